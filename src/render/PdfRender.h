@@ -101,6 +101,8 @@ class TPdfRenderer {
 
   // Resource lookup along the FParentResources chain.
   TPdfBaseObject* GetResourceObj(const UnicodeString& AName, const UnicodeString& ACategory, bool AResolve);
+  TPdfBaseObject* FindResourceObj(const UnicodeString& AName, const UnicodeString& ACategory, bool AResolve);
+  static UnicodeString DecodedResourceName(const UnicodeString& AName);
   TPdfReference* GetResourceObjRef(const UnicodeString& AName, const UnicodeString& ACategory);
   TPdfBaseObject* GetColorSpaceResourceObj(const UnicodeString& AName);
   TPdfDictionary* GetExtGStateResourceObj(const UnicodeString& AName);
@@ -180,6 +182,7 @@ class TPdfRenderer {
   void ApplyExtGStateOverprint(TPdfDictionary& AExtGState);
   void ApplyExtGStateFunctions(TPdfDictionary& AExtGState);
   void ApplyExtGStateTransparency(TPdfDictionary& AExtGState);
+  void ApplyExtGStateFont(TPdfDictionary& AExtGState);
   void ApplyExtGStateSoftMask(TPdfDictionary& AExtGState);
 
   // Paths.

@@ -79,7 +79,8 @@ TEST(TextCommands, StoredAndWritten) {
       {"[(Hello) -250 (World)] TJ", "[(Hello)-250(World)]TJ", false},
       {"[(A) (B)] TJ", "[(A)0(B)]TJ", false},
       {"[-100 (A)] TJ", "[-100(A)]TJ", false},
-      {"[(A) 1 2 (B)] TJ", "[(A)1()0(B)]TJ", false},
+      {"[(A) 1 2 (B)] TJ", "[(A)3(B)]TJ", false},
+      {"[(A) -500 -500 (B) 7 x (C)] TJ", "[(A)-1000(B)7()0(C)]TJ", false},
       {"[(A) -50] TJ", "[(A)-50()]TJ", false},
       {"[<4142>] TJ", "[(AB)]TJ", false},
       {"(a\\(b) Tj", "(a\\(b)Tj", false},
@@ -100,7 +101,7 @@ TEST(TextCommands, StoredAndWritten) {
 }
 
 TEST(TextCommands, ArrayItemsAndAssign) {
-  auto parser = test::Parse("[(A) 1 2 (B)] TJ");
+  auto parser = test::Parse("[(A) 1 x (B)] TJ");
   auto* tj = static_cast<TPSTextExt*>(parser->GetObjectList().GetItem(0));
   ASSERT_EQ(tj->GetCount(), 3);
   EXPECT_EQ(tj->GetItem(1)->Text, "");

@@ -394,18 +394,7 @@ std::string_view TPdfTokenizer::ReadNameBytes() {
 UnicodeString TPdfTokenizer::ReadNameText() {
   const std::string_view raw = ReadNameBytes();
   if (FMinorPdfVersion == 1 || raw.find('#') == std::string_view::npos) return BytesToWide(raw);
-  RawByteString decoded;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const auto c = static_cast<uint8_t>(raw[i]);
-    if (c != '#') {
-      decoded += raw[i];
-      continue;
-    }
-    if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
-    decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
-    i += 2;
-  }
-  return BytesToWide(decoded);
+  return BytesToWide(DecodeNameEscapes(raw));
 }
 
 TReferenceTail ScanReferenceTail(std::string_view AData, size_t AAt) {

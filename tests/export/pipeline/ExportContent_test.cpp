@@ -107,6 +107,36 @@ TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
   EXPECT_EQ(DumpOf(file), "Visible\nAfter\n\f");
 }
 
+// A font set through a graphics state, and resource names with #XX escapes, reach the text.
+TEST_F(ExportContent, FontsFromGraphicsStatesAndEscapedNamesGiveTheirText) {
+  const struct {
+    const char* Resources;
+    const char* Content;
+    const char* Dump;
+  } cases[] = {
+      {"/ExtGState << /G1 << /Font [5 0 R 12] >> >>", "BT /G1 gs 20 150 Td (Hello) Tj ET", "Hello\n\f"},
+      // The font's own encoding shows that it, not a stand-in, drew the text.
+      {"/Font << /FA 6 0 R >> /ExtGState << /G#202 << /CA 1 >> >>",
+       "/G#202 gs BT /F#41 12 Tf 20 100 Td (Escaped) Tj ET", "Xscaped\n\f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Content);
+    fs::remove_all(Out);
+    Producer.GetInputFiles().Clear();
+    const fs::path file = Write("named.pdf", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                       std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] "
+                                                                   "/Resources << ") + c.Resources + " >> /Contents 4 0 R >>",
+                                                       StreamObject("", c.Content),
+                                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                                       "/Encoding << /Differences [69 /X] >> >>"}));
+    Add(file);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(DumpOf(file), c.Dump);
+  }
+}
+
 // A mirrored glyph covers the room before its origin, so the glyphs of a mirrored word touch and
 // stay one word, read as they stand on the page.
 TEST_F(ExportContent, MirroredTextStaysWholeWords) {
