@@ -237,6 +237,7 @@ class TContentTokenizer {
   RawByteString FToken;
   TPSStack FStack;
   int32_t FNumArguments = 0;
+  bool FDroppedCommand = false;
   int32_t FDepth = 0;
   char FPrevious = 0;
   bool FInLiteral = false;
@@ -308,7 +309,7 @@ void TContentTokenizer::Run() {
     FPrevious = b;
   }
   EndToken();
-  FParser.FObjectList.SetHasError(!FStack.IsEmpty());
+  FParser.FObjectList.SetHasError(!FStack.IsEmpty() || FDroppedCommand);
 }
 
 bool TContentTokenizer::Reached(size_t APos) {
@@ -547,7 +548,16 @@ void TContentTokenizer::RunOperator(const TOperatorEntry& AEntry) {
     return;
   }
   std::unique_ptr<TPSObjectWrapper> command = CreateCommand(AEntry.Kind, FNumArguments, FParser.FPdfObjectManager);
-  command->ReadFromStack(FStack);
+  const int32_t firstOperand = FStack.GetCount() - FNumArguments;
+  try {
+    command->ReadFromStack(FStack);
+  } catch (const Exception&) {
+    // An operand that cannot be read (a number of more digits than any reader takes) drops its
+    // operator with all its operands; the rest of the page stays.
+    FStack.DropFrom(firstOperand);
+    FDroppedCommand = true;
+    return;
+  }
   FParser.FObjectList.Add(std::move(command));
 }
 

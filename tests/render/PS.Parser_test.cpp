@@ -197,11 +197,12 @@ TEST(PostScriptParser, LineEndsOfTheWrittenList) {
   EXPECT_EQ(debug.Data(), "q\r\nQ\r\n");
 }
 
-TEST(PostScriptParser, OverlongNumberEndsTheParseKeepingEarlierCommands) {
+TEST(PostScriptParser, OverlongNumberDropsItsOperatorOnly) {
   TPostScriptParser parser(nullptr, nullptr);
-  TMemoryStream data("q " + std::string(70000, '1') + " w Q");
-  EXPECT_THROW(parser.LoadFromStream(data), std::exception);
-  EXPECT_EQ(parser.GetObjectList().GetCount(), 1);
+  TMemoryStream data("q 2 " + std::string(70000, '1') + " d (after) Tj Q");
+  parser.LoadFromStream(data);
+  EXPECT_EQ(Kinds(parser.GetObjectList()), (std::vector{psGraphicStateSave, psText, psGraphicStateRestore}));
+  EXPECT_TRUE(parser.GetObjectList().GetHasError());
 }
 
 }  // namespace

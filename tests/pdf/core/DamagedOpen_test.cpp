@@ -133,6 +133,15 @@ std::string WithTableLine(int number, const std::string& line) {
   return data.replace(row, 18, line);
 }
 
+TEST(DamagedOpen, NoUsableCatalogFailsWithTheDamageText) {
+  const TOpenCase cases[] = {
+      {"root is a string", test::DocumentBytes({{1, "(not a catalog)"}, {2, "<</Type/Pages/Kids[]/Count 0>>"}}), -1,
+       "PDF-Dokument ist beschädigt"},
+      {"root is missing", test::DocumentBytes({{2, "<</Type/Pages/Kids[]/Count 0>>"}}), -1, "PDF-Dokument ist beschädigt"},
+  };
+  for (const auto& c : cases) ExpectOpens(c);
+}
+
 TEST(DamagedOpen, InvalidTableEntriesAreRepaired) {
   const TOpenCase cases[] = {
       {"letter in an offset", WithTableLine(4, "00000x0000 00000 n"), 3},
