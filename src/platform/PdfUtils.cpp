@@ -224,7 +224,7 @@ size_t DecodeEscape(std::string_view escaped, size_t i, RawByteString& out) {
 
 RawByteString WinAnsiDecode(std::string_view escaped) {
   if (escaped == "\\(" || escaped == "\\)") return RawByteString(1, escaped[1]);
-  if (escaped.find('\\') == std::string_view::npos) return RawByteString(escaped);
+  if (escaped.find_first_of("\\\r") == std::string_view::npos) return RawByteString(escaped);
   RawByteString out;
   out.reserve(escaped.size());
   size_t i = 0;
@@ -233,7 +233,8 @@ RawByteString WinAnsiDecode(std::string_view escaped) {
     if (c == '\\') {
       i = DecodeEscape(escaped, i, out);
     } else if (c == '\r') {
-      if (i + 1 < escaped.size()) out += '\n';
+      // An end of line in the string, CR or CR LF, reads as LF.
+      out += '\n';
       i += i + 1 < escaped.size() && escaped[i + 1] == '\n' ? 2 : 1;
     } else {
       out += c;

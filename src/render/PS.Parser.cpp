@@ -521,6 +521,14 @@ void TContentTokenizer::EndToken() {
   FToken.clear();
 }
 
+namespace {
+bool IsColourOperator(TPostScriptCommand AKind) {
+  using enum TPostScriptCommand;
+  return AKind == psColorStroking || AKind == psColorNonStroking || AKind == psColorStrokingICC ||
+         AKind == psColorNonStrokingICC;
+}
+}  // namespace
+
 void TContentTokenizer::TakeToken(std::string_view AToken) {
   const TOperatorEntry* entry = StartsOperand(AToken[0]) ? nullptr : FindOperator(AToken);
   if (!entry) {
@@ -547,6 +555,9 @@ void TContentTokenizer::RunOperator(const TOperatorEntry& AEntry) {
     FParser.FObjectList.Add(std::move(image));
     return;
   }
+  // A colour operator without operands sets nothing and is written as nothing: it is dropped here
+  // already, so that reading and writing agree.
+  if (FNumArguments == 0 && IsColourOperator(AEntry.Kind)) return;
   std::unique_ptr<TPSObjectWrapper> command = CreateCommand(AEntry.Kind, FNumArguments, FParser.FPdfObjectManager);
   const int32_t firstOperand = FStack.GetCount() - FNumArguments;
   try {

@@ -129,6 +129,11 @@ TEST(PostScriptParser, LeftOverOperands) {
   EXPECT_EQ(word->GetObjectList().GetCount(), 0);
   EXPECT_TRUE(word->GetObjectList().GetHasError());
 
+  // A colour operator without operands is dropped when read, as it would be when written.
+  auto bare = test::Parse("SCN q scn");
+  EXPECT_EQ(Kinds(bare->GetObjectList()), (std::vector{psGraphicStateSave}));
+  EXPECT_EQ(test::Written("0.5 SCN SC"), "0.5 SCN\n");
+
   auto empty = test::Parse("");
   EXPECT_EQ(empty->GetObjectList().GetCount(), 0);
   EXPECT_FALSE(empty->GetObjectList().GetHasError());

@@ -778,10 +778,8 @@ RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t AL
   ReadBytes(data, static_cast<size_t>(ALength));
   RawByteString after;
   const bool found = ReadUntilStreamEnd(after) == TStreamEnd::seEndStream;
-  if (found && IsWhiteSpaceOnly(after)) {
-    data += WithoutFinalLineEnd(std::move(after));
-    return data;
-  }
+  // Only white space up to "endstream", however it is laid out: the /Length was right.
+  if (found && IsWhiteSpaceOnly(after)) return data;
   // A /Length that overshot has taken in "endstream" itself.
   if (const size_t end = OvershotStreamEnd(data, after, found); end != RawByteString::npos) {
     FStream->SetPosition(AStart + static_cast<int64_t>(end + kEndStream.size()));

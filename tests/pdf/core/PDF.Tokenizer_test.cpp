@@ -384,6 +384,8 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<<>>stream\n\nendstream", "\n"},
       {"<</Length 0>>stream\nHELLO\nendstream", "HELLO\n"},
       {"<</Length 2>>stream \r\nAB\nendstream", "AB"},
+      {"<</Length 5>>stream\nHELLO\n endstream", "HELLO"},
+      {"<</Length 5>>stream\nHELLO\r\n\t endstream", "HELLO"},
       {"<<>>stream\nno end", "no end"},
       // without "endstream" the data ends with its object
       {"<<>>stream\nHELLO\nendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
