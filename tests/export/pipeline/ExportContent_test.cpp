@@ -137,6 +137,44 @@ TEST_F(ExportContent, FontsFromGraphicsStatesAndEscapedNamesGiveTheirText) {
   }
 }
 
+// An Identity-H TrueType font without /ToUnicode: its embedded program's Unicode cmap, read from
+// glyph to code point, names the characters.
+TEST_F(ExportContent, IdentityTrueTypeWithoutToUnicodeReadsThroughItsCmap) {
+  const fs::path font = Dir / "hi.ttf";
+  const char* script = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools import subset
+font = TTFont('/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf')
+subsetter = subset.Subsetter(subset.Options())
+subsetter.populate(text='Hi')
+subsetter.subset(font)
+font.save(sys.argv[1])
+ids = font.getReverseGlyphMap()
+cmap = font.getBestCmap()
+print('%04X%04X' % (ids[cmap[ord('H')]], ids[cmap[ord('i')]]))
+)";
+  const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", script, font.string()});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  const std::string program = ReadFileBytes(font), codes = made.Output.substr(0, 8);
+  const fs::path file = Write(
+      "identity.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> "
+                "/Contents 4 0 R >>",
+                StreamObject("", "BT /F1 24 Tf 20 100 Td <" + codes + "> Tj ET"),
+                "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Hidden /Encoding /Identity-H "
+                "/DescendantFonts [6 0 R] >>",
+                "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Hidden /CIDSystemInfo << /Registry (Adobe) "
+                "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /CIDToGIDMap /Identity /DW 600 >>",
+                "<< /Type /FontDescriptor /FontName /ABCDEF+Hidden /Flags 32 /FontBBox [0 -210 1000 900] "
+                "/ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 /FontFile2 8 0 R >>",
+                StreamObject("/Length1 " + std::to_string(program.size()), program)}));
+  Add(file);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(DumpOf(file), "Hi\n\f");
+}
+
 // A mirrored glyph covers the room before its origin, so the glyphs of a mirrored word touch and
 // stay one word, read as they stand on the page.
 TEST_F(ExportContent, MirroredTextStaysWholeWords) {
