@@ -127,6 +127,22 @@ UnicodeString FormatName(std::u16string_view name) {
   return out;
 }
 
+RawByteString DecodeNameEscapes(std::string_view raw) {
+  RawByteString decoded;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '#') {
+      decoded += raw[i];
+      continue;
+    }
+    const auto high = static_cast<uint8_t>(i + 1 < raw.size() ? raw[i + 1] : 0);
+    const auto low = static_cast<uint8_t>(i + 2 < raw.size() ? raw[i + 2] : 0);
+    if (i + 2 >= raw.size() || HexDigitValue(high) < 0 || HexDigitValue(low) < 0) break;
+    decoded += static_cast<char>(HexDigitValue(high) * 16 + HexDigitValue(low));
+    i += 2;
+  }
+  return decoded;
+}
+
 UnicodeString EncodePdfName(std::u16string_view name, int major_version, int minor_version) {
   if (major_version == 1 && minor_version == 1) return UnicodeString(name);
   if (std::none_of(name.begin(), name.end(), NeedsNameEscape)) return UnicodeString(name);
@@ -208,7 +224,7 @@ size_t DecodeEscape(std::string_view escaped, size_t i, RawByteString& out) {
 
 RawByteString WinAnsiDecode(std::string_view escaped) {
   if (escaped == "\\(" || escaped == "\\)") return RawByteString(1, escaped[1]);
-  if (escaped.find('\\') == std::string_view::npos) return RawByteString(escaped);
+  if (escaped.find_first_of("\\\r") == std::string_view::npos) return RawByteString(escaped);
   RawByteString out;
   out.reserve(escaped.size());
   size_t i = 0;
@@ -217,7 +233,8 @@ RawByteString WinAnsiDecode(std::string_view escaped) {
     if (c == '\\') {
       i = DecodeEscape(escaped, i, out);
     } else if (c == '\r') {
-      if (i + 1 < escaped.size()) out += '\n';
+      // An end of line in the string, CR or CR LF, reads as LF.
+      out += '\n';
       i += i + 1 < escaped.size() && escaped[i + 1] == '\n' ? 2 : 1;
     } else {
       out += c;

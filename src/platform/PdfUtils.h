@@ -21,6 +21,8 @@ UnicodeString RemoveSlash(std::u16string_view name);
 UnicodeString FormatName(std::u16string_view name);
 // Names stay unescaped for PDF 1.1.
 UnicodeString EncodePdfName(std::u16string_view name, int major_version, int minor_version);
+// The bytes of a name with its #XX escapes decoded; a "#" not followed by two hex digits ends it.
+RawByteString DecodeNameEscapes(std::string_view raw);
 
 // Byte-order marks FE FF / FF FE select UTF-16; other bytes widen through Windows-1252.
 UnicodeString DecodePdfUnicodeString(std::string_view bytes);

@@ -104,12 +104,24 @@ bool TPdfDCTImageCodec::DoDecodeImage() {
     created = CreateColorSpace(DeviceSpaceFor(components));
     space = created.get();
   }
+  // A frame smaller than the image's /Width and /Height is scaled up to them, as viewers do.
+  TBitmap32* target = FBitmap;
+  TBitmap32 frame;
+  const bool smaller = decoder.GetWidth() <= target->GetWidth() && decoder.GetHeight() <= target->GetHeight() &&
+                       (decoder.GetWidth() < target->GetWidth() || decoder.GetHeight() < target->GetHeight());
+  if (smaller && decoder.GetWidth() > 0 && decoder.GetHeight() > 0 &&
+      frame.SetSize(decoder.GetWidth(), decoder.GetHeight()))
+    FBitmap = &frame;
   bool decoded = false;
   if (space) {
     TPdfImageStream image(rows, FBitmap->GetWidth());
     PrepareImageStream(image);
     // The decoder's samples are bytes whatever the dictionary says.
     decoded = RenderImageStream(image, space, 8, TStreamFilter::sfDCT);
+  }
+  if (FBitmap != target) {
+    FBitmap = target;
+    if (decoded) TPdfImageRenderer::StretchNearest(*target, frame);
   }
   if (created && separation) InvertColours(*FBitmap);
   if (large) FProgress->RaiseStatusDetailEvent(u"");

@@ -72,6 +72,10 @@ TPdfImageRenderer::TPdfImageRenderer(TPdfOutputDevice* ADevice, TPSGraphicState*
       FProgress(std::make_shared<TPdfProgressObject>()),
       FIsInline(AIsInline) {}
 
+void TPdfImageRenderer::StretchNearest(TBitmap32& ATarget, TBitmap32& ASource) {
+  ImageStretch<TNearestResampler>(ATarget, ASource, TDrawMode::dmOpaque);
+}
+
 bool TPdfImageRenderer::PixelsRead() const { return !FOutputDevice || FOutputDevice->GetUsesImagePixels(); }
 
 bool TPdfImageRenderer::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64_t AHeight) {

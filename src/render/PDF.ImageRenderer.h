@@ -36,6 +36,8 @@ class TPdfImageRenderer {
   void DoExplicitMasking(TBitmap32& AImage, TBitmap32& AMask);
   void DoSoftMasking(TBitmap32& AImage, TBitmap32& ASoftMask);
   void TransformBitmap(TBitmap32& ABitmap, TPdfImageParams& AImageParams);
+  // The source's pixels over the whole target, each target pixel from its nearest source pixel.
+  static void StretchNearest(TBitmap32& ATarget, TBitmap32& ASource);
 
  private:
   // Sizes the bitmap, or reports the size it refuses.

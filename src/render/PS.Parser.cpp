@@ -237,6 +237,7 @@ class TContentTokenizer {
   RawByteString FToken;
   TPSStack FStack;
   int32_t FNumArguments = 0;
+  bool FDroppedCommand = false;
   int32_t FDepth = 0;
   char FPrevious = 0;
   bool FInLiteral = false;
@@ -308,7 +309,7 @@ void TContentTokenizer::Run() {
     FPrevious = b;
   }
   EndToken();
-  FParser.FObjectList.SetHasError(!FStack.IsEmpty());
+  FParser.FObjectList.SetHasError(!FStack.IsEmpty() || FDroppedCommand);
 }
 
 bool TContentTokenizer::Reached(size_t APos) {
@@ -520,6 +521,14 @@ void TContentTokenizer::EndToken() {
   FToken.clear();
 }
 
+namespace {
+bool IsColourOperator(TPostScriptCommand AKind) {
+  using enum TPostScriptCommand;
+  return AKind == psColorStroking || AKind == psColorNonStroking || AKind == psColorStrokingICC ||
+         AKind == psColorNonStrokingICC;
+}
+}  // namespace
+
 void TContentTokenizer::TakeToken(std::string_view AToken) {
   const TOperatorEntry* entry = StartsOperand(AToken[0]) ? nullptr : FindOperator(AToken);
   if (!entry) {
@@ -546,8 +555,20 @@ void TContentTokenizer::RunOperator(const TOperatorEntry& AEntry) {
     FParser.FObjectList.Add(std::move(image));
     return;
   }
+  // A colour operator without operands sets nothing and is written as nothing: it is dropped here
+  // already, so that reading and writing agree.
+  if (FNumArguments == 0 && IsColourOperator(AEntry.Kind)) return;
   std::unique_ptr<TPSObjectWrapper> command = CreateCommand(AEntry.Kind, FNumArguments, FParser.FPdfObjectManager);
-  command->ReadFromStack(FStack);
+  const int32_t firstOperand = FStack.GetCount() - FNumArguments;
+  try {
+    command->ReadFromStack(FStack);
+  } catch (const Exception&) {
+    // An operand that cannot be read (a number of more digits than any reader takes) drops its
+    // operator with all its operands; the rest of the page stays.
+    FStack.DropFrom(firstOperand);
+    FDroppedCommand = true;
+    return;
+  }
   FParser.FObjectList.Add(std::move(command));
 }
 

@@ -49,6 +49,10 @@ void TPSTextExt::ReadFromStack(TPSStack& AStack) {
   AStack.DropFrom(open);
 }
 
+namespace {
+bool StartsNumber(char AFirst) { return (AFirst >= '0' && AFirst <= '9') || AFirst == '-' || AFirst == '.' || AFirst == '+'; }
+}  // namespace
+
 // The stack's texts from AFirst up are the array's elements.
 void TPSTextExt::ReadElements(const TPSStack& AStack, int32_t AFirst) {
   const int32_t count = AStack.GetCount();
@@ -61,8 +65,11 @@ void TPSTextExt::ReadElements(const TPSStack& AStack, int32_t AFirst) {
       FList.push_back({PsStringOperand(text), 0});
       continue;
     }
-    if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) continue;
+    if (!StartsNumber(first)) continue;
     TPSTextItem item{{}, PsStrToFloat(text)};
+    // Numbers in a row add up, as readers take them.
+    while (i + 1 < count && !AStack.Get(i + 1).empty() && StartsNumber(AStack.Get(i + 1)[0]))
+      item.GlyphOffset += PsStrToFloat(AStack.Get(++i));
     if (i + 1 < count) {
       const RawByteString& next = AStack.Get(++i);
       if (!next.empty() && (next[0] == '(' || next[0] == '<'))

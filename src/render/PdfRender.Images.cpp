@@ -52,6 +52,20 @@ int32_t ImageIntegerOf(TPdfDictionary& ADictionary, std::u16string_view ALong, s
   return value;
 }
 
+struct TMaskSize {
+  int32_t Width, Height;
+};
+
+// Detail of a mask beyond both its image and the device pixels the placement covers cannot show:
+// the mask is composed at no more than the placement's longer side, and never below the image.
+TMaskSize ComposedMaskSize(int32_t AWidth, int32_t AHeight, int32_t AImageWidth, int32_t AImageHeight,
+                           const TBounds& APlacement) {
+  const double longest = std::max(std::fabs(APlacement.Right - APlacement.Left), std::fabs(APlacement.Bottom - APlacement.Top));
+  if (!(longest > 0) || longest >= 1e9) return {AWidth, AHeight};
+  const auto limit = static_cast<int32_t>(std::ceil(longest)) + 1;
+  return {std::min(AWidth, std::max(AImageWidth, limit)), std::min(AHeight, std::max(AImageHeight, limit))};
+}
+
 }  // namespace
 
 void TPdfRenderer::DoUpdateDisplay() {
@@ -202,7 +216,8 @@ void TPdfRenderer::FillImageParams(TPdfImageParams& AParams, TPdfStream& AStream
     AParams.SetXMP(metadata->GetDecodedStream()->Data());
 }
 
-void TPdfRenderer::FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask) {
+void TPdfRenderer::FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask,
+                            const TBitmap32& AImage, const TBounds& APlacement) {
   if (AMaskType != TMaskType::mtExplicit && AMaskType != TMaskType::mtSoft) return;
   TPdfStream* mask = nullptr;
   AStream.GetDictionary()->LookupStream(AMaskType == TMaskType::mtExplicit ? u"Mask" : u"SMask", mask);
@@ -214,6 +229,24 @@ void TPdfRenderer::FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& 
     AMaskType = TMaskType::mtNoMask;
     return;
   }
+  const TMaskSize size = ComposedMaskSize(width, height, AImage.GetWidth(), AImage.GetHeight(), APlacement);
+  if (size.Width == width && size.Height == height) {
+    DecodeMask(*mask, AMaskType, ABits, AMask);
+    return;
+  }
+  std::unique_ptr<TBitmap32>& shrunk = FShrunkMasks[{mask, AMaskType, size.Width, size.Height}];
+  if (!shrunk) {
+    TBitmap32 decoded;
+    DecodeMask(*mask, AMaskType, ABits, decoded);
+    shrunk = std::make_unique<TBitmap32>();
+    if (!decoded.Empty() && shrunk->SetSize(size.Width, size.Height)) TPdfImageRenderer::StretchNearest(*shrunk, decoded);
+  }
+  AMask.Assign(shrunk.get());
+}
+
+void TPdfRenderer::DecodeMask(TPdfStream& AMask, TMaskType AMaskType, int32_t ABits, TBitmap32& ABitmap) {
+  TPdfDictionary& dictionary = *AMask.GetDictionary();
+  const int32_t width = dictionary.LookupIntegerDef(u"Width", 0), height = dictionary.LookupIntegerDef(u"Height", 0);
   TPdfBaseObject* cs = dictionary.LookupAndResolve(u"ColorSpace");
   if (!cs) cs = dictionary.LookupAndResolve(u"CS");
   TPsCustomColorSpace* space = nullptr;
@@ -225,7 +258,7 @@ void TPdfRenderer::FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& 
   if (!space) space = FPdfResourceManager->GetColorSpaceByType(TPsColorSpaceType::cstDeviceGray);
   TPdfImageRenderer decoder(FOutputDev, FGraphicState.get(), space, false, nullptr);
   decoder.SetProgress(FProgress);
-  decoder.DecodeImage(*mask, AMask, width, height, AMaskType == TMaskType::mtExplicit ? 1 : ABits, AMaskType);
+  decoder.DecodeImage(AMask, ABitmap, width, height, AMaskType == TMaskType::mtExplicit ? 1 : ABits, AMaskType);
 }
 
 // A device that reads no pixels gets the image's place and size: neither the image nor its mask is
@@ -244,8 +277,9 @@ void TPdfRenderer::SizeUndecodedImage(TPdfStream& AStream, int32_t AWidth, int32
     if (maskWidth <= 0 || maskHeight <= 0) {
       maskType = TMaskType::mtNoMask;
     } else {
-      width = std::max(width, maskWidth);
-      height = std::max(height, maskHeight);
+      const TMaskSize composed = ComposedMaskSize(maskWidth, maskHeight, AWidth, AHeight, AParams.GetBounds());
+      width = std::max(width, composed.Width);
+      height = std::max(height, composed.Height);
     }
   }
   AParams.SetMaskType(maskType);
@@ -296,7 +330,7 @@ void TPdfRenderer::DrawImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeigh
     if (FProgress->CheckAbort()) return;
     if (!bitmap.Empty() && !FProgress->GetAborted()) {
       int32_t bits = ABits;
-      FillMask(AStream, AMaskType, bits, mask);
+      FillMask(AStream, AMaskType, bits, mask, bitmap, params.GetBounds());
       params.SetMaskType(AMaskType);
       if (AMaskType == TMaskType::mtNoMask && !jpxMask)
         bitmap.ResetAlpha(static_cast<uint8_t>(std::nearbyint(FGraphicState->GetConstantAlphaFill() * 255)));

@@ -314,8 +314,9 @@ void TPdfRenderer::EndFillStrokeTransparencyGroup() {
   SetFillAlphaAndBlend(alpha, blend);
 }
 
+// The device clips the shading anyway: its area never goes beyond the clip box.
 TBounds TPdfRenderer::GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObject* AShadingObj) {
-  const TBounds& page = FGraphicState->GetPageBounds();
+  const TBounds page = GetMinimumBounds(FGraphicState->GetPageBounds(), FGraphicState->GetClipBBox());
   auto* dictionary = dynamic_cast<TPdfDictionary*>(AShadingObj);
   if (auto* stream = dynamic_cast<TPdfStream*>(AShadingObj)) dictionary = stream->GetDictionary();
   TPdfArray* bbox = dictionary ? dictionary->LookupArray(u"BBox") : nullptr;
@@ -331,8 +332,7 @@ TBounds TPdfRenderer::GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObjec
   if (!AShading->GetShadingGeometryBBox(geometry)) return page;
   // The geometry box comes as left, top, width and height.
   const TBounds box(geometry.Left, geometry.Top, geometry.Left + geometry.Width, geometry.Top + geometry.Height);
-  const TBounds clipped = GetMinimumBounds(TransformBounds(box, FGraphicState->GetCTM()), page);
-  return GetMinimumBounds(clipped, FGraphicState->GetClipBBox());
+  return GetMinimumBounds(TransformBounds(box, FGraphicState->GetCTM()), page);
 }
 
 void TPdfRenderer::ShFill(TPSObjectWrapper& ACommand) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.ResourceDictionary.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "pdf/core/PDF.Stream.h"
 #include "render/PDF.OutputDevice.h"
@@ -134,7 +135,28 @@ void TPdfRenderer::SetExtGraphicState(TPSObjectWrapper& ACommand) {
   ApplyExtGStateOverprint(*extGState);
   ApplyExtGStateFunctions(*extGState);
   ApplyExtGStateTransparency(*extGState);
+  ApplyExtGStateFont(*extGState);
   RegisterExtendedGraphicState();
+}
+
+// /Font [font size] sets the font as Tf does; the font is loaded as a one-font resource of its own.
+void TPdfRenderer::ApplyExtGStateFont(TPdfDictionary& AExtGState) {
+  TPdfArray* entry = AExtGState.LookupArray(u"Font");
+  double size = 0;
+  if (!entry || entry->GetCount() < 2 || !entry->GetDoubleValue(1, size) || !FPdfFontManager) return;
+  TPdfBaseObject* font = entry->GetItem(0);
+  if (!dynamic_cast<TPdfDictionary*>(Resolved(font))) return;
+  constexpr char16_t kName[] = u"ExtGStateFont";
+  TPdfObjResourceDictionary resources(FPdfObjectManager, FPdfFontManager);
+  auto fonts = std::make_unique<TPdfDictionary>();
+  fonts->Add(kName, font->Clone());
+  resources.Add(u"Font", std::move(fonts));
+  const std::shared_ptr<IFonts> loaded = FPdfFontManager->AddFontResource(&resources, FOutputDev->GetPageIndex() + 1, nullptr);
+  std::shared_ptr<IFontItem> item = loaded && loaded->GetCount() == 1 ? loaded->GetItem(0) : nullptr;
+  if (!item) return;
+  FGraphicState->SetFont(std::move(item), size);
+  FFontChanged = true;
+  FOutputDev->UpdateFont(*FGraphicState);
 }
 
 void TPdfRenderer::ApplyExtGStateLines(TPdfDictionary& AExtGState) {

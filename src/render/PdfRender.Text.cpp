@@ -109,6 +109,8 @@ void TPdfRenderer::SetFont(TPSObjectWrapper& ACommand) {
   const auto& command = static_cast<TPSTextSetFont&>(ACommand);
   const UnicodeString name = BytesToWide(command.GetFontName());
   std::shared_ptr<IFontItem> font = FFontResources ? FFontResources->GetFontByName(name) : nullptr;
+  if (!font && FFontResources && DecodedResourceName(name) != name)
+    font = FFontResources->GetFontByName(DecodedResourceName(name));
   if (!font && FPdfFontManager) font = FPdfFontManager->GetMissingFont();
   if (!font) return;
   if (FFontNamesInUsedResources.insert(command.GetFontName()).second) AddToLocalResources(u"Font", name);

@@ -11,6 +11,7 @@
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_ThreadHooks.h"
+#include "platform/PdfUtils.h"
 #include "platform/PdfProgress.h"
 #include "platform/TransformUtils.h"
 #include "render/PDF.OutputDevice.h"
@@ -239,6 +240,7 @@ bool RenderPageIndexValid(TPdfOutputDevice& ADevice) {
 
 void TPdfRenderer::SetUpPage(const TPdfRect& AMediaBox, const TPdfRect& ACropBox, int32_t Rotate) {
   FPageRotation = ((Rotate % 360) + 360) % 360;
+  FShrunkMasks.clear();
   if (FOutputDev->GetRenderText())
     InitFonts(FResources, FOutputDev->GetPageIndex() + 1, nullptr);
   const double sx = FOutputDev->GetdpiX() / 72.0 * FScaleX;
@@ -349,8 +351,21 @@ void TPdfRenderer::EndPage() { FOutputDev->EndPage(FImageOnSideCounter); }
 
 // Resources.
 
+// Content streams may write resource names with #XX escapes, which the resource keys have decoded.
+UnicodeString TPdfRenderer::DecodedResourceName(const UnicodeString& AName) {
+  if (AName.find(u'#') == UnicodeString::npos) return AName;
+  return BytesToWide(DecodeNameEscapes(WideToBytes(AName)));
+}
+
 TPdfBaseObject* TPdfRenderer::GetResourceObj(const UnicodeString& AName, const UnicodeString& ACategory,
                                             bool AResolve) {
+  if (TPdfBaseObject* found = FindResourceObj(AName, ACategory, AResolve)) return found;
+  const UnicodeString decoded = DecodedResourceName(AName);
+  return decoded == AName ? nullptr : FindResourceObj(decoded, ACategory, AResolve);
+}
+
+TPdfBaseObject* TPdfRenderer::FindResourceObj(const UnicodeString& AName, const UnicodeString& ACategory,
+                                             bool AResolve) {
   for (TPdfObjResourceDictionary* resources = FResources; resources; resources = resources->GetParentResources()) {
     TPdfDictionary* category = nullptr;
     if (ACategory == u"XObject")

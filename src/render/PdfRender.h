@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -99,6 +101,8 @@ class TPdfRenderer {
 
   // Resource lookup along the FParentResources chain.
   TPdfBaseObject* GetResourceObj(const UnicodeString& AName, const UnicodeString& ACategory, bool AResolve);
+  TPdfBaseObject* FindResourceObj(const UnicodeString& AName, const UnicodeString& ACategory, bool AResolve);
+  static UnicodeString DecodedResourceName(const UnicodeString& AName);
   TPdfReference* GetResourceObjRef(const UnicodeString& AName, const UnicodeString& ACategory);
   TPdfBaseObject* GetColorSpaceResourceObj(const UnicodeString& AName);
   TPdfDictionary* GetExtGStateResourceObj(const UnicodeString& AName);
@@ -178,6 +182,7 @@ class TPdfRenderer {
   void ApplyExtGStateOverprint(TPdfDictionary& AExtGState);
   void ApplyExtGStateFunctions(TPdfDictionary& AExtGState);
   void ApplyExtGStateTransparency(TPdfDictionary& AExtGState);
+  void ApplyExtGStateFont(TPdfDictionary& AExtGState);
   void ApplyExtGStateSoftMask(TPdfDictionary& AExtGState);
 
   // Paths.
@@ -347,8 +352,12 @@ class TPdfRenderer {
                  TPsRenderingIntent AIntent);
   void FillImageParams(TPdfImageParams& AParams, TPdfStream& AStream, int32_t AWidth, int32_t AHeight,
                        TMaskType AMaskType, bool AInterpolate, const UnicodeString& AName, TPsRenderingIntent AIntent);
-  // Decodes the explicit or soft mask; a mask without size turns the kind into mtNoMask.
-  void FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask);
+  // Decodes the explicit or soft mask; a mask without size turns the kind into mtNoMask. A mask larger
+  // than its image comes at no more than the placement's device pixels (APlacement), from the cache
+  // when the same mask was drawn at that size before.
+  void FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask,
+                const TBitmap32& AImage, const TBounds& APlacement);
+  void DecodeMask(TPdfStream& AMask, TMaskType AMaskType, int32_t ABits, TBitmap32& ABitmap);
   void SizeUndecodedImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, TPdfImageParams& AParams);
   void DoUpdateDisplay();
 
@@ -391,6 +400,8 @@ class TPdfRenderer {
   bool FShadingStopped = false;
   // While a shading is drawn into its own bitmap, triangles stop dividing below a pixel.
   bool FShadingIntoBitmap = false;
+  // Masks shrunk to a placement's size, by mask stream, kind and size.
+  std::map<std::tuple<const TPdfStream*, TMaskType, int32_t, int32_t>, std::unique_ptr<TBitmap32>> FShrunkMasks;
 };
 
 }  // namespace vl

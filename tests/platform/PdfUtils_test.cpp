@@ -152,8 +152,9 @@ TEST(PdfLiteralStrings, WinAnsiDecodeEscapes) {
       {std::string("a\\\x01" "b"), "ab"},
       {"a\\\xFF" "b", "ab"},
       {"a\\", "a"},
-      {"\\n\r\nz\r", "\n\nz"},
-      {"x\ry", "x\ry"},  // no backslash: unchanged
+      // An end of line, CR or CR LF, reads as LF with or without escapes around it.
+      {"\\n\r\nz\r", "\n\nz\n"},
+      {"x\ry\r\nz", "x\ny\nz"},
   };
   for (const Case& c : cases) EXPECT_EQ(WinAnsiDecode(c.body), c.want) << c.body;
 }

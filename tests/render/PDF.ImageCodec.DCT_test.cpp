@@ -62,6 +62,16 @@ TEST(DCTImages, colour_jpeg_in_a_grey_image_renders_as_rgb) {
   }
 }
 
+// A frame of 16 x 8 in an image of 32 x 32: scaled up, the bottom row holds the frame's last row.
+TEST(DCTImages, a_frame_smaller_than_the_image_is_scaled_to_it) {
+  std::string samples = Repeated("\xC8\x32\x32", 16 * 4) + Repeated("\x32\x32\xC8", 16 * 4);
+  const TDecodedImage image = DecodeImageData("<< /Width 32 /Height 32 /BitsPerComponent 8 /Filter /DCTDecode >>",
+                                              Jpeg(16, 8, 3, samples), TPsColorSpaceType::cstDeviceRgb);
+  ASSERT_TRUE(image.Decoded);
+  EXPECT_TRUE(Near(image.At(30, 2), 0xFFC83232u, 12)) << std::hex << image.At(30, 2);
+  EXPECT_TRUE(Near(image.At(30, 30), 0xFF3232C8u, 12)) << std::hex << image.At(30, 30);
+}
+
 TEST(DCTImages, a_jpeg_without_colour_space_renders_by_its_components) {
   const std::string jpeg = Jpeg(16, 16, 1, std::string(256, '\x40'));
   const auto stream = EncodedStream("<< /Width 16 /Height 16 /BitsPerComponent 8 /Filter /DCTDecode >>", jpeg);

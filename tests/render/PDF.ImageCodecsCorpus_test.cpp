@@ -197,7 +197,7 @@ TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
   // some Huffman tables) and differs from poppler's decoder on some halftone and symbol images; where
   // our pixels are jbig2dec's own, the difference is the decoder's and is not held against the codecs.
   const int64_t decoderDiffers = (*total)[2 * FilterGroups.size()];
-  std::printf("images (JBIG2 as jbig2dec decodes them, unlike pdfimages): %lld\n", static_cast<long long>(decoderDiffers));
+  std::printf("JBIG2 features the system decoder does not read: %lld\n", static_cast<long long>(decoderDiffers));
   losslessCompared -= decoderDiffers;
   if (losslessCompared >= 10) {
     EXPECT_GE(losslessAgree * 100, losslessCompared * 99) << "lossless";

@@ -38,7 +38,7 @@ TEST(OperatorCommands, StoredAndWritten) {
       {"[3 2] 0 d", "[3 2]0 d", false},   {"[3.0] 0.25 d", "[3.0]0.25 d", false},
       {"[] 0 d", "[]0 d", false},         {"4 d", "[]4 d", false},
       {"0 0 1/P0 scn", "0 0 1 /P0 scn", false}, {"0.50 sc", "0.50 sc", false},
-      {"scn", "", false},                 {"/Sh0 sh", "/Sh0 sh", false},
+      {"0.2 scn", "0.2 scn", false},      {"/Sh0 sh", "/Sh0 sh", false},
       {"/CS0 cs", "/CS0 cs", false},      {"/GS1 gs", "/GS1 gs", false},
       {"1 0 0 1 10 20 cm", "1 0 0 1 10 20 cm", false}, {"0 0 10 20 re", "0 0 10 20 re", false},
       {"1 2 3 4 5 6 c", "1 2 3 4 5 6 c", false}, {"0.5 0.25 0 rg", "0.5 0.25 0 rg", false},
@@ -79,7 +79,8 @@ TEST(TextCommands, StoredAndWritten) {
       {"[(Hello) -250 (World)] TJ", "[(Hello)-250(World)]TJ", false},
       {"[(A) (B)] TJ", "[(A)0(B)]TJ", false},
       {"[-100 (A)] TJ", "[-100(A)]TJ", false},
-      {"[(A) 1 2 (B)] TJ", "[(A)1()0(B)]TJ", false},
+      {"[(A) 1 2 (B)] TJ", "[(A)3(B)]TJ", false},
+      {"[(A) -500 -500 (B) 7 x (C)] TJ", "[(A)-1000(B)7()0(C)]TJ", false},
       {"[(A) -50] TJ", "[(A)-50()]TJ", false},
       {"[<4142>] TJ", "[(AB)]TJ", false},
       {"(a\\(b) Tj", "(a\\(b)Tj", false},
@@ -100,7 +101,7 @@ TEST(TextCommands, StoredAndWritten) {
 }
 
 TEST(TextCommands, ArrayItemsAndAssign) {
-  auto parser = test::Parse("[(A) 1 2 (B)] TJ");
+  auto parser = test::Parse("[(A) 1 x (B)] TJ");
   auto* tj = static_cast<TPSTextExt*>(parser->GetObjectList().GetItem(0));
   ASSERT_EQ(tj->GetCount(), 3);
   EXPECT_EQ(tj->GetItem(1)->Text, "");

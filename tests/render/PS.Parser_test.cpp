@@ -129,6 +129,11 @@ TEST(PostScriptParser, LeftOverOperands) {
   EXPECT_EQ(word->GetObjectList().GetCount(), 0);
   EXPECT_TRUE(word->GetObjectList().GetHasError());
 
+  // A colour operator without operands is dropped when read, as it would be when written.
+  auto bare = test::Parse("SCN q scn");
+  EXPECT_EQ(Kinds(bare->GetObjectList()), (std::vector{psGraphicStateSave}));
+  EXPECT_EQ(test::Written("0.5 SCN SC"), "0.5 SCN\n");
+
   auto empty = test::Parse("");
   EXPECT_EQ(empty->GetObjectList().GetCount(), 0);
   EXPECT_FALSE(empty->GetObjectList().GetHasError());
@@ -197,11 +202,12 @@ TEST(PostScriptParser, LineEndsOfTheWrittenList) {
   EXPECT_EQ(debug.Data(), "q\r\nQ\r\n");
 }
 
-TEST(PostScriptParser, OverlongNumberEndsTheParseKeepingEarlierCommands) {
+TEST(PostScriptParser, OverlongNumberDropsItsOperatorOnly) {
   TPostScriptParser parser(nullptr, nullptr);
-  TMemoryStream data("q " + std::string(70000, '1') + " w Q");
-  EXPECT_THROW(parser.LoadFromStream(data), std::exception);
-  EXPECT_EQ(parser.GetObjectList().GetCount(), 1);
+  TMemoryStream data("q 2 " + std::string(70000, '1') + " d (after) Tj Q");
+  parser.LoadFromStream(data);
+  EXPECT_EQ(Kinds(parser.GetObjectList()), (std::vector{psGraphicStateSave, psText, psGraphicStateRestore}));
+  EXPECT_TRUE(parser.GetObjectList().GetHasError());
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ constexpr int CorpusWalkShards = 4;
 struct TCorpusWalkTally {
   int Pages = 0;
   int Clean = 0;
+  double SlowestSeconds = 0;
+  std::string SlowestPage;
   std::vector<std::string> Problems;
 };
 
@@ -60,6 +62,10 @@ void WalkFile(const std::filesystem::path& AFile, TCorpusWalkTally& ATally) {
     const std::string where = AFile.filename().string() + " page " + std::to_string(page + 1);
     ++ATally.Pages;
     if (failure.empty() && errors == 0) ++ATally.Clean;
+    if (seconds > ATally.SlowestSeconds) {
+      ATally.SlowestSeconds = seconds;
+      ATally.SlowestPage = where;
+    }
     if (seconds >= 10) ATally.Problems.push_back(where + " took " + std::to_string(seconds) + " s");
     // A failure ends the page before its sequences are closed; otherwise they balance.
     if (failure.empty() && device.SequencesOpened != device.SequencesClosed)
@@ -75,6 +81,7 @@ TEST_P(RendererCorpus, corpus_pages_are_interpreted_without_crash_or_hang) {
   TCorpusWalkTally tally;
   for (const std::filesystem::path& file : CorpusShard(GetParam(), CorpusWalkShards)) WalkFile(file, tally);
   std::printf("pages: %d of %d interpreted without error\n", tally.Clean, tally.Pages);
+  std::printf("slowest page: %s, %.2f s\n", tally.SlowestPage.c_str(), tally.SlowestSeconds);
   for (const std::string& problem : tally.Problems) ADD_FAILURE() << problem;
   // At least 99.6 % of a shard's pages interpret without error; the floor catches a fall.
   ASSERT_GT(tally.Pages, 0);

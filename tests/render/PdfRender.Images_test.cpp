@@ -178,10 +178,29 @@ TEST_F(ImageRoad, small_images_grow_fivefold_with_their_dpi) {
 
 TEST_F(ImageRoad, an_explicit_mask_larger_than_the_image_enlarges_it) {
   const std::string mask = StreamObject("/Subtype /Image /Width 200 /Height 200 /ImageMask true", "m");
-  ASSERT_EQ(DrawImage("/Width 100 /Height 100 /Mask 6 0 R", "10 0 0 10 0 0", {mask}), "");
+  ASSERT_EQ(DrawImage("/Width 100 /Height 100 /Mask 6 0 R", "300 0 0 300 0 0", {mask}), "");
   const std::string line = device.With("DrawBitmap")[0];
   EXPECT_EQ(line.rfind("DrawBitmap 200x200 mask 2 ", 0), 0u) << line;
   EXPECT_NE(line.find(" source 200x200 "), std::string::npos) << line;
+}
+
+// Detail of a mask beyond its image and its placement cannot show: the mask is composed at the
+// placement's size, and decoded once for every draw at that size.
+TEST_F(ImageRoad, a_mask_far_larger_than_its_placement_is_composed_at_the_placement_size) {
+  const std::string mask =
+      StreamObject("/Subtype /Image /Width 6000 /Height 800 /ColorSpace /DeviceGray /BitsPerComponent 8", "m");
+  std::string content;
+  for (int i = 0; i < 40; ++i) content += "q 150 0 0 20 0 " + std::to_string(i * 20) + " cm /I Do Q ";
+  ASSERT_EQ(Render(content, "<< /XObject << /I 5 0 R >> >>", {Image("/Width 2 /Height 2 /SMask 6 0 R"), mask}), "");
+  const std::vector<std::string> drawn = device.With("DrawBitmap");
+  ASSERT_EQ(drawn.size(), 40u);
+  for (const std::string& line : drawn) {
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "DrawBitmap %dx%d", &width, &height), 2) << line;
+    EXPECT_LE(width, 160) << line;
+    EXPECT_LE(height, 160) << line;
+  }
+  EXPECT_EQ(CodecRecord().Decoded, 2) << "the image and its mask once each";
 }
 
 TEST_F(ImageRoad, a_huge_image_is_refused_before_anything_is_allocated) {
@@ -223,7 +242,7 @@ TEST_F(ImageRoad, a_device_without_pixels_gets_the_images_undecoded) {
   }
   ASSERT_EQ(drawn[0].size(), 5u);
   EXPECT_EQ(drawn[0], drawn[1]);
-  EXPECT_EQ(decoded[0], 4) << "the stencil once, the masked image once, its mask at each draw";
+  EXPECT_EQ(decoded[0], 3) << "the stencil, the masked image and its mask once each";
   EXPECT_EQ(decoded[1], 0);
   EXPECT_EQ(nextIds[1], nextIds[0]);
 }

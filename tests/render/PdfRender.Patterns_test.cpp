@@ -270,6 +270,24 @@ TEST_F(Shadings, the_image_route_draws_one_bitmap_in_device_space) {
   }
 }
 
+// A shading without finite extent, with or without a /BBox, is drawn no larger than the clip box.
+TEST_F(Shadings, the_image_route_keeps_each_shading_within_its_clip_box) {
+  device.RenderShadings = TPdfShadingRenderType::srtImage;
+  const std::string function = "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+  const std::string axial = "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Extend [true true] " + function;
+  for (const std::string& entries : {axial, axial + " /BBox [0 0 500 500]",
+                                     "/ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 80] /Extend [true true] " +
+                                         function}) {
+    device.Lines.clear();
+    std::string content;
+    for (int i = 0; i < 20; ++i) content += "q " + std::to_string(i * 5) + " 40 2 2 re W n /Sh sh Q ";
+    ASSERT_EQ(Render(content, Shading(entries)), "");
+    const std::vector<std::string> drawn = device.With("DrawBitmap");
+    ASSERT_EQ(drawn.size(), 20u) << entries;
+    for (const std::string& line : drawn) EXPECT_EQ(line.rfind("DrawBitmap 2x2 ", 0), 0u) << line;
+  }
+}
+
 TEST_F(Shadings, function_shadings_split_until_uniform_at_least_once_and_at_most_six_times) {
   struct TCase {
     const char* Function;

@@ -37,6 +37,11 @@ TEST_F(TextShowing, a_TJ_number_moves_the_string_and_reports_the_shift) {
   ASSERT_EQ(Positions().size(), 1u);
   EXPECT_DOUBLE_EQ(Positions()[0].first, 88);
   EXPECT_EQ(Count("UpdateTextShift 1000"), 1u);
+  // Two numbers in a row move by their sum.
+  device.Lines.clear();
+  ASSERT_EQ(Render("BT /F1 12 Tf 100 50 Td [-500 -500 (A)] TJ ET"), "");
+  ASSERT_EQ(Positions().size(), 1u);
+  EXPECT_DOUBLE_EQ(Positions()[0].first, 112);
 }
 
 TEST_F(TextShowing, vertical_writing_places_glyphs_by_the_position_vector) {

@@ -140,6 +140,11 @@ bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool AFromS
   } catch (const std::exception& error) {
     FLastError = ExceptionMessage(error);
   }
+  // A source that gave no usable catalog and said nothing is damaged beyond repair.
+  if (!result && FLastError.empty() && !FProgress->GetAborted()) {
+    FLastError = FPdfObjectManager->GetLastError();
+    if (FLastError.empty()) FLastError = kDamagedBeyondRepair;
+  }
   FProgress->RaiseProgressDetailEvent(0);
   if (!opened) CloseDocument();
   if (result) FObserver.Notify(0);

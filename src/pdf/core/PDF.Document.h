@@ -239,6 +239,8 @@ class TPdfDocument : public TObject {
   bool UseIncrementalSave(TPdfSaveOptions AOptions);
   void RaiseVersionForCompression(TPdfSaveOptions AOptions);
   void HandOverChanges(TPdfSaveOptions AOptions);
+  bool HasSignedFields();
+  void ReportFullRewrite(TPdfSaveOptions AOptions);
   void CheckPageTreeBeforeSave();
   bool WriteDocument(TStream* AStream, TPdfSaveContext& AContext, TPdfSaveOptions AOptions, bool AIncremental);
 

@@ -23,6 +23,9 @@ namespace {
 
 const char16_t kSavingStatus[] = u"Dokument wird gespeichert...";
 const char16_t kNotWritten[] = u"Datei %s konnte nicht geschrieben werden";
+const char16_t kRewrittenInFull[] = u"Die Änderungen konnten nicht angehängt werden: die Datei wurde vollständig neu geschrieben";
+const char16_t kSignaturesLost[] =
+    u"Das Dokument ist signiert: die vollständig neu geschriebene Datei enthält keine gültigen Signaturen mehr";
 
 struct TFileIdentity {
   dev_t Device = 0;
@@ -89,6 +92,18 @@ void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AO
   FPdfObjectManager->SetFileName(AFileName);
 }
 
+// The AcroForm's SigFlags say whether the document holds signature fields that are signed.
+bool TPdfDocument::HasSignedFields() {
+  TPdfDictionary* form = FCatalog->LookupDictionary(u"AcroForm");
+  int32_t flags = 0;
+  return form && form->LookupInteger(u"SigFlags", flags) && (flags & 1) != 0;
+}
+
+void TPdfDocument::ReportFullRewrite(TPdfSaveOptions AOptions) {
+  if (AOptions.Contains(TPdfSaveOption::soIncrementalUpdate)) AddMessage(kRewrittenInFull);
+  if (HasSignedFields()) AddMessage(kSignaturesLost);
+}
+
 bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
   const auto& adds = InteractiveFactories().AddsToSignatures;
   const bool signing = FSignatures && adds && adds(*FSignatures) && !AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects);
@@ -129,7 +144,8 @@ void TPdfDocument::HandOverChanges(TPdfSaveOptions AOptions) {
   if (FCatalog->GetModified()) FPdfObjectManager->SetCatalog(FCatalog.get());
   if (FPdfDictInfo && FPdfDictInfo->GetModified()) FPdfObjectManager->SetDocumentInfo(FPdfDictInfo.get());
   FPdfObjectManager->SetPdfVersion(FVersion->GetMajor(), FVersion->GetMinor());
-  if (FPdfObjectManager->GetFileID().empty()) FPdfObjectManager->CreateNewFileID();
+  // The keys of an encrypted document were made with the identifier it has, even an empty one.
+  if (FPdfObjectManager->GetFileID().empty() && !GetIsEncrypted()) FPdfObjectManager->CreateNewFileID();
 }
 
 bool TPdfDocument::WriteDocument(TStream* AStream, TPdfSaveContext& AContext, TPdfSaveOptions AOptions,
@@ -164,6 +180,7 @@ bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext,
 
   if (FPageTree->GetPageCount() > 0) CheckPageTreeBeforeSave();
   const bool incremental = UseIncrementalSave(AOptions);
+  if (!incremental && GetIsOpen() && FPdfObjectManager->GetUpdateCount() > 0) ReportFullRewrite(AOptions);
   FPageTree->SetProgress(FProgress);
   FProgress->RaiseStatusDetailEventSaveMessage(kSavingStatus);
   FPageTree->PrepareWriting();

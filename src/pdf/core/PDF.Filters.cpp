@@ -381,7 +381,9 @@ void ASCII85Decode(TStream& Source, TStream& Destination) {
       put_top(0, 4);
       continue;
     }
-    if ((c < '!' || c > 'u') && c != 'z') continue;
+    if (c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ') continue;
+    // Skipping a stray byte would shift every later group.
+    if ((c < '!' || c > 'u') && c != 'z') throw Exception(u"Illegal character in ASCII85Decode.");
     digits[count++] = c - '!';
     if (count == 5) {
       put_top(value_of(5), 4);

@@ -232,7 +232,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadUncompressedObject(TXRef* AEntry, TLo
 
 bool TPdfObjectManagerImpl::CrossReferenceIsSound() {
   std::lock_guard guard(ObjectManagerLock());
-  if (!OpenStream() || !GetStream()) return false;
+  if (FXRefCorrected || !OpenStream() || !GetStream()) return false;
   TStream& stream = *GetStream();
   const int64_t table = FindLastXRefTablePos(0);
   if (table < 0) return false;

@@ -140,6 +140,7 @@ bool TPdfObjectManagerImpl::ReadSource(bool AProbeStreamObjects) {
   std::unique_ptr<TPdfBaseObject> probe = ProbeLinearization(AProbeStreamObjects);
   auto* linearizationDict = dynamic_cast<TPdfDictionary*>(probe.get());
   FIsRepaired = false;
+  FXRefCorrected = false;
   const bool result = LoadCrossReferences(linearizationDict);
   InitSecurityHandler();
   FTokenizer->SetSecurityHandler(FSecurityHandler.get());
@@ -367,6 +368,7 @@ bool TPdfObjectManagerImpl::LoadXRefTables(int32_t Index, TPdfDictionary* ALinea
     std::unique_ptr<TPdfDictionary> trailer;
     section->LoadFromStream(stream, trailer);
     CheckCancelled();
+    FXRefCorrected = FXRefCorrected || section->GetCorrected();
     if (section->GetXRefTableRepaired()) {
       FIsRepaired = true;
       MakeRelativeToHeader(*section);
@@ -502,7 +504,10 @@ bool TPdfObjectManagerImpl::LoadDocumentInfo() {
   try {
     if (TPdfReference* info = FUpdateList.front()->LookupReference(u"Info")) {
       FDocumentInfoRef->Assign(info);
-      if (auto* dict = dynamic_cast<TPdfDictionary*>(FDocumentInfoRef->GetAsObject())) FDocumentInfo->Assign(dict, false);
+      if (auto* dict = dynamic_cast<TPdfDictionary*>(FDocumentInfoRef->GetAsObject()))
+        FDocumentInfo->Assign(dict, false);
+      else
+        FDocumentInfoRef->Clear();  // its number may be given to a new object
     }
     return true;
   } catch (...) {

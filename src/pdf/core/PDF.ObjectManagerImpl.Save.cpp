@@ -51,7 +51,10 @@ void TPdfObjectManagerImpl::PrepareSaveContext(TPdfSaveContext& AContext) {
 
 void TPdfObjectManagerImpl::AddSaveReferences(TPdfDictTrailer& ATrailer) {
   ATrailer.Add(u"Root", FRootRef->Clone());
-  if (FDocumentInfoRef->GetObjectID() != 0) ATrailer.Add(u"Info", FDocumentInfoRef->Clone());
+  if (FDocumentInfoRef->GetObjectID() != 0)
+    ATrailer.Add(u"Info", FDocumentInfoRef->Clone());
+  else
+    ATrailer.DeleteKey(u"Info");
 }
 
 bool TPdfObjectManagerImpl::SaveDocument(TStream* AStream, TPdfSaveContext* ASaveContext) {
@@ -71,7 +74,8 @@ bool TPdfObjectManagerImpl::SaveDocument(TStream* AStream, TPdfSaveContext* ASav
   } else {
     trailer.DeleteKey(u"Encrypt");
   }
-  if (!FFileID.empty()) trailer.AddID(FFileID);
+  // An encrypted file always names its identifier, empty when its keys were made with none.
+  if (!FFileID.empty() || FSecurityHandler) trailer.AddID(FFileID);
   FObjectStreamList.clear();
   FEntries->RemoveV1_5Compression();
   FEntries->RemovePreviousVersion();
@@ -90,6 +94,7 @@ bool TPdfObjectManagerImpl::SaveDocument(TStream* AStream, TPdfSaveContext* ASav
   StartUpdate();
   if (FUpdateList.size() == 1) FUpdateList.front()->Assign(&trailer);
   FIsRepaired = false;
+  FXRefCorrected = false;
   FIsModified = false;
   return true;
 }
@@ -161,9 +166,6 @@ void TPdfObjectManagerImpl::SaveXRefSection(TPdfDictTrailer& ATrailer, TPdfXRefS
 bool TPdfObjectManagerImpl::SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveContext) {
   std::lock_guard guard(ObjectManagerLock());
   if (FUpdateList.empty()) throw Exception(u"SaveUpdate: do not call for new documents");
-  // Positions of an update count from the output's start, so they read correctly only when the
-  // source's header starts the file.
-  if (FStartPosition != 0) return SaveDocument(AStream, ASaveContext);
   TPdfSaveContext ownContext;
   TPdfSaveContext& context = ASaveContext ? *ASaveContext : ownContext;
   const bool allStreams = std::all_of(FUpdateList.begin() + 1, FUpdateList.end(), [](const auto& trailer) {
@@ -175,10 +177,15 @@ bool TPdfObjectManagerImpl::SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveC
   if (section.GetCount() == 0) return false;
   if (!OpenStream()) throw Exception(u"SaveUpdate: no source");
   TStream& source = *GetStream();
+  // Bytes before the header go out first; the update's positions count from the header, as the
+  // source's own table does.
   source.SetPosition(0);
-  AStream->CopyFrom(source, 0);
+  if (FStartPosition > 0) AStream->CopyFrom(source, FStartPosition);
+  TMemoryStream fromHeader;
+  TStream& output = FStartPosition > 0 ? fromHeader : *AStream;
+  output.CopyFrom(source, source.GetSize() - FStartPosition);
   const int64_t previous = FindLastXRefTablePos(0);
-  AStream->WriteString("\n");
+  output.WriteString("\n");
   PrepareSaveContext(context);
   if (FProgress->GetAborted()) return false;
   for (int32_t i = 0; i < section.GetCount(); ++i) {
@@ -187,18 +194,22 @@ bool TPdfObjectManagerImpl::SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveC
   }
   TPdfDictTrailer& current = *FUpdateList.front();
   AddSaveReferences(current);
-  if (!FFileID.empty()) current.AddID(FFileID);
+  if (!FFileID.empty() || FSecurityHandler) current.AddID(FFileID);
   section.GetTrailer()->Assign(&current);
   if (allStreams && FUpdateList.size() > 1) {
     TXRef* entry = FEntries->AddObject(NewXRefStream().release(), GetUpdateCount());
     section.AddXRefEntry(entry);
-    section.SaveXRefStreamToStream(*AStream, context, *entry, FEntries->GetTrailerSize(), previous, true);
+    section.SaveXRefStreamToStream(output, context, *entry, FEntries->GetTrailerSize(), previous, true);
   } else {
     section.GetTrailer()->DeleteKey(u"Type");
-    section.SaveToStream(*AStream, context, FEntries->GetTrailerSize(), previous, true);
+    section.SaveToStream(output, context, FEntries->GetTrailerSize(), previous, true);
   }
   FEntries->ResetModified();
-  SetLastPositions(context, *AStream);
+  SetLastPositions(context, output);
+  if (&output == &fromHeader) {
+    fromHeader.SetPosition(0);
+    AStream->CopyFrom(fromHeader, 0);
+  }
   CloseStream();
   StartUpdate();
   FIsModified = false;

@@ -91,6 +91,7 @@ void TPdfObjectManagerImpl::CloseDocument() {
   FIsOpen = false;
   FIsModified = false;
   FIsRepaired = false;
+  FXRefCorrected = false;
 }
 
 void TPdfObjectManagerImpl::ClearEntries() {

@@ -213,6 +213,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool FAllObjectsLoaded = false;
   bool FIsOpen = false;
   bool FUseLocalPasswordHandler = false;
+  bool FXRefCorrected = false;  // the newest tables were read other than as they stand
 
   // Working objects of LoadCrossReferences.
   std::unique_ptr<TPdfXRefTableList> FSections;

@@ -327,9 +327,14 @@ TPdfMetaData::TPdfMetaData(TPdfCatalog* ACatalog) : FCatalog(ACatalog) {}
 
 TPdfMetaData::~TPdfMetaData() = default;
 
+// A metadata object that cannot be read counts as none: the packet is an optional part.
 TPdfStream* TPdfMetaData::GetStream() {
   TPdfStream* stream = nullptr;
-  FCatalog->LookupStream(u"Metadata", stream);
+  try {
+    FCatalog->LookupStream(u"Metadata", stream);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
   return stream;
 }
 

@@ -287,10 +287,15 @@ void TPdfPageTree::Rotate(int32_t AIndex, int32_t AAngle) {
 
 // ---- checks ----------------------------------------------------------------------------------
 
+// A node that cannot be read makes the tree invalid: it is rebuilt from the pages that can.
 bool TPdfPageTree::CheckTreeIsValid() {
-  TPdfDictPageNode* root = GetRootNode();
-  int32_t pages = 0;
-  return root && CheckNode(root, pages, 0) && pages == static_cast<int32_t>(FPageList.size());
+  try {
+    TPdfDictPageNode* root = GetRootNode();
+    int32_t pages = 0;
+    return root && CheckNode(root, pages, 0) && pages == static_cast<int32_t>(FPageList.size());
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool TPdfPageTree::CheckNode(TPdfDictionary* ANode, int32_t& APageCount, int32_t ADepth) {
@@ -320,8 +325,12 @@ bool TPdfPageTree::CheckNode(TPdfDictionary* ANode, int32_t& APageCount, int32_t
 }
 
 bool TPdfPageTree::CheckTreeIsBalanced() {
-  TPdfDictPageNode* root = GetRootNode();
-  return root && CheckBalance(root, 0);
+  try {
+    TPdfDictPageNode* root = GetRootNode();
+    return root && CheckBalance(root, 0);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool TPdfPageTree::CheckBalance(TPdfDictionary* ANode, int32_t ADepth) {

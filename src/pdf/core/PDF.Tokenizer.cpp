@@ -394,18 +394,7 @@ std::string_view TPdfTokenizer::ReadNameBytes() {
 UnicodeString TPdfTokenizer::ReadNameText() {
   const std::string_view raw = ReadNameBytes();
   if (FMinorPdfVersion == 1 || raw.find('#') == std::string_view::npos) return BytesToWide(raw);
-  RawByteString decoded;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const auto c = static_cast<uint8_t>(raw[i]);
-    if (c != '#') {
-      decoded += raw[i];
-      continue;
-    }
-    if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
-    decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
-    i += 2;
-  }
-  return BytesToWide(decoded);
+  return BytesToWide(DecodeNameEscapes(raw));
 }
 
 TReferenceTail ScanReferenceTail(std::string_view AData, size_t AAt) {
@@ -499,9 +488,18 @@ std::string_view TPdfTokenizer::CheckedNumberText(std::string_view ARun) {
   const size_t firstSignificant = std::min(ARun.find_first_not_of('0', signLength), ARun.size());
   const std::string_view digits(ARun.data() + firstSignificant, ARun.size() - firstSignificant);
   const bool outOfRange = digits.size() > 10 || (digits.size() == 10 && digits > "2147483647");
-  if (!outOfRange) return ARun;
+  // Unsigned 32-bit values (writers put /P so) keep their exact value and read as the largest
+  // integer elsewhere.
+  const bool unsigned32 = signLength == 0 && digits.size() == 10 && digits <= "4294967295";
+  if (!outOfRange || unsigned32) return ARun;
   ObjectDamaged(true);
   return signLength == 1 ? "-2147483647" : "2147483647";
+}
+
+bool TPdfTokenizer::IsStructureWord(const RawByteString& AWord) {
+  for (const char* word : {"obj", "endstream", "xref", "trailer", "startxref"})
+    if (AWord == word) return true;
+  return false;
 }
 
 TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
@@ -687,9 +685,11 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
     TToken key = ReadTokenFrom(first, AContext, true);
     if (key.EndOfData) throw EParserError(kUnexpectedEnd);
     if (!key.Object) return ADictionary.GetCount() == 0;
-    if (key.Kind == TPdfObjectType::otString &&
-        SameBytesText(static_cast<TPdfString&>(*key.Object).GetTextAsByteString(), "def"))
-      continue;  // PostScript-style dictionaries
+    // "def" of PostScript-style dictionaries and other stray words are passed over; the words of the
+    // file's structure mean the dictionary was never closed.
+    if (key.Kind == TPdfObjectType::otString && first != '(' && first != '<' &&
+        !IsStructureWord(static_cast<TPdfString&>(*key.Object).GetTextAsByteString()))
+      continue;
     return true;
   }
 }
@@ -778,10 +778,8 @@ RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t AL
   ReadBytes(data, static_cast<size_t>(ALength));
   RawByteString after;
   const bool found = ReadUntilStreamEnd(after) == TStreamEnd::seEndStream;
-  if (found && IsWhiteSpaceOnly(after)) {
-    data += WithoutFinalLineEnd(std::move(after));
-    return data;
-  }
+  // Only white space up to "endstream", however it is laid out: the /Length was right.
+  if (found && IsWhiteSpaceOnly(after)) return data;
   // A /Length that overshot has taken in "endstream" itself.
   if (const size_t end = OvershotStreamEnd(data, after, found); end != RawByteString::npos) {
     FStream->SetPosition(AStart + static_cast<int64_t>(end + kEndStream.size()));

@@ -119,6 +119,7 @@ class TPdfTokenizer : public TObject {
   TToken ReadNumberOrReference(uint8_t AFirstByte);
   std::string_view CheckedNumberText(std::string_view ARun);
   TToken ReadKeyword(uint8_t AFirstByte);
+  static bool IsStructureWord(const RawByteString& AWord);
   void SkipEndOfLineAfterStream(uint8_t ATerminator);
   // Plain bytes come back without a copy.
   RawByteString Decrypt(RawByteString ABytes, const TParseContext& AContext, bool ADecrypt) const;

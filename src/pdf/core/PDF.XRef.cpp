@@ -169,16 +169,22 @@ void TPdfXRefSubsection::LoadFromStream(TStream& AStream) {
   FEntryList.reserve(FEntryList.size() + static_cast<size_t>(std::clamp<int64_t>(count, 0, fits)) + 10);
   char line[kLineLength];
   for (int64_t i = 0; i < count && first + i <= kMaxObjectNumber; ++i) {
-    if (AStream.Read(line, kLineLength) != kLineLength) break;
+    // Each correction below is one that other readers need not make the same way.
+    if (AStream.Read(line, kLineLength) != kLineLength) {
+      FCorrected = true;
+      break;
+    }
     if (std::string_view(line, 7) == "trailer") {
       // The header counted more lines than the table has: the trailer is not a line.
       AStream.Seek(-kLineLength, TSeekOrigin::soCurrent);
+      FCorrected = true;
       break;
     }
     bool complete = true;
     while (!IsDigit(line[0]) && complete) {
       std::memmove(line, line + 1, kLineLength - 1);
       complete = ReadByte(AStream, line[kLineLength - 1]);
+      FCorrected = true;
     }
     if (!complete) break;
     const char last = line[kLineLength - 1];
@@ -319,6 +325,7 @@ void TPdfXRefSection::ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDic
     if (!IsDigit(c)) break;
     subsection.LoadFromStream(AStream);
   }
+  FCorrected = FCorrected || subsection.GetCorrected();
   ReadTableTrailer(AStream, ATrailer);
   if (ATrailer) RenumberSingleSection(*ATrailer);
   if (subsection.GetMalformed() || HasEntryOutsideTheFile(AStream.GetSize())) RepairEntries(AStream, ATrailer);
@@ -367,6 +374,7 @@ void TPdfXRefSection::RenumberSingleSection(TPdfDictionary& ATrailer) {
   if (ATrailer.ContainsKey(u"Prev") || !ATrailer.LookupInteger(u"Size", size)) return;
   if (FList.empty() || size != GetCount() || FList.front()->ObjectID == 0) return;
   for (int32_t i = 0; i < GetCount(); ++i) FList[i]->ObjectID = i;
+  FCorrected = true;
 }
 
 bool TPdfXRefSection::RepairTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
@@ -414,22 +422,21 @@ bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDicti
   for (int i = 0; i < 3; ++i) {
     if (!w->GetIntValue(i, widths[i])) widths[i] = 0;
   }
+  // Rows missing or of an unknown type mean the data is damaged: the caller then rebuilds the table.
   TPdfArray* index = dict->LookupArray(u"Index");
-  if (!index) {
-    ReadXRefStreamSection(*data, widths, size, 0);
-    return true;
-  }
+  if (!index) return ReadXRefStreamSection(*data, widths, size, 0);
   for (int32_t i = 0; i + 1 < index->GetCount(); i += 2) {
     TPdfNumber* first = nullptr;
     if (!index->GetNumber(i, first) || !first->GetIsInteger()) break;
     int32_t count = 0;
     if (!index->GetIntValue(i + 1, count)) count = 0;
-    ReadXRefStreamSection(*data, widths, count, first->GetAsInteger());
+    if (!ReadXRefStreamSection(*data, widths, count, first->GetAsInteger())) return false;
   }
   return true;
 }
 
-// Rows that the data does not hold are not made up: the result is false when rows are missing.
+// Rows that the data does not hold are not made up: the result is false when rows are missing or of
+// an unknown type.
 bool TPdfXRefSection::ReadXRefStreamSection(TStream& AData, const int32_t (&AWidths)[3], int64_t ACount,
                                             int64_t AFirst) {
   for (int32_t width : AWidths) {
@@ -445,18 +452,16 @@ bool TPdfXRefSection::ReadXRefStreamSection(TStream& AData, const int32_t (&AWid
     const uint32_t type = AWidths[0] == 0 ? 1 : ReadField(AData, AWidths[0], complete);
     const uint32_t field2 = ReadField(AData, AWidths[1], complete);
     const uint32_t field3 = ReadField(AData, AWidths[2], complete);
+    if (!complete || type > 2) return false;
     auto* entry = [&]() -> TXRef* {
       const auto id = static_cast<int32_t>(objectNumber);
-      switch (complete ? type : 0) {
+      switch (type) {
         case 0:
           return new TXRef(TXRefType::xtFree, nullptr, 0, 0, id == 0 ? 65535 : static_cast<int32_t>(field3), id);
         case 1:
           return new TXRef(TXRefType::xtUncompressed, nullptr, 0, field2, static_cast<int32_t>(field3), id);
-        case 2:
-          return new TXRef(TXRefType::xtCompressed, nullptr, static_cast<int32_t>(field3), field2, 0, id);
         default:
-          // Any other type refers to the null object.
-          return new TXRef(TXRefType::xtFree, nullptr, 0, 0, id == 0 ? 65535 : 0, id);
+          return new TXRef(TXRefType::xtCompressed, nullptr, static_cast<int32_t>(field3), field2, 0, id);
       }
     }();
     FList.push_back(entry);

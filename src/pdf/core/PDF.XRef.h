@@ -40,11 +40,14 @@ class TPdfXRefSubsection {
   void AssignEntries(const std::vector<TXRef*>& AList);
   // A line read so far was not "nnnnnnnnnn ggggg n" or "... f".
   bool GetMalformed() const { return FMalformed; }
+  // Lines were missing or shifted and the reading made up for it.
+  bool GetCorrected() const { return FCorrected; }
 
  private:
   std::vector<TXRef*>& FEntryList;
   std::vector<TXRef*>* FOwned;
   bool FMalformed = false;
+  bool FCorrected = false;
 };
 
 class TPdfXRefSection {
@@ -84,6 +87,8 @@ class TPdfXRefSection {
   TPdfDictTrailer* GetTrailer() const { return FTrailer.get(); }
   int64_t GetStartXRefProsition() const { return FStartXRefProsition; }
   bool GetXRefTableRepaired() const { return FXRefTableRepaired; }
+  // The table was read other than as it stands (lines missing, shifted or renumbered).
+  bool GetCorrected() const { return FCorrected; }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
 
@@ -106,6 +111,7 @@ class TPdfXRefSection {
   std::shared_ptr<IPdfProgress> FProgress;
   int64_t FStartXRefProsition = 0;
   bool FXRefTableRepaired = false;
+  bool FCorrected = false;
 };
 
 }  // namespace vl

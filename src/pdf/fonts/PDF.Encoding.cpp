@@ -389,11 +389,12 @@ int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {
-  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
+  const TPdfCharsetEntry* entry = FCharset.empty() ? nullptr : FCharcodeHashtable.LookupEntry(ACID);
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && !entry) {
     AUnicode = ToUnicodeValue(FToUnicodeMapsCharcode ? ACharcode : ACID);
     return AUnicode != -1;
   }
-  return GetGlyphUnicode(FCharcodeHashtable.LookupEntry(ACID), ACID, AUnicode);
+  return GetGlyphUnicode(entry, ACID, AUnicode);
 }
 
 int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {

@@ -531,6 +531,12 @@ inline bool TPdfEncoding::GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_
     return read;
   }
   const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(cid);
+  if (!entry && FEncodingType == TEncodingType::etCIDFontEncoding) {
+    // A CID the embedded program lacks keeps its /ToUnicode text; its advance is the PDF's width.
+    read.Unicode = ToUnicodeValue(FToUnicodeMapsCharcode ? read.Charcode : cid);
+    read.FontWidth = read.PdfWidth;
+    return read;
+  }
   GetGlyphUnicode(entry, cid, read.Unicode);
   read.FontWidth = entry ? entry->GetFontWidth() : 0;
   return read;

@@ -371,10 +371,13 @@ void TPdfDictFontType0::UseUnicodeMap(TCMap& AMap) {
 }
 
 bool TPdfDictFontType0::WantsNamedUnicodeMap() {
-  if (FDescendantFont->GetFontFile()) return !HasDocumentUnicodeMap();
+  const bool identity = FCmapName == u"Identity-H" || FCmapName == u"Identity-V";
+  if (FDescendantFont->GetFontFile()) {
+    if (identity && FIsTrueTypeFont && !HasDocumentUnicodeMap()) return !CreateCmapFromEmbeddedFont();
+    return !HasDocumentUnicodeMap();
+  }
   bool wanted = false;
   if (!FSystemFont) {
-    const bool identity = FCmapName == u"Identity-H" || FCmapName == u"Identity-V";
     const bool standard = Type0IsStandardCollection(FDescendantFont->GetRegistry(), FDescendantFont->GetOrdering());
     // A collection of no standard map cannot improve on the document's own map.
     wanted = standard || (!identity && !HasDocumentUnicodeMap());
@@ -422,19 +425,45 @@ void TPdfDictFontType0::CreateCmapFromFontmapping() {
   cmap.LoadFromStream(*cmap_table);
   TCustomCMapItem* sub = cmap.FindCmap(3, 1);
   if (!sub) sub = cmap.FindCmap(3, 0);
-  const int32_t glyphs = maxp_data.FNumGlyphs;
-  if (!sub || glyphs <= 0) return;
+  UseGlyphUnicodes(sub, maxp_data.FNumGlyphs);
+}
+
+// Without a /ToUnicode the embedded TrueType program's Unicode cmap, read from glyph to code point,
+// names the characters, as other readers take it.
+bool TPdfDictFontType0::CreateCmapFromEmbeddedFont() {
+  TMemoryStream* data = FDescendantFont->GetFontFile()->GetDecodedStream();
+  if (!data || data->GetSize() == 0) return false;
+  TTrueTypeSfntWrapper font;
+  font.SetLoadGlyphs(false);
+  try {
+    data->SetPosition(0);
+    if (!font.LoadTablesFromStream(*data, {MakeTag("cmap")})) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  TCustomCMapItem* sub = font.GetCmap() ? font.GetCmap()->FindCmap(3, 1) : nullptr;
+  return UseGlyphUnicodes(sub, font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0);
+}
+
+// The CIDs of the glyphs that the cmap gives code points become those characters.
+bool TPdfDictFontType0::UseGlyphUnicodes(TCustomCMapItem* ASub, int32_t AGlyphs) {
+  if (!ASub || AGlyphs <= 0) return false;
+  const int32_t glyphs = AGlyphs;
   TGlyphToCmapCodesMapping mapping;
-  sub->ExportMapping(mapping, 0, glyphs - 1);
+  ASub->ExportMapping(mapping, 0, glyphs - 1);
   TCMap map;
   map.AddCodeSpaceRange(0, 0xFFFF, 2);
   auto* type2 = dynamic_cast<TCIDFontType2*>(FDescendantFont.get());
+  bool any = false;
   for (int32_t c = 0; c < glyphs; ++c) {
     const int32_t g = Type0GlyphOfCid(type2 ? type2->GetCidToGidStream() : nullptr, c);
-    if (g < glyphs && static_cast<size_t>(g) < mapping.size() && !mapping[static_cast<size_t>(g)].empty())
+    if (g < glyphs && static_cast<size_t>(g) < mapping.size() && !mapping[static_cast<size_t>(g)].empty()) {
       map.AddCodeRange(c, c, 2, mapping[static_cast<size_t>(g)].front());
+      any = true;
+    }
   }
-  UseUnicodeMap(map);
+  if (any) UseUnicodeMap(map);
+  return any;
 }
 
 void TPdfDictFontType0::CheckForDifferentPdfFontWidth() {

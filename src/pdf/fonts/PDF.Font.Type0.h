@@ -10,6 +10,7 @@
 namespace vl {
 
 class TPdfArray;
+class TCustomCMapItem;
 
 // Reads a /W (or /W2) array; raises "Error parsing widths array (Type0 font)" on a malformed one.
 void InitializeWidths(TPdfArray* AArray, TCIDWidths& AWidths);
@@ -107,6 +108,8 @@ class TPdfDictFontType0 : public TPdfDictBaseFont {
   void ReadIdentityUnicodeMap();
   void UseUnicodeMap(TCMap& AMap);
   void CreateCmapFromFontmapping();
+  bool CreateCmapFromEmbeddedFont();
+  bool UseGlyphUnicodes(TCustomCMapItem* ASub, int32_t AGlyphs);
   void CheckForDifferentPdfFontWidth();
 
   std::unique_ptr<TCustomCIDFont> FDescendantFont;

@@ -107,6 +107,112 @@ TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
   EXPECT_EQ(DumpOf(file), "Visible\nAfter\n\f");
 }
 
+// A font set through a graphics state, and resource names with #XX escapes, reach the text.
+TEST_F(ExportContent, FontsFromGraphicsStatesAndEscapedNamesGiveTheirText) {
+  const struct {
+    const char* Resources;
+    const char* Content;
+    const char* Dump;
+  } cases[] = {
+      {"/ExtGState << /G1 << /Font [5 0 R 12] >> >>", "BT /G1 gs 20 150 Td (Hello) Tj ET", "Hello\n\f"},
+      // The font's own encoding shows that it, not a stand-in, drew the text.
+      {"/Font << /FA 6 0 R >> /ExtGState << /G#202 << /CA 1 >> >>",
+       "/G#202 gs BT /F#41 12 Tf 20 100 Td (Escaped) Tj ET", "Xscaped\n\f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Content);
+    fs::remove_all(Out);
+    Producer.GetInputFiles().Clear();
+    const fs::path file = Write("named.pdf", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                       std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] "
+                                                                   "/Resources << ") + c.Resources + " >> /Contents 4 0 R >>",
+                                                       StreamObject("", c.Content),
+                                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                                       "/Encoding << /Differences [69 /X] >> >>"}));
+    Add(file);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(DumpOf(file), c.Dump);
+  }
+}
+
+// An Identity-H TrueType font without /ToUnicode: its embedded program's Unicode cmap, read from
+// glyph to code point, names the characters.
+TEST_F(ExportContent, IdentityTrueTypeWithoutToUnicodeReadsThroughItsCmap) {
+  const fs::path font = Dir / "hi.ttf";
+  const char* script = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools import subset
+font = TTFont('/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf')
+subsetter = subset.Subsetter(subset.Options())
+subsetter.populate(text='Hi')
+subsetter.subset(font)
+font.save(sys.argv[1])
+ids = font.getReverseGlyphMap()
+cmap = font.getBestCmap()
+print('%04X%04X' % (ids[cmap[ord('H')]], ids[cmap[ord('i')]]))
+)";
+  const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", script, font.string()});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  const std::string program = ReadFileBytes(font), codes = made.Output.substr(0, 8);
+  const fs::path file = Write(
+      "identity.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> "
+                "/Contents 4 0 R >>",
+                StreamObject("", "BT /F1 24 Tf 20 100 Td <" + codes + "> Tj ET"),
+                "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Hidden /Encoding /Identity-H "
+                "/DescendantFonts [6 0 R] >>",
+                "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Hidden /CIDSystemInfo << /Registry (Adobe) "
+                "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /CIDToGIDMap /Identity /DW 600 >>",
+                "<< /Type /FontDescriptor /FontName /ABCDEF+Hidden /Flags 32 /FontBBox [0 -210 1000 900] "
+                "/ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 /FontFile2 8 0 R >>",
+                StreamObject("/Length1 " + std::to_string(program.size()), program)}));
+  Add(file);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(DumpOf(file), "Hi\n\f");
+}
+
+// Glyphs the embedded font lacks keep their /ToUnicode text and their advance; nothing is drawn for them.
+TEST_F(ExportContent, GlyphsTheEmbeddedFontLacksKeepTheirText) {
+  const char* script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(['.notdef'])
+fb.setupCharacterMap({})
+pen = T2CharStringPen(500, None)
+pen.moveTo((50, 0)); pen.lineTo((450, 0)); pen.lineTo((450, 700)); pen.lineTo((50, 700)); pen.closePath()
+fb.setupCFF('OneGlyph', {'FullName': 'OneGlyph'}, {'.notdef': pen.getCharString()}, {})
+sys.stdout.buffer.write(fb.font.getTableData('CFF '))
+)";
+  const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", script});
+  ASSERT_EQ(made.ExitCode, 0);
+  const std::string toUnicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Identity-UCS def "
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfrange <0000> <FFFF> <0000> endbfrange "
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const fs::path file = Write(
+      "lacking.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> "
+                "/Contents 4 0 R >>",
+                StreamObject("", "BT /F1 24 Tf 20 100 Td <00480069> Tj ET"),
+                "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+OneGlyph /Encoding /Identity-H "
+                "/DescendantFonts [6 0 R] /ToUnicode 9 0 R >>",
+                "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /ABCDEF+OneGlyph /CIDSystemInfo << /Registry (Adobe) "
+                "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /W [72 [722] 105 [222]] >>",
+                "<< /Type /FontDescriptor /FontName /ABCDEF+OneGlyph /Flags 4 /FontBBox [0 -210 1000 900] "
+                "/ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 /FontFile3 8 0 R >>",
+                StreamObject("/Subtype /CIDFontType0C", made.Output), StreamObject("", toUnicode)}));
+  Add(file);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(DumpOf(file), "Hi\n\f");
+}
+
 // A mirrored glyph covers the room before its origin, so the glyphs of a mirrored word touch and
 // stay one word, read as they stand on the page.
 TEST_F(ExportContent, MirroredTextStaysWholeWords) {

@@ -10,6 +10,7 @@
 #include "PdfFixtures.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Outline.h"
 #include "pdf/core/PDF.Stream.h"
@@ -35,6 +36,29 @@ std::string Compressed(const std::string& data) {
   compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), data.size());
   out.resize(size);
   return out;
+}
+
+// Three pages whose ASCII85 cross-reference stream has its encoded text from `at` on replaced by `tail`.
+std::string WithAscii85XRefStream(size_t at, const std::string& tail) {
+  test::PdfBuilder b;
+  AddThreePages(b);
+  const auto row = [](int type, int64_t offset, int generation) {
+    std::string bytes(1, static_cast<char>(type));
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((offset >> shift) & 0xFF);
+    return bytes + static_cast<char>(generation >> 8) + static_cast<char>(generation & 0xFF);
+  };
+  std::string rows = row(0, 0, 65535);
+  for (int n = 1; n <= 5; ++n) rows += row(1, b.OffsetOf(n), 0);
+  const int64_t position = b.Position();
+  rows += row(1, position, 0);
+  TMemoryStream in(rows), out;
+  ASCII85Encode(in, out);
+  std::string text = out.Data();
+  text.replace(at, text.size() - at, tail + (tail.empty() ? "~>" : text.substr(at + tail.size())));
+  b.Raw("6 0 obj\n<</Type/XRef/Size 7/W[1 4 2]/Root 1 0 R/Filter/ASCII85Decode/Length " +
+        std::to_string(text.size()) + ">>\nstream\n" + text + "\nendstream\nendobj\n");
+  b.StartXRef(position);
+  return b.Data();
 }
 
 // Three pages whose cross-reference stream (object 6) has the given dictionary entries and data.
@@ -87,8 +111,10 @@ TEST(DamagedOpen, UndecodableCrossReferenceStreamsAreRepaired) {
       {"broken Flate", WithXRefStream("/Filter/FlateDecode", "\x78\x9c\xff\xff\xff\xff"), 3},
       {"length overruns", WithXRefStream("/Filter/FlateDecode", Compressed(rows)).replace(
                               WithXRefStream("", "").find("/Length ") + 8, 0, "9"), 3},
-      {"row type 3", WithXRefRowType(4, '\x03'), 2},
+      {"row type 3", WithXRefRowType(4, '\x03'), 3},
       {"row type 255 for object 0", WithXRefRowType(0, '\xff'), 3},
+      {"ASCII85 digit replaced by a stray byte", WithAscii85XRefStream(12, "\x80"), 3},
+      {"ASCII85 rows shorter than /Size", WithAscii85XRefStream(20, ""), 3},
       {"nothing usable", "%PDF-1.5\n6 0 obj\n<</Type/XRef/Size 7/W[1 4 2]/Filter/BrotliDecode/Length 4>>\nstream\n"
                          "abcd\nendstream\nendobj\nstartxref\n9\n%%EOF\n" + std::string(40, ' '),
        -1, kCannotRepair},
@@ -105,6 +131,15 @@ std::string WithTableLine(int number, const std::string& line) {
   std::string data = b.Data();
   const size_t row = data.find("0000000000 65535 f", static_cast<size_t>(at)) + 20 * number;
   return data.replace(row, 18, line);
+}
+
+TEST(DamagedOpen, NoUsableCatalogFailsWithTheDamageText) {
+  const TOpenCase cases[] = {
+      {"root is a string", test::DocumentBytes({{1, "(not a catalog)"}, {2, "<</Type/Pages/Kids[]/Count 0>>"}}), -1,
+       "PDF-Dokument ist beschädigt"},
+      {"root is missing", test::DocumentBytes({{2, "<</Type/Pages/Kids[]/Count 0>>"}}), -1, "PDF-Dokument ist beschädigt"},
+  };
+  for (const auto& c : cases) ExpectOpens(c);
 }
 
 TEST(DamagedOpen, InvalidTableEntriesAreRepaired) {

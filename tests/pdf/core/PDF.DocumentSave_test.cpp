@@ -123,29 +123,94 @@ TEST(DocumentSaveTest, IncrementalSaveToANewNameWritesAFullFile) {
   EXPECT_TRUE(SaveToQpdfChecks(target));
 }
 
-// An update appended to a cross-reference entry that points nowhere would keep the damage.
+// An update appended to a table that the reader had to correct would keep the damage for other
+// readers: an entry that points nowhere, a count too high, a table numbered from 1.
 TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceWritesAFullFile) {
   const fs::path dir = test::ScratchDir("document-save-wrong-xref");
-  for (const bool wrong : {false, true}) {
-    std::string bytes = SaveToOnePageFile(2);
-    if (wrong) {
-      char entry[32];
-      std::snprintf(entry, sizeof entry, "%010zu 00000 n", bytes.find("6 0 obj"));
-      const size_t at = bytes.find(entry, bytes.find("xref"));
-      ASSERT_NE(at, std::string::npos);
-      bytes.replace(at, 10, "0000000000");
-    }
-    const auto opened = test::OpenBytes(bytes);
+  const std::string sound = SaveToOnePageFile(2);
+  const auto replaced = [&sound](const std::string& from, const std::string& to) {
+    std::string bytes = sound;
+    return bytes.replace(bytes.rfind(from), from.size(), to);
+  };
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n", sound.find("6 0 obj"));
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Appended;
+  };
+  const TCase cases[] = {
+      {"sound", sound, true},
+      {"bytes before the header", "MIME junk\r\n" + sound, true},
+      {"entry points nowhere", replaced(entry, std::string("0000000000") + (entry + 10)), false},
+      {"count too high", replaced("xref\n0 8\n", "xref\n0 10\n"), false},
+      {"numbered from 1", replaced("xref\n0 8\n", "xref\n1 8\n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto opened = test::OpenBytes(c.Bytes);
     ASSERT_TRUE(opened->Opened);
     opened->Document->GetDocumentInfo()->SetTitle(u"Update");
     opened->Document->GetDocumentInfo()->SetModified(true);
     TMemoryStream out;
     TPdfSaveContext context;
     ASSERT_TRUE(opened->Document->SaveToStream(&out, &context, {TPdfSaveOption::soIncrementalUpdate}));
-    EXPECT_EQ(out.Data().compare(0, bytes.size(), bytes) == 0, !wrong) << wrong;
-    const fs::path target = dir / (wrong ? "wrong.pdf" : "sound.pdf");
+    EXPECT_EQ(out.Data().compare(0, c.Bytes.size(), c.Bytes) == 0, c.Appended);
+    EXPECT_EQ(opened->Document->GetMessages().empty(), c.Appended);
+    const fs::path target = dir / (std::string(c.Name) + ".pdf");
     SaveToWriteBytes(target, out.Data());
-    EXPECT_TRUE(SaveToQpdfChecks(target)) << wrong;
+    EXPECT_TRUE(SaveToQpdfChecks(target));
+    EXPECT_NE(SaveToPdfinfo(target).find("Title:           Update"), std::string::npos);
+  }
+}
+
+TEST(DocumentSaveTest, FullRewriteOfASignedDocumentSaysSo) {
+  // A page tree whose count is wrong is rebuilt, which an update cannot carry.
+  const auto opened = test::OpenBytes(test::DocumentBytes({
+      {1, "<</Type/Catalog/Pages 2 0 R/AcroForm<</Fields[]/SigFlags 3>>>>"},
+      {2, "<</Type/Pages/Kids[3 0 R]/Count 4>>"},
+      {3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>"},
+  }));
+  ASSERT_TRUE(opened->Opened);
+  TMemoryStream out;
+  ASSERT_TRUE(opened->Document->SaveToStream(&out, nullptr, {TPdfSaveOption::soIncrementalUpdate}));
+  const std::vector<UnicodeString>& messages = opened->Document->GetMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(StringToUTF8(messages[1]).find("signiert"), std::string::npos);
+}
+
+// /Info names object 5, which does not exist, and /Size is 5: the rewritten information dictionary
+// must not share its number with an object written after it.
+TEST(DocumentSaveTest, MissingInformationObjectAtSizeKeepsNumbersUnique) {
+  const fs::path dir = test::ScratchDir("document-save-missing-info");
+  test::PdfBuilder b;
+  b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 0 R>>")
+      .StreamObj(4, "", "");
+  const int64_t at = b.XRefTable();
+  b.Trailer("<</Size 5/Root 1 0 R/Info 5 0 R>>").StartXRef(at);
+  const std::pair<const char*, TPdfSaveOptions> modes[] = {
+      {"full", {}},
+      {"object streams", {TPdfSaveOption::soCompressObjectStreams, TPdfSaveOption::soCompressXRef}},
+  };
+  for (const auto& mode : modes) {
+    for (const bool titled : {false, true}) {
+      SCOPED_TRACE(std::string(mode.first) + (titled ? ", titled" : ""));
+      const auto opened = test::OpenBytes(b.Data());
+      ASSERT_TRUE(opened->Opened);
+      if (titled) {
+        opened->Document->GetDocumentInfo()->SetTitle(u"Renumbered");
+        opened->Document->GetDocumentInfo()->SetModified(true);
+      }
+      const fs::path target = dir / (std::string(mode.first) + (titled ? "-titled.pdf" : ".pdf"));
+      opened->Document->SaveToFile(UTF8ToString(target.string()), mode.second);
+      EXPECT_TRUE(SaveToQpdfChecks(target));
+      // Rewriting the file reads /Info as a dictionary, which qpdf reports when it is not one.
+      const test::TProgramResult rewritten = test::RunProgram({"qpdf", "--qdf", target.string(), "-"}, true);
+      EXPECT_EQ(rewritten.Output.find("WARNING"), std::string::npos);
+      EXPECT_EQ(SaveToPdfinfo(target).find("Title:           Renumbered") != std::string::npos, titled);
+    }
   }
 }
 

@@ -154,6 +154,7 @@ TEST(Filters, DecoderFailures) {
   } cases[] = {
       {HexDecode, "41G", u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #71"},
       {ASCII85Decode, "!~>", u"Illegal length in ASCII85Decode."},
+      {ASCII85Decode, "5sd\x80q,~>", u"Illegal character in ASCII85Decode."},
       {LZWDecodeStreamEarlyChange0, Codes9({65, 400, 66, 67, 257}), u"Bad LZW stream - unexpected code: 400"},
       {Inflate, "not compressed at all", u"error in /FlateDecode: data error"},
   };

@@ -208,15 +208,17 @@ TEST(ObjectManagerSaveTest, IncrementalUpdateAppendsToTheSourceInItsKindOfSectio
   }
 }
 
-TEST(ObjectManagerSaveTest, UpdateOfASourceWithBytesBeforeItsHeaderIsAFullSave) {
+// The update is appended with positions counted from the header, as the source's own table counts them.
+TEST(ObjectManagerSaveTest, UpdateOfASourceWithBytesBeforeItsHeaderIsAppended) {
   PdfBuilder b("%PDF-1.4\n", "junk before the header\n");
   AddMinimalDocument(b);
-  OmsSaveFixture doc(test::MinimalFileFrom(b));
+  const std::string source = test::MinimalFileFrom(b);
+  OmsSaveFixture doc(source);
   ASSERT_TRUE(doc.opened);
   doc.Dict(1)->SetModified(true);
   const std::string out = doc.Update();
   ASSERT_TRUE(doc.saved);
-  EXPECT_EQ(out.rfind("%PDF-1.4\n", 0), 0u);
+  EXPECT_EQ(out.compare(0, source.size(), source), 0);
   EXPECT_EQ(OmsQpdfComplaints(OmsWriteScratch("shifted.pdf", out)), "");
 }
 

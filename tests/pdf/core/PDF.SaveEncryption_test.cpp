@@ -12,6 +12,7 @@
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Classes.h"
+#include "platform/PDF.Crypto.h"
 
 namespace vl {
 namespace {
@@ -179,6 +180,74 @@ TEST(SaveEncryptionTest, DecryptedDocumentIsSavedInClear) {
   document.SaveToFile(UTF8ToString(plain.string()), {});
   EXPECT_NE(test::RunProgram({"qpdf", "--show-encryption", plain.string()}).Output.find("File is not encrypted"),
             std::string::npos);
+}
+
+// Revision 2 (40-bit RC4) with the empty passwords and no /ID: the keys are made with an empty
+// identifier. /P is written as given: -60 or its unsigned form 4294967236 hash the same bytes.
+std::string EncWithoutIdentifier(const std::string& permissionsText = "-60") {
+  const std::string padding("\x28\xBF\x4E\x5E\x4E\x75\x8A\x41\x64\x00\x4E\x56\xFF\xFA\x01\x08"
+                            "\x2E\x2E\x00\xB6\xD0\x68\x3E\x80\x2F\x0C\xA9\xFE\x64\x53\x69\x7A", 32);
+  const std::string permissions("\xC4\xFF\xFF\xFF", 4);  // /P -60
+  const std::string owner = crypto::Rc4(crypto::Md5(padding).substr(0, 5), padding);
+  const std::string key = crypto::Md5(padding + owner + permissions).substr(0, 5);
+  const std::string user = crypto::Rc4(key, padding);
+  const auto encrypt = [&key](int number, const std::string& data) {
+    const std::string salt{static_cast<char>(number), 0, 0, 0, 0};
+    return crypto::Rc4(crypto::Md5(key + salt).substr(0, 10), data);
+  };
+  const auto hex = [](const std::string& bytes) {
+    std::string out = "<";
+    for (unsigned char c : bytes) out += "0123456789ABCDEF"[c >> 4], out += "0123456789ABCDEF"[c & 15];
+    return out + ">";
+  };
+  const std::string content = encrypt(4, "BT /F1 24 Tf 72 700 Td (Kept secret) Tj ET");
+  test::PdfBuilder b;
+  b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>")
+      .StreamObj(4, "", content)
+      .Obj(5, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>")
+      .Obj(6, "<</Filter/Standard/V 1/R 2/Length 40/P " + permissionsText + "/O" + hex(owner) + "/U" + hex(user) + ">>");
+  const int64_t at = b.XRefTable();
+  b.Trailer("<</Size 7/Root 1 0 R/Encrypt 6 0 R>>").StartXRef(at);
+  return b.Data();
+}
+
+TEST(SaveEncryptionTest, UnsignedPermissionWordOpensWithTheEmptyPassword) {
+  const fs::path dir = test::ScratchDir("save-encryption-unsigned-p");
+  for (const char* permissions : {"-60", "4294967236"}) {
+    SCOPED_TRACE(permissions);
+    const fs::path file = dir / (std::string(permissions) + ".pdf");
+    std::ofstream(file, std::ios::binary) << EncWithoutIdentifier(permissions);
+    EXPECT_TRUE(EncOpensWith(file, ""));
+  }
+}
+
+TEST(SaveEncryptionTest, EncryptedFileWithoutIdentifierReopensAfterEverySave) {
+  const fs::path dir = test::ScratchDir("save-encryption-no-id");
+  const fs::path source = dir / "source.pdf";
+  std::ofstream(source, std::ios::binary) << EncWithoutIdentifier();
+  ASSERT_TRUE(EncOpensWith(source, ""));
+  const std::pair<const char*, TPdfSaveOptions> modes[] = {
+      {"full", {}},
+      {"incremental", {TPdfSaveOption::soIncrementalUpdate}},
+      {"object streams", {TPdfSaveOption::soCompressObjectStreams, TPdfSaveOption::soCompressXRef}},
+      {"compressed streams", {TPdfSaveOption::soCompressStreams}},
+      {"linearized", {TPdfSaveOption::soLinearize}},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.first);
+    const fs::path target = dir / (std::string(mode.first) + ".pdf");
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    TPdfDocument document;
+    ASSERT_TRUE(document.OpenDocument(UTF8ToString(target.string()), true));
+    document.SaveToFile(UTF8ToString(target.string()), mode.second);
+    EXPECT_TRUE(EncOpensWith(target, ""));
+    const test::TProgramResult check = test::RunProgram({"qpdf", "--check", target.string()}, true);
+    EXPECT_EQ(check.ExitCode, 0) << check.Output;
+    EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
+    EXPECT_NE(EncPageText(target).find("Kept secret"), std::string::npos);
+  }
 }
 
 }  // namespace

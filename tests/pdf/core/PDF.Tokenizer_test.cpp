@@ -212,7 +212,7 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
 
 TEST(PdfTokenizer, OutOfRangeNumbersAreClampedAndReported) {
   const TokenCase cases[] = {
-      {"2147483648", "int:2147483647"},
+      {"4294967296", "int:2147483647"},
       {"-2147483648", "int:-2147483647"},
       {"99999999999999999999999", "int:2147483647"},
       {"1234567890123456789012.5", "int:0"},
@@ -223,7 +223,8 @@ TEST(PdfTokenizer, OutOfRangeNumbersAreClampedAndReported) {
     EXPECT_EQ(damaged, 1) << c.input;
   }
   int damaged = 0;
-  Tokens("3.14 2147483647 12345678901234567.5", &damaged);
+  EXPECT_EQ(Tokens("3.14 2147483647 4294965460 12345678901234567.5", &damaged),
+            "real:3.14|int:2147483647|int:2147483647|real:1.23457e+16");
   EXPECT_EQ(damaged, 0);
 }
 
@@ -309,6 +310,14 @@ TEST(PdfObjectParser, DictionariesEndAtJunkButNestedOnesReadOn) {
   auto postScript = Parse("<</A 1 def /B (x) def >>");
   EXPECT_EQ(AsDictionary(postScript).GetCount(), 2);
 
+  // A stray word is passed over at the top level too; an unclosed dictionary still ends at "obj".
+  auto font = Parse("<</Type/Font Arial /Subtype/Type0 /ToUnicode 9 0 R>>");
+  EXPECT_EQ(AsDictionary(font).GetCount(), 3);
+  TMemoryStream unclosed(std::string("<</A 1 endobj 5 0 obj <</B 2>>"));
+  TPdfTokenizer unclosedTokenizer(&unclosed);
+  auto first = unclosedTokenizer.LoadCurrentObject();
+  EXPECT_FALSE(AsDictionary(first).ContainsKey(u"B"));
+
   auto closerAsValue = Parse("<</A >> /B 2>>");  // a ">>" in place of a value does not close
   EXPECT_TRUE(AsDictionary(closerAsValue).ContainsKey(u"B"));
 }
@@ -375,6 +384,8 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<<>>stream\n\nendstream", "\n"},
       {"<</Length 0>>stream\nHELLO\nendstream", "HELLO\n"},
       {"<</Length 2>>stream \r\nAB\nendstream", "AB"},
+      {"<</Length 5>>stream\nHELLO\n endstream", "HELLO"},
+      {"<</Length 5>>stream\nHELLO\r\n\t endstream", "HELLO"},
       {"<<>>stream\nno end", "no end"},
       // without "endstream" the data ends with its object
       {"<<>>stream\nHELLO\nendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},

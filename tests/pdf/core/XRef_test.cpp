@@ -140,38 +140,36 @@ TEST(XRefSection, StreamWidthForms) {
   }
 }
 
-TEST(XRefSection, StreamClaimingMoreThanItsData) {
-  struct Case {
-    const char* name;
-    std::string entries;
-    std::string rows;
-    int32_t count;
-  };
-  const std::vector<Case> cases = {
-      {"huge size", "/Size 2000000000 /W [1 2 1]", std::string("\1\0\x10\0", 4), 1},
-      {"huge index count", "/Size 3 /W [1 1 1] /Index [0 2147483647]", std::string("\1\5\0\1\6\0", 6), 2},
-      {"huge width", "/Size 5 /W [1 2000000000 1]", std::string("\1\0\0", 3), 1},
-      {"zero widths", "/Size 2000000000 /W [0 0 0]", "", 0},
-      {"negative width", "/Size 3 /W [1 -2 1]", std::string("\1\0\0", 3), 0},
-  };
-  for (const Case& c : cases) {
-    Loaded l(XRefStream(c.entries, c.rows));
-    EXPECT_EQ(l.section.GetCount(), c.count) << c.name;
-  }
-}
-
-// Any other row type refers to the null object.
-TEST(XRefSection, StreamRowOfUnknownTypeIsNull) {
-  Loaded l(XRefStream("/Size 2 /W [1 1 1]", std::string("\7\0\0\1\11\0", 6)));
-  EXPECT_EQ(Rows(l.section), (std::vector<Row>{{0, F, 0, 65535}, {1, U, 9, 0}}));
-}
-
 // Object bodies for the repair scan: offsets are found by scanning.
 std::string DamagedFile(const std::string& trailer) {
   return "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
          "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n" +
          trailer + "startxref\n12345\n%%EOF\n";
 }
+
+// Rows missing from the data or of an unknown type are damage: the file is scanned instead.
+TEST(XRefSection, StreamWithMissingOrUnknownRowsIsRepaired) {
+  struct Case {
+    const char* name;
+    std::string entries;
+    std::string rows;
+  };
+  const std::vector<Case> cases = {
+      {"huge size", "/Size 2000000000 /W [1 2 1]", std::string("\1\0\x10\0", 4)},
+      {"huge index count", "/Size 3 /W [1 1 1] /Index [0 2147483647]", std::string("\1\5\0\1\6\0", 6)},
+      {"huge width", "/Size 5 /W [1 2000000000 1]", std::string("\1\0\0", 3)},
+      {"zero widths", "/Size 2000000000 /W [0 0 0]", ""},
+      {"negative width", "/Size 3 /W [1 -2 1]", std::string("\1\0\0", 3)},
+      {"row type 7", "/Size 2 /W [1 1 1]", std::string("\7\0\0\1\11\0", 6)},
+  };
+  for (const Case& c : cases) {
+    const std::string file = DamagedFile("") + XRefStream(c.entries, c.rows);
+    Loaded l(file, static_cast<int64_t>(file.rfind("9 0 obj")));
+    EXPECT_TRUE(l.section.GetXRefTableRepaired()) << c.name;
+    EXPECT_EQ(l.section.GetCount(), 3) << c.name;  // objects 1, 2 and 9
+  }
+}
+
 
 TEST(XRefSection, UnreadablePositionIsRepaired) {
   const std::string file = DamagedFile("trailer\n<< /Size 3 /Root 1 0 R >>\n");
