@@ -128,6 +128,7 @@ void TWordOutputDevice::DoBeginPage(int32_t) {
   FWordAdapter->BeginPage();
   ClearRegionData();
   FRegionIndex = 0;
+  FWrittenFormFields.clear();
   if (FTextflowRegion) ReleaseItems(*FTextflowRegion);
   FTextflowRegion.reset();
   if (FDocumentType == TWordDocumentType::wdtTextFlow) FTextflowRegion = std::make_unique<TCustomGraphicRegion>();
@@ -192,6 +193,7 @@ void TWordOutputDevice::DoEndPage(int32_t) {
         if (!WriteParagraphRegions()) WriteTextBoxRegions();
         break;
     }
+    WriteAnnotations();
   } catch (...) {
     ClearRegionData();
     throw;
@@ -210,11 +212,6 @@ void TWordOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const Unico
   WriterProgressFinalize();
 }
 
-int32_t TWordOutputDevice::CountAnnotationGraphicItems() {
-  FAnnotationRegion->FGraphicItemCount = 0;
-  return 0;
-}
-
 // The page writers.
 
 void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
@@ -230,6 +227,7 @@ void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
 void TWordOutputDevice::FillGraphicItems() {
   int32_t index = 0;
   for (const auto& data : FRegions) data->FillGraphicItemsToArray(index, FGraphicItems);
+  FillAnnotationsToGraphicItemArray(index);
 }
 
 bool TWordOutputDevice::WriteParagraphRegions() {
@@ -238,6 +236,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   const TEmptiedAtEnd emptied{FGraphicItems};
   for (const auto& data : FRegions) data->ComputeTextBounds();
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  MergeParagraphbasedAnnotsIntoRegion();
   TPdfRect bounds = FPageTextBounds;
   int32_t total = 0;
   for (size_t i = 0; i < FRegions.size(); ++i) {
@@ -261,6 +260,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   FillGraphicItems();
   if (!ComputeZOrder(FRegions, FGraphicItems)) return false;
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  for (const auto& data : FRegions) WriteFramedObjects(*data);
   int32_t index = 0;
   for (const auto& data : FRegions) {
     WriteParagraphList(data->GetParagraphList());
@@ -285,6 +285,7 @@ void TWordOutputDevice::WriteTextBoxRegions() {
   FillGraphicItems();
   ComputeZOrder(FRegions, FGraphicItems);
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  for (const auto& data : FRegions) WriteFramedObjects(*data);
   int32_t index = 0;
   for (const auto& data : FRegions) {
     if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
