@@ -136,6 +136,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
       {{"--format", "xyz", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'xyz' (only of txt)"},
       {{"--format", "xyz", "--level", "12", "a.pdf"}, "--level: expected a number from 1 to 9, not '12'"},
       {{"--mode", "columns", "a.pdf"}, "--mode: unknown value 'columns'"},
+      {{"--format", "docx", "--build-tables", "maybe", "a.pdf"}, "--build-tables: expected yes or no, not 'maybe'"},
       {{"--bogus", "a.pdf"}, "unknown option '--bogus'"},
   };
   for (const auto& c : cases) {
@@ -151,7 +152,7 @@ TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xyz", "-o, --output-dir DIR",
                            "--password-file FILE", "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8",
                            "--chars-per-row N", "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
-                           "--mode paragraph|textbox|flow", "--suppress-images yes|no", "--drawings-as-image yes|no",
+                           "--mode paragraph|columns|textbox|flow", "--build-tables yes|no", "--suppress-images yes|no", "--drawings-as-image yes|no",
                            "--font-embedding yes|no", "--tiff-compression none|deflate|lzw|jpeg|g4",
                            "Format thumb: page images", "--transparent-background yes|no", "Format xyz: test files",
                            "--level N", "how much (default: 3)"})

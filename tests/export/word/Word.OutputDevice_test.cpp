@@ -176,8 +176,6 @@ TEST(WordDeviceOptions, TheTransferFollowsTheModeAndTheSettings) {
   EXPECT_EQ(opacity, 1.0f);
 }
 
-}  // namespace
-}  // namespace vl::test
 
 // Lists in every mode but the text flow, tables only when asked for and never in the flow, columns
 // in the column mode and the flow.
@@ -208,3 +206,6 @@ TEST(WordDeviceOptions, TheTransferAsksForListsTablesAndColumnsByMode) {
     EXPECT_EQ(device.FBuildTables, c.Table);
   }
 }
+
+}  // namespace
+}  // namespace vl::test
