@@ -17,6 +17,7 @@ namespace {
 constexpr double kFrameBottomSpace = 3;
 constexpr double kCellMarginReserve = 2;
 constexpr double kSmallestRowHeight = 1;
+constexpr double kAutomaticFieldFontSize = 12;
 
 void SetBorder(TWordMLCustomTableBorderProperties& ABorder, const TCustomTableBorder& APdfBorder) {
   ABorder.FLineWidth = RoundPointToTwip(APdfBorder.FWidth);
@@ -212,7 +213,7 @@ void TNativeWordAdapter::WriteTextFormField(TWordTextFormFieldItem& AFormFieldIt
   } else {
     // Automatic font size (0) measures the blanks at 12 points.
     double size = std::trunc(appearance.FontSize + 0.5);
-    if (!(size > 0)) size = FWordMetrics.GetDefaultSpaceCharFontsize();
+    if (!(size > 0)) size = kAutomaticFieldFontSize;
     const double width = FWordMetrics.GetDefaultSpaceCharwidth(size);
     run.FProperties.FFontAscii = u"Arial";
     run.FProperties.FFontSize = static_cast<int32_t>(std::lround(size * 2));

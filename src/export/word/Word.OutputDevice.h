@@ -41,6 +41,9 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
   void DoWriteMargin() override;
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+  // A recognised table, framed at its place, with the rebuilt paragraphs of its cells.
+  void WriteTable(TTableElement& ATable);
+  void WriteTable(TWordTableItem& ATableItem);
 
   // The options, set before the first document.
   TWordOutputFormat FWordOutputFormat = TWordOutputFormat::wofRTF;
@@ -83,8 +86,6 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void WriteNumberingIntoTextBox(TCustomGraphicRegion& AList, int32_t AZOrder);
   void WriteFramedObjects(TWordRegionData& ARegionData);
   // Tables.
-  void WriteTable(TTableElement& ATable);
-  void WriteTable(TWordTableItem& ATableItem);
   void WriteTableRow(TTableRow& ARow, const worddev::TWordGraphicItemArray& ATableItems);
   void WriteTableCell(TTableCell& ACell, double ARowTop, const worddev::TWordGraphicItemArray& ATableItems);
   void WriteCellContent(TTableCell& ACell, const TPdfRect& ABounds, const worddev::TWordGraphicItemArray& ATableItems);
