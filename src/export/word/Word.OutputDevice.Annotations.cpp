@@ -6,6 +6,7 @@
 #include "export/image/PDF.PageRender.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.Objects.h"
+#include "graphic/Graphic.Path.h"
 #include "graphic/TextRegions.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ResourceManager.h"
@@ -139,6 +140,9 @@ void TWordOutputDevice::WriteAnnotationEntry(TCustomGraphicAnnotation& AAnnotati
         item.ArrowStart = line->FArrowStart;
         item.ArrowEnd = line->FArrowEnd;
       }
+      // A circle annotation draws the ellipse of its rectangle, whatever curves approximate it.
+      if (AAnnotation.FAnnotationType == TGraphicAnnotationType::gatCircle)
+        shape->FPath->FGeometricForm = TGeometricForm::gfEllipse;
       FWordAdapter->WritePath(item);
       return;
     }
