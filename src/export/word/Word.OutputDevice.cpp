@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Word.Debug.h"
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/TextRegions.h"
@@ -236,6 +237,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   const TEmptiedAtEnd emptied{FGraphicItems};
   for (const auto& data : FRegions) data->ComputeTextBounds();
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  if constexpr (kWordDiagnostics) DumpRegionContent();
   MergeParagraphbasedAnnotsIntoRegion();
   TPdfRect bounds = FPageTextBounds;
   int32_t total = 0;
@@ -258,6 +260,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   FGraphicItems.assign(static_cast<size_t>(total), {});
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   FillGraphicItems();
+  if constexpr (kWordDiagnostics) DumpParagraphbasedText();
   if (!ComputeZOrder(FRegions, FGraphicItems)) return false;
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
   for (const auto& data : FRegions) WriteFramedObjects(*data);
@@ -297,6 +300,7 @@ void TWordOutputDevice::WriteTextBoxRegions() {
 void TWordOutputDevice::WriteTextFlowRegions() {
   for (const auto& data : FRegions) data->ComputeTextBounds();
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  if constexpr (kWordDiagnostics) DumpRegionContent();
   TPdfRect bounds = FPageTextBounds;
   for (const auto& data : FRegions) {
     TWordParagraphProcessingData& paragraphs = data->GetParagraphData();
@@ -307,6 +311,26 @@ void TWordOutputDevice::WriteTextFlowRegions() {
   }
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   for (const auto& data : FRegions) FWordAdapter->WriteParagraphList(data->GetParagraphList());
+}
+
+void TWordOutputDevice::DumpRegionContent() {
+  TWordDebug debug;
+  debug.DumpLine(UTF8ToString("RegionCount=" + std::to_string(FRegions.size())));
+  for (const auto& data : FRegions) {
+    debug.DumpLine(UTF8ToString("Region=" + std::to_string(data->FRegionIndex)));
+    ++debug.FIndent;
+    if (data->FRegion) debug.DumpRegion(*data->FRegion);
+    --debug.FIndent;
+  }
+  debug.SaveToDumpFolder("region_content.txt");
+}
+
+void TWordOutputDevice::DumpParagraphbasedText() {
+  TWordDebug debug;
+  debug.DumpLine(UTF8ToString("RegionCount=" + std::to_string(FRegions.size())));
+  ++debug.FIndent;
+  for (const auto& data : FRegions) debug.DumpParagraphlist(data->GetParagraphList());
+  debug.SaveToDumpFolder("pagraphbased_content.txt");
 }
 
 void RegisterWordOutputDevice() {

@@ -98,6 +98,9 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void WriteAnnotationAppearance(TCustomGraphicAnnotation& AAnnotation);
   void WriteAnnotations();
   void WriteAnnotation(TCustomGraphicAnnotation& AAnnotation);
+  // The diagnostic dumps of a build with VELLICOR_WORD_DEBUG.
+  void DumpRegionContent();
+  void DumpParagraphbasedText();
 
   std::unique_ptr<TCustomWordAdapter> FWordAdapter;
   bool FEmbeddFonts = true;

@@ -188,16 +188,16 @@ def main(truth_name, docx_name):
     body = document.element.body
     paragraphs = list(document.paragraphs)
     paragraphs += [Paragraph(p, document) for box in body.iter(qn("w:txbxContent")) for p in box.iter(qn("w:p"))]
+    # The words and runs of table cells count with the others; the paragraphs are compared without them.
+    cells = [Paragraph(p, document) for table in body.iter(qn("w:tbl"))
+             if not any(a.tag == qn("w:txbxContent") for a in table.iterancestors()) for p in table.iter(qn("w:p"))]
     runs = []
-    for paragraph in paragraphs:
+    for paragraph in paragraphs + cells:
         runs_of(paragraph._p, None, runs)
         runs.append(("\n", False, False, None))
     texts = ["".join(r[0] for r in runs_of(p._p, None, [])) for p in paragraphs]
     paths = [e.get("string", "") for e in body.iter(VML_TEXTPATH)]
-    # The words of table cells count with the others; the paragraphs are compared without them.
-    cells = [text_of(p) for table in body.iter(qn("w:tbl"))
-             if not any(a.tag == qn("w:txbxContent") for a in table.iterancestors()) for p in table.iter(qn("w:p"))]
-    read = [t for text in texts + paths + cells for t in tokens(text)]
+    read = [t for text in texts + paths + [text_of(p._p) for p in cells] for t in tokens(text)]
     source = [t for w in truth["word"] for t in tokens(w)]
     print("words %.4f" % f1(source, read))
     print("sequence %.4f" % (1 - edit_distance(source, read) / max(len(source), 1)))
