@@ -378,7 +378,9 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d == 0 || d == 2) EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
+      if (d == 0 || d == 2) {
+        EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
+      }
       runsAgree += figures.RunsAgree;
       runs += figures.Runs;
       const TProgramResult sections = RunProgram(

@@ -10,6 +10,7 @@
 #include "platform/KV_SystemUtils.h"
 #include "platform/TranslateFmtStr.h"
 #include "word/WordML.Document.h"
+#include "word/WordML.Shapes.h"
 #include "word/WordML.Styles.h"
 #include "word/WordML.Tables.h"
 

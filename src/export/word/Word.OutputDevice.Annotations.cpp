@@ -9,6 +9,7 @@
 #include "graphic/Graphic.Path.h"
 #include "graphic/TextRegions.h"
 #include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.Objects.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "raster/RasterLib_Misc.h"
 

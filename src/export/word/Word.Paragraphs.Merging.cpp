@@ -12,6 +12,7 @@
 #include "graphic/Graphic.Text.h"
 #include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
+#include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.Objects.h"
 #include "pdf/core/PDF.ResourceManager.h"

@@ -362,8 +362,7 @@ TEST_F(WordStructures, ColumnSectionsAreContinuousSectionsWithTheirColumnsAndBre
     EXPECT_EQ(section.FProperties.FSectionType, TWMLSectionType::wmlSectionType_Continuous);
     EXPECT_EQ(section.FProperties.FColsNum, 2);
     EXPECT_EQ(section.FProperties.FColsEqualWidth, c.Equal);
-    if (c.Equal) EXPECT_EQ(section.FProperties.FColsSpace, 400);
-    if (!c.Equal) EXPECT_EQ(section.FProperties.FColumnList.GetColumn(0)->FColSpace, 400);
+    EXPECT_EQ(c.Equal ? section.FProperties.FColsSpace : section.FProperties.FColumnList.GetColumn(0)->FColSpace, 400);
     int32_t breaks = 0;
     for (TWordMLParagraph* paragraph : All<TWordMLParagraph>(section))
       for (TWordMLRun* run : All<TWordMLRun>(*paragraph))
@@ -428,9 +427,8 @@ TEST_F(WordMerging, AListBetweenTwoLinesBecomesANumberingLineAndAnOverlappingOne
 TEST_F(WordMerging, ColumnSectionsTooLowForASectionAreNotPlaced) {
   const struct {
     double Height;
-    double Overflow;
     bool Placed;
-  } cases[] = {{150, 0, true}, {80, 0, false}};
+  } cases[] = {{150, true}, {80, false}};
   for (const auto& c : cases) {
     TWordParagraphProcessingData data(nullptr);
     data.FBounds = {72, 50, 520, 800};
@@ -440,10 +438,8 @@ TEST_F(WordMerging, ColumnSectionsTooLowForASectionAreNotPlaced) {
       column->FLeft = 72 + 230 * i;
       column->FRight = column->FLeft + 200;
       column->FContent = std::make_unique<TCustomGraphicRegion>();
-      // The text runs from the column's left edge to its right edge plus the overflow and the gap share.
-      const double width = 200 + (i == 0 ? c.Overflow + 5 : 0);
-      const auto chars = static_cast<size_t>(width / 4);  // 4 points a character at 8 points
-      TPdfText* top = Page.Text(std::u16string(chars, u'a'), column->FLeft, 110, 8);
+      // The text runs across the column: 4 points a character at 8 points.
+      TPdfText* top = Page.Text(std::u16string(50, u'a'), column->FLeft, 110, 8);
       TPdfText* bottom = Page.Text(u"end", column->FLeft, 100 + c.Height);
       column->FContent->Add(Page.Block({Page.Line({top}), Page.Line({bottom})}));
       columns.FColumnItems.FColList.push_back(std::move(column));
@@ -452,9 +448,9 @@ TEST_F(WordMerging, ColumnSectionsTooLowForASectionAreNotPlaced) {
     data.MergeItemsIntoParagraph(data.FColumnSections);
     const bool placed = data.FBaseLines.size() == 1 &&
                         FirstType(*data.FBaseLines[0]) == TWordTextLineItemType::wordTextLineItemType_ColumnSection;
-    EXPECT_EQ(placed, c.Placed) << c.Height << " " << c.Overflow;
+    EXPECT_EQ(placed, c.Placed) << c.Height;
     EXPECT_TRUE(data.FColumnSections.empty());
-    if (!c.Placed) EXPECT_EQ(data.FTextBlockList.size(), 2u) << c.Height << " " << c.Overflow;
+    EXPECT_EQ(data.FTextBlockList.size(), c.Placed ? 0u : 2u) << c.Height;
     for (const auto& column : columns.FColumnItems.FColList) column->FContent->FList.clear();
   }
 }
