@@ -3,7 +3,7 @@
 // page every visible text field and check box not yet written becomes a framed form field.
 #include "Word.OutputDevice.h"
 #include "analysis/Graphic.Page.h"
-#include "export/image/PDF.PageRender.h"
+#include "export/pipeline/AnnotationAppearance.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/Graphic.Path.h"
@@ -162,9 +162,8 @@ void TWordOutputDevice::WriteAnnotationAppearance(TCustomGraphicAnnotation& AAnn
   if (!dictionary) return;
   const TPdfRect r = AAnnotation.GetDimRect();
   const TFloatRect rect{float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)};
-  TPdfAnnotationRenderer renderer(FDocument);
   TBitmap32 bitmap;
-  if (!renderer.RenderAppearance(TPdfAppearanceState::asNormal, dictionary, FPage->GetRotation(), rect, bitmap)) return;
+  if (!RenderAnnotationAppearance(FDocument, dictionary, FPage->GetRotation(), rect, bitmap)) return;
   TWordBitmapItem item;
   item.Format = TWordImageFormat::wifPNG;
   item.Bitmap = &bitmap;
