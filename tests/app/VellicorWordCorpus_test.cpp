@@ -228,7 +228,7 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   std::string current;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("file ", 0) == 0) current = fs::path(line.substr(5)).stem().string();
-    for (const char* kind : {"body\t", "box\t", "path\t"})
+    for (const char* kind : {"body\t", "box\t", "cell\t", "path\t"})
       if (line.rfind(kind, 0) == 0) texts[current] += line.substr(std::string(kind).size()) + "\n";
   }
   size_t agree = 0, compared = 0, poppler = 0;
