@@ -1,6 +1,7 @@
 // The Word export against mutool and LibreOffice's PDF import, one process each: a 100-page document
 // of headings and justified paragraphs in two columns with a picture on every tenth page, which
-// LibreOffice sets into PDF once.
+// LibreOffice sets into PDF once; and the cost of building tables, on 100 pages of ruled and unruled
+// tables and two-level lists.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -115,5 +116,79 @@ void BM_WordExportAgainstMutoolAndLibreOffice(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WordExportAgainstMutoolAndLibreOffice)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A table of 20 rows of 6 cells, ruled or not.
+std::string BenchTable(int& AWord, bool ARuled) {
+  std::string table = "<table:table table:style-name=\"T\"><table:table-column table:number-columns-repeated=\"6\"/>";
+  for (int r = 0; r < 20; ++r) {
+    table += "<table:table-row>";
+    for (int c = 0; c < 6; ++c)
+      table += std::string("<table:table-cell") + (ARuled ? " table:style-name=\"R\"" : "") + "><text:p>zelle" +
+               std::to_string(AWord++) + "</text:p></table:table-cell>";
+    table += "</table:table-row>";
+  }
+  return table + "</table:table>\n";
+}
+
+std::string TablesAndListsFodt() {
+  std::string body;
+  int word = 0;
+  const auto item = [&word](const std::string& ANested) {
+    return "<text:list-item><text:p>punkt" + std::to_string(word++) + " eins zwei drei</text:p>" + ANested + "</text:list-item>";
+  };
+  for (int page = 0; page < kPages; ++page) {
+    body += BenchTable(word, page % 2 == 0);
+    std::string nested = "<text:list>" + item("") + item("") + "</text:list>";
+    body += "<text:list text:style-name=\"L\">" + item("") + item(nested) + item("") + "</text:list>\n";
+    body += "<text:p text:style-name=\"B\"/>\n";
+  }
+  const std::string styles =
+      "<style:style style:name=\"R\" style:family=\"table-cell\"><style:table-cell-properties "
+      "fo:border=\"0.5pt solid #000000\"/></style:style><style:style style:name=\"B\" style:family=\"paragraph\">"
+      "<style:paragraph-properties fo:break-after=\"page\"/></style:style>"
+      "<text:list-style style:name=\"L\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"•\">"
+      "<style:list-level-properties text:space-before=\"0.6cm\" text:min-label-width=\"0.6cm\"/>"
+      "</text:list-level-style-bullet><text:list-level-style-number text:level=\"2\" style:num-format=\"1\" "
+      "style:num-suffix=\".\"><style:list-level-properties text:space-before=\"1.2cm\" text:min-label-width=\"0.6cm\"/>"
+      "</text:list-level-style-number></text:list-style>";
+  std::string fodt = vl::test::FodtDocument(body, "0.2cm", styles);
+  fodt.insert(fodt.find("office:version="), "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" ");
+  return fodt;
+}
+
+void BM_WordTablesAgainstPlainParagraphs(benchmark::State& state) {
+  const fs::path pdf = vl::test::LibreOfficePdf(TablesAndListsFodt());
+  if (pdf.empty()) {
+    state.SkipWithError("LibreOffice made no PDF");
+    return;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("bench_word_tables_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string pages = RunProgram({"pdfinfo", pdf.string()}).Output;
+  const int pageCount = std::atoi(pages.c_str() + pages.find("Pages:") + 6);
+  for (auto _ : state) {
+    double seconds[2] = {0, 0};
+    for (int tables = 0; tables < 2; ++tables) {
+      seconds[tables] = BestOfThree({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", "docx",
+                                     "--build-tables", tables ? "yes" : "no", "-o", (dir / std::to_string(tables)).string(),
+                                     pdf.string()});
+      std::printf("vellicor --build-tables %s: %.2f s, %.1f pages per second\n", tables ? "yes" : "no", seconds[tables],
+                  pageCount / seconds[tables]);
+    }
+    const double libreOffice =
+        WallSeconds({"timeout", "1200", "soffice", "--headless", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                     "--infilter=writer_pdf_import", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                     (dir / "lo").string(), pdf.string()});
+    state.counters["tables_s"] = seconds[1];
+    state.counters["plain_s"] = seconds[0];
+    state.counters["libreoffice_s"] = libreOffice;
+    std::printf("%d pages: tables %.2fx the time without (bar 2.0); LibreOffice's import, which builds no tables: "
+                "%.2f s (%.1f pages per second)\n",
+                pageCount, seconds[1] / seconds[0], libreOffice, pageCount / libreOffice);
+  }
+  fs::remove_all(dir);
+}
+
+BENCHMARK(BM_WordTablesAgainstPlainParagraphs)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,14 +29,28 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int CorpusWordShards = 8;
-const TWordDocumentType kModes[] = {TWordDocumentType::wdtParagraph, TWordDocumentType::wdtTextBox,
-                                    TWordDocumentType::wdtTextFlow};
+const TWordDocumentType kModes[] = {TWordDocumentType::wdtParagraph, TWordDocumentType::wdtTextColumn,
+                                    TWordDocumentType::wdtTextBox, TWordDocumentType::wdtTextFlow};
 
-std::string ModeName(TWordDocumentType AMode) {
-  return AMode == TWordDocumentType::wdtTextBox ? "textbox" : (AMode == TWordDocumentType::wdtTextFlow ? "flow" : "paragraph");
+// The text without any white space.
+std::string Squeezed(const std::string& AText) {
+  std::string out;
+  for (char c : AText)
+    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+  return out;
 }
 
-// One job over the files in one mode; the DOCX files written, in the files' order (empty where none).
+std::string ModeName(TWordDocumentType AMode) {
+  switch (AMode) {
+    case TWordDocumentType::wdtTextBox: return "textbox";
+    case TWordDocumentType::wdtTextFlow: return "flow";
+    case TWordDocumentType::wdtTextColumn: return "columns";
+    default: return "paragraph";
+  }
+}
+
+// One job over the files in one mode, tables built; the DOCX files written, in the files' order (empty
+// where none).
 std::vector<fs::path> RunCorpusWordJob(const std::vector<fs::path>& AFiles, TWordDocumentType AMode, const fs::path& AOut,
                                        size_t& AConverted) {
   RegisterWordOutputDevice();
@@ -43,6 +60,7 @@ std::vector<fs::path> RunCorpusWordJob(const std::vector<fs::path>& AFiles, TWor
   for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   TWordFormatOptions options;
   options.FDocumentType = AMode;
+  options.FBuildTables = true;
   producer.OnSetDeviceOptions = [&options, &producer](TObject*, TCustomOutputDevice& ADevice) {
     return OptionsToDevice(options, producer.GetSettings().ExtractSubset, producer.GetSettings().UseTagInfo,
                            static_cast<TWordOutputDevice&>(ADevice));
@@ -104,7 +122,7 @@ bool OwnReaderLoads(const fs::path& AFile) {
 
 class WordCorpusShard : public ::testing::TestWithParam<int> {};
 
-TEST_P(WordCorpusShard, EveryFileConvertsInTheThreeModesIntoASoundDocument) {
+TEST_P(WordCorpusShard, EveryFileConvertsInEachModeIntoASoundDocument) {
   VL_SKIP_WITHOUT_CORPUS();
   const TTimedOutFiles left_out;
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusWordShards);
@@ -193,7 +211,7 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   const std::vector<fs::path> files = CollectionFiles({"py-pdf-sample-files", "pdfplumber-tests"});
   const fs::path txt = ScratchDir("word_corpus_words_txt");
   std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--format", "txt", "--mode", "flow",
-                                   "--encoding", "utf8", "--form-fields", "no", "--overwrite", "yes", "-o", txt.string()};
+                                   "--encoding", "utf8", "--form-fields", "yes", "--overwrite", "yes", "-o", txt.string()};
   for (const fs::path& file : files) args.push_back(file.string());
   RunProgram(args);
   size_t converted = 0;
@@ -210,7 +228,7 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   std::string current;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("file ", 0) == 0) current = fs::path(line.substr(5)).stem().string();
-    for (const char* kind : {"body\t", "box\t", "path\t"})
+    for (const char* kind : {"body\t", "box\t", "cell\t", "path\t"})
       if (line.rfind(kind, 0) == 0) texts[current] += line.substr(std::string(kind).size()) + "\n";
   }
   size_t agree = 0, compared = 0, poppler = 0;
@@ -235,6 +253,89 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   std::printf("words: %zu of %zu files agree (pdftotext: %zu)\n%s", agree, compared, poppler, others.c_str());
   EXPECT_GE(agree * 10, compared * 9);
   std::printf("%s\n", left_out.Line().c_str());
+}
+
+
+// The lattice tables of the tabula-java files, read back from the DOCX: each expected table is paired
+// with the Word table sharing most non-empty cell texts; it agrees with the expected rows × columns
+// and at least 90 % of its non-empty cells, white space removed.
+TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const fs::path tabula = CorpusDir() / ".." / "tables" / "tabula-java";
+  if (!fs::is_directory(tabula)) GTEST_SKIP() << "no tabula-java corpus";
+  const std::string prefix = "src_test_resources_technology_tabula_";
+  const std::vector<std::string> names = {"AnimalSounds1", "schools", "spanning_cells", "twotables"};
+  std::vector<fs::path> pdfs;
+  for (const std::string& name : names) pdfs.push_back(tabula / (prefix + name + ".pdf"));
+  size_t converted = 0;
+  const std::vector<fs::path> written =
+      RunCorpusWordJob(pdfs, TWordDocumentType::wdtParagraph, ScratchDir("word_corpus_tables"), converted);
+  std::vector<std::string> read = {"timeout", "600", "/usr/bin/python3",
+                                   std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_tables.py"};
+  for (const fs::path& file : written) read.push_back(file.string());
+  // Per file its tables; a table is its size and its cells by (row, grid column) with their spans.
+  struct TWordTable {
+    int Rows = 0, Columns = 0;
+    std::map<std::pair<int, int>, std::string> Cells;
+  };
+  std::map<std::string, std::vector<TWordTable>> tables;
+  std::istringstream lines(RunProgram(read).Output);
+  std::string current;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string part; std::getline(parts, part, '\t');) fields.push_back(part);
+    if (fields.size() >= 2 && fields[0] == "file") current = fs::path(fields[1]).stem().string();
+    if (fields.size() >= 3 && fields[0] == "table") tables[current].push_back({std::stoi(fields[1]), std::stoi(fields[2]), {}});
+    if (fields.size() >= 4 && fields[0] == "cell" && !tables[current].empty())
+      for (int k = 0; k < std::stoi(fields[3]); ++k)
+        tables[current].back().Cells[{std::stoi(fields[1]), std::stoi(fields[2]) + k}] =
+            fields.size() > 4 ? Squeezed(fields[4]) : std::string();
+  }
+  int agree = 0, total = 0;
+  std::ostringstream report;
+  for (const std::string& name : names) {
+    std::ifstream in(tabula / (prefix + "json_" + name + ".json"));
+    nlohmann::json expectedTables = nlohmann::json::parse(in, nullptr, false);
+    if (expectedTables.is_object()) expectedTables = nlohmann::json::array({expectedTables});
+    for (const nlohmann::json& expected : expectedTables) {
+      if (expected.value("extraction_method", "") != "lattice") continue;
+      ++total;
+      const nlohmann::json& data = expected["data"];
+      std::vector<std::string> wanted;
+      for (const nlohmann::json& row : data)
+        for (const nlohmann::json& cell : row)
+          if (std::string s = Squeezed(cell.value("text", "")); !s.empty()) wanted.push_back(s);
+      const TWordTable* best = nullptr;
+      size_t bestShared = 0;
+      for (const TWordTable& table : tables[prefix + name]) {
+        size_t shared = 0;
+        for (const auto& entry : table.Cells)
+          shared += !entry.second.empty() && std::count(wanted.begin(), wanted.end(), entry.second) > 0;
+        if (!best || shared > bestShared) {
+          best = &table;
+          bestShared = shared;
+        }
+      }
+      size_t matched = 0;
+      if (best)
+        for (size_t r = 0; r < data.size(); ++r)
+          for (size_t c = 0; c < data[r].size(); ++c) {
+            const std::string want = Squeezed(data[r][c].value("text", ""));
+            const auto found = best->Cells.find({static_cast<int>(r), static_cast<int>(c)});
+            matched += !want.empty() && found != best->Cells.end() && found->second == want;
+          }
+      const bool ok = best && best->Rows == static_cast<int>(data.size()) &&
+                      best->Columns == static_cast<int>(data[0].size()) && matched * 10 >= wanted.size() * 9;
+      agree += ok;
+      report << "  " << name << ": " << data.size() << " x " << data[0].size() << " expected, "
+             << (best ? std::to_string(best->Rows) + " x " + std::to_string(best->Columns) : "no table") << " found, "
+             << matched << " of " << wanted.size() << " cells\n";
+    }
+  }
+  std::printf("ruled tables: %d of %d agree\n%s", agree, total, report.str().c_str());
+  EXPECT_EQ(converted, names.size());
+  EXPECT_GE(agree, 5);
 }
 
 }  // namespace

@@ -117,20 +117,55 @@ TTruth HeadingsDocument() {
   return doc;
 }
 
+// Marks the words recorded since AMark as lying in the two-column stretch, or outside it.
+void MarkColumnWords(TTruth& ATruth, size_t AMark, const std::string& AKind) {
+  std::istringstream lines(ATruth.Records.substr(AMark));
+  std::string marked;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("word\t", 0) == 0) marked += AKind + "\t" + line.substr(5) + "\n";
+  ATruth.Records += marked;
+}
+
 TTruth ColumnsDocument() {
   TTruth doc;
   doc.Styles = "<style:style style:name=\"C\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"column\"/></style:style>";
   for (int p = 0; p < 12; ++p) BodyParagraph(doc, 45, p > 0 && p % 3 == 0 ? "C" : "", false);
+  MarkColumnWords(doc, 0, "column");
   return doc;
 }
 
-std::string ListItems(TTruth& ATruth, int ACount, bool ANested) {
+// A full-width heading, a two-column section of four paragraphs, then full-width text again.
+TTruth SectionDocument() {
+  TTruth doc;
+  doc.Styles = "<style:style style:name=\"S2\" style:family=\"section\"><style:section-properties>"
+               "<style:columns fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>";
+  size_t mark = doc.Records.size();
+  Heading(doc, 1);
+  BodyParagraph(doc, 40, "", false);
+  MarkColumnWords(doc, mark, "outside");
+  doc.Body += "<text:section text:style-name=\"S2\" text:name=\"Columns\">\n";
+  mark = doc.Records.size();
+  for (int p = 0; p < 4; ++p) BodyParagraph(doc, 60, "", false);
+  MarkColumnWords(doc, mark, "column");
+  doc.Body += "</text:section>\n";
+  mark = doc.Records.size();
+  BodyParagraph(doc, 40, "", false);
+  MarkColumnWords(doc, mark, "outside");
+  return doc;
+}
+
+// The items of a list level; the first item's text names the level's number format and start value.
+std::string ListItems(TTruth& ATruth, int ACount, bool ANested, int ALevel = 0, const std::string& AFormat = {},
+                      const std::string& ANestedFormat = {}) {
   std::string items;
   for (int i = 0; i < ACount; ++i) {
     const std::string text = ATruth.Words(8);
     ATruth.Paragraph(text);
+    ATruth.Records += "item\t" + std::to_string(ALevel) + "\t" + text + "\n";
+    if (i == 0 && !AFormat.empty()) ATruth.Records += "listformat\t" + AFormat + "\t" + text + "\n";
     items += "<text:list-item><text:p>" + text + "</text:p>";
-    if (ANested && i == 1) items += "<text:list>" + ListItems(ATruth, 2, false) + "</text:list>";
+    if (ANested && i == 1)
+      items += "<text:list>" + ListItems(ATruth, 2, false, ALevel + 1, ANestedFormat) + "</text:list>";
     items += "</text:list-item>";
   }
   return items;
@@ -149,19 +184,20 @@ TTruth ListsDocument() {
       "style:num-suffix=\".\"><style:list-level-properties text:space-before=\"1.2cm\" text:min-label-width=\"0.6cm\"/>"
       "</text:list-level-style-number></text:list-style>";
   BodyParagraph(doc, 30, "", false);
-  doc.Body += "<text:list text:style-name=\"LB\">" + ListItems(doc, 4, true) + "</text:list>\n";
+  doc.Body += "<text:list text:style-name=\"LB\">" + ListItems(doc, 4, true, 0, "bullet\t1", "bullet\t1") + "</text:list>\n";
   BodyParagraph(doc, 30, "", false);
-  doc.Body += "<text:list text:style-name=\"LN\">" + ListItems(doc, 4, true) + "</text:list>\n";
+  doc.Body += "<text:list text:style-name=\"LN\">" + ListItems(doc, 4, true, 0, "decimal\t1") + "</text:list>\n";
   BodyParagraph(doc, 30, "", false);
   doc.Body += "<text:list text:style-name=\"LN\"><text:list-item text:start-value=\"3\"><text:p>";
   const std::string first = doc.Words(8);
   doc.Paragraph(first);
+  doc.Records += "item\t0\t" + first + "\nlistformat\tdecimal\t3\t" + first + "\n";
   doc.Body += first + "</text:p></text:list-item>" + ListItems(doc, 2, false) + "</text:list>\n";
   BodyParagraph(doc, 30, "", false);
   return doc;
 }
 
-std::string TableOf(TTruth& ATruth, int ARows, int AColumns, bool ARuled, bool ASpanned) {
+std::string TableOf(TTruth& ATruth, int ATable, int ARows, int AColumns, bool ARuled, bool ASpanned) {
   std::string table = "<table:table table:style-name=\"T\"><table:table-column table:number-columns-repeated=\"" +
                       std::to_string(AColumns) + "\"/>";
   const std::string cellStyle = ARuled ? " table:style-name=\"R\"" : "";
@@ -173,6 +209,10 @@ std::string TableOf(TTruth& ATruth, int ARows, int AColumns, bool ARuled, bool A
                                                    : ATruth.Words(2);
       table += "<table:table-cell" + cellStyle + (span ? " table:number-columns-spanned=\"2\"" : "") + "><text:p>" +
                text + "</text:p></table:table-cell>";
+      std::string plain = text;
+      if (plain.front() == '<') plain = plain.substr(plain.find('>') + 1, plain.rfind('<') - plain.find('>') - 1);
+      ATruth.Records += "cell\t" + std::to_string(ATable) + "\t" + std::to_string(r) + "\t" + std::to_string(c) + "\t" +
+                        (span ? "2" : "1") + "\t" + plain + "\n";
       if (span) {
         table += "<table:covered-table-cell/>";
         ++c;
@@ -188,11 +228,11 @@ TTruth TablesDocument() {
   doc.Styles = "<style:style style:name=\"R\" style:family=\"table-cell\"><style:table-cell-properties "
                "fo:border=\"0.5pt solid #000000\"/></style:style>";
   BodyParagraph(doc, 30, "", false);
-  doc.Body += TableOf(doc, 5, 4, true, false);
+  doc.Body += TableOf(doc, 0, 5, 4, true, false);
   BodyParagraph(doc, 30, "", false);
-  doc.Body += TableOf(doc, 4, 4, true, true);
+  doc.Body += TableOf(doc, 1, 4, 4, true, true);
   BodyParagraph(doc, 30, "", false);
-  doc.Body += TableOf(doc, 6, 3, false, false);
+  doc.Body += TableOf(doc, 2, 6, 3, false, false);
   BodyParagraph(doc, 30, "", false);
   return doc;
 }
@@ -235,8 +275,9 @@ TTruth PicturesDocument() {
 }
 
 struct TFigures {
-  double Words = 0, Sequence = 0, Paragraphs = 0;
-  int RunsAgree = 0, Runs = 0;
+  double Words = 0, Sequence = 0, Paragraphs = 0, Columns = 0;
+  int RunsAgree = 0, Runs = 0, CellsAgree = 0, Cells = 0, TablesPaired = 0, Tables = 0, ItemsAgree = 0, Items = 0,
+      FormatsAgree = 0, Formats = 0, OutsideAgree = 0, Outside = 0;
   std::vector<std::string> Body;
 };
 
@@ -254,25 +295,42 @@ TFigures Compare(const fs::path& ATruth, const fs::path& ADocx) {
     if (kind == "sequence") fields >> figures.Sequence;
     if (kind == "paragraphs") fields >> figures.Paragraphs;
     if (kind == "runs") fields >> figures.RunsAgree >> figures.Runs;
+    if (kind == "cells") fields >> figures.CellsAgree >> figures.Cells;
+    if (kind == "tables") fields >> figures.TablesPaired >> figures.Tables;
+    if (kind == "items") fields >> figures.ItemsAgree >> figures.Items;
+    if (kind == "listformats") fields >> figures.FormatsAgree >> figures.Formats;
+    if (kind == "columns") fields >> figures.Columns;
+    if (kind == "outside") fields >> figures.OutsideAgree >> figures.Outside;
     if (kind == "body" && line.find_first_not_of(' ', 5) != std::string::npos) figures.Body.push_back(line.substr(5));
   }
   return figures;
 }
 
-TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsAndPictures) {
+// The modes a document is converted in: the five first ones in the three modes, the page of two
+// columns also in the columns mode, and the document with a two-column section in paragraph and columns.
+std::vector<std::string> ModesOf(size_t ADocument) {
+  if (ADocument == 5) return {"paragraph", "columns"};
+  if (ADocument == 1) return {"paragraph", "textbox", "flow", "columns"};
+  return {"paragraph", "textbox", "flow"};
+}
+
+TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTablesListsAndColumns) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const std::vector<std::pair<TTruth, std::string>> docs = {
       {HeadingsDocument(), ""},
       {ColumnsDocument(), "<style:columns fo:column-count=\"2\" fo:column-gap=\"1cm\"/>"},
       {ListsDocument(), ""},
       {TablesDocument(), ""},
-      {PicturesDocument(), ""}};
+      {PicturesDocument(), ""},
+      {SectionDocument(), ""}};
   std::vector<TLibreOfficeJob> jobs;
   for (const auto& [truth, columns] : docs) jobs.push_back({Fodt(truth, columns), "fodt", "pdf"});
   const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
   const fs::path dir = ScratchDir("word_groundtruth");
   size_t wordsAgree = 0, paragraphsAgree = 0, sectionsAgree = 0, pages = 0, ownReader = 0, opened = 0, formats = 0;
+  size_t conversions = 0, columnsAgree = 0;
   int runsAgree = 0, runs = 0;
+  TFigures tables, lists;
   std::vector<TLibreOfficeJob> renderings;
   std::vector<int32_t> sourcePages;
   for (size_t d = 0; d < docs.size(); ++d) {
@@ -281,10 +339,11 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsAndPictures) 
     std::ofstream(truth) << docs[d].first.Records;
     const std::string info = RunProgram({"pdfinfo", pdfs[d].string()}).Output;
     const int32_t pageCount = std::atoi(info.c_str() + info.find("Pages:") + 6);
-    for (const std::string mode : {"paragraph", "textbox", "flow"}) {
+    for (const std::string& mode : ModesOf(d)) {
+      ++conversions;
       const fs::path out = dir / mode;
-      RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", "docx", "--mode", mode, "-o",
-                  out.string(), pdfs[d].string()});
+      RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", "docx", "--mode", mode,
+                  "--build-tables", "yes", "-o", out.string(), pdfs[d].string()});
       const fs::path docx = out / (pdfs[d].stem().string() + ".docx");
       const TFigures figures = Compare(truth, docx);
       const bool sequenced = mode != "flow" || d == 3 || figures.Sequence >= 0.99;
@@ -309,14 +368,19 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsAndPictures) 
       ownReader += own.size() == figures.Body.size();
       renderings.push_back({ReadFileBytes(docx), "docx", "pdf"});
       sourcePages.push_back(mode == "textbox" ? pageCount : -1);
-      if (mode != "paragraph") continue;
-      if (d != 3) {
-        paragraphsAgree += figures.Paragraphs >= 0.90;
-        std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
+      if (mode == "columns") {
+        columnsAgree += figures.Columns >= 0.99 && figures.OutsideAgree == figures.Outside;
+        std::printf("document %zu: columns %.4f, outside %d of %d\n", d + 1, figures.Columns, figures.OutsideAgree,
+                    figures.Outside);
       }
-      // Two-column pages, lists and notes are rebuilt as paragraphs of their own with the Word
-      // structures; until then only the document of headings and paragraphs holds the bar.
-      if (d == 0) EXPECT_GE(figures.Paragraphs, 0.90);
+      if (mode != "paragraph") continue;
+      if (d == 3) tables = figures;
+      if (d == 2) lists = figures;
+      paragraphsAgree += figures.Paragraphs >= 0.90;
+      std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
+      if (d == 0 || d == 2) {
+        EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
+      }
       runsAgree += figures.RunsAgree;
       runs += figures.Runs;
       const TProgramResult sections = RunProgram(
@@ -351,17 +415,32 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsAndPictures) 
     const int32_t count = std::atoi(info.c_str() + info.find("Pages:") + 6);
     opened += count > 0 && (sourcePages[k] < 0 || count == sourcePages[k]);
   }
-  std::printf("words: %zu of 15 conversions agree\nparagraphs: %zu of 4 documents agree\nruns: %d of %d words agree\n"
-              "sections: %zu of %zu pages agree\nLibreOffice: %zu of 15 files agree\nown reader: %zu of 15 files agree\n"
-              "formats: %zu of 10 files agree\n",
-              wordsAgree, paragraphsAgree, runsAgree, runs, sectionsAgree, pages, opened, ownReader, formats);
-  EXPECT_EQ(wordsAgree, 15u);
-  EXPECT_GE(paragraphsAgree, 1u);
+  std::printf("words: %zu of %zu conversions agree\nparagraphs: %zu of %zu documents agree\nruns: %d of %d words agree\n"
+              "sections: %zu of %zu pages agree\nLibreOffice: %zu of %zu files agree\nown reader: %zu of %zu files agree\n"
+              "formats: %zu of %zu files agree\ntable cells: %d of %d agree (%d of %d tables paired)\n"
+              "lists: %d of %d items agree (%d of %d level formats)\ncolumns: %zu of 2 documents agree\n",
+              wordsAgree, conversions, paragraphsAgree, docs.size(), runsAgree, runs, sectionsAgree, pages, opened,
+              conversions, ownReader, conversions, formats, 2 * docs.size(), tables.CellsAgree, tables.Cells,
+              tables.TablesPaired, tables.Tables, lists.ItemsAgree, lists.Items, lists.FormatsAgree, lists.Formats,
+              columnsAgree);
+  EXPECT_EQ(wordsAgree, conversions);
   EXPECT_GE(runsAgree * 100, runs * 99);
   EXPECT_EQ(sectionsAgree, pages);
-  EXPECT_EQ(opened, 15u);
-  EXPECT_EQ(ownReader, 15u);
-  EXPECT_EQ(formats, 10u);
+  EXPECT_EQ(opened, conversions);
+  EXPECT_EQ(ownReader, conversions);
+  EXPECT_EQ(formats, 2 * docs.size());
+  EXPECT_EQ(tables.Cells, 54);
+  EXPECT_EQ(lists.Items, 15);
+  EXPECT_EQ(lists.FormatsAgree, lists.Formats);
+  // The figures the analysis allows today, kept from falling back: the unruled table is not
+  // recognised and spanned header cells arrive as cells of their own; a list nested in a list arrives
+  // as lists one after the other; the full-width text around a two-column section joins the column
+  // region; and the two-column page and the notes are not paragraphs of their own in paragraph mode.
+  EXPECT_GE(paragraphsAgree, 2u);
+  EXPECT_GE(tables.CellsAgree, 34);
+  EXPECT_GE(tables.TablesPaired, 2);
+  EXPECT_GE(lists.ItemsAgree, 11);
+  EXPECT_GE(columnsAgree, 1u);
 }
 
 }  // namespace

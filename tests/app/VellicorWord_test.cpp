@@ -2,7 +2,10 @@
 // back by python-docx, xmllint and the program's own reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "word/RtfScan.h"
 #include "word/Office.Document.h"
 #include "word/WordML.Document.h"
+#include "word/WordML.Fields.h"
 
 namespace vl::test {
 namespace {
@@ -139,6 +143,99 @@ TEST_F(VellicorWord, TheModesWriteParagraphsTextBoxesOrRunningText) {
     EXPECT_EQ(Texts(docx, "body").size(), body) << mode;
     EXPECT_EQ(Texts(docx, "box").size(), boxes) << mode;
   }
+}
+
+
+// A page whose annotations lie at known rectangles (PDF y upwards on a 792-point page).
+std::string AnnotatedPdf() {
+  const std::string content = "BT /F1 12 Tf 100 700 Td (Hello world annotated text here) Tj ET";
+  const std::string stamp = "0 0 1 rg 0 0 100 50 re f";
+  return BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [9 0 R 10 0 R 11 0 R] >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R "
+      "/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] >>",
+      StreamObject("", content),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] >>",
+      "<< /Type /Annot /Subtype /Circle /Rect [250 500 350 550] /C [0 1 0] >>",
+      "<< /Type /Annot /Subtype /Line /Rect [95 395 305 455] /L [100 400 300 450] /LE [/OpenArrow /ClosedArrow] >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (fullname) /V (Jonathan Appleseed) /MaxLen 5 "
+      "/DA (/Helv 10 Tf 0 g) /Rect [100 200 250 220] /P 3 0 R >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /Rect [100 150 112 162] /P 3 0 R >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (push) /Rect [300 150 360 170] /P 3 0 R >>",
+      "<< /Type /Annot /Subtype /Text /Rect [105 695 115 705] /Contents (Note here) "
+      "/CreationDate (D:20240102030405Z) >>",
+      "<< /Type /Annot /Subtype /Square /F 2 /Rect [400 500 450 550] >>",
+      "<< /Type /Annot /Subtype /Stamp /Rect [400 100 500 150] /AP << /N 16 0 R >> >>",
+      "<< /Type /Annot /Subtype /Ink /Rect [95 295 205 355] /InkList [[100 300 150 350 200 300]] >>",
+      StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 50]", stamp),
+  });
+}
+
+TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
+  ASSERT_EQ(Run({"--format", "docx", Write("annots.pdf", AnnotatedPdf()).string()}).ExitCode, 0);
+  const fs::path docx = Out / "annots.docx";
+  const TProgramResult read = RunProgram(
+      {"timeout", "120", "/usr/bin/python3", std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_shapes.py",
+       docx.string()});
+  std::vector<std::string> shapes, comments, commented;
+  std::istringstream lines(read.Output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string kind = line.substr(0, line.find('\t')), rest = line.substr(line.find('\t') + 1);
+    (kind == "shape" ? shapes : kind == "comment" ? comments : commented).push_back(rest);
+  }
+  // Within a point of the annotation's rectangle, in points from the top of the page.
+  const auto shapeAt = [&](const std::string& AKind, double ALeft, double ATop, double AWidth, double AHeight,
+                           const std::string& AFlags) {
+    for (const std::string& shape : shapes) {
+      std::istringstream fields(shape);
+      std::string kind, flags;
+      double left = 0, top = 0, width = 0, height = 0;
+      fields >> kind >> left >> top >> width >> height >> flags;
+      if (kind == AKind && std::fabs(left - ALeft) <= 1 && std::fabs(top - ATop) <= 1 && std::fabs(width - AWidth) <= 1 &&
+          std::fabs(height - AHeight) <= 1 && flags == AFlags)
+        return true;
+    }
+    return false;
+  };
+  TWordDocument document;
+  document.Open(UTF8ToString(docx.string()));
+  std::vector<std::string> fields;
+  const std::function<void(TCustomOfficeMLList&)> walk = [&](TCustomOfficeMLList& AList) {
+    for (int32_t i = 0; i < AList.GetCount(); ++i) {
+      if (auto* begin = As<TWordMLComplexFieldBeginTag>(AList.GetList(i)))
+        fields.push_back(StringToUTF8(begin->FFieldname) +
+                         (begin->FBeginTagType == TWMLFieldBeginTagType::wmlBeginTagType_CheckBox
+                              ? (begin->FChecked ? " checked" : " unchecked")
+                              : ""));
+      if (auto* list = dynamic_cast<TCustomOfficeMLList*>(AList.GetList(i))) walk(*list);
+    }
+  };
+  walk(*document.FDocument->FBody);
+  const std::string xml = RunProgram({"unzip", "-p", docx.string(), "word/document.xml"}).Output;
+  const bool checks[] = {
+      shapeAt("rect", 100, 242, 100, 50, ""),
+      shapeAt("oval", 250, 242, 100, 50, ""),
+      shapeAt("line", 100, 342, 200, 50, "startarrow,endarrow"),
+      shapeAt("shape", 100, 442, 100, 50, "path"),   // ink
+      shapeAt("shape", 400, 642, 100, 50, "picture"),  // the stamp's appearance
+      shapes.size() == 5,                             // nothing for the hidden square
+      comments == std::vector<std::string>{"2024-01-02T03:04:05Z\tNote here"},
+      !commented.empty() && commented.front() == "Hello",
+      fields == std::vector<std::string>{"fullname", "agree checked"},  // none for the push button
+      xml.find(">Jonat<") != std::string::npos && xml.find("Jonathan") == std::string::npos,
+  };
+  size_t agree = 0;
+  for (size_t i = 0; i < std::size(checks); ++i) {
+    agree += checks[i];
+    EXPECT_TRUE(checks[i]) << "check " << i << "\n" << read.Output;
+  }
+  if (HaveLibreOffice()) {
+    const fs::path pdf = LibreOfficeConvert(ReadFileBytes(docx), "docx", "pdf");
+    EXPECT_FALSE(pdf.empty()) << "LibreOffice cannot open the file";
+  }
+  std::printf("annotations: %zu of %zu agree\n", agree, std::size(checks));
 }
 
 }  // namespace

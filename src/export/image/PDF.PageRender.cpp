@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "export/image/PDF.Bitmap32OutputDevice.h"
+#include "export/pipeline/AnnotationAppearance.h"
 #include "pdf/colour/PsColorRender.h"
 #include "pdf/core/PDF.ContentStreamInterface.h"
 #include "pdf/core/PDF.Document.h"
@@ -168,6 +169,20 @@ bool TPdfAnnotationRenderer::RenderAppearance(TPdfAppearanceState AState, TPdfDi
   renderer.RenderAnnotationAppearance(stream, MultiplyCTM(fit, placement));
   return true;
 }
+
+namespace {
+
+// The other exporters draw annotation appearances through the pipeline with this renderer.
+const bool kAppearanceRenderInstalled = [] {
+  SetAnnotationAppearanceRender([](TPdfDocument* ADocument, TPdfDictionary* AAnnotation, int32_t APageRotation,
+                                   const TFloatRect& ADestRect, TBitmap32& ABitmap) {
+    return TPdfAnnotationRenderer(ADocument).RenderAppearance(TPdfAppearanceState::asNormal, AAnnotation, APageRotation,
+                                                              ADestRect, ABitmap);
+  });
+  return true;
+}();
+
+}  // namespace
 
 bool GetThumbnail(TPdfDocument* ADocument, int32_t APageIndex, TBitmap32& ABitmap) {
   if (!ADocument || !ADocument->GetIsOpen() || APageIndex < 0 || APageIndex >= ADocument->GetPageCount()) return false;

@@ -13,6 +13,8 @@
 #include "platform/KV_SysUtils.h"
 #include "word/WordML.Document.h"
 #include "word/WordML.Fields.h"
+#include "word/WordML.Styles.h"
+#include "word/WordML.Tables.h"
 
 namespace vl {
 
@@ -67,12 +69,31 @@ void TNativeWordAdapter::WriteParagraphList(TWordParagraphList& AParagraphList) 
 }
 
 void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
-  CheckParagraphWithPageAnnotationHasTextRun();
-  double space = AParagraph.FVSpaceBefore;
-  WriteVSpace(space);
+  // Inside a cell that is not aligned to its top, spacing would move the text off its place.
+  const bool spacing = !FCurrentTableCell || FCurrentTableCell->FProperties.FVAlign ==
+                                                 TWMLVerticalJustificationValue::wmlVerticalJustificationValue_Top;
+  if (FNeedSectionBreak) {
+    GetParagraph()->AddRun()->AddBreak(TWMLBreakKind::wmlBreakKind_Column);
+    FNeedSectionBreak = false;
+  }
+  double space = 0;
+  if (spacing) {
+    CheckParagraphWithPageAnnotationHasTextRun();
+    space = AParagraph.FVSpaceBefore;
+    WriteVSpace(space);
+  }
+  if (auto* section = SingleColumnSection(AParagraph)) {
+    PassSpaceToColumnSection(*section, space);
+    WriteColumnSection(*section);
+    return;
+  }
   FCurrentParagraph = GetParagraph();
   if (!FCurrentTextBox) FParagraphContainsText = true;
   SetParagraphProperties(AParagraph, space);
+  if (FCurrentListDefinition && FCurrentListLevel) {
+    FCurrentParagraph->FProperties.FListProperties.FNestingLevel = FCurrentListLevel->FLevelIndex;
+    FCurrentParagraph->FProperties.FListProperties.FReferenceId = FCurrentListReferenceID;
+  }
   for (int32_t i = 0; i < AParagraph.GetCount(); ++i) {
     WriteTextline(AParagraph.GetTextline(i));
     if (i == 0 && FCurrentParagraph && !FShapeAnchorParagraph && !FCurrentTextBox)
@@ -82,6 +103,20 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   if (!FCurrentTextBox) ++FParagraphCount;
   CheckParagraphWithPageAnnotationHasTextRun();
   if (FCurrentParagraph) FCurrentParagraph->Optimize();
+}
+
+// The space above a column section goes after the paragraph before it, or into its columns.
+void TNativeWordAdapter::PassSpaceToColumnSection(TWordColumnSectionItem& ASection, double ASpace) {
+  if (!(ASpace > 0)) return;
+  if (FCurrentParagraph) {
+    FCurrentParagraph->FProperties.FSpacing.FAfter = RoundPointToTwip(ASpace);
+    FCurrentParagraph->FProperties.FSpacing.FAfterAuto = false;
+    return;
+  }
+  for (int32_t i = 0; i < ASection.GetCount(); ++i) {
+    TWordParagraphList& content = *ASection.GetColumn(i).Content;
+    if (content.GetCount() > 0) content.GetParagraph(0).FVSpaceBefore += ASpace;
+  }
 }
 
 void TNativeWordAdapter::SetParagraphProperties(TWordParagraph& AParagraph, double ASpace) {
@@ -142,6 +177,10 @@ void TNativeWordAdapter::SetTabs(const TWordTabList& ATabList, TWordMLParagraph&
 void TNativeWordAdapter::WriteTextline(TWordTextLine& ALine) {
   if (!FCurrentParagraph) return;
   using T = TWordTextLineItemType;
+  if (ALine.GetCount() == 1 && ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering)) {
+    WriteNumbering(static_cast<TWordNumberingItem&>(*ALine.GetTextLineList(0)));
+    return;
+  }
   for (const auto& item : ALine.FTextItems) {
     switch (item->GetTextLineItemType()) {
       case T::wordTextLineItemType_Text:
@@ -151,7 +190,21 @@ void TNativeWordAdapter::WriteTextline(TWordTextLine& ALine) {
         WriteHSpace(static_cast<TWordHSpaceItem&>(*item), *FCurrentParagraph);
         break;
       case T::wordTextLineItemType_Break: WriteBreakItem(); break;
-      default: break;  // tables, form fields, comments, pictures and lists join with the Word structures
+      case T::wordTextLineItemType_TextField:
+        WriteTextFormField(static_cast<TWordTextFormFieldItem&>(*item));
+        break;
+      case T::wordTextLineItemType_CheckBoxField:
+        WriteCheckBoxFormField(static_cast<TWordCheckBoxFormFieldItem&>(*item));
+        break;
+      case T::wordTextLineItemType_Comment: WriteComment(*item); break;
+      case T::wordTextLineItemType_Numbering: WriteNumbering(static_cast<TWordNumberingItem&>(*item)); break;
+      case T::wordTextLineItemType_NumberingItem:
+        WriteNumberingBulletItem(static_cast<TWordNumberingBulletItem&>(*item));
+        break;
+      case T::wordTextLineItemType_ColumnSection:
+        WriteColumnSection(static_cast<TWordColumnSectionItem&>(*item));
+        break;
+      default: break;  // tables are written by the device, pictures as shapes
     }
   }
   if (!FCurrentTextBox) ++FLineCount;
@@ -209,6 +262,9 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
     WriteWordArt(AItem);
     return;
   }
+  const bool commented = !AItem.FComment.Contents.empty();
+  UnicodeString commentName;
+  if (commented) commentName = AParagraph.AddCommentStart()->FName;
   TWordMLHyperLink* link = AddHyperLink(AParagraph, text.FLinkAnnotation);
   TPdfTextRunPropertiesList runs;
   text.FillRunPropertiesList(&runs);
@@ -222,6 +278,10 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
   if (runs.GetCount() > 0)
     FUnderlined = FUnderlined &&
                   !runs.GetList(runs.GetCount() - 1)->FAttributeEnds.Contains(TPdfTextAttributeEnd::aeUnderline);
+  if (commented) {
+    AParagraph.AddCommentEnd(commentName);
+    AddComment(AParagraph, AItem.FComment, commentName);
+  }
   if (FCurrentTextBox) return;
   for (char16_t c : text.FText) FCharacterCount += c != u' ';
   FCharacterWithSpacesCount += static_cast<int32_t>(text.FText.size());
@@ -313,6 +373,23 @@ void TNativeWordAdapter::WriteHSpace(TWordHSpaceItem& AItem, TWordMLParagraph& A
     }
     case TWordHSpaceType::hSpaceType_Unknown: break;
   }
+}
+
+void TNativeWordAdapter::AddComment(TWordMLParagraph& AParagraph, const TWordCommentData& AComment,
+                                    const UnicodeString& AName) {
+  TWordMLAnnotationComment& comment = *AParagraph.AddRun()->AddCommentAnnotation();
+  comment.FName = AName;
+  comment.FCreateDate = AComment.CreateDate;
+  comment.FInitials = u"PDF";
+  comment.FAuthor = u"PDF";
+  comment.FContent.AddParagraph()->AddRun()->AddText()->Text = AComment.Contents;
+}
+
+void TNativeWordAdapter::WriteComment(TWordTextLineItem& AItem) {
+  TWordMLParagraph& paragraph = *GetParagraph();
+  paragraph.AddBookmarkStart(UnicodeString());
+  paragraph.AddBookmarkEnd(UnicodeString());
+  AddComment(paragraph, AItem.FComment, UnicodeString());
 }
 
 void TNativeWordAdapter::WriteBreakItem() {

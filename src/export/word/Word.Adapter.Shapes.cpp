@@ -11,6 +11,7 @@
 #include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/GroupRegions.h"
+#include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
 #include "raster/RasterLib_PngBitmap32.h"
 #include "raster/TransformParams.h"
@@ -179,6 +180,11 @@ void TNativeWordAdapter::SetShapePosition(TWordMLShape& AShape, const TPdfRect& 
   PlaceOnPage(AShape);
   AShape.FLeft = ARect.Left;
   AShape.FTop = ARect.Top;
+  // Inside a table cell the shape stands in the cell.
+  if (FCurrentTableCell && FCurrentPdfRow) {
+    AShape.FLeft -= FCurrentPdfCellLeft;
+    AShape.FTop -= FCurrentPdfRow->FRowTop;
+  }
   AShape.FWidth = std::fabs(ARect.Right - ARect.Left);
   AShape.FHeight = std::fabs(ARect.Bottom - ARect.Top);
 }

@@ -10,7 +10,9 @@
 #include "platform/KV_SystemUtils.h"
 #include "platform/TranslateFmtStr.h"
 #include "word/WordML.Document.h"
+#include "word/WordML.Shapes.h"
 #include "word/WordML.Styles.h"
+#include "word/WordML.Tables.h"
 
 namespace vl {
 
@@ -138,6 +140,11 @@ void TNativeWordAdapter::BeginPage() {
   FCurrentTextBox = nullptr;
   FCurrentShapeGroup = nullptr;
   FGroupShapeStack = TShapeGroupStack();
+  FNeedSectionBreak = false;
+  FCurrentListDefinition = nullptr;
+  FCurrentListReferenceID = -1;
+  FCurrentListLevel = nullptr;
+  FCurrentPdfListItems = nullptr;
   ++FCurrentPageNumber;
   ++FPageCount;
   FCurrentParagraph = GetParagraph();
@@ -156,6 +163,8 @@ TWordMLParagraph* TNativeWordAdapter::GetParagraph() {
   if (FCurrentParagraph) return FCurrentParagraph;
   if (FCurrentTextBox) {
     FCurrentParagraph = FCurrentTextBox->AddParagraph();
+  } else if (FCurrentTableCell) {
+    FCurrentParagraph = FCurrentTableCell->AddParagraph();
   } else {
     FCurrentParagraph = FCurrentSection->AddParagraph();
     FParagraphContainsText = false;

@@ -28,6 +28,11 @@ class TWordMLShapeGroup;
 class TWordMLPicture;
 class TWordMLRun;
 class TWordMLHyperLink;
+class TWordMLTable;
+class TWordMLTableRow;
+class TWordMLTableCell;
+class TWordMLListDefinition;
+class TWordMLListDefLevel;
 enum class TWMLShapeType : uint8_t;
 enum class TVMLStrokeDashStyle : uint8_t;
 enum class TPdfNamedActionType : uint8_t;
@@ -59,6 +64,13 @@ class TCustomWordAdapter : public TObject {
   virtual void WriteEndGroup(TWordGroupShapeItem& AGroupShapeItem) = 0;
   virtual void WriteBackground(TPdfBackgroundRegion& ABackground) = 0;
   virtual void WritePath(TWordPathItem& APathItem) = 0;
+  // A table: its start, then per row the row and its cells, each cell's paragraphs, then its end.
+  virtual void WriteBeginTable(TWordTableItem& ATableItem) = 0;
+  virtual void WriteEndTable(TWordTableItem& ATableItem) = 0;
+  virtual void WriteTableRow(TWordTableRowItem& ATableRowItem) = 0;
+  virtual void WriteTableCell(TWordTableCellItem& ATableCellItem) = 0;
+  virtual void WriteTextFormField(TWordTextFormFieldItem& AFormFieldItem) = 0;
+  virtual void WriteCheckBoxFormField(TWordCheckBoxFormFieldItem& AFormFieldItem) = 0;
 
   const TPdfDeviceTransformParams* FDeviceTransformParams = nullptr;  // the device's, borrowed
   TGraphicPage* FGraphicPage = nullptr;                               // the page being written, borrowed
@@ -95,6 +107,12 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteEndGroup(TWordGroupShapeItem& AGroupShapeItem) override;
   void WriteBackground(TPdfBackgroundRegion& ABackground) override;
   void WritePath(TWordPathItem& APathItem) override;
+  void WriteBeginTable(TWordTableItem& ATableItem) override;
+  void WriteEndTable(TWordTableItem& ATableItem) override;
+  void WriteTableRow(TWordTableRowItem& ATableRowItem) override;
+  void WriteTableCell(TWordTableCellItem& ATableCellItem) override;
+  void WriteTextFormField(TWordTextFormFieldItem& AFormFieldItem) override;
+  void WriteCheckBoxFormField(TWordCheckBoxFormFieldItem& AFormFieldItem) override;
 
   // The paragraph cursor that text goes into, and the anchor of the page's floating shapes.
   TWordMLParagraph* GetParagraph();
@@ -123,6 +141,23 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteBreakItem();
   TWordMLHyperLink* AddHyperLink(TWordMLParagraph& AParagraph, TCustomGraphic* AAnnotation);
   void CheckParagraphWithPageAnnotationHasTextRun();
+  void WriteComment(TWordTextLineItem& AItem);
+  void AddComment(TWordMLParagraph& AParagraph, const TWordCommentData& AComment, const UnicodeString& AName);
+  // Tables and form fields.
+  void SetTableBorders(TWordMLTable& ATable, TTableElement& APdfTable);
+  void SetTableColumns(TWordMLTable& ATable, TTableElement& APdfTable);
+  void SetTableMargin(TWordMLTable& ATable, TTableElement& APdfTable);
+  void SetCellBorders(TWordMLTableCell& ACell, TTableCell& APdfCell);
+  void GiveEmptyCellAParagraph();
+  // Lists and column sections.
+  void WriteNumbering(TWordNumberingItem& AItem);
+  void FillListDefLevel(TWordMLListDefLevel& ALevel, TListItems& AItems);
+  void WriteNumberingBulletItem(TWordNumberingBulletItem& AItem);
+  void WriteColumnSection(TWordColumnSectionItem& AItem);
+  bool NeedNewSection() const;
+  // The column section of a paragraph made of one line holding only that section; null otherwise.
+  static TWordColumnSectionItem* SingleColumnSection(TWordParagraph& AParagraph);
+  void PassSpaceToColumnSection(TWordColumnSectionItem& ASection, double ASpace);
   // Shapes.
   template <typename T>
   T* AddShape();
@@ -158,6 +193,21 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   int32_t FLineCount = 0;
   int32_t FCharacterCount = 0;
   int32_t FCharacterWithSpacesCount = 0;
+  bool FNeedSectionBreak = false;
+  // The table being written.
+  TWordTableItem* FCurrentTableItem = nullptr;
+  TWordMLTable* FCurrentTable = nullptr;
+  TWordMLTableRow* FCurrentRow = nullptr;  // null while a left-out row's cells arrive
+  TTableRow* FCurrentPdfRow = nullptr;
+  TWordMLTableCell* FCurrentTableCell = nullptr;
+  double FCurrentPdfCellLeft = 0;
+  TWordMLParagraph* FTableParagraph = nullptr;
+  TWordMLParagraph* FOldShapeAnchorParagraph = nullptr;
+  // The list being written.
+  TWordMLListDefinition* FCurrentListDefinition = nullptr;
+  int32_t FCurrentListReferenceID = -1;
+  TWordMLListDefLevel* FCurrentListLevel = nullptr;
+  TListItems* FCurrentPdfListItems = nullptr;
 };
 
 }  // namespace vl

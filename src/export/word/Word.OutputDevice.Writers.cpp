@@ -8,6 +8,7 @@
 #include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/GroupRegions.h"
+#include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
 #include "raster/Bitmap32ImageConv.h"
 
@@ -29,9 +30,6 @@ TPdfRect GetAdjustedTextBoxBounds(TGraphicHorzAlign AAlign, const TPdfRect& ABou
   return result;
 }
 
-// Paragraphs that hold a single table join with the Word structures.
-void TWordOutputDevice::WriteParagraphList(TWordParagraphList& AList) { FWordAdapter->WriteParagraphList(AList); }
-
 void TWordOutputDevice::WriteGraphicItems(TWordRegionData& ARegionData, int32_t AStartIndex) {
   const int32_t end = std::min(AStartIndex + ARegionData.FGraphicItemCount, static_cast<int32_t>(FGraphicItems.size()));
   for (int32_t i = std::max(AStartIndex, 0); i < end; ++i) {
@@ -52,9 +50,13 @@ void TWordOutputDevice::WriteGraphicItem(worddev::TWordGraphicItem& AEntry) {
       auto& region = static_cast<TCustomGraphicRegion&>(item);
       if (region.FRegionType == TRegionType::rtTextBlock) WriteTextBlockIntoTextBox(region, z);
       if (region.FRegionType == TRegionType::rtGroup) WriteGroupRegion(region, z, 0);
+      if (region.FRegionType == TRegionType::rtList) WriteNumberingIntoTextBox(region, z);
       break;
     }
-    default: break;  // annotations and lists join with the Word structures
+    case TGraphicType::gtAnnotation:
+      if (auto* annotation = dynamic_cast<TCustomGraphicAnnotation*>(&item)) WriteAnnotationEntry(*annotation, z);
+      break;
+    default: break;
   }
 }
 
@@ -100,7 +102,9 @@ void TWordOutputDevice::WriteRegionElements(TCustomGraphicRegion& ARegion, int32
 void TWordOutputDevice::WriteRegion(TCustomGraphicRegion& ARegion, int32_t ADepth) {
   if (ADepth > kMaxRegionDepth) return;
   switch (ARegion.FRegionType) {
-    case TRegionType::rtTable: break;  // tables join with the Word structures
+    case TRegionType::rtTable:
+      if (auto* table = dynamic_cast<TTableElement*>(&ARegion)) WriteTable(*table);
+      break;
     case TRegionType::rtTextBlock: WriteTextBlockIntoTextBox(ARegion, ARegion.GetZOrder()); break;
     case TRegionType::rtBackground: WriteBackground(ARegion); break;
     case TRegionType::rtGroup: WriteGroupRegion(ARegion, ARegion.GetZOrder(), ADepth); break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Word.Debug.h"
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/TextRegions.h"
@@ -128,6 +129,7 @@ void TWordOutputDevice::DoBeginPage(int32_t) {
   FWordAdapter->BeginPage();
   ClearRegionData();
   FRegionIndex = 0;
+  FWrittenFormFields.clear();
   if (FTextflowRegion) ReleaseItems(*FTextflowRegion);
   FTextflowRegion.reset();
   if (FDocumentType == TWordDocumentType::wdtTextFlow) FTextflowRegion = std::make_unique<TCustomGraphicRegion>();
@@ -192,6 +194,7 @@ void TWordOutputDevice::DoEndPage(int32_t) {
         if (!WriteParagraphRegions()) WriteTextBoxRegions();
         break;
     }
+    WriteAnnotations();
   } catch (...) {
     ClearRegionData();
     throw;
@@ -210,11 +213,6 @@ void TWordOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const Unico
   WriterProgressFinalize();
 }
 
-int32_t TWordOutputDevice::CountAnnotationGraphicItems() {
-  FAnnotationRegion->FGraphicItemCount = 0;
-  return 0;
-}
-
 // The page writers.
 
 void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
@@ -230,6 +228,7 @@ void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
 void TWordOutputDevice::FillGraphicItems() {
   int32_t index = 0;
   for (const auto& data : FRegions) data->FillGraphicItemsToArray(index, FGraphicItems);
+  FillAnnotationsToGraphicItemArray(index);
 }
 
 bool TWordOutputDevice::WriteParagraphRegions() {
@@ -238,6 +237,8 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   const TEmptiedAtEnd emptied{FGraphicItems};
   for (const auto& data : FRegions) data->ComputeTextBounds();
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  if constexpr (kWordDiagnostics) DumpRegionContent();
+  MergeParagraphbasedAnnotsIntoRegion();
   TPdfRect bounds = FPageTextBounds;
   int32_t total = 0;
   for (size_t i = 0; i < FRegions.size(); ++i) {
@@ -259,8 +260,10 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   FGraphicItems.assign(static_cast<size_t>(total), {});
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   FillGraphicItems();
+  if constexpr (kWordDiagnostics) DumpParagraphbasedText();
   if (!ComputeZOrder(FRegions, FGraphicItems)) return false;
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  for (const auto& data : FRegions) WriteFramedObjects(*data);
   int32_t index = 0;
   for (const auto& data : FRegions) {
     WriteParagraphList(data->GetParagraphList());
@@ -285,6 +288,7 @@ void TWordOutputDevice::WriteTextBoxRegions() {
   FillGraphicItems();
   ComputeZOrder(FRegions, FGraphicItems);
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  for (const auto& data : FRegions) WriteFramedObjects(*data);
   int32_t index = 0;
   for (const auto& data : FRegions) {
     if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
@@ -296,6 +300,7 @@ void TWordOutputDevice::WriteTextBoxRegions() {
 void TWordOutputDevice::WriteTextFlowRegions() {
   for (const auto& data : FRegions) data->ComputeTextBounds();
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  if constexpr (kWordDiagnostics) DumpRegionContent();
   TPdfRect bounds = FPageTextBounds;
   for (const auto& data : FRegions) {
     TWordParagraphProcessingData& paragraphs = data->GetParagraphData();
@@ -306,6 +311,26 @@ void TWordOutputDevice::WriteTextFlowRegions() {
   }
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   for (const auto& data : FRegions) FWordAdapter->WriteParagraphList(data->GetParagraphList());
+}
+
+void TWordOutputDevice::DumpRegionContent() {
+  TWordDebug debug;
+  debug.DumpLine(UTF8ToString("RegionCount=" + std::to_string(FRegions.size())));
+  for (const auto& data : FRegions) {
+    debug.DumpLine(UTF8ToString("Region=" + std::to_string(data->FRegionIndex)));
+    ++debug.FIndent;
+    if (data->FRegion) debug.DumpRegion(*data->FRegion);
+    --debug.FIndent;
+  }
+  debug.SaveToDumpFolder("region_content.txt");
+}
+
+void TWordOutputDevice::DumpParagraphbasedText() {
+  TWordDebug debug;
+  debug.DumpLine(UTF8ToString("RegionCount=" + std::to_string(FRegions.size())));
+  ++debug.FIndent;
+  for (const auto& data : FRegions) debug.DumpParagraphlist(data->GetParagraphList());
+  debug.SaveToDumpFolder("pagraphbased_content.txt");
 }
 
 void RegisterWordOutputDevice() {

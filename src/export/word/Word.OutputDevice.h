@@ -5,6 +5,7 @@
 // the document as DOCX, Word 2003 XML or RTF.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Word.Adapter.h"
@@ -12,6 +13,11 @@
 #include "export/pipeline/CustomOutputDevice.h"
 
 namespace vl {
+
+class TCustomGraphicAnnotation;
+class TTableCell;
+class TTableElement;
+class TTableRow;
 
 class TWordOutputDevice : public TCustomOutputDevice {
  public:
@@ -38,6 +44,9 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
   void DoWriteMargin() override;
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+  // A recognised table, framed at its place, with the rebuilt paragraphs of its cells.
+  void WriteTable(TTableElement& ATable);
+  void WriteTable(TWordTableItem& ATableItem);
 
   // The options, set before the first document.
   TWordOutputFormat FWordOutputFormat = TWordOutputFormat::wofRTF;
@@ -77,8 +86,24 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void WriteParagraphList(TWordParagraphList& AList);
   bool IsImageFullTransparent(TCustomGraphic& AImage);
   bool IsRegionEmpty(TCustomGraphicRegion& ARegion, int32_t ADepth);
-  // Annotations are written with the Word structures; until then the page has none to place.
+  void WriteNumberingIntoTextBox(TCustomGraphicRegion& AList, int32_t AZOrder);
+  void WriteFramedObjects(TWordRegionData& ARegionData);
+  // Tables.
+  void WriteTableRow(TTableRow& ARow, const worddev::TWordGraphicItemArray& ATableItems);
+  void WriteTableCell(TTableCell& ACell, double ARowTop, const worddev::TWordGraphicItemArray& ATableItems);
+  void WriteCellContent(TTableCell& ACell, const TPdfRect& ABounds, const worddev::TWordGraphicItemArray& ATableItems);
+  // Annotations.
+  bool HasAnnotationDefaultAppearance(TCustomGraphicAnnotation& AAnnotation);
   int32_t CountAnnotationGraphicItems();
+  void FillAnnotationsToGraphicItemArray(int32_t& AStartIndex);
+  void MergeParagraphbasedAnnotsIntoRegion();
+  void WriteAnnotationEntry(TCustomGraphicAnnotation& AAnnotation, int32_t AZOrder);
+  void WriteAnnotationAppearance(TCustomGraphicAnnotation& AAnnotation);
+  void WriteAnnotations();
+  void WriteAnnotation(TCustomGraphicAnnotation& AAnnotation);
+  // The diagnostic dumps of a build with VELLICOR_WORD_DEBUG.
+  void DumpRegionContent();
+  void DumpParagraphbasedText();
 
   std::unique_ptr<TCustomWordAdapter> FWordAdapter;
   bool FEmbeddFonts = true;
@@ -86,7 +111,15 @@ class TWordOutputDevice : public TCustomOutputDevice {
   std::unique_ptr<TCustomGraphicRegion> FTextflowRegion;
   std::unique_ptr<TWordRegionData> FAnnotationRegion;
   worddev::TWordGraphicItemArray FGraphicItems;
+  // The form fields of the page already in the document, so that each is written once.
+  std::unordered_set<const TCustomGraphic*> FWrittenFormFields;
 };
+
+// A line, rectangle, ellipse, polygon, stamp, ink or 3D annotation, and a comment, free text or
+// widget with an appearance of its own: the annotations that are written as shapes.
+bool IsGraphicAnnotation(TCustomGraphicAnnotation& AAnnotation, bool AHasAppearance);
+// The height a table row gives up to the borders drawn on its edges.
+double RowBorderShare(TTableRow& ARow);
 
 // The box of a text block written as a text box: left-aligned and justified blocks are widened.
 TPdfRect GetAdjustedTextBoxBounds(TGraphicHorzAlign AAlign, const TPdfRect& ABounds);

@@ -149,23 +149,19 @@ void TWordParagraphProcessingData::AddAnnotation(TCustomGraphic& AAnnotation) {
   if (FProcessingMode == TWordProcessingMode::wordProcessingMode_TextFlow) return;
   auto& annotation = static_cast<TCustomGraphicAnnotation&>(AAnnotation);
   if (annotation.FAnnotationType == TGraphicAnnotationType::gatTextComment) {
-    if (FProcessingMode != TWordProcessingMode::wordProcessingMode_CellContent) FComments.push_back(&AAnnotation);
+    if (FProcessingMode != TWordProcessingMode::wordProcessingMode_CellContent) AddOnce(FComments, &AAnnotation);
     return;
   }
   if (annotation.FAnnotationType != TGraphicAnnotationType::gatWidget) return;
   if (auto* button = dynamic_cast<TButtonFieldAnnotation*>(&annotation)) {
     if (button->FFieldProperties.FFieldType == TWidgetFieldType::wftButton &&
         button->FButtonType == TButtonFieldType::bftCheckbox)
-      FCheckBoxFields.push_back(&AAnnotation);
+      AddOnce(FCheckBoxFields, &AAnnotation);
   } else if (auto* widget = dynamic_cast<TCustomWidgetAnnotation*>(&annotation);
              widget && widget->FFieldProperties.FFieldType == TWidgetFieldType::wftText) {
-    FTextFormFields.push_back(&AAnnotation);
+    AddOnce(FTextFormFields, &AAnnotation);
   }
 }
-
-// Lists, column sections, comments and form fields join the lines with the Word structures; until
-// then every item stays in its typed list.
-void TWordParagraphProcessingData::MergeItemsIntoParagraph() {}
 
 void TWordParagraphProcessingData::SortTextLineItemsBaseLineLeft() {
   StableSortTolerant(FTextItems, [](const std::unique_ptr<TWordTextItem>& A, const std::unique_ptr<TWordTextItem>& B) {
@@ -206,6 +202,7 @@ bool TWordParagraphProcessingData::ParagraphProcessingPage(TCustomGraphicRegion&
   if (IsSoftmaskGroup(ARegion)) return false;
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   CollectTextLineItemInRegion(ARegion);
+  AddMergedAnnotations();
   SortTextLineItemsBaseLineLeft();
   RemoveDuplicatedText();
   CreateRawBaseLines();
@@ -213,7 +210,7 @@ bool TWordParagraphProcessingData::ParagraphProcessingPage(TCustomGraphicRegion&
   CheckFontSize();
   RemoveOverlappingText();
   SetMaxFontSize();
-  MergeItemsIntoParagraph();
+  MergeItemsIntoParagraph(PlaceableItems());
   ComputeTextBounds();
   BuildParagraphs();
   ComputeMinAndMaxZOrder();
@@ -225,6 +222,11 @@ void TWordParagraphProcessingData::RegionTextBoxProcessing(TCustomGraphicRegion&
   if (IsSoftmaskGroup(ARegion)) return;
   FProcessingMode = TWordProcessingMode::WordProcessingMode_TextBox;
   CollectTextLineItemInRegion(ARegion);
+  AddMergedAnnotations();
+}
+
+void TWordParagraphProcessingData::AddMergedAnnotations() {
+  for (TCustomGraphic* annotation : FMergedAnnotations) AddAnnotation(*annotation);
 }
 
 bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion& ARegion, bool ACrLf) {

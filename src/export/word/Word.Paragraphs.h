@@ -4,6 +4,7 @@
 // PDF split them, gaps become tabs and spaces, and the lines become paragraphs with indents, tab stops,
 // line heights and spacing. What cannot flow stays in typed lists for the device to position.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,13 @@ class TCustomGraphic;
 class TCustomGraphicRegion;
 class TPdfColumnRegion;
 class TPdfTextLineRegion;
+class TColumnItem;
+class TCellContent;
+class TPdfListRegion;
+class TListItems;
+class TCustomGraphicAnnotation;
+class TTextCommentAnnotation;
+class TTextFieldAnnotation;
 
 enum class TWordProcessingMode : uint8_t {
   wordProcessingMode_Paragraph,
@@ -30,6 +38,8 @@ constexpr int32_t kMaxRegionDepth = 256;
 
 // A group region the device writes as one grouped shape.
 bool RegionIsGroup(TCustomGraphic& ARegion);
+// The annotation's dictionary holds a normal appearance stream (/AP /N).
+bool AnnotationHasAppearance(TPdfDocument* ADocument, const TCustomGraphicAnnotation& AAnnotation);
 
 class TWordParagraphProcessingData {
  public:
@@ -49,6 +59,24 @@ class TWordParagraphProcessingData {
   // One text box from the text lines of a block; the lines it used leave ATextLines.
   void TextBoxProcessing(std::vector<TCustomGraphic*>& ATextLines, TCustomGraphicRegion& ATextBlock);
   bool RegionTextFlowProcessing(TCustomGraphicRegion& ARegion, bool ACrLf);
+  bool ParagraphProcessingColumn(TColumnItem& AColumn);
+  void ParagraphProcessingCellContent(TCellContent& ACellContent);
+  void ParagraphProcessingNumbering(TPdfListRegion& AList, TListItems& AListItems);
+
+  // Placing lists, column sections, comments and form fields in the line sequence.
+  void MergeItemsIntoParagraph(std::vector<TCustomGraphic*> AItems);
+  bool MergeNumberingItem(TPdfListRegion& AList, TListItems& AListItems);
+  bool MergeColumnSectionItem(TPdfColumnRegion& AColumnRegion);
+  bool MergeCommentItem(TTextCommentAnnotation& AComment);
+  bool MergeTextFormFieldItem(TTextFieldAnnotation& AField);
+  bool MergeTextItemIntoTextLine(TWordTextLineItem& AItem, TWordTextLine& ALine);
+  // The items of a column region that cannot be a section go to the positioned-object lists.
+  void UseGraphicItems(TCustomGraphic& AGraphic, int32_t ADepth = 0);
+  // ADest gains the text blocks and lists of ASource it does not hold yet.
+  static void CopyParagraphProcessingData(const TWordParagraphProcessingData& ASource,
+                                          TWordParagraphProcessingData& ADest);
+  // A new empty line at AIndex; null beyond the end.
+  TWordTextLine* InsertTextLine(int32_t AIndex);
 
   bool IsAllTextParagraphBased() const { return FTextBlockList.empty(); }
   void ComputeMinAndMaxZOrder();
@@ -119,6 +147,8 @@ class TWordParagraphProcessingData {
   double FAdditionalVSpace = 0;
   bool FAvoidMultilineParagraph = false;
   bool FDeHyphenate = false;
+  // Comments and form fields the device joined to the region; not owned.
+  std::vector<TCustomGraphic*> FMergedAnnotations;
 
  private:
   // Collection.
@@ -126,7 +156,16 @@ class TWordParagraphProcessingData {
   void CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth);
   void AddTextItem(TPdfText& AText, TPdfTextBlockRegion* ABlock);
   void AddAnnotation(TCustomGraphic& AAnnotation);
-  void MergeItemsIntoParagraph();
+  void AddMergedAnnotations();
+  // Form fields, tables, lists, column sections, images and comments, each once.
+  std::vector<TCustomGraphic*> PlaceableItems() const;
+  void CollectCellContent(TCellContent& ACellContent);
+  // The first slot between the lines where ARect fits and APlace succeeds; APlace gets the slot's
+  // line index and the bottom above it.
+  bool PlaceInSlot(const TPdfRect& ARect, const std::function<bool(int32_t, double)>& APlace);
+  bool PlaceColumnSection(TPdfColumnRegion& AColumns, const TPdfRect& ARect, int32_t AIndex, double ABottomAbove,
+                          TWordParagraphProcessingData& ALeftOvers);
+  bool AttachCommentToLine(TTextCommentAnnotation& AComment, const TPdfRect& ARect);
   // Base lines.
   bool ProcessLineMerging(double AMaxBaselineDiff, double AOverlapTolerance,
                           std::vector<std::unique_ptr<TWordTextLine>>& AMerged);

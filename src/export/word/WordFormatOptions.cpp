@@ -12,9 +12,8 @@ bool OptionsToDevice(const TWordFormatOptions& AOptions, bool AEmbedFonts, bool 
   ADevice.SetEmbeddFonts(AEmbedFonts);
   ADevice.FDocumentType = AOptions.FDocumentType;
   ADevice.FExportImages = !AOptions.FSuppressImages && !flow;
-  // Lists and tables are built with the Word structures; until then their text arrives as text blocks.
-  ADevice.FBuildTables = false;
-  ADevice.FBuildLists = false;
+  ADevice.FBuildTables = AOptions.FBuildTables && !flow;
+  ADevice.FBuildLists = !flow;
   ADevice.FProcessDrawings = !(flow || AOptions.FDrawingsAsImage);
   ADevice.FTextFlowCrLf = flow && AOptions.FTextFlowCrLf;
   ADevice.FDeHyphenate = flow && AOptions.FDeHyphenate;
@@ -23,6 +22,8 @@ bool OptionsToDevice(const TWordFormatOptions& AOptions, bool AEmbedFonts, bool 
   ADevice.SetOCRLanguage(AOptions.FOCRLanguage);
   ADevice.FScannedPageOCR = AOptions.FScannedPageOCR && !ADevice.GetUseOCR();
   TOutputTypes types;
+  if (!flow) types.Include(TOutputType::otList);
+  if (ADevice.FBuildTables) types.Include(TOutputType::otTable);
   if (AOptions.FDocumentType == TWordDocumentType::wdtTextColumn || flow) types.Include(TOutputType::otColumn);
   ADevice.InitPreprocessing(AUseTagInfo ? TStructureAnalyze::saTaggedPdf : TStructureAnalyze::saAnalyzePP, types, false,
                             false);
@@ -44,13 +45,17 @@ TFlagError DrawingsAsImage(const std::string& AValue, bool& AField) {
 
 std::vector<TFormatFlag> WordFlags() {
   const std::map<std::string, TWordDocumentType> modes = {{"paragraph", TWordDocumentType::wdtParagraph},
+                                                          {"columns", TWordDocumentType::wdtTextColumn},
                                                           {"textbox", TWordDocumentType::wdtTextBox},
                                                           {"flow", TWordDocumentType::wdtTextFlow}};
   return {
-      OptionFlag("--mode", "paragraph|textbox|flow",
-                 "editable paragraphs, an exact layout of text boxes, or running text (default: paragraph)",
+      OptionFlag("--mode", "paragraph|columns|textbox|flow",
+                 "editable paragraphs, paragraphs in column sections, an exact layout of text boxes, or running text "
+                 "(default: paragraph)",
                  &TWord::FDocumentType,
                  [modes](const std::string& AValue, TWordDocumentType& AField) { return ParseChoice(AValue, modes, AField); }),
+      OptionFlag("--build-tables", "yes|no", "recognised tables become Word tables; not in flow (default: no)",
+                 &TWord::FBuildTables, ParseYesNo),
       OptionFlag("--suppress-images", "yes|no", "leave the pictures out (default: no)", &TWord::FSuppressImages,
                  ParseYesNo),
       OptionFlag("--drawings-as-image", "yes|no", "lines and fills as one picture behind the page (default: no)",

@@ -165,15 +165,46 @@ TEST(WordDeviceOptions, TheTransferFollowsTheModeAndTheSettings) {
     EXPECT_TRUE(device.FExportImages && device.FProcessDrawings && device.GetEmbeddFonts());
     EXPECT_EQ(device.GetPage().GetStructureAnalyze(), TStructureAnalyze::saAnalyzePP);
     EXPECT_FALSE(device.GetPage().GetOutputTypes().Contains(TOutputType::otBackground));
-    EXPECT_FALSE(device.GetPage().GetOutputTypes().Contains(TOutputType::otList));
     EXPECT_EQ(device.GetOutputFileExtension(), u".docx");
   }
   TWordOutputDevice drawings;
   float opacity = 0;
+  options.FDocumentType = TWordDocumentType::wdtParagraph;
   options.FDrawingsAsImage = true;
   OptionsToDevice(options, true, false, drawings);
   EXPECT_TRUE(drawings.DoPaintBackgroundImage(opacity));
   EXPECT_EQ(opacity, 1.0f);
+}
+
+
+// Lists in every mode but the text flow, tables only when asked for and never in the flow, columns
+// in the column mode and the flow.
+TEST(WordDeviceOptions, TheTransferAsksForListsTablesAndColumnsByMode) {
+  struct TCase {
+    TWordDocumentType Type;
+    bool BuildTables;
+    bool List, Table, Column;
+  };
+  using T = TWordDocumentType;
+  const TCase cases[] = {
+      {T::wdtParagraph, false, true, false, false}, {T::wdtParagraph, true, true, true, false},
+      {T::wdtTextColumn, false, true, false, true}, {T::wdtTextColumn, true, true, true, true},
+      {T::wdtTextBox, false, true, false, false},   {T::wdtTextBox, true, true, true, false},
+      {T::wdtTextFlow, false, false, false, true},  {T::wdtTextFlow, true, false, false, true},
+  };
+  for (const TCase& c : cases) {
+    TWordFormatOptions options;
+    options.FDocumentType = c.Type;
+    options.FBuildTables = c.BuildTables;
+    TWordOutputDevice device;
+    ASSERT_TRUE(OptionsToDevice(options, true, false, device));
+    const TOutputTypes types = device.GetPage().GetOutputTypes();
+    SCOPED_TRACE(static_cast<int>(c.Type) * 2 + c.BuildTables);
+    EXPECT_EQ(types.Contains(TOutputType::otList), c.List);
+    EXPECT_EQ(types.Contains(TOutputType::otTable), c.Table);
+    EXPECT_EQ(types.Contains(TOutputType::otColumn), c.Column);
+    EXPECT_EQ(device.FBuildTables, c.Table);
+  }
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 
 Usage: docx_groundtruth.py TRUTH DOCX
 TRUTH has one record per line, fields separated by tabs: "word W" in reading order (notes where the
-page shows them, after its body text), "paragraph TEXT", "bold W", "italic W", "size W POINTS".
+page shows them, after its body text), "paragraph TEXT", "bold W", "italic W", "size W POINTS",
+"cell TABLE ROW COLUMN SPAN TEXT", "item LEVEL TEXT", "listformat FORMAT START TEXT" (of a level's
+first item), "column W" (a word of a two-column stretch) and "outside W" (a word outside it).
 Prints, one per line: "words F1", "sequence S", "paragraphs F1", "runs AGREE TOTAL",
-"body TEXT" for every body paragraph python-docx reads (hyperlink runs included).
+"cells AGREE TOTAL" and "tables PAIRED TOTAL" (grid positions, spans resolved on both sides),
+"items AGREE TOTAL" (numbered paragraphs at the source's level, text without label), "listformats
+AGREE TOTAL", "columns SIMILARITY" and "outside AGREE TOTAL" (words of continuous two-column
+sections), and "body TEXT" for every body paragraph python-docx reads (hyperlink runs included).
 Texts are NFKC-normalised, soft hyphens removed, white space collapsed, and tokens of at most three
 characters (list labels, note numbers) left out.
 """
@@ -59,6 +64,120 @@ def runs_of(element, flags, out):
     return out
 
 
+def plain(text):
+    return " ".join(unicodedata.normalize("NFKC", text).replace("\u00ad", "").split())
+
+
+def text_of(element):
+    return plain("".join(t.text or "" for t in element.iter(qn("w:t"))))
+
+
+def grid_of(table):
+    """(row, grid column) -> text of every output table, a spanned cell in each column it covers."""
+    grid = {}
+    for r, row in enumerate(table.findall(qn("w:tr"))):
+        column = 0
+        for cell in row.findall(qn("w:tc")):
+            span = cell.find(qn("w:tcPr") + "/" + qn("w:gridSpan"))
+            width = int(span.get(qn("w:val"))) if span is not None else 1
+            for k in range(width):
+                grid[(r, column + k)] = text_of(cell)
+            column += width
+    return grid
+
+
+def compare_tables(truth, body):
+    sources = collections.defaultdict(dict)
+    for record in truth["cell"]:
+        table, row, column, span, text = record.split("\t", 4)
+        for k in range(int(span)):
+            sources[table][(int(row), int(column) + k)] = plain(text)
+    outputs = [grid_of(t) for t in body.iter(qn("w:tbl"))]
+    agree = total = paired = 0
+    for table, cells in sources.items():
+        total += len(cells)
+        texts = set(cells.values())
+        best = max(outputs, key=lambda grid: len(texts & set(grid.values())), default=None)
+        if best is None or not texts & set(best.values()):
+            continue
+        paired += 1
+        agree += sum(1 for position, text in cells.items() if best.get(position) == text)
+    print("cells %d %d" % (agree, total))
+    print("tables %d %d" % (paired, len(sources)))
+
+
+def numbering_levels(document):
+    """(numId, ilvl) -> (numFmt, start) from the numbering part."""
+    levels = {}
+    try:
+        numbering = document.part.numbering_part.element
+    except (KeyError, NotImplementedError):
+        return levels
+    abstract = {}
+    for definition in numbering.iter(qn("w:abstractNum")):
+        for level in definition.iter(qn("w:lvl")):
+            fmt, start = level.find(qn("w:numFmt")), level.find(qn("w:start"))
+            abstract[(definition.get(qn("w:abstractNumId")), level.get(qn("w:ilvl")))] = (
+                fmt.get(qn("w:val")) if fmt is not None else "decimal",
+                start.get(qn("w:val")) if start is not None else "1")
+    for num in numbering.iter(qn("w:num")):
+        reference = num.find(qn("w:abstractNumId")).get(qn("w:val"))
+        for (definition, level), value in abstract.items():
+            if definition == reference:
+                levels[(num.get(qn("w:numId")), level)] = value
+    return levels
+
+
+def compare_lists(truth, document):
+    numbered = {}
+    for paragraph in document.element.body.iter(qn("w:p")):
+        properties = paragraph.find(qn("w:pPr") + "/" + qn("w:numPr"))
+        if properties is None:
+            continue
+        level, number = properties.find(qn("w:ilvl")), properties.find(qn("w:numId"))
+        numbered[text_of(paragraph)] = (number.get(qn("w:val")) if number is not None else "",
+                                        level.get(qn("w:val")) if level is not None else "0")
+    agree = 0
+    for record in truth["item"]:
+        level, text = record.split("\t", 1)
+        agree += numbered.get(plain(text), ("", ""))[1] == level
+    print("items %d %d" % (agree, len(truth["item"])))
+    levels = numbering_levels(document)
+    formats = 0
+    for record in truth["listformat"]:
+        fmt, start, text = record.split("\t", 2)
+        found = numbered.get(plain(text))
+        formats += found is not None and levels.get(found) == (fmt, start)
+    print("listformats %d %d" % (formats, len(truth["listformat"])))
+
+
+def compare_columns(truth, body):
+    """The words of each section, a section ending at the paragraph that carries its properties."""
+    in_columns, words = [], []
+    def close(properties):
+        kind = properties.find(qn("w:type")) if properties is not None else None
+        cols = properties.find(qn("w:cols")) if properties is not None else None
+        two = (kind is not None and kind.get(qn("w:val")) == "continuous" and cols is not None
+               and cols.get(qn("w:num")) == "2")
+        if two:
+            in_columns.extend(words)
+        words.clear()
+    for child in body:
+        if child.tag == qn("w:sectPr"):
+            close(child)
+            continue
+        for paragraph in [child] if child.tag == qn("w:p") else child.iter(qn("w:p")):
+            words.extend(t for t in tokens(text_of(paragraph)))
+            properties = paragraph.find(qn("w:pPr") + "/" + qn("w:sectPr"))
+            if properties is not None:
+                close(properties)
+    column = [t for w in truth["column"] for t in tokens(w)]
+    inside = [t for t in in_columns if t in set(column)]
+    print("columns %.4f" % (1 - edit_distance(column, inside) / max(len(column), 1)))
+    outside = [t for w in truth["outside"] for t in tokens(w)]
+    print("outside %d %d" % (sum(1 for t in outside if t not in set(in_columns)), len(outside)))
+
+
 def main(truth_name, docx_name):
     truth = collections.defaultdict(list)
     with open(truth_name, encoding="utf-8") as source:
@@ -69,13 +188,16 @@ def main(truth_name, docx_name):
     body = document.element.body
     paragraphs = list(document.paragraphs)
     paragraphs += [Paragraph(p, document) for box in body.iter(qn("w:txbxContent")) for p in box.iter(qn("w:p"))]
+    # The words and runs of table cells count with the others; the paragraphs are compared without them.
+    cells = [Paragraph(p, document) for table in body.iter(qn("w:tbl"))
+             if not any(a.tag == qn("w:txbxContent") for a in table.iterancestors()) for p in table.iter(qn("w:p"))]
     runs = []
-    for paragraph in paragraphs:
+    for paragraph in paragraphs + cells:
         runs_of(paragraph._p, None, runs)
         runs.append(("\n", False, False, None))
     texts = ["".join(r[0] for r in runs_of(p._p, None, [])) for p in paragraphs]
     paths = [e.get("string", "") for e in body.iter(VML_TEXTPATH)]
-    read = [t for text in texts + paths for t in tokens(text)]
+    read = [t for text in texts + paths + [text_of(p._p) for p in cells] for t in tokens(text)]
     source = [t for w in truth["word"] for t in tokens(w)]
     print("words %.4f" % f1(source, read))
     print("sequence %.4f" % (1 - edit_distance(source, read) / max(len(source), 1)))
@@ -104,6 +226,12 @@ def main(truth_name, docx_name):
                 w not in sizes or seen[0][2] == float(sizes[w])):
             agree += 1
     print("runs %d %d" % (agree, total))
+    if truth["cell"]:
+        compare_tables(truth, body)
+    if truth["item"]:
+        compare_lists(truth, document)
+    if truth["column"]:
+        compare_columns(truth, body)
     for paragraph in document.paragraphs:
         print("body " + "".join(r[0] for r in runs_of(paragraph._p, None, [])).replace("\t", " "))
 

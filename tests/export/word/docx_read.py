@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """python-docx as the reader of the Word export's files. Prints for each file "file NAME", then one
 line per record, fields separated by tabs (tabs and line breaks in texts escaped as \\t and \\n):
-  body TEXT, box TEXT (a paragraph in a text box), path TEXT (a text path's string),
+  body TEXT, box TEXT (a paragraph in a text box), cell TEXT (a paragraph in a table cell outside text
+  boxes), path TEXT (a text path's string),
   section WIDTH HEIGHT (EMU), run TEXT BOLD ITALIC SIZE (0/1, points, 0 when unset; body and text
   boxes), picture NAME WIDTH HEIGHT (media parts; 0 x 0 when no PNG), imagedata COUNT, error TEXT.
 Usage: docx_read.py FILE...
@@ -60,6 +61,8 @@ def read(name):
                 pictures.append([info.filename, size[0] if size else 0, size[1] if size else 0])
     records = [["body", paragraph_text(p._p)] for p in document.paragraphs]
     records += [["box", paragraph_text(p._p)] for p in boxes]
+    records += [["cell", paragraph_text(p)] for table in body.iter(qn("w:tbl"))
+                if not any(a.tag == qn("w:txbxContent") for a in table.iterancestors()) for p in table.iter(qn("w:p"))]
     records += [["path", e.get("string", "")] for e in body.iter(VML_TEXTPATH)]
     records += [["section", s.page_width, s.page_height] for s in document.sections]
     records += [["run"] + r for r in runs]
