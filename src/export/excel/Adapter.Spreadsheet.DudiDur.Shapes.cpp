@@ -109,7 +109,7 @@ std::unique_ptr<xls::TShapePath> CreateShapePath(TPdfPath& APath, const TPdfRect
     return xls::TShapePoint::Create(xls::TShapeGuide_Const(RoundHalfEven((APoint.X - AFrame.Left) * AFactorCol)),
                                     xls::TShapeGuide_Const(RoundHalfEven((APoint.Y - AFrame.Top) * AFactorRow)));
   };
-  const TPdfShapes& shapes = APath.GetShapes();
+  const TPdfShapes shapes = PathSegments(APath);
   for (size_t i = 0; i < shapes.size(); ++i) {
     const TPdfShape& shape = shapes[i];
     if (i == 0 || !IsSamePoint(shape.StartPoint, shapes[i - 1].EndPoint, 1e-6))

@@ -39,7 +39,7 @@ TPdfRect PathShapeRect(TPdfPath& APath) {
   const bool controlPoints = form == TGeometricForm::gfBezier || form == TGeometricForm::gfFreeForm;
   TPdfRect box;
   bool empty = true;
-  for (const TPdfShape& shape : APath.GetShapes()) {
+  for (const TPdfShape& shape : PathSegments(APath)) {
     ExtendBy(box, empty, shape.StartPoint);
     if (shape.LineType == TPdfLineType::ltBezier) {
       if (controlPoints) {
@@ -63,6 +63,13 @@ TPdfRect LineRect(TPdfTextLineRegion& ALine) {
 }
 
 }  // namespace
+
+TPdfShapes PathSegments(const TPdfPath& APath) {
+  TPdfShapes segments;
+  for (const TPdfShapesSubPath& subpath : APath.FShapesList)
+    segments.insert(segments.end(), subpath.Shapes.begin(), subpath.Shapes.end());
+  return segments;
+}
 
 TDudiDurAdapter::TDudiDurAdapter() = default;
 

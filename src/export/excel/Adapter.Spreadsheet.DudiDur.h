@@ -9,6 +9,7 @@
 #include "ExcelObjects.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.Text.h"
+#include "platform/PdfGraphic.h"
 #include "graphic/TableRegion.h"
 #include "spreadsheet/CellValue.h"
 #include "spreadsheet/RichString.h"
@@ -120,6 +121,8 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   bool FIsMultiContentCell = false;
 };
 
+// Every segment of every subpath, in order.
+TPdfShapes PathSegments(const TPdfPath& APath);
 xls::TLineDashing GetLineDash(const TDash& ADash, double AScaleX);
 xls::IShapeLinePtr GetPathLineProperties(TPdfPath& APath, double AScaleX);
 xls::IShapeFillPtr GetPathFillProperties(TPdfPath& APath);
