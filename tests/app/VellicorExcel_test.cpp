@@ -1,0 +1,165 @@
+// The Excel export as a user runs it: LibreOffice tables printed to PDF and converted back to .xlsx
+// and .xls, read by openpyxl, xlrd and olefile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "export/excel/ExcelWorkbookReader.h"
+#include "export/pipeline/TextPdfs.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A price list with a header over two columns, grouped integers, decimals, percentages, dollar
+// amounts and dates.
+TSourceTable PriceTable(const std::string& AName) {
+  TSourceTable table = {{{"Artikel"}, {"Menge und Preis", 2}, {"Anteil"}, {"Datum"}},
+                        {{"Name"}, {"Menge"}, {"Preis"}, {"Prozent"}, {"Tag"}}};
+  const char* amounts[][4] = {{"1,200", "$1,250.50", "12.5%", "05/12/2014"},
+                              {"15,000", "-$3.25", "7%", "06/01/2015"},
+                              {"420", "1,234.50", "0.5%", "12/24/2016"}};
+  int n = 0;
+  for (const auto& a : amounts)
+    table.push_back({{AName + " " + std::to_string(++n)}, {a[0]}, {a[1]}, {a[2]}, {a[3]}});
+  return table;
+}
+
+class VellicorExcel : public ProgramFixture {
+ protected:
+  VellicorExcel() : ProgramFixture("excel_") {}
+
+  // The PDFs LibreOffice prints of the sources, made once for all tests.
+  static const std::vector<fs::path>& Sources() {
+    static const std::vector<fs::path> pdfs = LibreOfficeConvertAll({
+        {FodsDocument("Preisliste", {PriceTable("Äpfel")}, true), "fods", "pdf"},
+        {FodsDocument("Drei Blätter", {PriceTable("Eins"), PriceTable("Zwei"), PriceTable("Drei")}, true), "fods",
+         "pdf"},
+    });
+    return pdfs;
+  }
+  fs::path Source(size_t AIndex, const std::string& AName) {
+    const fs::path pdf = Sources().at(AIndex);
+    if (pdf.empty()) return {};
+    const fs::path copy = Dir / AName;
+    fs::copy_file(pdf, copy, fs::copy_options::overwrite_existing);
+    return copy;
+  }
+  TProgramResult Run(const std::vector<std::string>& AFlags, const std::vector<std::string>& AFiles) {
+    std::vector<std::string> flags = {"--overwrite", "yes"};
+    flags.insert(flags.end(), AFlags.begin(), AFlags.end());
+    return RunExport(flags, AFiles);
+  }
+};
+
+void ExpectPriceTable(const TWorkbookRead& ABook, const std::string& AMode) {
+  ASSERT_TRUE(ABook.Opened) << ABook.Errors;
+  const struct {
+    const char* Value;
+    const char* FormatPart;
+  } numbers[] = {{"1200", ","}, {"15000", ","}, {"1250.5", "[$$]"}, {"-3.25", "[$$]"}, {"0.125", "%"},
+                 {"0.07", "%"}, {"1234.5", ","}, {"420", ""}};
+  for (const auto& n : numbers) {
+    const TSheetCell* cell = ABook.Find(n.Value);
+    ASSERT_NE(cell, nullptr) << AMode << ": " << n.Value;
+    EXPECT_TRUE(cell->Number) << AMode << ": " << n.Value;
+    EXPECT_NE(cell->Format.find(n.FormatPart), std::string::npos) << AMode << ": " << n.Value << " " << cell->Format;
+  }
+  for (const char* date : {"05/12/2014", "06/01/2015", "12/24/2016"}) {
+    const TSheetCell* cell = ABook.Find(date);
+    ASSERT_NE(cell, nullptr) << AMode << ": " << date;
+    EXPECT_FALSE(cell->Number);
+  }
+  // The header over two columns is one merged range above "Menge" and "Preis".
+  const TSheetCell* header = ABook.Find("Menge und Preis");
+  const TSheetCell* quantity = ABook.Find("Menge");
+  ASSERT_NE(header, nullptr) << AMode;
+  ASSERT_NE(quantity, nullptr) << AMode;
+  bool merged = false;
+  for (const auto& m : ABook.Merges)
+    merged = merged || (m[0] == header->Row && m[1] == quantity->Col && m[3] == quantity->Col + 1);
+  EXPECT_TRUE(merged) << AMode;
+}
+
+TEST_F(VellicorExcel, RuledTablesComeBackAsCellsWithNumbersFormatsAndMerges) {
+  const fs::path pdf = Source(0, "preise.pdf");
+  if (pdf.empty()) GTEST_SKIP() << "LibreOffice did not print the table";
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--mode", "page"}, {"--mode", "tables"}, {"--mode", "tables", "--one-sheet", "yes"}}) {
+    std::vector<std::string> flags = {"--format", "xlsx"};
+    flags.insert(flags.end(), mode.begin(), mode.end());
+    const TProgramResult run = Run(flags, {pdf.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const TWorkbookRead book = ReadWorkbook(Out / "preise.xlsx");
+    ExpectPriceTable(book, mode.back());
+    EXPECT_EQ(book.Sheets, std::vector<std::string>{"Seite 1"});
+    EXPECT_EQ(book.Title, "Preisliste");
+    EXPECT_EQ(book.Comment, "Exportiert mit vellicor " + std::string(VELLICOR_VERSION).substr(0, 5) +
+                                " . Datei: preise.pdf");
+  }
+  const TProgramResult xls = Run({"--format", "xls", "--mode", "tables"}, {pdf.string()});
+  ASSERT_EQ(xls.ExitCode, 0) << xls.Output;
+  EXPECT_EQ(ReadFileBytes(Out / "preise.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
+  ExpectPriceTable(ReadWorkbook(Out / "preise.xls"), "xls");
+}
+
+TEST_F(VellicorExcel, PagesBecomeSheetsAndOneSheetHoldsEveryTable) {
+  const fs::path pdf = Source(1, "drei.pdf");
+  if (pdf.empty()) GTEST_SKIP() << "LibreOffice did not print the tables";
+  for (const char* mode : {"page", "tables"}) {
+    ASSERT_EQ(Run({"--format", "xlsx", "--mode", mode}, {pdf.string()}).ExitCode, 0);
+    const TWorkbookRead book = ReadWorkbook(Out / "drei.xlsx");
+    EXPECT_EQ(book.Sheets, (std::vector<std::string>{"Seite 1", "Seite 2", "Seite 3"})) << mode;
+    EXPECT_EQ(book.Active, "Seite 1");
+  }
+  ASSERT_EQ(Run({"--format", "xlsx", "--mode", "tables", "--one-sheet", "yes"}, {pdf.string()}).ExitCode, 0);
+  const TWorkbookRead one = ReadWorkbook(Out / "drei.xlsx");
+  EXPECT_EQ(one.Sheets, std::vector<std::string>{"Seite 1"});
+  const TSheetCell* first = one.Find("Eins 1");
+  const TSheetCell* second = one.Find("Zwei 1");
+  const TSheetCell* third = one.Find("Drei 1");
+  ASSERT_TRUE(first && second && third);
+  EXPECT_LT(first->Row, second->Row);
+  EXPECT_LT(second->Row, third->Row);
+  EXPECT_EQ(one.Count("Menge und Preis"), 3);
+}
+
+TEST_F(VellicorExcel, EveryDocumentGetsItsWorkbookAndADocumentWithoutTablesSaysSo) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1)), b = Write("b.pdf", NumberedPdf(2));
+  const TProgramResult run = Run({"--format", "xlsx", "--verbose"}, {a.string(), b.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("Excel wird gestartet..."), std::string::npos);
+  EXPECT_NE(run.Output.find("vellicor: Datei 'a.pdf':\nEs wurden keine Tabellen erkannt."), std::string::npos)
+      << run.Output;
+  EXPECT_EQ(ReadFileBytes(Out / "a.xlsx").substr(0, 2), "PK");
+  const TWorkbookRead book = ReadWorkbook(Out / "b.xlsx");
+  ASSERT_TRUE(book.Opened) << book.Errors;
+  EXPECT_EQ(book.Sheets, (std::vector<std::string>{"Seite 1", "Seite 2"}));
+  // A text block is one cell over its merged rows.
+  EXPECT_NE(book.Find("Seite 2 Zeile 1\\nSeite 2 Zeile 2"), nullptr);
+  EXPECT_EQ(Run({"--format", "xls"}, {a.string()}).ExitCode, 0);
+  EXPECT_EQ(ReadFileBytes(Out / "a.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
+  for (const auto& entry : fs::directory_iterator(Out))
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
+TEST_F(VellicorExcel, AnExistingWorkbookStaysWhenTheConversionFailsOrMayNotReplaceIt) {
+  const fs::path a = Write("a.pdf", "this is no PDF file");
+  fs::create_directories(Out);
+  std::ofstream(Out / "a.xlsx") << "theirs";
+  EXPECT_EQ(Run({"--format", "xlsx"}, {a.string()}).ExitCode, 1);
+  EXPECT_EQ(ReadFileBytes(Out / "a.xlsx"), "theirs");
+  const fs::path b = Write("b.pdf", NumberedPdf(1));
+  std::ofstream(Out / "b.xlsx") << "theirs";
+  EXPECT_EQ(RunExport({"--format", "xlsx", "--overwrite", "no"}, {b.string()}).ExitCode, 1);
+  EXPECT_EQ(ReadFileBytes(Out / "b.xlsx"), "theirs");
+}
+
+}  // namespace
+}  // namespace vl::test
