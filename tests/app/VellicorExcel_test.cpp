@@ -135,8 +135,9 @@ TEST_F(VellicorExcel, EveryDocumentGetsItsWorkbookAndADocumentWithoutTablesSaysS
   const TProgramResult run = Run({"--format", "xlsx", "--verbose"}, {a.string(), b.string()});
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_NE(run.Output.find("Excel wird gestartet..."), std::string::npos);
-  EXPECT_NE(run.Output.find("vellicor: Datei 'a.pdf':\nEs wurden keine Tabellen erkannt."), std::string::npos)
-      << run.Output;
+  const size_t message = run.Output.find("vellicor: Datei 'a.pdf':");
+  ASSERT_NE(message, std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("Es wurden keine Tabellen erkannt.", message), run.Output.find("\n", message) + 1);
   EXPECT_EQ(ReadFileBytes(Out / "a.xlsx").substr(0, 2), "PK");
   const TWorkbookRead book = ReadWorkbook(Out / "b.xlsx");
   ASSERT_TRUE(book.Opened) << book.Errors;
