@@ -131,26 +131,27 @@ void TDudiDurAdapter::SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeStrin
 int32_t TDudiDurAdapter::ColumnLimit() const { return Is97Limits() ? 255 : 16383; }
 int32_t TDudiDurAdapter::RowLimit() const { return Is97Limits() ? 65535 : 1048575; }
 
-std::optional<TExcelRange> TDudiDurAdapter::GetColRange(double ACoordinate) {
-  int64_t v = RoundHalfEven(ACoordinate * FFactorCol);
-  const int32_t limit = ColumnLimit();
-  for (int32_t i = 1; i <= limit; ++i) {
-    const int32_t w = FExcel->GetColWidth(i);
-    if (v < w) return TExcelRange{i, i, static_cast<float>(v) / static_cast<float>(w), 0};
-    v -= w;
+namespace {
+
+// The column or row (from 1) holding AUnits from the grid's start, with the fraction into it.
+template <typename Size>
+std::optional<TExcelRange> MapToLine(int64_t AUnits, int32_t ALimit, const Size& ASize) {
+  for (int32_t i = 1; i <= ALimit; ++i) {
+    const int32_t size = ASize(i);
+    if (AUnits < size) return TExcelRange{i, i, static_cast<float>(AUnits) / static_cast<float>(size), 0};
+    AUnits -= size;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<TExcelRange> TDudiDurAdapter::GetColRange(double ACoordinate) {
+  return MapToLine(RoundHalfEven(ACoordinate * FFactorCol), ColumnLimit(), [this](int32_t c) { return FExcel->GetColWidth(c); });
+}
+
 std::optional<TExcelRange> TDudiDurAdapter::GetRowRange(double ACoordinate) {
-  int64_t v = RoundHalfEven(ACoordinate * FFactorRow);
-  const int32_t limit = RowLimit();
-  for (int32_t i = 1; i <= limit; ++i) {
-    const int32_t h = FExcel->GetRowHeight(i);
-    if (v < h) return TExcelRange{i, i, static_cast<float>(v) / static_cast<float>(h), 0};
-    v -= h;
-  }
-  return std::nullopt;
+  return MapToLine(RoundHalfEven(ACoordinate * FFactorRow), RowLimit(), [this](int32_t r) { return FExcel->GetRowHeight(r); });
 }
 
 std::optional<TExcelRect> TDudiDurAdapter::DimRectToExcelRect(const TPdfRect& ARect) {

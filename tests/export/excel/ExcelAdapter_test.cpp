@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "export/excel/Adapter.Spreadsheet.DudiDur.h"
+#include "analysis/Graphic.Page.h"
+#include "export/excel/ExcelFormatOptions.h"
+#include "export/excel/ExcelOutputDevice.h"
 #include "export/excel/ExcelUtils.h"
 #include "graphic/Graphic.Path.h"
 #include "graphic/TextRegionTestSupport.h"
@@ -321,6 +324,40 @@ TEST_F(ExcelAdapter, TheTableListIsWrittenOnlyForOneSheetAndNotWhenEmpty) {
   EXPECT_EQ(Adapter->GetExcelGraphicList()->Count(), 0);
   Adapter->WriteTableList(tables);
   EXPECT_EQ(Adapter->GetExcelGraphicList()->Count(), 1);
+}
+
+TEST(ExcelTransfer, TheModeFollowsTheDrawOptionsAndTheDeviceGetsTheFileKindAndTablePreprocessing) {
+  TExcelFormatOptions stored;
+  stored.FDrawShapes = stored.FDrawTextboxes = stored.FDrawImages = false;
+  TExcelOptionControls controls = DoSetFormatData(stored);
+  EXPECT_FALSE(controls.ExportPage);
+  controls.OneSheet = true;
+  controls.DrawImages = true;  // hidden in tables mode
+  TExcelOutputDevice device;
+  ASSERT_TRUE(OptionsToDevice(controls, TExcelOutputFormat::ffXLS97, device));
+  EXPECT_EQ(device.FExcelOutputFormat, TExcelOutputFormat::ffXLS97);
+  EXPECT_TRUE(device.FOneSheet);
+  EXPECT_FALSE(device.FDrawImages);
+  EXPECT_EQ(device.GetOutputFileExtension(), u".xls");
+  const TOutputTypes types = device.GetPage().GetOutputTypes();
+  for (TOutputType type : {TOutputType::otTable, TOutputType::otText, TOutputType::otHeader, TOutputType::otBackground})
+    EXPECT_TRUE(types.Contains(type));
+  controls.ExportPage = true;
+  DoGetFormatData(controls, stored);
+  EXPECT_FALSE(stored.FOneSheet);
+  EXPECT_TRUE(stored.FDrawImages);
+}
+
+TEST(ExcelDevice, TheExtensionFollowsTheFileKind) {
+  const std::pair<TExcelOutputFormat, const char16_t*> cases[] = {
+      {TExcelOutputFormat::ffXLS97, u".xls"}, {TExcelOutputFormat::ffXLS2000, u".xls"},
+      {TExcelOutputFormat::ffCSV, u".csv"},   {TExcelOutputFormat::ffHTM, u".html"},
+      {TExcelOutputFormat::ffDBF, u".dbf"},   {TExcelOutputFormat::ffXLSX, u".xlsx"}};
+  TExcelOutputDevice device;
+  for (const auto& c : cases) {
+    device.FExcelOutputFormat = c.first;
+    EXPECT_EQ(device.GetOutputFileExtension(), c.second);
+  }
 }
 
 TEST(ExcelShapes, DashesFollowTheFirstValueAndTheCount) {
