@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "export/excel/ExcelWorkbookReader.h"
 #include "export/pipeline/TextPdfs.h"
+#include "render/RenderPage.h"
 
 namespace vl::test {
 namespace {
@@ -160,6 +161,68 @@ TEST_F(VellicorExcel, AnExistingWorkbookStaysWhenTheConversionFailsOrMayNotRepla
   std::ofstream(Out / "b.xlsx") << "theirs";
   EXPECT_EQ(RunExport({"--format", "xlsx", "--overwrite", "no"}, {b.string()}).ExitCode, 1);
   EXPECT_EQ(ReadFileBytes(Out / "b.xlsx"), "theirs");
+}
+
+// One page of known drawing: a picture with a transparent margin of 4 of its 20 pixels, a stroked
+// rectangle, a filled circle of Béziers, a dashed line, a free path of two subpaths and a line of text.
+std::string DrawingPdf() {
+  std::string rgb, alpha;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      rgb += std::string("\xC8\x20\x20", 3);
+      alpha += (x >= 4 && x < 16 && y >= 4 && y < 16) ? '\xFF' : '\x00';
+    }
+  const std::string content =
+      "q 80 0 0 80 100 700 cm /Im1 Do Q\n"
+      "0 0 0 RG 1 w 100 550 120 60 re S\n"
+      "0 0 1 rg 440 580 m 440 602.09 422.09 620 400 620 c 377.91 620 360 602.09 360 580 c "
+      "360 557.91 377.91 540 400 540 c 422.09 540 440 557.91 440 580 c f\n"
+      "[3 3] 0 d 100 450 m 400 450 l S\n"
+      "[] 0 d 100 350 m 150 400 200 300 250 350 c 300 350 m 350 400 400 300 450 350 c S\n"
+      "BT /F1 12 Tf 100 250 Td (Hallo Welt) Tj ET";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+                   StreamObject("", content),
+                   StreamObject("/Type /XObject /Subtype /Image /Width 20 /Height 20 /ColorSpace /DeviceRGB "
+                                "/BitsPerComponent 8 /SMask 6 0 R",
+                                rgb),
+                   StreamObject("/Type /XObject /Subtype /Image /Width 20 /Height 20 /ColorSpace /DeviceGray "
+                                "/BitsPerComponent 8",
+                                alpha)});
+}
+
+int Occurrences(const std::string& AText, const std::string& APart) {
+  int count = 0;
+  for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(VellicorExcel, PathsBecomeShapesWithTheirGeometryAndPicturesAreCroppedToWhatShows) {
+  const fs::path pdf = Write("drawing.pdf", DrawingPdf());
+  ASSERT_EQ(Run({"--format", "xlsx"}, {pdf.string()}).ExitCode, 0);
+  const fs::path book = Out / "drawing.xlsx";
+  const std::string drawing = RunProgram({"unzip", "-p", book.string(), "xl/drawings/drawing1.xml"}).Output;
+  // The page model keeps each subpath of a stroked path as a path of its own: the free path is two shapes.
+  EXPECT_EQ(Occurrences(drawing, "<xdr:pic>"), 1) << drawing;
+  EXPECT_EQ(Occurrences(drawing, "<xdr:sp>"), 5);
+  EXPECT_EQ(Occurrences(drawing, "<a:custGeom>"), 5);
+  for (const char* name : {"Rectangle", "Ellipse", "Line", "NotPrimitive"}) EXPECT_NE(drawing.find(name), std::string::npos);
+  EXPECT_EQ(Occurrences(drawing, "<a:prstDash val=\"sysDash\" />"), 1);
+  EXPECT_EQ(Occurrences(drawing, "<a:moveTo>"), 5);
+  EXPECT_EQ(Occurrences(drawing, "<a:cubicBezTo>"), 6);
+  EXPECT_EQ(Occurrences(drawing, "<a:close />"), 2);  // the rectangle and the circle
+  // The picture holds its visible 12 x 12 pixels (the PNG header's width and height).
+  const std::string png = RunProgram({"unzip", "-p", book.string(), "xl/media/image1.png"}).Output;
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x0C\0\0\0\x0C", 8));
+  const TWorkbookRead read = ReadWorkbook(book);
+  ASSERT_TRUE(read.Opened) << read.Errors;
+  EXPECT_NE(read.Find("Hallo Welt"), nullptr);
+
+  ASSERT_EQ(Run({"--format", "xlsx", "--draw-images", "no", "--draw-shapes", "no"}, {pdf.string()}).ExitCode, 0);
+  const std::string none = RunProgram({"unzip", "-l", book.string()}).Output;
+  EXPECT_EQ(none.find("xl/drawings/"), std::string::npos) << none;
 }
 
 }  // namespace
