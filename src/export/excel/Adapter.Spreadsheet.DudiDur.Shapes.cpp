@@ -85,8 +85,9 @@ xls::TLineDashing GetLineDash(const TDash& ADash, double AScaleX) {
 xls::IShapeLinePtr GetPathLineProperties(TPdfPath& APath, double AScaleX) {
   if (APath.FPathType == TPathType::ptFill) return nullptr;
   const TPathOutline& outline = APath.FOutline;
+  // A negative width in the content draws as its size; a drawing part holds none below 0.
   auto style = std::make_shared<xls::TLineStyle>(
-      std::make_shared<xls::TSolidFill>(DrawingColor(outline.Color.RGB)), RoundHalfEven(outline.LineWidth * 0.75 * 12700),
+      std::make_shared<xls::TSolidFill>(DrawingColor(outline.Color.RGB)), RoundHalfEven(std::abs(outline.LineWidth) * 0.75 * 12700),
       xls::TPenAlignment::Center, LineCap(outline.LineCapStyle), xls::TCompoundLineType::Single,
       GetLineDash(outline.FDash, AScaleX), LineJoin(outline.LineJoinStyle), xls::TLineArrow::GetNone(),
       xls::TLineArrow::GetNone());

@@ -380,6 +380,8 @@ TEST(ExcelShapes, LinesFillsAndGeometryFollowThePath) {
   ASSERT_NE(line, nullptr);
   ASSERT_NE(line->Get_LineStyle(), nullptr);
   EXPECT_EQ(line->Get_LineStyle()->Get_Width(), 9525);
+  path.FOutline.LineWidth = -1;
+  EXPECT_EQ(GetPathLineProperties(path, 1)->Get_LineStyle()->Get_Width(), 9525);
   path.FPathType = TPathType::ptFill;
   EXPECT_EQ(GetPathLineProperties(path, 1), nullptr);
   EXPECT_NE(GetPathFillProperties(path), nullptr);
