@@ -41,7 +41,8 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
-# The bundled sample converted to text in both modes, in UTF-8, and to a Word document.
+# The bundled sample converted to text in both modes, in UTF-8, and to a Word document; it and the table
+# sample converted to Excel workbooks of their recognised tables.
 demo: build
 	rm -rf build/demo
 	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode layout -o build/demo/layout resources/demo/sample.pdf
@@ -50,11 +51,14 @@ demo: build
 	@echo "== text flow: build/demo/flow/sample.txt"; head -n 40 build/demo/flow/sample.txt
 	build/release/vellicor --export --quiet --overwrite yes --format docx -o build/demo/word resources/demo/sample.pdf
 	@echo "== Word: build/demo/word/sample.docx (editable paragraphs)"
+	build/release/vellicor --export --quiet --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/sample.pdf resources/demo/table.pdf
+	@echo "== Excel: build/demo/excel/table.xlsx, the first sheet's cells (row, column, kind, value, format)"
+	@/usr/bin/python3 tests/export/excel/xlsx_read.py build/demo/excel/table.xlsx | awk -F'\t' '$$1 == "cell" && $$2 == "Seite 1" {print $$3, $$4, $$5, $$6, $$7}'
 
-# Remakes resources/demo/sample.pdf from its source:
+# Remakes resources/demo/sample.pdf and table.pdf from their sources:
 #   soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt
 demo-sample:
-	soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt
+	soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt resources/demo/table.fods
 
 clean:
 	rm -rf build

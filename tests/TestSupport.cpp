@@ -469,4 +469,19 @@ bool ScopedCommaLocale::Build() {
   return true;
 }
 
+std::string GermanLocaleFolder() {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("VELLICOR_TEST_TMP");
+  const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "xls_locale";
+  if (fs::exists(dir / "de_DE.UTF-8" / "LC_CTYPE")) return dir.string();
+  const fs::path part = dir.string() + "." + std::to_string(getpid());
+  fs::remove_all(part);
+  fs::create_directories(part);
+  if (RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (part / "de_DE.UTF-8").string()}).ExitCode != 0) return {};
+  std::error_code error;
+  fs::rename(part, dir, error);  // another process may have been first
+  fs::remove_all(part, error);
+  return dir.string();
+}
+
 }  // namespace vl::test

@@ -181,6 +181,10 @@ class ScopedTempDir {
   ScopedEnv env_;
 };
 
+// A folder holding a German locale (de_DE.UTF-8) built with localedef, for LOCPATH in installations
+// without one; empty when localedef fails. Built once per build tree.
+std::string GermanLocaleFolder();
+
 // Switches the process to a locale with a decimal comma for its lifetime, building one with localedef
 // in a private scratch folder when none is installed. Active() tells whether the switch worked.
 class ScopedCommaLocale {

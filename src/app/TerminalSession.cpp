@@ -130,6 +130,9 @@ void TTerminalSession::ConnectEvents() {
     if (FLine.Verbose) PrintLine(StringToUTF8(AMsg));
   };
   FProducer.OnStatusTotal = status;
+  FProducer.OnStatusDetail = [this](TObject*, const UnicodeString& AMsg) {
+    if (FLine.Verbose && !AMsg.empty()) PrintLine(StringToUTF8(AMsg));
+  };
   FProducer.OnForcedStatusTotal = [this](TObject*, const UnicodeString& AMsg) {
     if (AMsg.rfind(u"Bearbeite Seite", 0) == 0) {
       FPage = FLastPagePos;

@@ -113,6 +113,13 @@ UnicodeString GetBuildInfo(const UnicodeString& file_name) {
   return Format(u"%d.%d.%d", {major, minor, release});
 }
 
+UnicodeString ProgramName() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const UnicodeString name = UTF8ToString(error ? std::string("vellicor") : program.filename().string());
+  return name.substr(0, name.find(u'.'));
+}
+
 bool GetBuildInfoFromVersion(const UnicodeString& version, int32_t& major, int32_t& minor, int32_t& release,
                              int32_t& build) {
   if (const auto whole = DecimalNumber(version)) {

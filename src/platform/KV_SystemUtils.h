@@ -13,6 +13,8 @@ bool GetBuildInfo(const UnicodeString& file_name, int32_t& major, int32_t& minor
 bool GetBuildInfo(int32_t& major, int32_t& minor, int32_t& release, int32_t& build);
 // The program's version as "major.minor.release".
 UnicodeString GetBuildInfo(const UnicodeString& file_name);
+// The running program's file name, cut before its first ".".
+UnicodeString ProgramName();
 // Splits "8123" into 8, 1, 2, 3 and "8.1.2.3" into its dotted parts (-1 where a part is missing
 // or not a number); always true.
 bool GetBuildInfoFromVersion(const UnicodeString& version, int32_t& major, int32_t& minor, int32_t& release,

@@ -55,6 +55,18 @@ class TActiveSheetAutofit : public IAutofitWorkbook {
 
 }  // namespace
 
+double TXlsFile::ColMultDisplay() {
+  CheckOpen();
+  RowColSize sizes(Get_ScreenScaling(), *current_sheet_, Get_WidthCorrection(), Get_HeightCorrection());
+  return TExcelMetrics::ColMultDisplay(sizes);
+}
+
+double TXlsFile::RowMultDisplay() {
+  CheckOpen();
+  RowColSize sizes(Get_ScreenScaling(), *current_sheet_, Get_WidthCorrection(), Get_HeightCorrection());
+  return TExcelMetrics::RowMultDisplay(sizes);
+}
+
 void TXlsFile::AutofitRow(int32_t first_row, int32_t last_row, bool include_manual_rows,
                           const TAutofitSettings& settings) {
   CheckRowOpen(first_row);

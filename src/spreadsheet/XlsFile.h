@@ -209,6 +209,9 @@ class TXlsFile : public TExcelFile {
   // row heights are fitted only when asked to, and strings are left out of column widths when asked to.
   void AutofitRow(int32_t first_row, int32_t last_row, bool include_manual_rows, const TAutofitSettings& settings);
   void AutofitCol(int32_t first_col, int32_t last_col, bool ignore_strings, const TAutofitSettings& settings);
+  // Column-width units and twips per screen pixel on the active sheet.
+  double ColMultDisplay();
+  double RowMultDisplay();
   void AutofitRowsOnWorkbook(bool include_manual_rows, const TAutofitSettings& settings);
   // The marked rows, then the marked columns, with the settings stored with their marks.
   void AutofitMarkedRowsAndCols(bool include_manual_rows, bool ignore_strings, TAutofitSettings settings);

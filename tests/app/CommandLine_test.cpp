@@ -153,6 +153,10 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
       {{"--format", "xyz", "--level", "12", "a.pdf"}, "--level: expected a number from 1 to 9, not '12'"},
       {{"--mode", "columns", "a.pdf"}, "--mode: unknown value 'columns'"},
       {{"--format", "docx", "--build-tables", "maybe", "a.pdf"}, "--build-tables: expected yes or no, not 'maybe'"},
+      {{"--format", "xlsx", "--mode", "layout", "a.pdf"}, "--mode: unknown value 'layout'"},
+      {{"--format", "xlsx", "--chars-per-row", "90", "a.pdf"}, "option '--chars-per-row' is not an option of format 'xlsx'"},
+      {{"--format", "txt", "--one-sheet", "yes", "a.pdf"},
+       "option '--one-sheet' is not an option of format 'txt' (only of xlsx, xls)"},
       {{"--bogus", "a.pdf"}, "unknown option '--bogus'"},
       {{"--ocr-language", "xx", "a.pdf"}, "--ocr-language: unknown OCR language 'xx'"},
       {{"--scanned-page-ocr", "maybe", "a.pdf"}, "--scanned-page-ocr: expected yes or no, not 'maybe'"},
@@ -168,14 +172,15 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xyz", "-o, --output-dir DIR",
+  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, xyz", "-o, --output-dir DIR",
                            "--password-file FILE", "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8",
                            "--chars-per-row N", "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
                            "--mode paragraph|columns|textbox|flow", "--build-tables yes|no", "--suppress-images yes|no", "--drawings-as-image yes|no",
                            "--font-embedding yes|no", "--tiff-compression none|deflate|lzw|jpeg|g4",
                            "Format thumb: page images", "--transparent-background yes|no", "Format xyz: test files",
                            "--level N", "how much (default: 3)", "--ocr-active yes|no", "--scanned-page-ocr yes|no",
-                           "--ocr-language CODE"})
+                           "--ocr-language CODE", "Format xlsx: Excel workbooks", "Format xls: Excel 97-2003",
+                           "--mode page|tables", "--one-sheet yes|no", "--draw-shapes yes|no"})
     EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
 }
 

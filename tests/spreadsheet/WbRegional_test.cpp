@@ -26,24 +26,6 @@ class ScopedLeakCheckPause {
   }
 };
 
-// A folder holding a German locale built with localedef, for installations without one; empty when
-// localedef fails. Built once per build tree: the fresh processes below find it.
-std::string GermanLocaleFolder() {
-  namespace fs = std::filesystem;
-  const char* base = std::getenv("VELLICOR_TEST_TMP");
-  const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "xls_locale";
-  if (fs::exists(dir / "de_DE.UTF-8" / "LC_CTYPE")) return dir.string();
-  const fs::path part = dir.string() + "." + std::to_string(getpid());
-  fs::remove_all(part);
-  fs::create_directories(part);
-  if (test::RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (part / "de_DE.UTF-8").string()}).ExitCode != 0)
-    return {};
-  std::error_code error;
-  fs::rename(part, dir, error);  // another process may have been first
-  fs::remove_all(part, error);
-  return dir.string();
-}
-
 // The user's culture read in a fresh process with the given locale, so that the culture the test
 // program read first does not stand in the way.
 #define EXPECT_CULTURE_IN_FRESH_PROCESS(locale, check)                                     \
@@ -64,7 +46,7 @@ std::string GermanLocaleFolder() {
 }  // namespace
 
 TEST(WbRegional, CurrentCultureFollowsTheUsersLocale) {
-  const std::string folder = GermanLocaleFolder();
+  const std::string folder = test::GermanLocaleFolder();
   if (folder.empty()) GTEST_SKIP() << "localedef could not build de_DE";
   const test::ScopedEnv path("LOCPATH", folder.c_str());
   EXPECT_CULTURE_IN_FRESH_PROCESS("de_DE.UTF-8", culture.DecimalSeparator == u"," && culture.ThousandSeparator == u"." &&
@@ -76,7 +58,7 @@ TEST(WbRegional, CurrentCultureFollowsTheUsersLocale) {
 }
 
 TEST(WbRegional, EnvironmentCultureAndLocaleOperations) {
-  const std::string folder = GermanLocaleFolder();
+  const std::string folder = test::GermanLocaleFolder();
   if (folder.empty()) GTEST_SKIP() << "localedef could not build de_DE";
   const std::string before = std::setlocale(LC_ALL, nullptr);
   const test::ScopedEnv path("LOCPATH", folder.c_str());

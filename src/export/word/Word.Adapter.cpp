@@ -20,15 +20,6 @@ namespace {
 
 constexpr int32_t kMaxPageTwips = 31500;
 
-
-// The running program's file name, cut before its first ".".
-UnicodeString ProgramName() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const UnicodeString name = UTF8ToString(error ? std::string("vellicor") : program.filename().string());
-  return name.substr(0, name.find(u'.'));
-}
-
 }  // namespace
 
 TNativeWordAdapter::TNativeWordAdapter() : FDocument(std::make_unique<TWordDocument>()) {

@@ -1,0 +1,136 @@
+#pragma once
+// The spreadsheet adapter that builds the workbook through the workbook interface: the page is laid on
+// the sheet's cell grid, tables become formatted cells, text blocks cell values with rich text, paths
+// autoshapes and images PNG pictures anchored to the cells they cover.
+#include <memory>
+#include <optional>
+
+#include "Adapter.Spreadsheet.h"
+#include "ExcelObjects.h"
+#include "graphic/Graphic.Elements.h"
+#include "graphic/Graphic.Text.h"
+#include "platform/PdfGraphic.h"
+#include "graphic/TableRegion.h"
+#include "spreadsheet/CellValue.h"
+#include "spreadsheet/RichString.h"
+#include "spreadsheet/WbFormat.h"
+#include "spreadsheet/drawing/UShapeDef.h"
+#include "spreadsheet/drawing/UShapeFill.h"
+
+namespace vl {
+class TPdfText;
+class TPdfTextRunProperties;
+}  // namespace vl
+
+namespace vl::xls {
+class TXlsFile;
+class TClientAnchor;
+}  // namespace vl::xls
+
+namespace vl::excel {
+
+inline bool IsRegionOfType(TCustomGraphic* AItem, TRegionType AType) {
+  return AItem->FGraphicType == TGraphicType::gtRegion && static_cast<TCustomGraphicRegion*>(AItem)->FRegionType == AType;
+}
+
+// Cell texts are cut to what a cell holds.
+inline constexpr size_t MaxCellTextLength = 32767;
+// Deeper nested regions are skipped.
+inline constexpr int32_t MaxRegionDepth = 256;
+
+// Blocks made of a text block's items, which they do not own: emptied before they are freed, as a
+// region frees its lines whether it owns them or not.
+class TRowBlocks {
+ public:
+  TRowBlocks() = default;
+  TRowBlocks(TRowBlocks&&) = default;
+  TRowBlocks& operator=(TRowBlocks&&) = default;
+  ~TRowBlocks();
+  TPdfTextBlockRegion& Add(const TPdfTextBlockRegion& ALike);
+
+  std::vector<std::unique_ptr<TPdfTextBlockRegion>> Blocks;
+};
+
+class TDudiDurAdapter : public TCustomExcelAdapter {
+ public:
+  TDudiDurAdapter();
+  ~TDudiDurAdapter() override;
+
+  bool Connect() override;
+  void Disconnect() override;
+  void AddWorkBook(const UnicodeString& ABookName) override;
+  void AddWorkSheet(int32_t APageNumber, bool AFirstSheet) override;
+  void EndWorkSheet() override;
+  void SaveToFile(const UnicodeString& AFileName, const UnicodeString& ATargetName) override;
+  void SetPageDimensions() override {}
+  void SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& OriginalFileName) override;
+  void TableGridToSheet(TTableList& ATables) override;
+  void WriteTable(TTableElement* ATable) override;
+  void WriteTableList(TTableList& ATables) override;
+  void WriteImage(TPdfImage& AImage) override;
+  void WriteShapePath(TPdfPath& APath) override;
+  void WriteTextBlock(TPdfTextBlockRegion& ATextBlock) override;
+  void WriteAnnotation(TCustomGraphicAnnotation& AAnotation) override;
+  void FillObjectList(TCustomGraphicList& AGraphicList) override;
+
+  // The workbook while connected.
+  xls::TXlsFile* GetExcel() const { return FExcel.get(); }
+  TExcelGraphicList* GetExcelGraphicList() const { return FExcelGraphicList.get(); }
+
+  // Grid mapping, open for tests.
+  std::optional<TExcelRange> GetColRange(double ACoordinate);
+  std::optional<TExcelRange> GetRowRange(double ACoordinate);
+  std::optional<TExcelRect> DimRectToExcelRect(const TPdfRect& ARect);
+  xls::TClientAnchor ExcelRectToAnchor(const TExcelRect& ARect) const;
+  static std::optional<TPdfRect> GetShapeRect(TCustomGraphic& AItem);
+  TGraphicType GetExcelGraphicType(TCustomGraphic* AItem) const;
+  // The rows of a text block, each a block of its own that does not own the items.
+  TRowBlocks SplitTextBlock(TPdfTextBlockRegion& ATextBlock);
+
+  double FFactorCol = 1;
+  double FFactorRow = 1;
+
+ private:
+  int32_t ColumnLimit() const;
+  int32_t RowLimit() const;
+  void AddCellsIfNone(int32_t AColumns, int32_t ARows);
+  void PlaceItem(TCustomGraphic& AItem);
+  void PlaceTable(TTableElement& ATable);
+  // Tables
+  void WriteCells(TTableElement& ATable);
+  void WriteTableCell(TTableCell& ACell, int32_t ARow, int32_t ACol, const TPdfRect& ACellRect);
+  void SetExcelCellBorders(TTableCell& ACell, xls::TWbFormat& AFormat);
+  void WriteExcelCellShape(TCustomGraphic& AItem, int32_t ACol, const TPdfRect& ACellRect, int32_t ARow);
+  // Texts
+  void InternalWriteTextBlock(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
+  void TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelRect& ARect);
+  void TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
+  xls::TCellValue GetFormattedCellContent(xls::TWbFormat& AFormat);
+  xls::TRichString WriteTextWithRTFRuns(int32_t APlainLength);
+  const TPdfText* FirstContentText() const;
+  // Shapes and pictures
+  void InternalWriteImage(TPdfImage& AImage, const TExcelGraphic& APlaced);
+  void InternalWritePath(TPdfPath& APath, const TExcelGraphic& APlaced);
+
+  std::unique_ptr<xls::TXlsFile> FExcel;
+  std::unique_ptr<TExcelGraphicList> FExcelGraphicList;
+  int32_t FColOffset = 0;
+  int32_t FRowOffset = 0;
+  std::unique_ptr<TCustomGraphicList> FTextContent;
+  bool FIsInsideTable = false;
+  bool FIsMultiContentCell = false;
+};
+
+// Every segment of every subpath, in order.
+TPdfShapes PathSegments(const TPdfPath& APath);
+xls::TLineDashing GetLineDash(const TDash& ADash, double AScaleX);
+xls::IShapeLinePtr GetPathLineProperties(TPdfPath& APath, double AScaleX);
+xls::IShapeFillPtr GetPathFillProperties(TPdfPath& APath);
+std::unique_ptr<xls::TShapePath> CreateShapePath(TPdfPath& APath, const TPdfRect& AFrame, double AFactorCol,
+                                                 double AFactorRow);
+
+// The Excel font of a text run.
+xls::TWbFont PropertiesToFont(const TPdfTextRunProperties& ARun);
+xls::TWbBorderStyle GetBorderStyle(TTableBorderStyle AStyle, float AWidth);
+
+}  // namespace vl::excel

@@ -1,0 +1,93 @@
+// The Excel export over the corpus: every file converts to .xlsx in page mode and to .xls in tables
+// mode, or fails alone, and every workbook written opens in openpyxl or xlrd.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "export/excel/ExcelFormatOptions.h"
+#include "export/excel/ExcelOutputDevice.h"
+#include "export/pipeline/Vellicor.ExportProducer.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int CorpusExcelShards = 8;
+
+struct TCorpusExcelMode {
+  const char* Name;
+  bool ExportPage;
+  TExcelOutputFormat FileKind;
+  const char* Extension;
+};
+
+const TCorpusExcelMode kExcelModes[] = {{"xlsx", true, TExcelOutputFormat::ffXLSX, ".xlsx"},
+                                        {"xls", false, TExcelOutputFormat::ffXLS97, ".xls"}};
+
+// One job over the files; the workbooks written, in the files' order (empty where none).
+std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, const TCorpusExcelMode& AMode,
+                                        const fs::path& AOut, size_t& AConverted) {
+  excel::RegisterExcelOutputDevice();
+  TExportProducer producer;
+  producer.SetOutputFormat(TPdfOutputFormat::ofExcel);
+  producer.SetOutputDirectory(UTF8ToString(AOut.string()));
+  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  excel::TExcelOptionControls controls;
+  controls.ExportPage = AMode.ExportPage;
+  producer.OnSetDeviceOptions = [&controls, &AMode](TObject*, TCustomOutputDevice& ADevice) {
+    return excel::OptionsToDevice(controls, AMode.FileKind, static_cast<excel::TExcelOutputDevice&>(ADevice));
+  };
+  producer.Execute();
+  AConverted = 0;
+  std::vector<fs::path> written;
+  for (size_t i = 0; i < AFiles.size(); ++i) {
+    const TDocumentStatus status = producer.GetDocumentStatus().at(i);
+    EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
+    AConverted += status == TDocumentStatus::dsConverted;
+    const fs::path book = AOut / (AFiles[i].stem().string() + AMode.Extension);
+    written.push_back(status == TDocumentStatus::dsConverted && fs::exists(book) ? book : fs::path());
+  }
+  return written;
+}
+
+// The files the readers open.
+std::set<std::string> WorkbooksOpened(const std::vector<fs::path>& AFiles) {
+  std::vector<std::string> args = {"timeout", "900", "/usr/bin/python3",
+                                   std::string(VELLICOR_SOURCE_DIR) + "/tests/export/excel/xlsx_read.py", "--open"};
+  for (const fs::path& file : AFiles) args.push_back(file.string());
+  std::istringstream lines(RunProgram(args).Output);
+  std::set<std::string> opened;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("open\t", 0) == 0) opened.insert(line.substr(5));
+  return opened;
+}
+
+class ExcelCorpusShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExcelCorpusShard, EveryFileConvertsIntoAWorkbookTheReadersOpen) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusExcelShards);
+  for (const TCorpusExcelMode& mode : kExcelModes) {
+    size_t converted = 0;
+    const fs::path out = ScratchDir("excel_corpus_" + std::to_string(GetParam()) + "_" + mode.Name);
+    std::vector<fs::path> written;
+    for (const fs::path& book : RunCorpusExcelJob(files, mode, out, converted))
+      if (!book.empty()) written.push_back(book);
+    const std::set<std::string> opened = WorkbooksOpened(written);
+    for (const fs::path& book : written) EXPECT_TRUE(opened.count(book.string())) << book;
+    std::printf("shard %d: converted: %zu of %zu files; %s: %zu of %zu files open\n", GetParam(), converted,
+                files.size(), mode.Name, opened.size(), written.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ExcelCorpusShard, ::testing::Range(0, CorpusExcelShards));
+
+}  // namespace
+}  // namespace vl::test

@@ -1,0 +1,290 @@
+// The Excel export as a user runs it: LibreOffice tables printed to PDF and converted back to .xlsx
+// and .xls, read by openpyxl, xlrd and olefile.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "export/excel/ExcelWorkbookReader.h"
+#include "export/pipeline/TextPdfs.h"
+#include "render/RenderPage.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A price list with a header over two columns, grouped integers, decimals, percentages, dollar
+// amounts and dates.
+TSourceTable PriceTable(const std::string& AName) {
+  TSourceTable table = {{{"Artikel"}, {"Menge und Preis", 2}, {"Anteil"}, {"Datum"}},
+                        {{"Name"}, {"Menge"}, {"Preis"}, {"Prozent"}, {"Tag"}}};
+  const char* amounts[][4] = {{"1,200", "$1,250.50", "12.5%", "05/12/2014"},
+                              {"15,000", "-$3.25", "7%", "06/01/2015"},
+                              {"420", "1,234.50", "0.5%", "12/24/2016"}};
+  int n = 0;
+  for (const auto& a : amounts)
+    table.push_back({{AName + " " + std::to_string(++n)}, {a[0]}, {a[1]}, {a[2]}, {a[3]}});
+  return table;
+}
+
+// The cell texts of the number recognition's table, written in German style, and three more that stay text.
+TSourceTable GermanTexts() {
+  TSourceTable table = {{{"Text"}, {"Mehr"}}};
+  const char* texts[] = {"1.234,50", "1.234", "12,-", "-5", "123", "120", "12,75", "0123", "12,5 %", "EUR 12,50",
+                         "12,50 EUR", "12.05.2014", "12 34 56"};
+  const char* more[] = {"12345678901", "1.2.3", "ab12"};
+  for (size_t i = 0; i < std::size(texts); ++i) table.push_back({{texts[i]}, {i < std::size(more) ? more[i] : "-"}});
+  return table;
+}
+
+class VellicorExcel : public ProgramFixture {
+ protected:
+  VellicorExcel() : ProgramFixture("excel_") {}
+
+  // The PDFs LibreOffice prints of the sources, made once for all tests.
+  static const std::vector<fs::path>& Sources() {
+    static const std::vector<fs::path> pdfs = LibreOfficeConvertAll({
+        {FodsDocument("Preisliste", {PriceTable("Äpfel")}, true), "fods", "pdf"},
+        {FodsDocument("Drei Blätter", {PriceTable("Eins"), PriceTable("Zwei"), PriceTable("Drei")}, true), "fods",
+         "pdf"},
+        {FodsDocument("Zahlen", {GermanTexts()}, true), "fods", "pdf"},
+    });
+    return pdfs;
+  }
+  fs::path Source(size_t AIndex, const std::string& AName) {
+    const fs::path pdf = Sources().at(AIndex);
+    if (pdf.empty()) return {};
+    const fs::path copy = Dir / AName;
+    fs::copy_file(pdf, copy, fs::copy_options::overwrite_existing);
+    return copy;
+  }
+  TProgramResult Run(const std::vector<std::string>& AFlags, const std::vector<std::string>& AFiles) {
+    std::vector<std::string> flags = {"--overwrite", "yes"};
+    flags.insert(flags.end(), AFlags.begin(), AFlags.end());
+    return RunExport(flags, AFiles);
+  }
+};
+
+void ExpectPriceTable(const TWorkbookRead& ABook, const std::string& AMode) {
+  ASSERT_TRUE(ABook.Opened) << ABook.Errors;
+  const struct {
+    const char* Value;
+    const char* FormatPart;
+  } numbers[] = {{"1200", ","}, {"15000", ","}, {"1250.5", "[$$]"}, {"-3.25", "[$$]"}, {"0.125", "%"},
+                 {"0.07", "%"}, {"1234.5", ","}, {"420", ""}};
+  for (const auto& n : numbers) {
+    const TSheetCell* cell = ABook.Find(n.Value);
+    ASSERT_NE(cell, nullptr) << AMode << ": " << n.Value;
+    EXPECT_TRUE(cell->Number) << AMode << ": " << n.Value;
+    EXPECT_NE(cell->Format.find(n.FormatPart), std::string::npos) << AMode << ": " << n.Value << " " << cell->Format;
+  }
+  for (const char* date : {"05/12/2014", "06/01/2015", "12/24/2016"}) {
+    const TSheetCell* cell = ABook.Find(date);
+    ASSERT_NE(cell, nullptr) << AMode << ": " << date;
+    EXPECT_FALSE(cell->Number);
+  }
+  // The header over two columns is one merged range above "Menge" and "Preis".
+  const TSheetCell* header = ABook.Find("Menge und Preis");
+  const TSheetCell* quantity = ABook.Find("Menge");
+  ASSERT_NE(header, nullptr) << AMode;
+  ASSERT_NE(quantity, nullptr) << AMode;
+  bool merged = false;
+  for (const auto& m : ABook.Merges)
+    merged = merged || (m[0] == header->Row && m[1] == quantity->Col && m[3] == quantity->Col + 1);
+  EXPECT_TRUE(merged) << AMode;
+}
+
+TEST_F(VellicorExcel, RuledTablesComeBackAsCellsWithNumbersFormatsAndMerges) {
+  const fs::path pdf = Source(0, "preise.pdf");
+  if (pdf.empty()) GTEST_SKIP() << "LibreOffice did not print the table";
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--mode", "page"}, {"--mode", "tables"}, {"--mode", "tables", "--one-sheet", "yes"}}) {
+    std::vector<std::string> flags = {"--format", "xlsx"};
+    flags.insert(flags.end(), mode.begin(), mode.end());
+    const TProgramResult run = Run(flags, {pdf.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const TWorkbookRead book = ReadWorkbook(Out / "preise.xlsx");
+    ExpectPriceTable(book, mode.back());
+    EXPECT_EQ(book.Sheets, std::vector<std::string>{"Seite 1"});
+    EXPECT_EQ(book.Title, "Preisliste");
+    EXPECT_EQ(book.Comment, "Exportiert mit vellicor " + std::string(VELLICOR_VERSION).substr(0, 5) +
+                                " . Datei: preise.pdf");
+  }
+  const TProgramResult xls = Run({"--format", "xls", "--mode", "tables"}, {pdf.string()});
+  ASSERT_EQ(xls.ExitCode, 0) << xls.Output;
+  EXPECT_EQ(ReadFileBytes(Out / "preise.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
+  ExpectPriceTable(ReadWorkbook(Out / "preise.xls"), "xls");
+}
+
+TEST_F(VellicorExcel, PagesBecomeSheetsAndOneSheetHoldsEveryTable) {
+  const fs::path pdf = Source(1, "drei.pdf");
+  if (pdf.empty()) GTEST_SKIP() << "LibreOffice did not print the tables";
+  for (const char* mode : {"page", "tables"}) {
+    ASSERT_EQ(Run({"--format", "xlsx", "--mode", mode}, {pdf.string()}).ExitCode, 0);
+    const TWorkbookRead book = ReadWorkbook(Out / "drei.xlsx");
+    EXPECT_EQ(book.Sheets, (std::vector<std::string>{"Seite 1", "Seite 2", "Seite 3"})) << mode;
+    EXPECT_EQ(book.Active, "Seite 1");
+  }
+  ASSERT_EQ(Run({"--format", "xlsx", "--mode", "tables", "--one-sheet", "yes"}, {pdf.string()}).ExitCode, 0);
+  const TWorkbookRead one = ReadWorkbook(Out / "drei.xlsx");
+  EXPECT_EQ(one.Sheets, std::vector<std::string>{"Seite 1"});
+  const TSheetCell* first = one.Find("Eins 1");
+  const TSheetCell* second = one.Find("Zwei 1");
+  const TSheetCell* third = one.Find("Drei 1");
+  ASSERT_TRUE(first && second && third);
+  EXPECT_LT(first->Row, second->Row);
+  EXPECT_LT(second->Row, third->Row);
+  EXPECT_EQ(one.Count("Menge und Preis"), 3);
+}
+
+TEST_F(VellicorExcel, UnderAGermanLocaleGermanNumbersBecomeNumbersAndTheRestStaysText) {
+  const fs::path pdf = Source(2, "zahlen.pdf");
+  const std::string locales = GermanLocaleFolder();
+  if (pdf.empty() || locales.empty()) GTEST_SKIP() << "no PDF or no German locale";
+  {
+    // The C library's newlocale keeps the folder list it builds from LOCPATH: not the program's leak.
+    const fs::path suppressions = Dir / "lsan.supp";
+    std::ofstream(suppressions) << "leak:argz_add_sep\n";
+    const char* options = std::getenv("LSAN_OPTIONS");
+    const std::string leaks = (options && *options ? std::string(options) + ":" : "") + "suppressions=" + suppressions.string();
+    const ScopedEnv leak("LSAN_OPTIONS", leaks.c_str());
+    const ScopedEnv path("LOCPATH", locales.c_str());
+    const ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+    ASSERT_EQ(Run({"--format", "xlsx", "--mode", "tables"}, {pdf.string()}).ExitCode, 0);
+  }
+  const TWorkbookRead book = ReadWorkbook(Out / "zahlen.xlsx");
+  ASSERT_TRUE(book.Opened) << book.Errors;
+  const TSheetCell* header = book.Find("Text");
+  ASSERT_NE(header, nullptr);
+  const struct {
+    bool Number;
+    const char* Value;
+    const char* Format;
+  } expected[] = {{true, "1234.5", "0,0.00"}, {true, "1234", "0,0"},     {true, "12", "0.-"},
+                  {true, "-5", "0"},          {true, "123", "0"},        {true, "120", "General"},
+                  {true, "12.75", "General"}, {true, "123", "0000"},     {true, "0.125", "0.0 %"},
+                  {true, "12.5", "[$EUR ]0.00"}, {false, "12,50 EUR", "@"}, {false, "12.05.2014", "@"},
+                  {false, "12 34 56", "@"}};
+  int agree = 0;
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const TSheetCell* cell = nullptr;
+    for (const TSheetCell& c : book.Cells)
+      if (c.Row == header->Row + 1 + static_cast<int>(i) && c.Col == header->Col) cell = &c;
+    ASSERT_NE(cell, nullptr) << i;
+    const bool same = cell->Number == expected[i].Number && cell->Value == expected[i].Value &&
+                      cell->Format == expected[i].Format;
+    agree += same;
+    EXPECT_TRUE(same) << i << ": " << cell->Value << " " << cell->Format;
+  }
+  std::printf("formats: %d of %zu agree\n", agree, std::size(expected));
+  for (const char* text : {"12345678901", "1.2.3", "ab12"}) {
+    const TSheetCell* cell = book.Find(text);
+    ASSERT_NE(cell, nullptr) << text;
+    EXPECT_FALSE(cell->Number);
+    EXPECT_EQ(cell->Format, "@");
+  }
+}
+
+TEST_F(VellicorExcel, EveryDocumentGetsItsWorkbookAndADocumentWithoutTablesSaysSo) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1)), b = Write("b.pdf", NumberedPdf(2));
+  const TProgramResult run = Run({"--format", "xlsx", "--verbose"}, {a.string(), b.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("Excel wird gestartet..."), std::string::npos);
+  const size_t message = run.Output.find("vellicor: Datei 'a.pdf':");
+  ASSERT_NE(message, std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("Es wurden keine Tabellen erkannt.", message), run.Output.find("\n", message) + 1);
+  EXPECT_EQ(ReadFileBytes(Out / "a.xlsx").substr(0, 2), "PK");
+  const TWorkbookRead book = ReadWorkbook(Out / "b.xlsx");
+  ASSERT_TRUE(book.Opened) << book.Errors;
+  EXPECT_EQ(book.Sheets, (std::vector<std::string>{"Seite 1", "Seite 2"}));
+  // A text block is one cell over its merged rows.
+  EXPECT_NE(book.Find("Seite 2 Zeile 1\\nSeite 2 Zeile 2"), nullptr);
+  EXPECT_EQ(Run({"--format", "xls"}, {a.string()}).ExitCode, 0);
+  EXPECT_EQ(ReadFileBytes(Out / "a.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
+  for (const auto& entry : fs::directory_iterator(Out))
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
+TEST_F(VellicorExcel, AnExistingWorkbookStaysWhenTheConversionFailsOrMayNotReplaceIt) {
+  const fs::path a = Write("a.pdf", "this is no PDF file");
+  fs::create_directories(Out);
+  std::ofstream(Out / "a.xlsx") << "theirs";
+  EXPECT_EQ(Run({"--format", "xlsx"}, {a.string()}).ExitCode, 1);
+  EXPECT_EQ(ReadFileBytes(Out / "a.xlsx"), "theirs");
+  const fs::path b = Write("b.pdf", NumberedPdf(1));
+  std::ofstream(Out / "b.xlsx") << "theirs";
+  EXPECT_EQ(RunExport({"--format", "xlsx", "--overwrite", "no"}, {b.string()}).ExitCode, 1);
+  EXPECT_EQ(ReadFileBytes(Out / "b.xlsx"), "theirs");
+}
+
+// One page of known drawing: a picture with a transparent margin of 4 of its 20 pixels, a stroked
+// rectangle, a filled circle of Béziers, a dashed line, a free path of two subpaths and a line of text.
+std::string DrawingPdf() {
+  std::string rgb, alpha;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      rgb += std::string("\xC8\x20\x20", 3);
+      alpha += (x >= 4 && x < 16 && y >= 4 && y < 16) ? '\xFF' : '\x00';
+    }
+  const std::string content =
+      "q 80 0 0 80 100 700 cm /Im1 Do Q\n"
+      "0 0 0 RG 1 w 100 550 120 60 re S\n"
+      "0 0 1 rg 440 580 m 440 602.09 422.09 620 400 620 c 377.91 620 360 602.09 360 580 c "
+      "360 557.91 377.91 540 400 540 c 422.09 540 440 557.91 440 580 c f\n"
+      "[3 3] 0 d 100 450 m 400 450 l S\n"
+      "[] 0 d 100 350 m 150 400 200 300 250 350 c 300 350 m 350 400 400 300 450 350 c S\n"
+      "BT /F1 12 Tf 100 250 Td (Hallo Welt) Tj ET";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+                   StreamObject("", content),
+                   StreamObject("/Type /XObject /Subtype /Image /Width 20 /Height 20 /ColorSpace /DeviceRGB "
+                                "/BitsPerComponent 8 /SMask 6 0 R",
+                                rgb),
+                   StreamObject("/Type /XObject /Subtype /Image /Width 20 /Height 20 /ColorSpace /DeviceGray "
+                                "/BitsPerComponent 8",
+                                alpha)});
+}
+
+int Occurrences(const std::string& AText, const std::string& APart) {
+  int count = 0;
+  for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(VellicorExcel, PathsBecomeShapesWithTheirGeometryAndPicturesAreCroppedToWhatShows) {
+  const fs::path pdf = Write("drawing.pdf", DrawingPdf());
+  ASSERT_EQ(Run({"--format", "xlsx"}, {pdf.string()}).ExitCode, 0);
+  const fs::path book = Out / "drawing.xlsx";
+  const std::string drawing = RunProgram({"unzip", "-p", book.string(), "xl/drawings/drawing1.xml"}).Output;
+  // The page model keeps each subpath of a stroked path as a path of its own: the free path is two shapes.
+  EXPECT_EQ(Occurrences(drawing, "<xdr:pic>"), 1) << drawing;
+  EXPECT_EQ(Occurrences(drawing, "<xdr:sp>"), 5);
+  EXPECT_EQ(Occurrences(drawing, "<a:custGeom>"), 5);
+  for (const char* name : {"Rectangle", "Ellipse", "Line", "NotPrimitive"}) EXPECT_NE(drawing.find(name), std::string::npos);
+  EXPECT_EQ(Occurrences(drawing, "<a:prstDash val=\"sysDash\" />"), 1);
+  EXPECT_EQ(Occurrences(drawing, "<a:moveTo>"), 5);
+  EXPECT_EQ(Occurrences(drawing, "<a:cubicBezTo>"), 6);
+  EXPECT_EQ(Occurrences(drawing, "<a:close />"), 2);  // the rectangle and the circle
+  // The picture holds its visible 12 x 12 pixels (the PNG header's width and height).
+  const std::string png = RunProgram({"unzip", "-p", book.string(), "xl/media/image1.png"}).Output;
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x0C\0\0\0\x0C", 8));
+  const TWorkbookRead read = ReadWorkbook(book);
+  ASSERT_TRUE(read.Opened) << read.Errors;
+  EXPECT_NE(read.Find("Hallo Welt"), nullptr);
+
+  ASSERT_EQ(Run({"--format", "xlsx", "--draw-images", "no", "--draw-shapes", "no"}, {pdf.string()}).ExitCode, 0);
+  const std::string none = RunProgram({"unzip", "-l", book.string()}).Output;
+  EXPECT_EQ(none.find("xl/drawings/"), std::string::npos) << none;
+}
+
+}  // namespace
+}  // namespace vl::test
