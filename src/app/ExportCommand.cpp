@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TerminalSession.h"
+#include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
@@ -16,6 +17,7 @@ void RegisterExportFormats() {
   RegisterTxtExportFormat();
   RegisterWordExportFormats();
   RegisterImageExportFormats();
+  RegisterHTMLExportFormats();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "CustomOutputDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -117,6 +118,10 @@ void TCustomOutputDevice::StartDocument() {
 }
 
 void TCustomOutputDevice::EndDocument() { DoEndDocument(); }
+
+bool TCustomOutputDevice::IsExportedPage(int32_t APageNo) const {
+  return FExportedPages.empty() || std::binary_search(FExportedPages.begin(), FExportedPages.end(), APageNo);
+}
 
 void TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
   namespace fs = std::filesystem;

@@ -217,6 +217,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void SetOutputDirectory(const UnicodeString& Value) { FOutputDirectory = Value; }
   const TStringVector& GetAdditionalExportedFiles() const { return FAdditionalExportedFiles; }
   const TStringVector& GetDeviceMessages() const { return FDeviceMessages; }
+  // The 1-based pages the export writes, in order; empty while unknown, which counts as all.
+  void SetExportedPages(std::vector<int32_t> APages) { FExportedPages = std::move(APages); }
+  bool IsExportedPage(int32_t APageNo) const;
   bool GetTwoPass() const { return FTwoPass; }
   void SetTwoPass(bool Value) { FTwoPass = Value; }
   TRenderPass GetPassNo() const { return FPassNo; }
@@ -410,6 +413,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   UnicodeString FOutputDirectory;
   TStringVector FAdditionalExportedFiles;
   TStringVector FDeviceMessages;
+  std::vector<int32_t> FExportedPages;
   std::unique_ptr<TPdfTextList> FCurrentClippingText;
   bool FTwoPass = false;
   TRenderPass FPassNo = TRenderPass::rpFirstPass;

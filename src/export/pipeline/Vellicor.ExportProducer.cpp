@@ -1,5 +1,6 @@
 #include "Vellicor.ExportProducer.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -344,6 +345,9 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
   renderer.SetPdfResourceManager(ADocument.GetPdfResourceManager());
   renderer.SetProgress(FProgress);
   InitializeDevice(ADocument, ADevice);
+  std::vector<int32_t> exported = APages;
+  std::sort(exported.begin(), exported.end());
+  ADevice.SetExportedPages(std::move(exported));
   if (!perPage) ADevice.StartDocument();
   const bool twoPass = ADevice.GetTwoPass();
   ADevice.BeginPass(TRenderPass::rpFirstPass);
