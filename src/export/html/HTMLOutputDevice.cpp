@@ -107,6 +107,19 @@ UnicodeString THTMLOutputDevice::GetOutputFileExtension() {
   return FHTMLExtension;
 }
 
+UnicodeString THTMLOutputDevice::GetReplaceQuestionFile(const UnicodeString& AOutputFile,
+                                                        const UnicodeString& ADocumentFile,
+                                                        const std::vector<int32_t>& APages, bool& AExists) {
+  if (IsEBook()) return TCustomOutputDevice::GetReplaceQuestionFile(AOutputFile, ADocumentFile, APages, AExists);
+  const UnicodeString folder = AOutputFile.substr(0, AOutputFile.find_last_of(u'/') + 1);
+  const UnicodeString base = folder + BaseFileName(ADocumentFile);
+  std::vector<UnicodeString> files = {base + u"_Index" + FHTMLExtension, base + u"_Outlines" + FHTMLExtension};
+  for (int32_t page : APages) files.push_back(base + Format(u"_Page_%d", {page}) + FHTMLExtension);
+  AExists = std::any_of(files.begin(), files.end(), FileExistsUTF);
+  if (FOutlineMode == THtmlOutlineMode::omNone && !APages.empty()) return files[2];
+  return files[0];
+}
+
 std::string THTMLOutputDevice::Encode(std::u16string_view AText) const { return MarkupEncode(AText, !IsXml()); }
 
 UnicodeString THTMLOutputDevice::BaseFileName(const UnicodeString& AOriginalFileName) {

@@ -62,6 +62,9 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   TEBookDocument& GetEBookDocument() const { return *FEBookDocument; }
 
   UnicodeString GetOutputFileExtension() override;
+  // The index file (the first page file without navigation) for the page, navigation and index files.
+  UnicodeString GetReplaceQuestionFile(const UnicodeString& AOutputFile, const UnicodeString& ADocumentFile,
+                                       const std::vector<int32_t>& APages, bool& AExists) override;
   void DoUpdateRenderOptions() override;
   void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) override;
   void DoBeginDocument() override;

@@ -257,6 +257,11 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   virtual bool DoIsSuppressedContent();
   virtual bool DoWriteSubPaths();
   virtual UnicodeString GetOutputFileExtension() = 0;
+  // The file the user is asked about before the document ADocumentFile is written into its output file
+  // AOutputFile, with APages the pages it writes; AExists tells whether any file it would replace exists.
+  // An exporter that writes files of its own beside the output file names them here.
+  virtual UnicodeString GetReplaceQuestionFile(const UnicodeString& AOutputFile, const UnicodeString& ADocumentFile,
+                                               const std::vector<int32_t>& APages, bool& AExists);
   virtual bool SavePerPage() { return false; }
 
  protected:

@@ -328,8 +328,8 @@ bool TExportProducer::ClaimOutputName(const UnicodeString& APath) {
   return false;
 }
 
-bool TExportProducer::SaveOutputFile(const UnicodeString& APath, bool AMayCancel) {
-  if (!ProducerFileExists(APath)) return true;
+bool TExportProducer::SaveOutputFile(const UnicodeString& APath, bool AMayCancel, bool AExists) {
+  if (!AExists) return true;
   if (!FSettings.PromptReplace || !OnFileAskOverwrite || OnFileAskOverwrite(this, APath)) return true;
   if (FInputFiles.GetCount() == 1 && FExportedFiles.GetDocumentCount() == 0 && AMayCancel) CancelExport();
   return false;
@@ -340,7 +340,12 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
   const bool perPage =
       (APages.size() >= 2 || (APages.size() == 1 && ADocument.GetPageCount() > 1)) && ADevice.SavePerPage();
   const UnicodeString file = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), -1);
-  if (!perPage && (!ClaimOutputName(file) || !SaveOutputFile(file, true))) return !FProgress->GetAborted();
+  if (!perPage && !ClaimOutputName(file)) return !FProgress->GetAborted();
+  if (!perPage) {
+    bool exists = false;
+    const UnicodeString asked = ADevice.GetReplaceQuestionFile(file, FCurrentInputFile, APages, exists);
+    if (!SaveOutputFile(asked, true, exists)) return !FProgress->GetAborted();
+  }
   TPdfRenderer renderer(&ADevice, ADocument.GetPdfObjectManager(), ADocument.GetPdfFontManager());
   renderer.SetPdfResourceManager(ADocument.GetPdfResourceManager());
   renderer.SetProgress(FProgress);
@@ -410,7 +415,7 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
     if (APerPage) {
       if (ASavePages) {
         pageFile = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), page);
-        if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1)) {
+        if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1, ProducerFileExists(pageFile))) {
           if (FProgress->CheckAbort()) return;
           continue;
         }

@@ -1,0 +1,132 @@
+// The HTML and e-book exports as a user runs them: the files written, flags, the overwrite rule,
+// Ctrl-C, and pages that carry no script from the PDF.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "render/RenderPage.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VellicorHtml : public ProgramFixture {
+ protected:
+  VellicorHtml() : ProgramFixture("app_html_") {}
+
+  std::vector<std::string> OutFiles() {
+    std::vector<std::string> files;
+    if (!fs::exists(Out)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(Out))
+      files.push_back(fs::relative(entry.path(), Out).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
+// The private folders an e-book export made below the temporary root and left behind.
+std::vector<std::string> LeftEBookFolders(const fs::path& ATemp) {
+  std::vector<std::string> left;
+  if (!fs::exists(ATemp)) return left;
+  for (const auto& entry : fs::recursive_directory_iterator(ATemp))
+    if (entry.path().filename().string().rfind("EBook.", 0) == 0) left.push_back(entry.path().string());
+  return left;
+}
+
+TEST_F(VellicorHtml, XhtmlPagesWithNavigation) {
+  const fs::path a = Write("a.pdf", NumberedPdf(2));
+  const TProgramResult result = RunExport({"--format", "html", "--standard", "xhtml", "--image-format", "jpeg",
+                                           "--outline-mode", "pdf", "--font-embedding", "no", "--page-dpi", "96"},
+                                          {a.string()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"a_Index.xhtml", "a_Outlines.xhtml", "a_Page_1.xhtml",
+                                                  "a_Page_2.xhtml"}));
+  for (const std::string& file : OutFiles())
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", (Out / file).string()}, true).ExitCode, 0) << file;
+  // 96 dpi: an A4 page of 595 by 842 points is 793 by 1123 pixels.
+  EXPECT_NE(ReadFileBytes(Out / "a_Page_1.xhtml").find("width=793, height=1123"), std::string::npos);
+}
+
+TEST_F(VellicorHtml, BookLeavesOnlyTheEpub) {
+  const ScopedTempDir temp("app_html_book_tmp");
+  const fs::path a = Write("a.pdf", NumberedPdf(2));
+  const TProgramResult result = RunExport({"--format", "epub"}, {a.string()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"a.epub"});
+  EXPECT_EQ(LeftEBookFolders(temp.path()), std::vector<std::string>{});
+  const TProgramResult list = RunProgram({"unzip", "-Z1", (Out / "a.epub").string()});
+  EXPECT_EQ(list.Output.rfind("mimetype\n", 0), 0u) << list.Output;
+  EXPECT_NE(list.Output.find("OEBPS/a_Page_2.xhtml"), std::string::npos) << list.Output;
+  EXPECT_NE(list.Output.find("OEBPS/a_Cover.jpg"), std::string::npos) << list.Output;
+}
+
+TEST_F(VellicorHtml, InterruptedBookLeavesNothing) {
+  const ScopedTempDir temp("app_html_cancel_tmp");
+  const fs::path file = Write("long.pdf", NumberedPdf(600, 20));
+  EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", "epub", "--outline-mode", "none", "-o",
+                               Out.string(), file.string()},
+                              std::chrono::seconds(2)),
+            130);
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{});
+  EXPECT_EQ(LeftEBookFolders(temp.path()), std::vector<std::string>{});
+}
+
+TEST_F(VellicorHtml, FlagsOfAnotherFormatAreUsageErrors) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+           {"--format", "epub", "--standard", "html5"},
+           {"--format", "html", "--page-dpi", "150"},
+           {"--format", "html", "--outline-mode", "tree"}})
+    EXPECT_EQ(RunExport(flags, {a.string()}).ExitCode, 2) << flags[1] << " " << flags[2];
+}
+
+TEST_F(VellicorHtml, ExistingIndexIsKeptWithoutOverwrite) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  fs::create_directories(Out);
+  std::ofstream(Out / "a_Index.html") << "old";
+  EXPECT_EQ(RunExport({"--format", "html", "--overwrite", "no"}, {a.string()}).ExitCode, 1);
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"a_Index.html"});
+  EXPECT_EQ(ReadFileBytes(Out / "a_Index.html"), "old");
+  EXPECT_EQ(RunExport({"--format", "html", "--overwrite", "yes", "--outline-mode", "simple"}, {a.string()}).ExitCode,
+            0);
+  EXPECT_NE(ReadFileBytes(Out / "a_Index.html"), "old");
+}
+
+// A page of text under two links, one a JavaScript action, one a URI with the javascript: scheme.
+std::string ScriptLinksPdf() {
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R 6 0 R] >>",
+                   StreamObject("", "BT /F1 12 Tf 72 700 Td (Action) Tj 0 -40 Td (Scheme) Tj ET"),
+                   "<< /Type /Annot /Subtype /Link /Rect [70 695 130 715] /A << /S /JavaScript /JS (app.alert\\(1\\)) "
+                   ">> >>",
+                   "<< /Type /Annot /Subtype /Link /Rect [70 655 130 675] /A << /S /URI /URI (javascript:alert\\(2\\)) "
+                   ">> >>"});
+}
+
+TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
+  const fs::path a = Write("a.pdf", ScriptLinksPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--standard", "xhtml", "--outline-mode", "none"}, {a.string()}).ExitCode,
+            0);
+  const std::string script =
+      "import sys\nfrom lxml import etree\n"
+      "tree = etree.parse(sys.argv[1])\n"
+      "ns = {'h': 'http://www.w3.org/1999/xhtml'}\n"
+      "print(len(tree.xpath('//h:script', namespaces=ns)),"
+      " len([a for a in tree.xpath('//h:a/@href', namespaces=ns) if 'script' in a.lower()]),"
+      " ' '.join(tree.xpath('//h:span/text()', namespaces=ns)).split())\n";
+  const TProgramResult parsed = RunProgram({"/usr/bin/python3", "-c", script, (Out / "a_Page_1.xhtml").string()}, true);
+  ASSERT_EQ(parsed.ExitCode, 0) << parsed.Output;
+  EXPECT_EQ(parsed.Output, "0 0 ['Action', 'Scheme']\n");
+}
+
+}  // namespace
+}  // namespace vl::test
