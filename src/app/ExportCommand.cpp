@@ -7,6 +7,7 @@
 #include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
+#include "export/vector/svg/SVGFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
@@ -18,6 +19,7 @@ void RegisterExportFormats() {
   RegisterWordExportFormats();
   RegisterImageExportFormats();
   RegisterHTMLExportFormats();
+  RegisterSVGExportFormat();
 }
 
 namespace {
