@@ -1,4 +1,4 @@
-// The HTML and e-book exports as a user runs them: the files written, flags, the overwrite rule,
+// The HTML, e-book and SVG exports as a user runs them: the files written, flags, the overwrite rule,
 // Ctrl-C, and pages that carry no script from the PDF.
 #include <gtest/gtest.h>
 
@@ -84,8 +84,21 @@ TEST_F(VellicorHtml, FlagsOfAnotherFormatAreUsageErrors) {
   for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
            {"--format", "epub", "--standard", "html5"},
            {"--format", "html", "--page-dpi", "150"},
-           {"--format", "html", "--outline-mode", "tree"}})
+           {"--format", "html", "--outline-mode", "tree"},
+           {"--format", "svg", "--svg-drawing-options", "fills"},
+           {"--format", "svg", "--page-dpi", "72"}})
     EXPECT_EQ(RunExport(flags, {a.string()}).ExitCode, 2) << flags[1] << " " << flags[2];
+}
+
+TEST_F(VellicorHtml, SvgDrawingsPerPage) {
+  const fs::path a = Write("a.pdf", NumberedPdf(3));
+  ASSERT_EQ(RunExport({"--format", "svg", "--svg-drawing-options", "texts,paths"}, {a.string()}).ExitCode, 0);
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"a_SEITE1.svg", "a_SEITE2.svg", "a_SEITE3.svg"}));
+  for (const std::string& file : OutFiles()) {
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", (Out / file).string()}, true).ExitCode, 0) << file;
+    EXPECT_EQ(ReadFileBytes(Out / file).find("<image"), std::string::npos) << file;
+  }
+  EXPECT_NE(ReadFileBytes(Out / "a_SEITE2.svg").find(">Seite 2 Zeile 1</text>"), std::string::npos);
 }
 
 TEST_F(VellicorHtml, ExistingIndexIsKeptWithoutOverwrite) {
