@@ -101,6 +101,31 @@ TEST_F(VellicorHtml, SvgDrawingsPerPage) {
   EXPECT_NE(ReadFileBytes(Out / "a_SEITE2.svg").find(">Seite 2 Zeile 1</text>"), std::string::npos);
 }
 
+// Two pages, each with a red rectangle and a small grey picture.
+std::string DrawingsPdf() {
+  const std::string page = "1 0 0 rg 50 700 200 50 re f q 100 0 0 100 300 500 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x80\x80\x10 EI Q";
+  return HelveticaPdf({page, page});
+}
+
+TEST_F(VellicorHtml, DrawingsGoIntoTheBackgroundOrTheCanvas) {
+  const fs::path a = Write("a.pdf", DrawingsPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Images", "Images/a_Background_1.png", "Images/a_Background_2.png",
+                                                  "a_Page_1.html", "a_Page_2.html"}));
+  EXPECT_NE(ReadFileBytes(Out / "a_Page_1.html").find("background-image:url(./Images/a_Background_1.png);"),
+            std::string::npos);
+  fs::remove_all(Out);
+  ASSERT_EQ(RunExport({"--format", "html", "--standard", "html5", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  // The image numbers run on over the pages.
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Images", "Images/a_Image_1.png", "Images/a_Image_2.png",
+                                                  "a_Page_1.html", "a_Page_2.html"}));
+  const std::string second = ReadFileBytes(Out / "a_Page_2.html");
+  EXPECT_NE(second.find("ctx.fillStyle = \"rgba(255,0,0,1)\";"), std::string::npos) << second;
+  EXPECT_NE(second.find("ctx.drawImage(document.getElementById(\"Im2\"),300,242,100, 100);"), std::string::npos)
+      << second;
+  EXPECT_EQ(second.find("background-image"), std::string::npos);
+}
+
 TEST_F(VellicorHtml, ExistingIndexIsKeptWithoutOverwrite) {
   const fs::path a = Write("a.pdf", NumberedPdf(1));
   fs::create_directories(Out);

@@ -135,6 +135,12 @@ void THTMLOutputDevice::DoUpdateRenderOptions() {
   FProcessImages = true;
 }
 
+bool THTMLOutputDevice::DoPaintBackgroundImage(TBackgroundImageRenderOptions& ARenderOptions, float& AScaleFactor) {
+  ARenderOptions.Include(TBackgroundImageRenderOption::brImages);
+  AScaleFactor = static_cast<float>(FScale);
+  return FHTMLStandard != THTMLStandard::dtHTML5;
+}
+
 void THTMLOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) {
   FPage->SetOutputFormat(TPdfOutputFormat::ofHTML);
   FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);

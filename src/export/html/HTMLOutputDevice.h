@@ -66,6 +66,8 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   UnicodeString GetReplaceQuestionFile(const UnicodeString& AOutputFile, const UnicodeString& ADocumentFile,
                                        const std::vector<int32_t>& APages, bool& AExists) override;
   void DoUpdateRenderOptions() override;
+  // Lines, fills, shadings and images in one bitmap at the page's scale; not in HTML 5.
+  bool DoPaintBackgroundImage(TBackgroundImageRenderOptions& ARenderOptions, float& AScaleFactor) override;
   void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) override;
   void DoBeginDocument() override;
   void DoEndDocument() override;
