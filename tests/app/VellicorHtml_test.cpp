@@ -66,6 +66,9 @@ TEST_F(VellicorHtml, BookLeavesOnlyTheEpub) {
   EXPECT_EQ(list.Output.rfind("mimetype\n", 0), 0u) << list.Output;
   EXPECT_NE(list.Output.find("OEBPS/a_Page_2.xhtml"), std::string::npos) << list.Output;
   EXPECT_NE(list.Output.find("OEBPS/a_Cover.jpg"), std::string::npos) << list.Output;
+  const std::string page = RunProgram({"unzip", "-p", (Out / "a.epub").string(), "OEBPS/a_Page_1.xhtml"}).Output;
+  EXPECT_NE(page.find("<style type=\"text/css\">\r\nbody {width: 595px;\r\nheight: 842px\r\n}"), std::string::npos)
+      << page;
 }
 
 TEST_F(VellicorHtml, InterruptedBookLeavesNothing) {
