@@ -153,6 +153,34 @@ std::string ScriptLinksPdf() {
                    ">> >>"});
 }
 
+// A push button with normal, rollover and down appearances.
+std::string PushButtonPdf() {
+  auto appearance = [](const std::string& AColor) {
+    return StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 40]", AColor + " rg 0 0 100 40 re f");
+  };
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [5 0 R] >>",
+                   StreamObject("", ""),
+                   "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (push) /Rect [100 600 200 640] /P 3 0 R "
+                   "/AP << /N 6 0 R /R 7 0 R /D 8 0 R >> >>",
+                   appearance("1 0 0"), appearance("0 1 0"), appearance("0 0 1")});
+}
+
+TEST_F(VellicorHtml, PushButtonStates) {
+  const fs::path a = Write("a.pdf", PushButtonPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  const std::vector<std::string> files = OutFiles();
+  for (const char* image : {"Images/a_Annot_1.png", "Images/a_Annot_2R.png", "Images/a_Annot_3D.png"})
+    EXPECT_NE(std::find(files.begin(), files.end(), image), files.end()) << image;
+  const std::string page = ReadFileBytes(Out / "a_Page_1.html");
+  EXPECT_NE(page.find("<input type=\"image\" src=\"Images/a_Annot_1.png\" onmouseover=\"this.src='Images/a_Annot_2R.png'\" "
+                      "onmouseup=\"this.src='Images/a_Annot_1.png'\" onmouseout=\"this.src='Images/a_Annot_1.png'\" "
+                      "onmousedown=\"this.src='Images/a_Annot_3D.png'\" name=\"push\""),
+            std::string::npos)
+      << page;
+}
+
 TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
   const fs::path a = Write("a.pdf", ScriptLinksPdf());
   ASSERT_EQ(RunExport({"--format", "html", "--standard", "xhtml", "--outline-mode", "none"}, {a.string()}).ExitCode,

@@ -8,6 +8,9 @@
   epub FILE         the text of the spine's pages in spine order
   ncx FILE          the table of contents, one entry a line, indented two blanks per level
   cover FILE        the width and height of the book's cover picture
+  book FILE         "ok", or what is wrong with the package: mimetype first and stored, every manifest
+                    entry present, every page well-formed
+  words FILE...     the text nodes of HTML pages (by their extension) or of the text elements of drawings
 """
 import re
 import struct
@@ -115,7 +118,47 @@ def cover(path):
         i += 2 + size
 
 
+def book(path):
+    try:
+        z = zipfile.ZipFile(path)
+        first = z.infolist()[0]
+        if first.filename != 'mimetype' or first.compress_type != zipfile.ZIP_STORED or \
+                z.read('mimetype') != b'application/epub+zip':
+            print('mimetype is not the first entry, stored')
+            return
+        container = etree.fromstring(z.read('META-INF/container.xml'))
+        root_path = container.xpath('//*[local-name()="rootfile"]/@full-path')[0]
+        base = root_path.rsplit('/', 1)[0] + '/' if '/' in root_path else ''
+        opf = etree.fromstring(z.read(root_path))
+        names = set(z.namelist())
+        for item in opf.xpath('//*[local-name()="item"]'):
+            name = base + unquote(item.get('href'))
+            if name not in names:
+                print('missing', name)
+                return
+            if item.get('media-type') == 'application/xhtml+xml':
+                etree.fromstring(z.read(name))
+        print('ok')
+    except Exception as error:  # every failure is the answer
+        print('broken:', error)
+
+
+def words(paths):
+    parts = []
+    for path in paths:
+        if path.endswith('.svg'):
+            tree = etree.parse(path)
+            parts.extend(t.text or '' for t in tree.iter(SVG + 'text'))
+        else:
+            with open(path, 'rb') as f:
+                root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
+            parts.append(body_text(root))
+    print('\n'.join(parts))
+
+
 if __name__ == '__main__':
     mode, args = sys.argv[1], sys.argv[2:]
-    {'dom': dom, 'links': links, 'svg': svg, 'epub': epub, 'ncx': ncx, 'cover': cover}.get(
-        mode, lambda a: refs(args))(args[0] if mode != 'refs' else args)
+    if mode in ('refs', 'words'):
+        {'refs': refs, 'words': words}[mode](args)
+    else:
+        {'dom': dom, 'links': links, 'svg': svg, 'epub': epub, 'ncx': ncx, 'cover': cover, 'book': book}[mode](args[0])

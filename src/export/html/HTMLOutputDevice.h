@@ -26,6 +26,8 @@ class TTableRow;
 class TTableCell;
 class TPdfCustomAction;
 class TEBookDocument;
+class TCustomGraphicAnnotation;
+class TPdfDictionary;
 
 // The page's style list: the font classes its body refers to.
 class THTMLStyles {
@@ -75,6 +77,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void DoEndPage(int32_t APageNo) override;
   void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+  void DoWriteAnnotation(TCustomGraphic& AAnnotation) override;
 
   // The link target of an action and its follow-ups; empty when none fits or the target runs a script.
   UnicodeString GetURIAction(const TPdfCustomAction* AAction);
@@ -109,6 +112,20 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   std::string PageFileText(int32_t APageNo, int32_t AWidth, int32_t AHeight);
   std::string PageDivStyle() const;
   std::string EmbeddedFontRules();
+  // Annotations and form fields: appearance kinds 0 normal, 1 rollover, 2 down.
+  TPdfDictionary* AnnotationDictionary(TCustomGraphicAnnotation& AAnnotation) const;
+  bool HasAnnotationDefaultAppearance(TCustomGraphicAnnotation& AAnnotation, int32_t AKind) const;
+  // The saved image's file name, or empty.
+  UnicodeString SaveAnnotationAppearance(TCustomGraphicAnnotation& AAnnotation, int32_t AKind);
+  std::string AnnotationDiv(TCustomGraphicAnnotation& AAnnotation, bool AZOrder) const;
+  std::string ImageTag(TCustomGraphicAnnotation& AAnnotation, const UnicodeString& AName, const std::string& AExtra) const;
+  std::string ImageInput(TCustomGraphicAnnotation& AAnnotation);
+  void WriteStamp(TCustomGraphicAnnotation& AAnnotation);
+  void WriteAppearanceImage(TCustomGraphicAnnotation& AAnnotation);
+  void WriteMovie(TCustomGraphicAnnotation& AAnnotation);
+  void WriteScreen(TCustomGraphicAnnotation& AAnnotation);
+  void WriteRichMedia(TCustomGraphicAnnotation& AAnnotation);
+  void WriteFormField(TCustomGraphicAnnotation& AAnnotation);
   void WriteNavigationFiles();
   // Writes the rendition's embedded data beside the pages; the link to it, or empty.
   UnicodeString WriteRenditionData(const TPdfCustomAction& AAction);

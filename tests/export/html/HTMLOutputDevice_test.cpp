@@ -281,5 +281,55 @@ TEST(HTMLDevice, NavigationModes) {
         << file;
 }
 
+TEST(HTMLDevice, AnnotationsAndFormFields) {
+  HtmlDeviceFixture html("fields", THTMLStandard::dtXHTML);
+  html.Device.DoBeginPage(1);
+  TTextCommentAnnotation comment;
+  TPopupAnnotation popup;
+  TSquareAnnotation hidden;
+  hidden.FFlags.Include(TGraphicAnnotationFlag::gafHidden);
+  for (TCustomGraphic* quiet : std::vector<TCustomGraphic*>{&comment, &popup, &hidden})
+    html.Device.DoWriteAnnotation(*quiet);
+  EXPECT_EQ(html.Device.GetPageContent(), "");
+
+  TChoiceFieldAnnotation combo, list;
+  combo.FChoiceFieldTypes.Include(TChoiceFieldType::cftCombo);
+  for (TChoiceFieldAnnotation* choice : {&combo, &list}) {
+    choice->FFieldProperties.FFieldType = TWidgetFieldType::wftChoice;
+    choice->FNamesValues = {u"a=one", u"b=two", u"c=three"};
+    choice->FFieldProperties.FFieldValue = u"two";
+  }
+  TButtonFieldAnnotation check;
+  check.FFieldProperties.FFieldType = TWidgetFieldType::wftButton;
+  check.FButtonType = TButtonFieldType::bftCheckbox;
+  check.FFieldProperties.FFieldValue = u"Yes";
+  check.FAppearanceState = u"Yes";
+  TMovieAnnotation movie;
+  movie.FMediaClipName = u"\"><script>x</script>";
+  html.Device.DoWriteAnnotation(combo);
+  const std::string comboText = html.Device.GetPageContent();
+  EXPECT_EQ(comboText.find("size="), std::string::npos) << comboText;
+  EXPECT_NE(comboText.find("<option selected=\"selected\" name=\"b\">two</option>"), std::string::npos) << comboText;
+  html.Device.DoBeginPage(1);
+  html.Device.DoWriteAnnotation(list);
+  EXPECT_NE(html.Device.GetPageContent().find(" size=\"3\"\r\n>"), std::string::npos) << html.Device.GetPageContent();
+  html.Device.DoBeginPage(1);
+  html.Device.DoWriteAnnotation(check);
+  EXPECT_NE(html.Device.GetPageContent().find("<input type=\"checkbox\" name=\"\" value=\"Yes\""), std::string::npos);
+  EXPECT_NE(html.Device.GetPageContent().find(" checked=\"checked\"/>"), std::string::npos) << html.Device.GetPageContent();
+  html.Device.DoBeginPage(1);
+  html.Device.DoWriteAnnotation(movie);
+  const std::string object = html.Device.GetPageContent();
+  EXPECT_NE(object.find("<param name=\"src\" value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"/>"), std::string::npos)
+      << object;
+  EXPECT_EQ(object.find("<script"), std::string::npos);
+
+  // A book has neither form fields nor media.
+  HtmlDeviceFixture book("fields_book", THTMLStandard::dtEPUB);
+  book.Device.DoBeginPage(1);
+  for (TCustomGraphic* left : std::vector<TCustomGraphic*>{&combo, &check, &movie}) book.Device.DoWriteAnnotation(*left);
+  EXPECT_EQ(book.Device.GetPageContent(), "");
+}
+
 }  // namespace
 }  // namespace vl
