@@ -49,7 +49,8 @@ std::vector<fs::path> FilesOf(const fs::path& AOut, const fs::path& APdf, const 
   if (!fs::exists(AOut)) return files;
   for (const auto& entry : fs::directory_iterator(AOut)) {
     const std::string name = entry.path().filename().string();
-    if (entry.path().extension() == AExtension && name.rfind(base + "_", 0) == 0) files.push_back(entry.path());
+    if (entry.path().extension() == AExtension && (name.rfind(base + "_", 0) == 0 || name == base + AExtension))
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -183,9 +184,6 @@ TEST(HtmlCorpus, WordsAgreeWithPdftotext) {
       for (const fs::path& file :
            FilesOf(out / format, reference.first, std::string(format) == "html" ? ".html" : ".svg"))
         read.push_back(file.string());
-      // A one-page drawing has no page number in its name.
-      const fs::path single = out / format / (reference.first.stem().string() + ".svg");
-      if (std::string(format) == "svg" && fs::exists(single)) read.push_back(single.string());
       const double f1 = read.size() > 1 ? WordF1(Words(MarkupReader(read)), Words(reference.second)) : 0;
       if (f1 >= 0.95)
         ++agree;
