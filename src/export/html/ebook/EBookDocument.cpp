@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "EPubFiler.h"
+#include "MOBIFiler.h"
 #include "platform/KV_Guid.h"
 #include "platform/TempFileManager.h"
 #include "platform/TranslateFmtStr.h"
@@ -52,6 +53,9 @@ std::vector<TFilerEntry>& Filers() {
     std::vector<TFilerEntry> entries;
     entries.push_back({u"epub", u"EBook (EPUB-Format)",
                        [](TEBookDocument& ADocument) { return std::make_unique<TEPubFiler>(ADocument); }});
+    for (const char16_t* extension : {u"mobi", u"azw", u"azw1", u"prc"})
+      entries.push_back({extension, u"Amazon Kindle EBook (MOBI)",
+                         [](TEBookDocument& ADocument) { return std::make_unique<TMOBIFiler>(ADocument); }});
     return entries;
   }();
   return filers;
