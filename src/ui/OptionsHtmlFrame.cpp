@@ -13,16 +13,7 @@ namespace vl {
 
 namespace {
 
-constexpr int kControlPointSize = 13;
 
-template <class TControl>
-TControl* PlaceHtmlControl(TControl* AControl, int AX, int AY) {
-  AControl->move(AX, AY);
-  QFont font = AControl->font();
-  font.setPointSize(kControlPointSize);
-  AControl->setFont(font);
-  return AControl;
-}
 
 void SelectByData(QComboBox& ABox, int AValue) { ABox.setCurrentIndex(ABox.findData(AValue)); }
 
@@ -59,14 +50,14 @@ void TFrameOptionsHtml::CreateControls() {
   QWidget* client = FLayoutClient;
   // The e-book frame has no variant: its rows move up by one.
   const int shift = FEBook ? -32 : 0;
-  cbFontEmbedding = PlaceHtmlControl(new QCheckBox(client), 255, 8);
-  lblImageFormat = PlaceHtmlControl(new QLabel(client), 186, 69 + shift);
-  cbxImageFormat = PlaceHtmlControl(new QComboBox(client), 257, 68 + shift);
-  lblPageResolution = PlaceHtmlControl(new QLabel(client), 188, 101 + shift);
-  cbxPageResolution = PlaceHtmlControl(new QComboBox(client), 257, 100 + shift);
-  lblDpi = PlaceHtmlControl(new QLabel(client), FEBook ? 359 : 375, 101 + shift);
-  lblOutlines = PlaceHtmlControl(new QLabel(client), 177, 133 + shift);
-  cbxOutlineFormat = PlaceHtmlControl(new QComboBox(client), 257, 132 + shift);
+  cbFontEmbedding = PlaceFrameControl(new QCheckBox(client), 255, 8);
+  lblImageFormat = PlaceFrameControl(new QLabel(client), 186, 69 + shift);
+  cbxImageFormat = PlaceFrameControl(new QComboBox(client), 257, 68 + shift);
+  lblPageResolution = PlaceFrameControl(new QLabel(client), 188, 101 + shift);
+  cbxPageResolution = PlaceFrameControl(new QComboBox(client), 257, 100 + shift);
+  lblDpi = PlaceFrameControl(new QLabel(client), FEBook ? 359 : 375, 101 + shift);
+  lblOutlines = PlaceFrameControl(new QLabel(client), 177, 133 + shift);
+  cbxOutlineFormat = PlaceFrameControl(new QComboBox(client), 257, 132 + shift);
   SetTranslatedText(*cbFontEmbedding, u"Schriften einbetten");
   SetTranslatedText(*lblImageFormat, u"Bildformat:", true);
   SetTranslatedText(*lblPageResolution, u"Auflösung:", true);
@@ -74,8 +65,8 @@ void TFrameOptionsHtml::CreateControls() {
   SetTranslatedText(*lblOutlines, u"Lesezeichen:", true);
   std::vector<QComboBox*> boxes = {cbxImageFormat, cbxPageResolution, cbxOutlineFormat};
   if (!FEBook) {
-    LabelOutputFormat = PlaceHtmlControl(new QLabel(client), 160, 37);
-    cbxHtmlStandard = PlaceHtmlControl(new QComboBox(client), 257, 36);
+    LabelOutputFormat = PlaceFrameControl(new QLabel(client), 160, 37);
+    cbxHtmlStandard = PlaceFrameControl(new QComboBox(client), 257, 36);
     SetTranslatedText(*LabelOutputFormat, u"Ausgabeformat:", true);
     boxes.push_back(cbxHtmlStandard);
   }
