@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "HTMLDocument.h"
 #include "HTMLTextUtils.h"
 #include "graphic/Graphic.Path.h"
 
@@ -68,6 +69,16 @@ std::string THTML5Canvas::GetScript(const std::string& AFunctionName) const {
   return "function " + AFunctionName + "() {\r\nvar canvas = document.getElementById('" + FName +
          "');\r\nif (canvas.getContext){\r\nvar ctx = canvas.getContext('2d');\r\n" + FContext2D.GetAsString() +
          "} else {\r\nalert(\"HTML 5 Canvas is not supported by your browser.\");\r\n}\r\n}\r\n";
+}
+
+void THTML5Canvas::Flush(hdm::THTMLDocument& ADocument) const {
+  ADocument.FDocType = hdm::THTMLDocType::dtHTML5;
+  ADocument.FHeader.FScripts.push_back(UTF8ToString(GetScript("draw")));
+  hdm::TCustomHTMLElement& canvas = ADocument.FBody.Items().Add(u"canvas", false);
+  canvas.Attributes().Add(u"id", UTF8ToString(FName));
+  canvas.Attributes().Add(u"width", UTF8ToString(HtmlNumberText(static_cast<float>(FWidth))));
+  canvas.Attributes().Add(u"height", UTF8ToString(HtmlNumberText(static_cast<float>(FHeight))));
+  ADocument.FBody.Attributes().SetAttribute(u"onload", u"draw();");
 }
 
 void THTML5Canvas::DrawPath(TPdfPath& APath, double AScale) {

@@ -10,6 +10,9 @@
 namespace vl {
 
 class TPdfPath;
+namespace hdm {
+class THTMLDocument;
+}
 
 class THtmlContext2D {
  public:
@@ -55,6 +58,9 @@ class THTML5Canvas {
     FHeight = AHeight;
   }
   std::string GetScript(const std::string& AFunctionName) const;
+  // The script as the function "draw" in the document's head, a canvas element in its body started
+  // by the body's onload.
+  void Flush(hdm::THTMLDocument& ADocument) const;
   // The calls of a path item, its coordinates multiplied by AScale.
   void DrawPath(TPdfPath& APath, double AScale);
 

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/html/HTML5Canvas.h"
+#include "export/html/HTMLDocument.h"
 #include "export/html/HTMLFonts.h"
 #include "export/html/HTMLTextUtils.h"
 #include "export/pipeline/Output.Markup.h"
@@ -126,6 +127,48 @@ TEST(HTMLFonts, EmbeddingRules) {
             "format(\"truetype\"); }\r\n");
   EXPECT_EQ(test::ReadFileBytes(dir / "Fonts" / "Liberation_Serif_.ttf"), test::ReadFileBytes(serif));
   ASSERT_EQ(files.size(), 1u);
+}
+
+std::string Saved(hdm::THTMLDocument& ADocument) {
+  TMemoryStream stream;
+  ADocument.SaveToStream(stream);
+  return stream.Data();
+}
+
+TEST(HTMLDocumentModel, EmptyDocumentsAndTheCanvas) {
+  hdm::THTMLDocument document;
+  EXPECT_EQ(Saved(document),
+            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\"> "
+            "\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\r\n"
+            "<meta name=\"charset\" content=\"UTF-8\">\r\n<style type=\"text/css\">\r\n</style>\r\n</head>\r\n"
+            "<body></body>\r\n</html>");
+  hdm::THTMLDocument xhtml;
+  xhtml.FDocType = hdm::THTMLDocType::dtXHTML11;
+  xhtml.FHeader.FTitle = u"a<b";
+  const std::string text = Saved(xhtml);
+  EXPECT_NE(text.find("<meta name=\"charset\" content=\"UTF-8\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<title>a&lt;b</title>"), std::string::npos);
+  EXPECT_EQ(hdm::SingleToHTML(12), u"12px");
+  EXPECT_EQ(hdm::SingleToHTML(12.5f), u"12.50px");
+  EXPECT_EQ(hdm::SingleToHTML(-1.5f), u"-1px");
+  hdm::THTMLAttributes attributes(false);
+  attributes.Add(u"a", u"1");
+  attributes.Add(u"a", u"2");
+  attributes.SetAttribute(u"B", u"x");
+  attributes.SetAttribute(u"b", u"");
+  EXPECT_EQ(attributes.AsString(), u"a=\"1\" a=\"2\"");
+
+  hdm::THTMLDocument page;
+  THTML5Canvas canvas;
+  canvas.SetSize(20, 10);
+  canvas.FContext2D.BeginPath();
+  canvas.Flush(page);
+  const std::string drawn = Saved(page);
+  EXPECT_NE(drawn.find("<!DOCTYPE html>\r\n<head>\r\n<meta charset=\"UTF-8\">"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("function draw() {"), std::string::npos);
+  EXPECT_NE(drawn.find("<body onload=\"draw();\"><canvas id=\"canvas\" width=\"20\" height=\"10\"></canvas>\r\n</body>"),
+            std::string::npos)
+      << drawn;
 }
 
 }  // namespace
