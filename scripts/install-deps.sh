@@ -22,7 +22,8 @@ packages=(
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-7 jbig2dec
   libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf
   libreoffice-writer-nogui libreoffice-impress-nogui python3-olefile
-  zip unzip libxml2-utils python3-docx
+  zip unzip libxml2-utils python3-docx python3-lxml
+  chromium epubcheck librsvg2-bin
   python3-openpyxl python3-xlrd python3-xlwt python3-webcolors libreoffice-calc-nogui python3-xlsxwriter
   fonts-crosextra-carlito fonts-crosextra-caladea
   file libwmf-bin

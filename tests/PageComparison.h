@@ -130,6 +130,56 @@ inline bool MutoolPage(const std::filesystem::path& AFile, int32_t APage, int32_
   return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
 }
 
+// How far the ink of two renderings lies in the same places, for renderings whose fonts and anti-aliasing
+// differ: both binarised at 128 (dark below it) and dilated by two pixels; the smaller of the shares of
+// each side's dark pixels that the other side's dilated ink covers. 1 when neither has ink.
+inline double InkOverlap(const TRgbImage& AOurs, const TRgbImage& AReference, int32_t ARadius = 2) {
+  const int32_t w = std::min(AOurs.Width, AReference.Width), h = std::min(AOurs.Height, AReference.Height);
+  if (w <= 0 || h <= 0) return 0;
+  auto dark = [w, h](const TRgbImage& AImage) {
+    std::vector<uint8_t> ink(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* p = AImage.Rgb.data() + size_t{3} * (size_t(y) * AImage.Width + x);
+        ink[size_t(y) * w + x] = (p[0] * 77 + p[1] * 150 + p[2] * 29) / 256 < 128;
+      }
+    return ink;
+  };
+  auto dilated = [w, h, ARadius](const std::vector<uint8_t>& AInk) {
+    std::vector<uint8_t> grown(AInk.size());
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        if (!AInk[size_t(y) * w + x]) continue;
+        for (int32_t yy = std::max(0, y - ARadius); yy <= std::min(h - 1, y + ARadius); ++yy)
+          for (int32_t xx = std::max(0, x - ARadius); xx <= std::min(w - 1, x + ARadius); ++xx)
+            grown[size_t(yy) * w + xx] = 1;
+      }
+    return grown;
+  };
+  const std::vector<uint8_t> ours = dark(AOurs), reference = dark(AReference);
+  const std::vector<uint8_t> oursGrown = dilated(ours), referenceGrown = dilated(reference);
+  auto covered = [](const std::vector<uint8_t>& AInk, const std::vector<uint8_t>& AOther) {
+    int64_t ink = 0, hit = 0;
+    for (size_t i = 0; i < AInk.size(); ++i)
+      if (AInk[i]) ++ink, hit += AOther[i];
+    return ink == 0 ? 1.0 : double(hit) / double(ink);
+  };
+  return std::min(covered(ours, referenceGrown), covered(reference, oursGrown));
+}
+
+// A PNG file as a PPM image, through ImageMagick; the area from (ALeft, ATop) of the given size when one is given.
+inline bool PngImage(const std::filesystem::path& AFile, TRgbImage& AImage, int32_t ALeft = 0, int32_t ATop = 0,
+                     int32_t AWidth = 0, int32_t AHeight = 0) {
+  std::vector<std::string> args = {"convert", AFile.string()};
+  if (AWidth > 0)
+    args.insert(args.end(), {"-crop", std::to_string(AWidth) + "x" + std::to_string(AHeight) + "+" +
+                                          std::to_string(ALeft) + "+" + std::to_string(ATop),
+                             "+repage"});
+  args.insert(args.end(), {"-background", "white", "-flatten", "-depth", "8", "ppm:-"});
+  const TProgramResult result = RunProgram(args);
+  return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
+}
+
 inline std::string DescribeDifference(const TPageDifference& D) {
   char text[96];
   std::snprintf(text, sizeof text, "mean %.2f, share %.2f %%%s", D.Mean, 100 * D.Share, D.SizeAgrees ? "" : ", size differs");

@@ -5,8 +5,10 @@
 
 #include "TerminalSession.h"
 #include "export/excel/ExcelFormatOptions.h"
+#include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
+#include "export/vector/svg/SVGFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
@@ -18,6 +20,8 @@ void RegisterExportFormats() {
   RegisterWordExportFormats();
   RegisterImageExportFormats();
   excel::RegisterExcelExportFormats();
+  RegisterHTMLExportFormats();
+  RegisterSVGExportFormat();
 }
 
 namespace {

@@ -84,4 +84,12 @@ UnicodeString FromQString(const QString& AText) {
   return UnicodeString(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
 }
 
+QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY) {
+  AControl->move(AX, AY);
+  QFont font = AControl->font();
+  font.setPointSize(13);
+  AControl->setFont(font);
+  return AControl;
+}
+
 }  // namespace vl

@@ -22,6 +22,14 @@ class TFormHelper {
   static void SetOSSystemFontsComboBox(QComboBox& AComboBox);
 };
 
+// A control of an options frame at (AX, AY) in the frames' point size.
+QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY);
+template <class TControl>
+TControl* PlaceFrameControl(TControl* AControl, int AX, int AY) {
+  PlaceFrameControl(static_cast<QWidget*>(AControl), AX, AY);
+  return AControl;
+}
+
 // The width of the text in the font, as the window draws it.
 double GetWidthOfText(const UnicodeString& AText, const QFont& AFont);
 // When a previous frame is given and the host holds exactly one widget, that widget goes back to the

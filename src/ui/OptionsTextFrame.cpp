@@ -19,20 +19,11 @@ namespace vl {
 
 namespace {
 
-constexpr int kControlPointSize = 13;
 constexpr int kFrameMargin = 35;
 
-template <class TControl>
-TControl* PlaceControl(TControl* AControl, int AX, int AY) {
-  AControl->move(AX, AY);
-  QFont font = AControl->font();
-  font.setPointSize(kControlPointSize);
-  AControl->setFont(font);
-  return AControl;
-}
 
 QSpinBox* CountSpinBox(QWidget* AParent, int AX, int AY) {
-  auto* box = PlaceControl(new QSpinBox(AParent), AX, AY);
+  auto* box = PlaceFrameControl(new QSpinBox(AParent), AX, AY);
   box->setRange(0, 500);
   box->setSingleStep(1);
   new TKVEditMenu(*box->findChild<QLineEdit*>());
@@ -55,22 +46,22 @@ TFrameOptionsText::TFrameOptionsText(TTxtFormatOptions& AOptions, const TExportS
 
 void TFrameOptionsText::CreateControls() {
   QWidget* client = FLayoutClient;
-  lblDocType = PlaceControl(new QLabel(client), 172, 8);
-  rbLayout = PlaceControl(new QRadioButton(client), 255, 8);
-  rbTextFlow = PlaceControl(new QRadioButton(client), 255, 30);
-  lblEncoding = PlaceControl(new QLabel(client), 184, 69);
-  cbxEncoding = PlaceControl(new QComboBox(client), 257, 68);
+  lblDocType = PlaceFrameControl(new QLabel(client), 172, 8);
+  rbLayout = PlaceFrameControl(new QRadioButton(client), 255, 8);
+  rbTextFlow = PlaceFrameControl(new QRadioButton(client), 255, 30);
+  lblEncoding = PlaceFrameControl(new QLabel(client), 184, 69);
+  cbxEncoding = PlaceFrameControl(new QComboBox(client), 257, 68);
   cbxEncoding->resize(150, cbxEncoding->sizeHint().height());
-  lblCharPerRow = PlaceControl(new QLabel(client), 146, 99);
+  lblCharPerRow = PlaceFrameControl(new QLabel(client), 146, 99);
   sbCharsPerRow = CountSpinBox(client, 257, 98);
-  lblRowsPerPage = PlaceControl(new QLabel(client), 154, 127);
+  lblRowsPerPage = PlaceFrameControl(new QLabel(client), 154, 127);
   sbRowsPerPage = CountSpinBox(client, 257, 126);
-  rbCrLf = PlaceControl(new QRadioButton(client), 400, 124);
-  rbDehyphenate = PlaceControl(new QRadioButton(client), 400, 148);
-  cbStripEmptyLines = PlaceControl(new QCheckBox(client), 400, 172);
-  cbUseOCR = PlaceControl(new QCheckBox(client), 255, 158);
-  lblOCRLanguage = PlaceControl(new QLabel(client), 277, 183);
-  cbxOCRLanguage = PlaceControl(new QComboBox(client), 335, 182);
+  rbCrLf = PlaceFrameControl(new QRadioButton(client), 400, 124);
+  rbDehyphenate = PlaceFrameControl(new QRadioButton(client), 400, 148);
+  cbStripEmptyLines = PlaceFrameControl(new QCheckBox(client), 400, 172);
+  cbUseOCR = PlaceFrameControl(new QCheckBox(client), 255, 158);
+  lblOCRLanguage = PlaceFrameControl(new QLabel(client), 277, 183);
+  cbxOCRLanguage = PlaceFrameControl(new QComboBox(client), 335, 182);
   cbxOCRLanguage->resize(152, cbxOCRLanguage->sizeHint().height());
   SetTranslatedText(*lblDocType, u"Schwerpunkt:", true);
   SetTranslatedText(*rbLayout, u"Genaues Layout");

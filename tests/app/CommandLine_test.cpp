@@ -141,7 +141,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
     std::vector<std::string> Args;
     std::string Message;
   } cases[] = {
-      {{"--format", "epub", "a.pdf"}, "format 'epub' is not available"},
+      {{"--format", "ppt", "a.pdf"}, "format 'ppt' is not available"},
       {{"--mode", "layout", "--format", "docx", "a.pdf"}, "--mode: unknown value 'layout'"},
       {{"--format", "docx", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'docx' (only of txt)"},
       {{"--format", "rtf", "--suppress-images", "maybe", "a.pdf"}, "--suppress-images: expected yes or no, not 'maybe'"},
@@ -172,7 +172,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, xyz", "-o, --output-dir DIR",
+  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, html, epub, svg, xyz", "-o, --output-dir DIR",
                            "--password-file FILE", "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8",
                            "--chars-per-row N", "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
                            "--mode paragraph|columns|textbox|flow", "--build-tables yes|no", "--suppress-images yes|no", "--drawings-as-image yes|no",
@@ -180,7 +180,10 @@ TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
                            "Format thumb: page images", "--transparent-background yes|no", "Format xyz: test files",
                            "--level N", "how much (default: 3)", "--ocr-active yes|no", "--scanned-page-ocr yes|no",
                            "--ocr-language CODE", "Format xlsx: Excel workbooks", "Format xls: Excel 97-2003",
-                           "--mode page|tables", "--one-sheet yes|no", "--draw-shapes yes|no"})
+                           "--mode page|tables", "--one-sheet yes|no", "--draw-shapes yes|no", "Format html: HTML pages",
+                           "--standard html401|xhtml|html5", "--outline-mode pdf|thumbs|simple|none",
+                           "--page-dpi 72|96|100|300|600", "Format epub: EPUB 2 books", "Format svg: SVG drawings",
+                           "--svg-drawing-options texts,paths,images,annots"})
     EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
 }
 

@@ -1,15 +1,49 @@
 #pragma once
 // The scratch folder of a test that runs the program: input files written into it, output in "out".
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
 
 namespace vl::test {
+
+// Whether the process has a handler for the signal (its SigCgt mask in /proc), so that a signal sent now
+// is caught rather than ending it.
+inline bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+// Runs the program and sends it Ctrl-C once it has run for ARunning; its exit status, -1 when it did
+// not exit by itself.
+inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning) {
+  std::vector<char*> argv;
+  for (auto& arg : AArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(ARunning);
+  kill(pid, SIGINT);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 class ProgramFixture : public ::testing::Test {
  protected:

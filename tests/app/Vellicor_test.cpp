@@ -207,34 +207,6 @@ TEST_F(VellicorCommand, CorpusPasswordFileOpensTheLibreOfficeSample) {
   EXPECT_GT(fs::file_size(Out / (file.stem().string() + ".txt")), 3u);
 }
 
-// Whether the process has a handler for the signal (its SigCgt mask in /proc), so that a signal sent now
-// is caught rather than ending it.
-bool CatchesSignal(pid_t pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-  return false;
-}
-
-// Runs the program and sends it Ctrl-C once it has run for ARunning; its exit status, -1 when it did
-// not exit by itself.
-int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning) {
-  std::vector<char*> argv;
-  for (auto& arg : AArgs) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(ARunning);
-  kill(pid, SIGINT);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST_F(VellicorCommand, ImageFormatsWriteTheirFiles) {
   const fs::path a = Write("a.pdf", NumberedPdf(2));
   TProgramResult tiff = RunExport({}, {"--format", "thumb", "--image-format", "tiff", "--tiff-compression", "g4", a.string()});

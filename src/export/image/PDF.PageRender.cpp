@@ -5,6 +5,7 @@
 
 #include "export/image/PDF.Bitmap32OutputDevice.h"
 #include "export/pipeline/AnnotationAppearance.h"
+#include "export/pipeline/PageImageSource.h"
 #include "pdf/colour/PsColorRender.h"
 #include "pdf/core/PDF.ContentStreamInterface.h"
 #include "pdf/core/PDF.Document.h"
@@ -211,5 +212,38 @@ bool GetThumbnail(TPdfDocument* ADocument, int32_t APageIndex, TBitmap32& ABitma
     return false;
   }
 }
+
+namespace {
+
+// What the other exporters ask of pages and appearances, given to them when this module is loaded.
+class TPageRenderSource : public TPageImageSource {
+ public:
+  bool RenderPage(TPdfDocument& ADocument, int32_t APageIndex, TBitmap32& ABitmap, int32_t ADpi) override {
+    TPdfPageRender render(&ADocument);
+    render.FShadingRenderType = TPdfShadingRenderType::srtImage;
+    render.FPatternRenderType = TPdfPatternRenderType::prtImage;
+    try {
+      render.Render(APageIndex, ABitmap, false, ADpi);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return true;
+  }
+  bool Thumbnail(TPdfDocument& ADocument, int32_t APageIndex, TBitmap32& ABitmap) override {
+    return GetThumbnail(&ADocument, APageIndex, ABitmap);
+  }
+  bool RenderAppearance(TPdfDocument& ADocument, TPdfAppearanceState AState, TPdfDictionary* AAnnotation,
+                        int32_t APageRotation, const TFloatRect& ARect, TBitmap32& ABitmap) override {
+    return TPdfAnnotationRenderer(&ADocument).RenderAppearance(AState, AAnnotation, APageRotation, ARect, ABitmap);
+  }
+};
+
+[[maybe_unused]] const bool kPageRenderSourceSet = [] {
+  static TPageRenderSource source;
+  SetPageImageSource(&source);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace vl

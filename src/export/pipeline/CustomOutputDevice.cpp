@@ -1,5 +1,6 @@
 #include "CustomOutputDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -117,6 +118,17 @@ void TCustomOutputDevice::StartDocument() {
 }
 
 void TCustomOutputDevice::EndDocument() { DoEndDocument(); }
+
+UnicodeString TCustomOutputDevice::GetReplaceQuestionFile(const UnicodeString& AOutputFile, const UnicodeString&,
+                                                          const std::vector<int32_t>&, bool& AExists) {
+  std::error_code ignored;
+  AExists = std::filesystem::exists(std::filesystem::path(StringToUTF8(AOutputFile)), ignored);
+  return AOutputFile;
+}
+
+bool TCustomOutputDevice::IsExportedPage(int32_t APageNo) const {
+  return FExportedPages.empty() || std::binary_search(FExportedPages.begin(), FExportedPages.end(), APageNo);
+}
 
 void TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
   namespace fs = std::filesystem;

@@ -220,6 +220,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void SetOutputDirectory(const UnicodeString& Value) { FOutputDirectory = Value; }
   const TStringVector& GetAdditionalExportedFiles() const { return FAdditionalExportedFiles; }
   const TStringVector& GetDeviceMessages() const { return FDeviceMessages; }
+  // The 1-based pages the export writes, in order; empty while unknown, which counts as all.
+  void SetExportedPages(std::vector<int32_t> APages) { FExportedPages = std::move(APages); }
+  bool IsExportedPage(int32_t APageNo) const;
   bool GetTwoPass() const { return FTwoPass; }
   void SetTwoPass(bool Value) { FTwoPass = Value; }
   TRenderPass GetPassNo() const { return FPassNo; }
@@ -264,6 +267,11 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   }
   virtual bool DoWriteSubPaths();
   virtual UnicodeString GetOutputFileExtension() = 0;
+  // The file the user is asked about before the document ADocumentFile is written into its output file
+  // AOutputFile, with APages the pages it writes; AExists tells whether any file it would replace exists.
+  // An exporter that writes files of its own beside the output file names them here.
+  virtual UnicodeString GetReplaceQuestionFile(const UnicodeString& AOutputFile, const UnicodeString& ADocumentFile,
+                                               const std::vector<int32_t>& APages, bool& AExists);
   virtual bool SavePerPage() { return false; }
 
  protected:
@@ -422,6 +430,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   UnicodeString FOutputDirectory;
   TStringVector FAdditionalExportedFiles;
   TStringVector FDeviceMessages;
+  std::vector<int32_t> FExportedPages;
   std::unique_ptr<TPdfTextList> FCurrentClippingText;
   bool FTwoPass = false;
   TRenderPass FPassNo = TRenderPass::rpFirstPass;

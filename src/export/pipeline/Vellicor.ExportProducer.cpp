@@ -1,5 +1,6 @@
 #include "Vellicor.ExportProducer.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,8 +329,8 @@ bool TExportProducer::ClaimOutputName(const UnicodeString& APath) {
   return false;
 }
 
-bool TExportProducer::SaveOutputFile(const UnicodeString& APath, bool AMayCancel) {
-  if (!ProducerFileExists(APath)) return true;
+bool TExportProducer::SaveOutputFile(const UnicodeString& APath, bool AMayCancel, bool AExists) {
+  if (!AExists) return true;
   if (!FSettings.PromptReplace || !OnFileAskOverwrite || OnFileAskOverwrite(this, APath)) return true;
   if (FInputFiles.GetCount() == 1 && FExportedFiles.GetDocumentCount() == 0 && AMayCancel) CancelExport();
   return false;
@@ -340,11 +341,19 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
   const bool perPage =
       (APages.size() >= 2 || (APages.size() == 1 && ADocument.GetPageCount() > 1)) && ADevice.SavePerPage();
   const UnicodeString file = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), -1);
-  if (!perPage && (!ClaimOutputName(file) || !SaveOutputFile(file, true))) return !FProgress->GetAborted();
+  if (!perPage && !ClaimOutputName(file)) return !FProgress->GetAborted();
+  if (!perPage) {
+    bool exists = false;
+    const UnicodeString asked = ADevice.GetReplaceQuestionFile(file, FCurrentInputFile, APages, exists);
+    if (!SaveOutputFile(asked, true, exists)) return !FProgress->GetAborted();
+  }
   TPdfRenderer renderer(&ADevice, ADocument.GetPdfObjectManager(), ADocument.GetPdfFontManager());
   renderer.SetPdfResourceManager(ADocument.GetPdfResourceManager());
   renderer.SetProgress(FProgress);
   InitializeDevice(ADocument, ADevice);
+  std::vector<int32_t> exported = APages;
+  std::sort(exported.begin(), exported.end());
+  ADevice.SetExportedPages(std::move(exported));
   if (!perPage) ADevice.StartDocument();
   const bool twoPass = ADevice.GetTwoPass();
   ADevice.BeginPass(TRenderPass::rpFirstPass);
@@ -405,7 +414,7 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
     if (APerPage) {
       if (ASavePages) {
         pageFile = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), page);
-        if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1)) {
+        if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1, ProducerFileExists(pageFile))) {
           if (FProgress->CheckAbort()) return;
           continue;
         }

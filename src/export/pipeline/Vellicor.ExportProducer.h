@@ -113,7 +113,8 @@ class TExportProducer : public TObject {
   bool SetDeviceOptions(TCustomOutputDevice& ADevice);
   bool RenderDocument(TPdfDocument& ADocument, TCustomOutputDevice& ADevice, const std::vector<int32_t>& APages,
                       TDocumentStatus& AStatus);
-  bool SaveOutputFile(const UnicodeString& APath, bool AMayCancel);
+  // AExists: a file the document would replace exists.
+  bool SaveOutputFile(const UnicodeString& APath, bool AMayCancel, bool AExists);
   bool ClaimOutputName(const UnicodeString& APath);
   void InitializeDevice(TPdfDocument& ADocument, TCustomOutputDevice& ADevice);
   // ASavePages false renders per-page documents without saving them: the first of two passes.

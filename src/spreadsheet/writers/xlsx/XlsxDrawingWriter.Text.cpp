@@ -1,6 +1,6 @@
 #include "OpenXmlWriter.h"
 #include "XlsxDrawingWriter.h"
-#include "XlsxGuid.h"
+#include "platform/KV_Guid.h"
 #include "XlsxRelationshipTypes.h"
 
 namespace vl::xls {

@@ -10,7 +10,7 @@
 #include "WbStrings.h"
 #include "WbUtils.h"
 #include "XlsxFormatElements.h"
-#include "XlsxGuid.h"
+#include "platform/KV_Guid.h"
 #include "XlsxPrefixScope.h"
 
 namespace vl::xls {

@@ -1,0 +1,144 @@
+#include "HTMLFonts.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "HTMLFiles.h"
+#include "HTMLTextUtils.h"
+#include "fonts/Font.WOFF.h"
+
+namespace vl {
+
+namespace {
+
+bool SameTextIgnoringCase(std::u16string_view A, std::u16string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i) {
+    char16_t a = A[i], b = B[i];
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b - u'A' + u'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+std::string FontKey(const UnicodeString& AName, float ASize, TColor AColor) {
+  char size[64];
+  const auto end = std::to_chars(size, size + sizeof size, static_cast<double>(ASize), std::chars_format::fixed, 2).ptr;
+  return StringToUTF8(AName) + std::string(size, end) + std::to_string(AColor & 0xFFFFFF);
+}
+
+UnicodeString Trimmed(const UnicodeString& AText) {
+  const size_t first = AText.find_first_not_of(u' ');
+  if (first == UnicodeString::npos) return {};
+  return AText.substr(first, AText.find_last_not_of(u' ') - first + 1);
+}
+
+UnicodeString LowerExtension(const UnicodeString& AFile) {
+  const size_t dot = AFile.find_last_of(u'.');
+  UnicodeString extension = dot == UnicodeString::npos ? UnicodeString() : AFile.substr(dot);
+  for (char16_t& c : extension)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return extension;
+}
+
+}  // namespace
+
+bool IsStandardWebFont(std::u16string_view AName) {
+  static const std::array<std::u16string_view, 16> names = {
+      u"Arial",   u"Helvetica", u"Times",   u"Times New Roman", u"Courier",       u"Courier New",
+      u"Palatino", u"Garamond", u"Bookman", u"Avant Garde",     u"Verdana",       u"Georgia",
+      u"Comic Sans MS", u"Trebuchet MS", u"Arial Black", u"Impact"};
+  for (std::u16string_view name : names)
+    if (SameTextIgnoringCase(name, AName)) return true;
+  return false;
+}
+
+UnicodeString CleanFontFamily(std::u16string_view AName) {
+  UnicodeString name;
+  for (char16_t c : AName)
+    if (c >= 0x20 && c != 0x7F && std::u16string_view(u"\"\\<>{};").find(c) == std::u16string_view::npos)
+      name += c;
+  return name;
+}
+
+UnicodeString FontFileBaseName(std::u16string_view AName) {
+  const size_t slash = AName.find_last_of(u"/\\");
+  UnicodeString name(slash == std::u16string_view::npos ? AName : AName.substr(slash + 1));
+  if (name == u"." || name == u"..") return {};
+  return CleanFileBase(name);
+}
+
+THtmlFontItem& THtmlFontList::GetFont(const UnicodeString& AName, const UnicodeString& AAlternative, TColor AColor,
+                                      float ASize, bool AEmbed, const UnicodeString& AFontFile) {
+  const UnicodeString name = CleanFontFamily(AName);
+  const std::string key = FontKey(name, ASize, AColor);
+  for (size_t i = 0; i < FKeys.size(); ++i)
+    if (FKeys[i] == key) {
+      if (FItems[i]->FontFile.empty()) FItems[i]->FontFile = AFontFile;
+      return *FItems[i];
+    }
+  auto item = std::make_unique<THtmlFontItem>();
+  item->Index = Count();
+  item->Name = name;
+  item->AlternativeName = CleanFontFamily(AAlternative);
+  item->Embed = AEmbed;
+  item->Size = ASize;
+  item->Color = AColor;
+  item->FontFile = AFontFile;
+  FKeys.push_back(key);
+  FItems.push_back(std::move(item));
+  return *FItems.back();
+}
+
+std::string THtmlFontList::AsHTML() const {
+  std::string rules;
+  for (const auto& item : FItems) {
+    std::string family = "\"" + StringToUTF8(item->Name) + "\"";
+    if (!item->AlternativeName.empty() && !SameTextIgnoringCase(item->AlternativeName, item->Name))
+      family += ",\"" + StringToUTF8(item->AlternativeName) + "\"";
+    rules += ".ft" + std::to_string(item->Index) + "{font-family:" + family + ";font-size:" + DoubleToHTML(item->Size) +
+             ";color:" + ColorToHtml(item->Color) + "}\r\n";
+  }
+  return rules;
+}
+
+std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
+  std::vector<const THtmlFontItem*> fonts;
+  for (const auto& item : FItems) {
+    if (IsStandardWebFont(item->Name)) continue;
+    bool known = false;
+    for (const THtmlFontItem* font : fonts)
+      if (font->Name == item->Name) known = true;
+    if (!known) fonts.push_back(item.get());
+  }
+  if (fonts.empty()) return {};
+  ForceFolder(ASink.FontsFolder);
+  std::string rules;
+  for (const THtmlFontItem* font : fonts) {
+    if (Trimmed(font->Name).empty()) continue;
+    const UnicodeString base = FontFileBaseName(font->Name);
+    if (base.empty()) continue;
+    const std::string family = StringToUTF8(font->Name), file = StringToUTF8(base);
+    if (!ASink.EBook) {
+      const UnicodeString woff = ASink.FontsFolder + u"/" + base + u".woff";
+      if (TWOFFConverter().EncodeTTF(font->Name, woff)) {
+        rules += "@font-face { font-family:\"" + family + "\"; src:url(\"./Fonts/" + file +
+                 ".woff\") format(\"woff\"); } /* Works only in WOFF-enabled browsers */\r\n";
+        ASink.AddFile(woff);
+      }
+    }
+    const UnicodeString extension = LowerExtension(font->FontFile);
+    if (extension != u".ttf" && extension != u".otf") continue;
+    const UnicodeString copy = ASink.FontsFolder + u"/" + base + u"_" + extension;
+    if (!CopyWholeFile(font->FontFile, copy)) continue;
+    const bool trueType = extension == u".ttf";
+    rules += "@font-face { font-family:\"" + family + "\"; src:url(\"./Fonts/" + file + "_" +
+             StringToUTF8(extension) + "\") format(\"" + (trueType ? "truetype" : "opentype") + "\"); }\r\n";
+    ASink.AddFile(copy);
+  }
+  return rules;
+}
+
+}  // namespace vl

@@ -1,0 +1,60 @@
+#pragma once
+// The font classes of an HTML page: every text run and form field refers to a class "ft" + number
+// that fixes family, size and colour. The list is made anew for every page.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ExportTypes.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+struct THtmlFontItem {
+  int32_t Index = 0;
+  UnicodeString Name;  // cleaned of the characters a style sheet cannot hold
+  UnicodeString AlternativeName;
+  bool Embed = false;
+  float Size = 0;
+  TColor Color = 0;
+  UnicodeString FontFile;  // the program extracted from the PDF, when there is one
+};
+
+// What the embedding rules need of the page's device.
+struct THtmlFontSink {
+  UnicodeString FontsFolder;  // ends without a delimiter
+  bool EBook = false;         // only the PDF's own programs are embedded
+  // Records a written font file; AEBookFolder is the book's folder of it.
+  std::function<void(const UnicodeString& AFile)> AddFile;
+};
+
+class THtmlFontList {
+ public:
+  void Clear() {
+    FItems.clear();
+    FKeys.clear();
+  }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  const THtmlFontItem& Item(int32_t AIndex) const { return *FItems[static_cast<size_t>(AIndex)]; }
+  // The class for these values, made when missing.
+  THtmlFontItem& GetFont(const UnicodeString& AName, const UnicodeString& AAlternative, TColor AColor, float ASize,
+                         bool AEmbed, const UnicodeString& AFontFile = {});
+  std::string AsHTML() const;
+  // The @font-face rules; writes the font files into the sink's folder.
+  std::string AsEmbeddedFonts(const THtmlFontSink& ASink) const;
+
+ private:
+  std::vector<std::unique_ptr<THtmlFontItem>> FItems;
+  std::vector<std::string> FKeys;
+};
+
+bool IsStandardWebFont(std::u16string_view AName);
+// A family name from the PDF as a style sheet may quote it.
+UnicodeString CleanFontFamily(std::u16string_view AName);
+// The family name as a file name: its last path component, blanks and unsafe characters as "_".
+UnicodeString FontFileBaseName(std::u16string_view AName);
+
+}  // namespace vl

@@ -1,0 +1,253 @@
+// The texts and tables of an HTML page: one div per text item or line, holding a span per run of
+// equal font, colour and style, and one table per table region.
+#include <cmath>
+
+#include "HTMLOutputDevice.h"
+#include "HTMLTextUtils.h"
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.TextRuns.h"
+#include "graphic/TableRegion.h"
+#include "graphic/TextRegions.h"
+#include "platform/Vellicor.ExportUtils.h"
+
+namespace vl {
+
+namespace {
+
+std::string OpacityStyle(double AOpacity) {
+  if (AOpacity == 1) return {};
+  return "opacity:" + StringToUTF8(DoubleToStr(AOpacity)) +
+         ";filter:alpha(opacity=" + std::to_string(static_cast<int64_t>(std::nearbyint(AOpacity * 100))) + ");";
+}
+
+std::string RotationStyle(double AAngle) {
+  double whole = std::trunc(AAngle + 0.5);
+  if (!std::isfinite(whole)) return {};
+  whole = std::fmod(whole, 360.0);
+  if (whole < 0) whole += 360;
+  const auto a = static_cast<int32_t>(whole);
+  if (a == 0) return {};
+  const std::string r = std::to_string(360 - a);
+  std::string style;
+  for (const char* prefix : {"-moz-", "-webkit-", "-ms-"})
+    style += std::string(prefix) + "transform: rotate(" + r + "deg);" + prefix + "transform-origin:top left;";
+  return style;
+}
+
+const char* FontStretch(float AScaling) {
+  const double k = std::nearbyint(static_cast<double>(AScaling) * 10);
+  if (k < 1 || k >= 20) return nullptr;
+  static const char* const stretches[] = {
+      nullptr,          "ultra-condensed", "ultra-condensed", "extra-condensed", "extra-condensed",
+      "condensed",      "condensed",       "semi-condensed",  "semi-condensed",  "semi-condensed",
+      "normal",         "semi-expanded",   "semi-expanded",   "semi-expanded",   "expanded",
+      "expanded",       "extra-expanded",  "extra-expanded",  "ultra-expanded",  "ultra-expanded"};
+  return stretches[static_cast<int32_t>(k)];
+}
+
+std::string Px(double AValue) { return std::to_string(static_cast<int64_t>(std::nearbyint(AValue))) + "px"; }
+
+}  // namespace
+
+void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
+  for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
+    TCustomGraphic* item = ABlock.GetList(i);
+    if (!item) continue;
+    if (item->FGraphicType == TGraphicType::gtText) {
+      WriteTextFixed(static_cast<TPdfText&>(*item));
+    } else if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item)) {
+      WriteTextLineFixed(*line);
+    }
+  }
+}
+
+void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {
+  std::string extra;
+  if (ALine.GetCount() > 0) extra = OpacityStyle(ALine.GetList(0)->FFontInfo.FFillOpacity);
+  const TPdfRect rect = ALine.GetDimRect();
+  const std::string height = DoubleToHTML(static_cast<float>((rect.Bottom - rect.Top) * FScale));
+  UnicodeString text;
+  TPdfTextRunPropertiesList runs;
+  ALine.GetFormattedText(text, runs, GetDefaultFont());
+  FPageContent += "<div style=\"position:absolute;left:" + DoubleToHTML(static_cast<float>(rect.Left * FScale)) +
+                  ";top:" + DoubleToHTML(static_cast<float>(rect.Top * FScale)) +
+                  ";width:" + DoubleToHTML(static_cast<float>((rect.Right - rect.Left) * FScale)) + ";height:" +
+                  height + ";line-height:" + height + ";white-space:nowrap;" + extra + "\">\r\n";
+  WriteTextrunsFixed(runs, text);
+  FPageContent += "</div>\r\n";
+}
+
+void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
+  std::string extra = RotationStyle(FPage->GetRotation() + AText.FFontInfo.FAngle);
+  extra += OpacityStyle(AText.FFontInfo.FFillOpacity);
+  const UnicodeString target = AText.FLinkAnnotation ? LinkOfAnnotation(AText.FLinkAnnotation) : UnicodeString();
+  const std::string href = target.empty() ? std::string() : "<a href=\"" + Encode(target) + "\">";
+  // An XHTML 1.1 book allows no div inside a link, so there the link goes inside the div.
+  const bool linkInside = IsEBook();
+  if (!href.empty() && !linkInside) FPageContent += href;
+  const TBounds& b = AText.FBounds;
+  FPageContent += "<div style=\"position:absolute;top:" + DoubleToHTML(static_cast<float>(b.Top * FScale)) +
+                  ";left:" + DoubleToHTML(static_cast<float>(b.Left * FScale)) +
+                  ";width:" + DoubleToHTML(static_cast<float>(b.Width * FScale)) +
+                  ";height:" + DoubleToHTML(static_cast<float>(b.Height * FScale)) + ";white-space:nowrap;" + extra +
+                  "\">\r\n";
+  if (!href.empty() && linkInside) FPageContent += href;
+  TPdfTextRunPropertiesList runs;
+  AText.FillRunPropertiesList(&runs);
+  WriteTextrunsFixed(runs, AText.FText);
+  if (!href.empty() && linkInside) FPageContent += "</a>";
+  FPageContent += "</div>\r\n";
+  if (!href.empty() && !linkInside) FPageContent += "</a>\r\n";
+}
+
+void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText) {
+  if (ARuns.GetCount() == 0 || ARuns.GetList(0)->FRenderMode != 0) return;
+  FLastFontStyles = TFontStyles();
+  FLastHorizScaling = 1.0f;
+  auto runText = [&AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
+    if (ARun.FIsWordSpacing) return u" ";
+    const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
+    if (first >= AText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
+    return AText.substr(first, static_cast<size_t>(ARun.FLastChar - ARun.FFirstChar + 1));
+  };
+  auto fontClass = [this](const TPdfTextRunProperties& ARun) {
+    const UnicodeString& name = ARun.FWinFontname.Get();
+    const UnicodeString file = ARun.FFontItem ? ARun.FFontItem->GetFontfilename() : UnicodeString();
+    return FStyles.FFonts
+        .GetFont(name, name, ARun.FColor.RGB, static_cast<float>(ARun.FFontsize * ARun.FHorizScaling * FScale),
+                 FFontEmbedding, file)
+        .Index;
+  };
+  const TPdfTextRunProperties& first = *ARuns.GetList(0);
+  FPageContent += "<span class=\"ft" + std::to_string(fontClass(first)) + "\" style=\"" + GetChangedStyle(first) +
+                  "\">" + Encode(runText(first));
+  for (int32_t i = 1; i < ARuns.GetCount(); ++i) {
+    const TPdfTextRunProperties& run = *ARuns.GetList(i);
+    if (run.FRenderMode != 0) continue;
+    UnicodeString target;
+    if (run.FAttributes.FAnnotation && run.FAttributes.FAnnotationType == TGraphicAnnotationType::gatLink)
+      target = LinkOfAnnotation(run.FAttributes.FAnnotation);
+    const std::string style = GetChangedStyle(run);
+    std::string span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
+    if (!style.empty()) span += " style=\"" + style + "\"";
+    span += ">" + Encode(runText(run)) + "</span>";
+    if (!target.empty()) span = "<a href=\"" + Encode(target) + "\">" + span + "</a>";
+    FPageContent += span;
+  }
+  FPageContent += "</span>";
+}
+
+std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun) {
+  std::string style;
+  if (!(ARun.FFontStyles == FLastFontStyles)) {
+    if (ARun.FFontStyles.Contains(TFontStyle::fsBold)) style += "font-weight:bold;";
+    if (ARun.FFontStyles.Contains(TFontStyle::fsItalic)) style += "font-style:italic;";
+    if (ARun.FFontStyles.Contains(TFontStyle::fsUnderline)) style += "text-decoration:underline;";
+    if (ARun.FFontStyles.Contains(TFontStyle::fsStrikeOut)) style += "text-decoration:line-through;";
+    FLastFontStyles = ARun.FFontStyles;
+  }
+  if (!ARun.FIsWordSpacing) {
+    style += "letter-spacing:" + DoubleToHTML(static_cast<float>(ARun.FCharacterSpacing * ARun.FHorizScaling * FScale)) +
+             ";";
+  } else {
+    const double space = ARun.GetSpaceCharWidth() * ARun.FFontsize * ARun.FHorizScaling;
+    style += "word-spacing:" + DoubleToHTML(static_cast<float>((ARun.FCharacterSpacing - space) * FScale)) + ";";
+  }
+  if (ARun.FHorizScaling != FLastHorizScaling) {
+    if (const char* stretch = FontStretch(ARun.FHorizScaling)) style += std::string("font-stretch: ") + stretch + ";";
+    FLastHorizScaling = ARun.FHorizScaling;
+  }
+  return style;
+}
+
+void THTMLOutputDevice::WriteTable(TTableElement& ATable) {
+  const TPdfRect rect = ATable.GetDimRect();
+  FPageContent += "<div style=\"position:absolute; top:" + Px(rect.Top * FScale) + "; left:" + Px(rect.Left * FScale) +
+                  "; z-index: " + std::to_string(ATable.GetZOrder()) + "\">\r\n";
+  FPageContent += "<table width=\"" + Px((rect.Right - rect.Left) * FScale) + "\" border=\"1\" style=\"height:" +
+                  Px((rect.Bottom - rect.Top) * FScale) + ";background-color: " + ColorToHtml(ATable.FBackgroundColor) +
+                  "; border-style:none; border-spacing: 0; cell-spacing: 0; margin: 0; padding: 0\">\r\n";
+  FCurrentTable = &ATable;
+  try {
+    for (auto& row : ATable.FRowList) WriteTableRow(*row);
+  } catch (...) {
+    FCurrentTable = nullptr;
+    throw;
+  }
+  FCurrentTable = nullptr;
+  FPageContent += "</table>\r\n</div>\r\n";
+}
+
+std::string THTMLOutputDevice::BorderStyleToStr(TTableCell& ACell, TTableRow& ARow, int32_t ASide) const {
+  const auto anchor = static_cast<TBorderAnchor>(ASide);
+  const TTableBorderStyle style =
+      ACell.IsBorderedOverRow(anchor) ? ARow.GetRowBorder(anchor).FStyle : ACell.GetCellBorder(anchor).FStyle;
+  switch (style) {
+    case TTableBorderStyle::tbsSingle: return "solid";
+    case TTableBorderStyle::tbsDot: return "dotted";
+    case TTableBorderStyle::tbsDash: return "dashed";
+    default: return "none";
+  }
+}
+
+void THTMLOutputDevice::WriteTableRow(TTableRow& ARow) {
+  FPageContent += "<tr>\r\n";
+  for (auto& cellPointer : ARow.FCellList) {
+    TTableCell& cell = *cellPointer;
+    auto border = [&cell](TBorderAnchor AAnchor) { return cell.GetCellBorder(AAnchor).FWidth; };
+    const std::string width = std::to_string(static_cast<int64_t>(
+        std::nearbyint((cell.FCellWidth - border(TBorderAnchor::baLeft) - border(TBorderAnchor::baRight)) * FScale)));
+    const std::string height = std::to_string(static_cast<int64_t>(std::nearbyint(
+        (cell.GetCellHeight() - border(TBorderAnchor::baTop) - border(TBorderAnchor::baBottom)) * FScale)));
+    std::string tag = "<td";
+    if (!IsEBook()) tag += " width=\"" + width + "\" height=\"" + height + "\"";
+    if (cell.GetColSpan() > 1) tag += " colspan=\"" + std::to_string(cell.GetColSpan()) + "\"";
+    if (cell.GetRowSpan() > 1) tag += " rowspan=\"" + std::to_string(cell.GetRowSpan()) + "\"";
+    tag += " style=\"";
+    if (IsEBook()) tag += "width:" + width + "px; height:" + height + "px; ";
+    // Sides in the order top, right, bottom, left.
+    const int32_t sides[] = {1, 2, 3, 0};
+    tag += "border-style:";
+    for (int32_t side : sides) tag += (side == 1 ? "" : " ") + BorderStyleToStr(cell, ARow, side);
+    tag += "; border-color:";
+    for (int32_t side : sides)
+      tag += (side == 1 ? "" : " ") + ColorToHtml(cell.GetCellBorder(static_cast<TBorderAnchor>(side)).FColor);
+    tag += "; background-color: " + ColorToHtml(cell.FBackgroundColor) + " ; border-spacing: 0";
+    const auto half = [](float AMargin) { return std::to_string(static_cast<int64_t>(std::nearbyint(AMargin * 0.5))); };
+    tag += "; padding-left:" + half(cell.FMargin.Left) + "px; padding-top:" + half(cell.FMargin.Top) +
+           "px; padding-right:" + half(cell.FMargin.Right) + "px; padding-bottom:" + half(cell.FMargin.Bottom) + "px";
+    switch (cell.FAlignment.HorzAlign) {
+      case THorizontalAlign::haLeft: tag += "; text-align: left"; break;
+      case THorizontalAlign::haRight: tag += "; text-align: right"; break;
+      case THorizontalAlign::haCenter: tag += "; text-align: center"; break;
+      case THorizontalAlign::haJustify: tag += "; text-align: justify"; break;
+      case THorizontalAlign::haNone: break;
+    }
+    switch (cell.FAlignment.VertAlign) {
+      case TVerticalAlign::vaTop: tag += "; vertical-align: top"; break;
+      case TVerticalAlign::vaBottom: tag += "; vertical-align: bottom"; break;
+      case TVerticalAlign::vaCenter: tag += "; vertical-align: middle"; break;
+      case TVerticalAlign::vaNone: break;
+    }
+    FPageContent += tag + "\">\r\n";
+    WriteTableCellText(cell);
+    FPageContent += "</td>\r\n";
+  }
+  FPageContent += "</tr>\r\n";
+}
+
+void THTMLOutputDevice::WriteTableCellText(TTableCell& ACell) {
+  bool written = false;
+  if (ACell.FContent)
+    for (int32_t i = 0; i < ACell.FContent->GetCount(); ++i) {
+      auto* region = dynamic_cast<TCustomGraphicRegion*>(ACell.FContent->GetList(i));
+      if (region && region->FRegionType == TRegionType::rtTextBlock) {
+        WriteTextBlockFixed(*region);
+        written = true;
+      }
+    }
+  if (!written) FPageContent += "&#160;";
+}
+
+}  // namespace vl

@@ -1,0 +1,390 @@
+#include "SVGOutputDevice.h"
+
+#include <cmath>
+
+#include "analysis/Graphic.Page.h"
+#include "export/pipeline/PageImageSource.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.ImageList.h"
+#include "graphic/Graphic.Path.h"
+#include "graphic/TextRegions.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.ResourceManager.h"
+#include "platform/Vellicor.ExportUtils.h"
+#include "raster/Bitmap32ImageConv.h"
+
+namespace vl {
+
+namespace {
+
+std::string NumberText(double AValue) { return StringToUTF8(DoubleToStr(AValue)); }
+
+double Normalized360(double AAngle) {
+  while (AAngle < 0) AAngle += 360;
+  while (AAngle >= 360) AAngle -= 360;
+  return AAngle;
+}
+
+}  // namespace
+
+TSVGOutputDevice::TSVGOutputDevice() {
+  FOutputFormat = TPdfOutputFormat::ofSVG;
+  FSupportsRotation = true;
+}
+
+void TSVGOutputDevice::DoUpdateRenderOptions() {
+  FProcessText = true;
+  FProcessStrokes = true;
+  FProcessFills = true;
+  FProcessImages = true;
+  RenderShadings = TPdfShadingRenderType::srtImage;
+  RenderPatterns = TPdfPatternRenderType::prtImage;
+  FCompress = false;
+}
+
+void TSVGOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) {
+  FPage->SetOutputFormat(TPdfOutputFormat::ofThumbVector);
+  FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
+  AListProcesses.Include(TListProcess::lpTextBuildWords);
+  AListProcesses.Include(TListProcess::lpTextConcatWords);
+  AListProcesses.Include(TListProcess::lpTextDecorateHyperlinks);
+  AOutputTypes.Include(TOutputType::otText);
+}
+
+void TSVGOutputDevice::DoBeginPage(int32_t) {
+  FSVG.Clear();
+  const TPdfRect& box = FPage->GetDimRect();
+  FSVG.SetSize(static_cast<int32_t>(std::nearbyint((box.Right - box.Left) * FScale)),
+               static_cast<int32_t>(std::nearbyint((box.Bottom - box.Top) * FScale)));
+}
+
+void TSVGOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) {
+  FSVG.SaveToFile(AFilename);
+  RaiseProcessedFileEvent(ATargetName.empty() ? AFilename : ATargetName);
+}
+
+TSVGFloatPoint TSVGOutputDevice::Scaled(const TPdfPoint& APoint) const {
+  return {static_cast<float>(APoint.X * FScale), static_cast<float>(APoint.Y * FScale)};
+}
+
+void TSVGOutputDevice::WriteRegion(TCustomGraphicRegion& ARegion, TCustomSVGContainer& AContainer) {
+  auto& group = AContainer.AddEntity<TSVGGroup>();
+  switch (ARegion.FRegionType) {
+    case TRegionType::rtTextLine: WriteTextLine(static_cast<TPdfTextLineRegion&>(ARegion), group); break;
+    case TRegionType::rtTextBlock: WriteTextBlock(ARegion, group); break;
+    case TRegionType::rtGroup: WriteElements(ARegion, group.AddEntity<TSVGGroup>()); break;
+    default: WriteElements(ARegion, group); break;
+  }
+}
+
+void TSVGOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, TCustomSVGContainer& AContainer) {
+  for (int32_t i = 0; i < ARegion.GetCount(); ++i) {
+    TCustomGraphic* item = ARegion.GetList(i);
+    if (!item) continue;
+    switch (item->FGraphicType) {
+      case TGraphicType::gtText: WriteText(static_cast<TPdfText&>(*item), AContainer); break;
+      case TGraphicType::gtPath: WritePath(static_cast<TPdfPath&>(*item), AContainer); break;
+      case TGraphicType::gtImage: WriteImage(static_cast<TPdfImage&>(*item), AContainer); break;
+      case TGraphicType::gtRegion: WriteRegion(static_cast<TCustomGraphicRegion&>(*item), AContainer); break;
+      default: break;
+    }
+  }
+}
+
+void TSVGOutputDevice::WriteTextLine(TPdfTextLineRegion& ALine, TCustomSVGContainer& AContainer) {
+  for (int32_t i = 0; i < ALine.GetCount(); ++i)
+    if (TPdfText* text = ALine.GetList(i)) WriteText(*text, AContainer);
+}
+
+void TSVGOutputDevice::WriteTextBlock(TCustomGraphicRegion& ABlock, TCustomSVGContainer& AContainer) {
+  for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
+    TCustomGraphic* item = ABlock.GetList(i);
+    if (!item) continue;
+    if (item->FGraphicType == TGraphicType::gtText)
+      WriteText(static_cast<TPdfText&>(*item), AContainer);
+    else if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item))
+      WriteTextLine(*line, AContainer);
+  }
+}
+
+void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContainer) {
+  if (!FDrawTexts) return;
+  auto& text = AContainer.AddEntity<TSVGText>();
+  const TSVGFloatPoint base = {static_cast<float>(AText.FBaseLine.X), static_cast<float>(AText.FBaseLine.Y)};
+  text.FX = base.X;
+  text.FY = base.Y;
+  text.FText = AText.FText;
+  const TPdfFontInfo& font = AText.FFontInfo;
+  const double scaling = AText.FHorizScaling;
+  if (scaling != 1) {
+    text.FX = 0;
+    text.FY = 0;
+    text.Transform().Translate(base.X, base.Y);
+    text.Transform().Scale(static_cast<float>(scaling), 1);
+  }
+  if (font.FAngle != 0) {
+    const auto r = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation())));
+    // With scaling too, the turn stands before it about the base line point, which x = y = 0 keeps.
+    if (scaling != 1)
+      text.Transform().SetAsString("translate(" + svg::SingleToStr(base.X) + ", " + svg::SingleToStr(base.Y) +
+                                   ") rotate(" + std::to_string(-r) + ") scale(" +
+                                   svg::SingleToStr(static_cast<float>(scaling)) + ", 1)");
+    else
+      text.Transform().SetAsString("rotate(" + std::to_string(-r) + "," + NumberText(text.FX) + "," +
+                                   NumberText(text.FY) + ")");
+  }
+  TSVGStyles& styles = text.Styles();
+  if (font.GetWinFontName().empty()) {
+    styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
+    styles.SetFillColor(0);
+  } else {
+    styles.SetValues("font-family", StringToUTF8(font.GetWinFontName()));
+    styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
+    if (font.FFontStyles.Contains(TFontStyle::fsBold)) styles.SetValues("font-weight", "bold");
+    if (font.FFontStyles.Contains(TFontStyle::fsItalic)) styles.SetValues("font-style", "italic");
+    if (font.FFontStyles.Contains(TFontStyle::fsUnderline)) styles.SetValues("text-decoration", "underline");
+    if (font.FFontStyles.Contains(TFontStyle::fsStrikeOut)) styles.SetValues("text-decoration", "line-through");
+    const int32_t mode = AText.FTextRender & 7;
+    const bool fills = mode == 0 || mode == 4 || mode == 2 || mode == 6;
+    const bool strokes = mode == 1 || mode == 5 || mode == 2 || mode == 6;
+    if (fills) {
+      styles.SetFillColor(font.FColor.RGB);
+      styles.SetValues("fill-opacity", NumberText(font.FFillOpacity));
+    } else {
+      styles.SetValues("fill", "none");
+    }
+    if (strokes) {
+      styles.SetStrokeColor(font.FOutlineColor.RGB);
+      styles.SetStrokeWidth(static_cast<float>(font.FOutlineWidth * FScale));
+      styles.SetValues("stroke-opacity", NumberText(font.FStrokeOpacity));
+    }
+  }
+  styles.SetValues("letter-spacing", NumberText(AText.FCharSpacing * FScale));
+}
+
+void TSVGOutputDevice::SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const {
+  const TPathOutline& outline = APath.FOutline;
+  AStyles.SetStrokeWidth(outline.LineWidth == 0 ? 0.5f : static_cast<float>(outline.LineWidth * FScale));
+  AStyles.SetStrokeColor(outline.Color.RGB);
+}
+
+namespace {
+
+void SetDash(const TPathOutline& AOutline, TSVGStyles& AStyles) {
+  if (AOutline.FDash.Pattern.empty()) return;
+  AStyles.SetValues("stroke-dashoffset", StringToUTF8(DoubleToStr(AOutline.FDash.Phase)));
+  std::string elements;
+  for (float element : AOutline.FDash.Pattern) elements += (elements.empty() ? "" : " ") + StringToUTF8(DoubleToStr(element));
+  AStyles.SetValues("stroke-dasharray", elements);
+}
+
+void SetCap(const TPathOutline& AOutline, TSVGStyles& AStyles) {
+  static const char* const caps[] = {"butt", "round", "square"};
+  AStyles.SetValues("stroke-linecap", caps[static_cast<size_t>(AOutline.LineCapStyle)]);
+}
+
+void SetJoinAndCap(const TPathOutline& AOutline, TSVGStyles& AStyles) {
+  static const char* const joins[] = {"miter", "round", "bevel"};
+  AStyles.SetValues("stroke-linejoin", joins[static_cast<size_t>(AOutline.LineJoinStyle)]);
+  if (AOutline.LineJoinStyle == TOutlineJoinStyle::ojsMiterJoin)
+    AStyles.SetValues("stroke-miterlimit", StringToUTF8(DoubleToStr(AOutline.MiterLimit)));
+  SetCap(AOutline, AStyles);
+}
+
+}  // namespace
+
+void TSVGOutputDevice::SetCommonProperties(TPdfPath& APath, TSVGStyles& AStyles) const {
+  const bool fills = APath.FPathType != TPathType::ptStroke;
+  if (fills) {
+    AStyles.SetFillColor(APath.FFill.FColor.RGB);
+    AStyles.SetValues("fill-opacity", NumberText(APath.FFill.FOpacity));
+    if (APath.FFill.FFillRule == TPathFillRule::pfrWinding) AStyles.SetValues("fill-rule", "nonzero");
+    if (APath.FFill.FFillRule == TPathFillRule::pfrEvenOdd) AStyles.SetValues("fill-rule", "evenodd");
+  } else {
+    AStyles.SetValues("fill", "none");
+  }
+  if (APath.FPathType == TPathType::ptFill) {
+    AStyles.SetValues("stroke", "none");
+    return;
+  }
+  SetStrokeProperties(APath, AStyles);
+  AStyles.SetValues("stroke-opacity", NumberText(APath.FOutline.Opacity));
+  SetDash(APath.FOutline, AStyles);
+}
+
+void TSVGOutputDevice::WritePathData(TPdfPath& APath, TSVGPath& AElement) const {
+  for (const TPdfShapesSubPath& sub : APath.FShapesList) {
+    if (sub.Shapes.empty()) continue;
+    TSVGFloatPoint last = {static_cast<float>(sub.Shapes.front().StartPoint.X * FScale) - 1, 0};
+    for (const TPdfShape& shape : sub.Shapes) {
+      const TSVGFloatPoint start = Scaled(shape.StartPoint);
+      if (start.X != last.X || start.Y != last.Y) AElement.MoveTo(start);
+      last = Scaled(shape.EndPoint);
+      if (shape.LineType == TPdfLineType::ltBezier)
+        AElement.CurveTo(Scaled(shape.StartCtrlPoint), Scaled(shape.EndCtrlPoint), last);
+      else
+        AElement.LineTo(last);
+    }
+    if (sub.IsClosed) AElement.ClosePath();
+  }
+}
+
+void TSVGOutputDevice::WritePolylines(TPdfPath& APath, TCustomSVGContainer& AContainer) const {
+  const bool split = APath.FPathType == TPathType::ptStroke;
+  for (const TPdfShapesSubPath& sub : APath.FShapesList) {
+    TSVGPolyline* line = nullptr;
+    const TPdfShape* previous = nullptr;
+    for (const TPdfShape& shape : sub.Shapes) {
+      const bool gap = previous && (std::fabs(shape.StartPoint.X - previous->EndPoint.X) > 0.000001 ||
+                                    std::fabs(shape.StartPoint.Y - previous->EndPoint.Y) > 0.000001);
+      if (!line || (split && gap)) {
+        line = &AContainer.AddEntity<TSVGPolyline>();
+        SetCommonProperties(APath, line->Styles());
+        SetJoinAndCap(APath.FOutline, line->Styles());
+        line->Add(Scaled(shape.StartPoint));
+      }
+      line->Add(Scaled(shape.EndPoint));
+      previous = &shape;
+    }
+  }
+}
+
+void TSVGOutputDevice::WritePath(TPdfPath& APath, TCustomSVGContainer& AContainer) {
+  if (!FDrawPaths || APath.GetShapes().empty()) return;
+  const TPdfRect rect = APath.GetDimRect();
+  auto rectangle = [&]() -> TSVGRectangle& {
+    auto& element = AContainer.AddEntity<TSVGRectangle>();
+    element.FX = static_cast<float>(rect.Left * FScale);
+    element.FY = static_cast<float>(rect.Top * FScale);
+    element.FWidth = static_cast<float>((rect.Right - rect.Left) * FScale);
+    element.FHeight = static_cast<float>((rect.Bottom - rect.Top) * FScale);
+    SetCommonProperties(APath, element.Styles());
+    return element;
+  };
+  if (APath.GetVisualForm() == TVisualForm::vfRoundedRect) {
+    TSVGRectangle& element = rectangle();
+    element.FRX = element.FRY = static_cast<float>(APath.RoundingRadiusAbsolut());
+    return;
+  }
+  const TGeometricForm form = APath.GetGeometricForm();
+  const TPdfPoint center = {(rect.Left + rect.Right) / 2 * FScale, (rect.Top + rect.Bottom) / 2 * FScale};
+  switch (form) {
+    case TGeometricForm::gfHorzLine:
+    case TGeometricForm::gfVertLine:
+    case TGeometricForm::gfSlantLine:
+    case TGeometricForm::gfPointLine:
+      if (APath.FPathType == TPathType::ptStroke || form == TGeometricForm::gfSlantLine) {
+        auto& line = AContainer.AddEntity<TSVGLine>();
+        line.FStartPoint = Scaled(APath.GetShapes().front().StartPoint);
+        line.FEndPoint = Scaled(APath.GetShapes().front().EndPoint);
+        TSVGStyles& styles = line.Styles();
+        SetStrokeProperties(APath, styles);
+        SetCap(APath.FOutline, styles);
+        styles.SetValues("stroke-opacity", NumberText(APath.FOutline.Opacity));
+        SetDash(APath.FOutline, styles);
+      } else {
+        rectangle();
+      }
+      break;
+    case TGeometricForm::gfRect: rectangle(); break;
+    case TGeometricForm::gfCircle: {
+      auto& circle = AContainer.AddEntity<TSVGCircle>();
+      circle.FCenterPoint = {static_cast<float>(center.X), static_cast<float>(center.Y)};
+      circle.FRadius = static_cast<float>((rect.Right - rect.Left) / 2 * FScale);
+      SetCommonProperties(APath, circle.Styles());
+      break;
+    }
+    case TGeometricForm::gfEllipse: {
+      auto& ellipse = AContainer.AddEntity<TSVGEllipse>();
+      ellipse.FCenterPoint = {static_cast<float>(center.X), static_cast<float>(center.Y)};
+      ellipse.FRadiusX = static_cast<float>((rect.Right - rect.Left) / 2 * FScale);
+      ellipse.FRadiusY = static_cast<float>((rect.Bottom - rect.Top) / 2 * FScale);
+      SetCommonProperties(APath, ellipse.Styles());
+      break;
+    }
+    case TGeometricForm::gfBezier:
+    case TGeometricForm::gfFreeForm: {
+      auto& path = AContainer.AddEntity<TSVGPath>();
+      SetCommonProperties(APath, path.Styles());
+      SetJoinAndCap(APath.FOutline, path.Styles());
+      WritePathData(APath, path);
+      break;
+    }
+    case TGeometricForm::gfPolyLine: WritePolylines(APath, AContainer); break;
+    default: break;
+  }
+}
+
+void TSVGOutputDevice::WriteImage(TPdfImage& AImage, TCustomSVGContainer& AContainer) {
+  if (!FDrawImages) return;
+  const TBounds& b = AImage.FBounds;
+  if (std::nearbyint(b.Right - b.Left) == 0 || std::nearbyint(b.Bottom - b.Top) == 0) return;
+  TMemoryStream png;
+  if (!AImage.SavePNGToStream(png)) return;
+  auto& image = AContainer.AddEntity<TSVGImage>();
+  image.LoadPNGFromStream(png);
+  TPdfRect box = {b.Left, b.Top, b.Right, b.Bottom};
+  const TPdfTransformParams& transform = AImage.GetImageParams().GetTransformParams();
+  if (transform.GetTransformType() == TTransformParamsType::ttSimpleTransform) {
+    const TPdfDeviceTransformParams& device = GetDeviceTransformParams();
+    const int32_t pageRotation = device.GetRotation();
+    const TBounds& bounds = AImage.GetImageParams().GetBounds();
+    box = AdjustBoundsForCenterRotation(&device, pageRotation, transform,
+                                        {bounds.Left, bounds.Top, bounds.Right, bounds.Bottom}, false);
+    image.FRotation = static_cast<int32_t>(Normalized360(360 - pageRotation - std::nearbyint(transform.GetRotation())));
+    image.FFlipX = transform.GetFlipX();
+    image.FFlipY = transform.GetFlipY();
+  }
+  image.FX = static_cast<float>(box.Left * FScale);
+  image.FY = static_cast<float>(box.Top * FScale);
+  image.FWidth = static_cast<float>((box.Right - box.Left) * FScale);
+  image.FHeight = static_cast<float>((box.Bottom - box.Top) * FScale);
+}
+
+void TSVGOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {
+  auto* annotation = dynamic_cast<TCustomGraphicAnnotation*>(&AAnnotation);
+  if (!FDrawAnnotations || !annotation || !FDocument) return;
+  const TGraphicAnnotationFlags& flags = annotation->FFlags;
+  if (flags.Contains(TGraphicAnnotationFlag::gafInvisible) || flags.Contains(TGraphicAnnotationFlag::gafHidden) ||
+      flags.Contains(TGraphicAnnotationFlag::gafNoView) ||
+      annotation->FAnnotationType == TGraphicAnnotationType::gatTextComment ||
+      annotation->FAnnotationType == TGraphicAnnotationType::gatPopup)
+    return;
+  TPdfResourceManager* resources = FDocument->GetPdfResourceManager();
+  TPdfDictionary* dictionary = resources ? resources->GetPdfAnnotationDictionaryByID(annotation->FResourceID) : nullptr;
+  auto* appearances = dictionary ? dynamic_cast<TPdfDictionary*>(dictionary->Lookup(u"AP")) : nullptr;
+  if (!appearances || !appearances->Lookup(u"N")) return;
+  const TPdfRect rect = annotation->GetDimRect();
+  const double width = std::nearbyint((rect.Right - rect.Left) * FScale);
+  const double height = std::nearbyint((rect.Bottom - rect.Top) * FScale);
+  TPageImageSource* source = PageImageSource();
+  if (!source || width < 1 || height < 1 || width * height > static_cast<double>(kMaxPageBitmapPixels)) return;
+  TBitmap32 bitmap;
+  bitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  bitmap.Clear(0);
+  bitmap.SetDrawMode(TDrawMode::dmBlend);
+  if (!source->RenderAppearance(*FDocument, TPdfAppearanceState::asNormal, dictionary, FPage->GetRotation(),
+                                {0, 0, static_cast<float>(width), static_cast<float>(height)}, bitmap))
+    return;
+  TMemoryStream png;
+  TBitmap32ImageConv converter;
+  converter.FConvConfig.ImageFormat = TImageFormat::ifPng;
+  if (!converter.SaveToStream(bitmap, png)) return;
+  auto& image = FSVG.AddEntity<TSVGImage>();
+  image.LoadPNGFromStream(png);
+  image.FX = static_cast<float>(rect.Left * FScale);
+  image.FY = static_cast<float>(rect.Top * FScale);
+  image.FWidth = static_cast<float>(width);
+  image.FHeight = static_cast<float>(height);
+}
+
+void RegisterSVGOutputDevice() {
+  static const bool registered = [] {
+    RegisterOutputDevice(TPdfOutputFormat::ofSVG, CreateOutputDevice<TSVGOutputDevice>);
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace vl

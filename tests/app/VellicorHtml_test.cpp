@@ -1,0 +1,201 @@
+// The HTML, e-book and SVG exports as a user runs them: the files written, flags, the overwrite rule,
+// Ctrl-C, and pages that carry no script from the PDF.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "render/RenderPage.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VellicorHtml : public ProgramFixture {
+ protected:
+  VellicorHtml() : ProgramFixture("app_html_") {}
+
+  std::vector<std::string> OutFiles() {
+    std::vector<std::string> files;
+    if (!fs::exists(Out)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(Out))
+      files.push_back(fs::relative(entry.path(), Out).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
+// The private folders an e-book export made below the temporary root and left behind.
+std::vector<std::string> LeftEBookFolders(const fs::path& ATemp) {
+  std::vector<std::string> left;
+  if (!fs::exists(ATemp)) return left;
+  for (const auto& entry : fs::recursive_directory_iterator(ATemp))
+    if (entry.path().filename().string().rfind("EBook.", 0) == 0) left.push_back(entry.path().string());
+  return left;
+}
+
+TEST_F(VellicorHtml, XhtmlPagesWithNavigation) {
+  const fs::path a = Write("a.pdf", NumberedPdf(2));
+  const TProgramResult result = RunExport({"--format", "html", "--standard", "xhtml", "--image-format", "jpeg",
+                                           "--outline-mode", "pdf", "--font-embedding", "no", "--page-dpi", "96"},
+                                          {a.string()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"a_Index.xhtml", "a_Outlines.xhtml", "a_Page_1.xhtml",
+                                                  "a_Page_2.xhtml"}));
+  for (const std::string& file : OutFiles())
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", (Out / file).string()}, true).ExitCode, 0) << file;
+  // 96 dpi: an A4 page of 595 by 842 points is 793 by 1123 pixels.
+  EXPECT_NE(ReadFileBytes(Out / "a_Page_1.xhtml").find("width=793, height=1123"), std::string::npos);
+}
+
+TEST_F(VellicorHtml, BookLeavesOnlyTheEpub) {
+  const ScopedTempDir temp("app_html_book_tmp");
+  const fs::path a = Write("a.pdf", NumberedPdf(2));
+  const TProgramResult result = RunExport({"--format", "epub"}, {a.string()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"a.epub"});
+  EXPECT_EQ(LeftEBookFolders(temp.path()), std::vector<std::string>{});
+  const TProgramResult list = RunProgram({"unzip", "-Z1", (Out / "a.epub").string()});
+  EXPECT_EQ(list.Output.rfind("mimetype\n", 0), 0u) << list.Output;
+  EXPECT_NE(list.Output.find("OEBPS/a_Page_2.xhtml"), std::string::npos) << list.Output;
+  EXPECT_NE(list.Output.find("OEBPS/a_Cover.jpg"), std::string::npos) << list.Output;
+  const std::string page = RunProgram({"unzip", "-p", (Out / "a.epub").string(), "OEBPS/a_Page_1.xhtml"}).Output;
+  EXPECT_NE(page.find("<style type=\"text/css\">\r\nbody {width: 595px;\r\nheight: 842px\r\n}"), std::string::npos)
+      << page;
+}
+
+TEST_F(VellicorHtml, InterruptedBookLeavesNothing) {
+  const ScopedTempDir temp("app_html_cancel_tmp");
+  const fs::path file = Write("long.pdf", NumberedPdf(600, 20));
+  EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", "epub", "--outline-mode", "none", "-o",
+                               Out.string(), file.string()},
+                              std::chrono::seconds(2)),
+            130);
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{});
+  EXPECT_EQ(LeftEBookFolders(temp.path()), std::vector<std::string>{});
+}
+
+TEST_F(VellicorHtml, FlagsOfAnotherFormatAreUsageErrors) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+           {"--format", "epub", "--standard", "html5"},
+           {"--format", "html", "--page-dpi", "150"},
+           {"--format", "html", "--outline-mode", "tree"},
+           {"--format", "svg", "--svg-drawing-options", "fills"},
+           {"--format", "svg", "--page-dpi", "72"}})
+    EXPECT_EQ(RunExport(flags, {a.string()}).ExitCode, 2) << flags[1] << " " << flags[2];
+}
+
+TEST_F(VellicorHtml, SvgDrawingsPerPage) {
+  const fs::path a = Write("a.pdf", NumberedPdf(3));
+  ASSERT_EQ(RunExport({"--format", "svg", "--svg-drawing-options", "texts,paths"}, {a.string()}).ExitCode, 0);
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"a_SEITE1.svg", "a_SEITE2.svg", "a_SEITE3.svg"}));
+  for (const std::string& file : OutFiles()) {
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", (Out / file).string()}, true).ExitCode, 0) << file;
+    EXPECT_EQ(ReadFileBytes(Out / file).find("<image"), std::string::npos) << file;
+  }
+  EXPECT_NE(ReadFileBytes(Out / "a_SEITE2.svg").find(">Seite 2 Zeile 1</text>"), std::string::npos);
+}
+
+// Two pages, each with a red rectangle and a small grey picture.
+std::string DrawingsPdf() {
+  const std::string page = "1 0 0 rg 50 700 200 50 re f q 100 0 0 100 300 500 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x80\x80\x10 EI Q";
+  return HelveticaPdf({page, page});
+}
+
+TEST_F(VellicorHtml, DrawingsGoIntoTheBackgroundOrTheCanvas) {
+  const fs::path a = Write("a.pdf", DrawingsPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Images", "Images/a_Background_1.png", "Images/a_Background_2.png",
+                                                  "a_Page_1.html", "a_Page_2.html"}));
+  EXPECT_NE(ReadFileBytes(Out / "a_Page_1.html").find("background-image:url(./Images/a_Background_1.png);"),
+            std::string::npos);
+  fs::remove_all(Out);
+  ASSERT_EQ(RunExport({"--format", "html", "--standard", "html5", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  // The image numbers run on over the pages.
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Images", "Images/a_Image_1.png", "Images/a_Image_2.png",
+                                                  "a_Page_1.html", "a_Page_2.html"}));
+  const std::string second = ReadFileBytes(Out / "a_Page_2.html");
+  EXPECT_NE(second.find("ctx.fillStyle = \"rgba(255,0,0,1)\";"), std::string::npos) << second;
+  EXPECT_NE(second.find("ctx.drawImage(document.getElementById(\"Im2\"),300,242,100, 100);"), std::string::npos)
+      << second;
+  EXPECT_EQ(second.find("background-image"), std::string::npos);
+}
+
+TEST_F(VellicorHtml, ExistingIndexIsKeptWithoutOverwrite) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  fs::create_directories(Out);
+  std::ofstream(Out / "a_Index.html") << "old";
+  EXPECT_EQ(RunExport({"--format", "html", "--overwrite", "no"}, {a.string()}).ExitCode, 1);
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"a_Index.html"});
+  EXPECT_EQ(ReadFileBytes(Out / "a_Index.html"), "old");
+  EXPECT_EQ(RunExport({"--format", "html", "--overwrite", "yes", "--outline-mode", "simple"}, {a.string()}).ExitCode,
+            0);
+  EXPECT_NE(ReadFileBytes(Out / "a_Index.html"), "old");
+}
+
+// A page of text under two links, one a JavaScript action, one a URI with the javascript: scheme.
+std::string ScriptLinksPdf() {
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R 6 0 R] >>",
+                   StreamObject("", "BT /F1 12 Tf 72 700 Td (Action) Tj 0 -40 Td (Scheme) Tj ET"),
+                   "<< /Type /Annot /Subtype /Link /Rect [70 695 130 715] /A << /S /JavaScript /JS (app.alert\\(1\\)) "
+                   ">> >>",
+                   "<< /Type /Annot /Subtype /Link /Rect [70 655 130 675] /A << /S /URI /URI (javascript:alert\\(2\\)) "
+                   ">> >>"});
+}
+
+// A push button with normal, rollover and down appearances.
+std::string PushButtonPdf() {
+  auto appearance = [](const std::string& AColor) {
+    return StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 40]", AColor + " rg 0 0 100 40 re f");
+  };
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [5 0 R] >>",
+                   StreamObject("", ""),
+                   "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (push) /Rect [100 600 200 640] /P 3 0 R "
+                   "/AP << /N 6 0 R /R 7 0 R /D 8 0 R >> >>",
+                   appearance("1 0 0"), appearance("0 1 0"), appearance("0 0 1")});
+}
+
+TEST_F(VellicorHtml, PushButtonStates) {
+  const fs::path a = Write("a.pdf", PushButtonPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  const std::vector<std::string> files = OutFiles();
+  for (const char* image : {"Images/a_Annot_1.png", "Images/a_Annot_2R.png", "Images/a_Annot_3D.png"})
+    EXPECT_NE(std::find(files.begin(), files.end(), image), files.end()) << image;
+  const std::string page = ReadFileBytes(Out / "a_Page_1.html");
+  EXPECT_NE(page.find("<input type=\"image\" src=\"Images/a_Annot_1.png\" onmouseover=\"this.src='Images/a_Annot_2R.png'\" "
+                      "onmouseup=\"this.src='Images/a_Annot_1.png'\" onmouseout=\"this.src='Images/a_Annot_1.png'\" "
+                      "onmousedown=\"this.src='Images/a_Annot_3D.png'\" name=\"push\""),
+            std::string::npos)
+      << page;
+}
+
+TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
+  const fs::path a = Write("a.pdf", ScriptLinksPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--standard", "xhtml", "--outline-mode", "none"}, {a.string()}).ExitCode,
+            0);
+  const std::string script =
+      "import sys\nfrom lxml import etree\n"
+      "tree = etree.parse(sys.argv[1])\n"
+      "ns = {'h': 'http://www.w3.org/1999/xhtml'}\n"
+      "print(len(tree.xpath('//h:script', namespaces=ns)),"
+      " len([a for a in tree.xpath('//h:a/@href', namespaces=ns) if 'script' in a.lower()]),"
+      " ' '.join(tree.xpath('//h:span/text()', namespaces=ns)).split())\n";
+  const TProgramResult parsed = RunProgram({"/usr/bin/python3", "-c", script, (Out / "a_Page_1.xhtml").string()}, true);
+  ASSERT_EQ(parsed.ExitCode, 0) << parsed.Output;
+  EXPECT_EQ(parsed.Output, "0 0 ['Action', 'Scheme']\n");
+}
+
+}  // namespace
+}  // namespace vl::test

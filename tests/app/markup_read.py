@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""Reads the HTML, EPUB and SVG files of an export as a user's reader sees them; prints one answer per line.
+
+  dom FILE          the body text of a DOM that a browser dumped, and "parsererror" when it holds one
+  links FILE        every href of the DOM dump
+  refs FILE...      the local references (src, href, url()) of written files that name no existing file
+  svg FILE          the texts of the text elements in document order, then "pos X Y WORD" per text
+  epub FILE         the text of the spine's pages in spine order
+  ncx FILE          the table of contents, one entry a line, indented two blanks per level
+  cover FILE        the width and height of the book's cover picture
+  book FILE         "ok", or what is wrong with the package: mimetype first and stored, every manifest
+                    entry present, every page well-formed
+  words FILE...     the text nodes of HTML pages (by their extension) or of the text elements of drawings
+"""
+import re
+import struct
+import sys
+import zipfile
+from urllib.parse import unquote
+
+from lxml import etree, html
+
+SVG = '{http://www.w3.org/2000/svg}'
+
+
+def body_text(root):
+    """The texts of the innermost divs (a text line or item each) joined by line breaks; the runs of one div
+    are joined as they stand, since a word may be split over runs."""
+    bodies = root.xpath('//*[local-name()="body"]')
+    node = bodies[0] if bodies else root
+    leaves = node.xpath('.//*[local-name()="div"][not(.//*[local-name()="div"])]')
+    return '\n'.join(''.join(leaf.itertext()) for leaf in leaves)
+
+
+def dom(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    root = html.document_fromstring(data.decode('utf-8', 'replace') or '<html/>')
+    print(body_text(root))
+    if root.xpath('//*[local-name()="parsererror"]'):
+        print('parsererror')
+
+
+def links(path):
+    with open(path, 'rb') as f:
+        root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
+    for href in root.xpath('//a/@href'):
+        print(href)
+
+
+def refs(paths):
+    import os
+    for path in paths:
+        with open(path, 'rb') as f:
+            text = f.read().decode('utf-8', 'replace')
+        names = re.findall(r'(?:src|href)="([^"]*)"', text) + re.findall(r'url\(([^)]*)\)', text)
+        for name in names:
+            name = name.strip('"\'')
+            if not name or re.match(r'^[a-z]+:', name) or name.startswith('#'):
+                continue
+            target = os.path.join(os.path.dirname(path), unquote(name))
+            if not os.path.exists(target):
+                print(path, name)
+
+
+def svg(path):
+    tree = etree.parse(path)
+    texts = tree.iter(SVG + 'text')
+    positions = []
+    words = []
+    for t in texts:
+        text = t.text or ''
+        words.append(text)
+        if text.split():
+            positions.append('pos %s %s %s' % (t.get('x'), t.get('y'), text.split()[0]))
+    print(' '.join(words))
+    for p in positions:
+        print(p)
+
+
+def epub(path):
+    z = zipfile.ZipFile(path)
+    container = etree.fromstring(z.read('META-INF/container.xml'))
+    root_path = container.xpath('//*[local-name()="rootfile"]/@full-path')[0]
+    base = root_path.rsplit('/', 1)[0] + '/' if '/' in root_path else ''
+    opf = etree.fromstring(z.read(root_path))
+    items = {i.get('id'): i.get('href') for i in opf.xpath('//*[local-name()="item"]')}
+    parts = []
+    for ref in opf.xpath('//*[local-name()="itemref"]/@idref'):
+        page = etree.fromstring(z.read(base + items[ref]))
+        parts.append(body_text(page))
+    print(' '.join(parts))
+
+
+def ncx(path):
+    z = zipfile.ZipFile(path)
+    root = etree.fromstring(z.read('OEBPS/toc.ncx'))
+
+    def walk(node, depth):
+        for point in node.xpath('./*[local-name()="navPoint"]'):
+            label = point.xpath('./*[local-name()="navLabel"]/*[local-name()="text"]/text()')
+            print('  ' * depth + (label[0] if label else ''))
+            walk(point, depth + 1)
+
+    walk(root.xpath('//*[local-name()="navMap"]')[0], 0)
+
+
+def cover(path):
+    z = zipfile.ZipFile(path)
+    data = next(z.read(n) for n in z.namelist() if n.endswith('_Cover.jpg'))
+    i = 2
+    while i < len(data):
+        marker, size = data[i + 1], struct.unpack('>H', data[i + 2:i + 4])[0]
+        if marker in (0xC0, 0xC1, 0xC2):
+            height, width = struct.unpack('>HH', data[i + 5:i + 9])
+            print(width, height)
+            return
+        i += 2 + size
+
+
+def book(path):
+    try:
+        z = zipfile.ZipFile(path)
+        first = z.infolist()[0]
+        if first.filename != 'mimetype' or first.compress_type != zipfile.ZIP_STORED or \
+                z.read('mimetype') != b'application/epub+zip':
+            print('mimetype is not the first entry, stored')
+            return
+        container = etree.fromstring(z.read('META-INF/container.xml'))
+        root_path = container.xpath('//*[local-name()="rootfile"]/@full-path')[0]
+        base = root_path.rsplit('/', 1)[0] + '/' if '/' in root_path else ''
+        opf = etree.fromstring(z.read(root_path))
+        names = set(z.namelist())
+        for item in opf.xpath('//*[local-name()="item"]'):
+            name = base + unquote(item.get('href'))
+            if name not in names:
+                print('missing', name)
+                return
+            if item.get('media-type') == 'application/xhtml+xml':
+                etree.fromstring(z.read(name))
+        print('ok')
+    except Exception as error:  # every failure is the answer
+        print('broken:', error)
+
+
+def words(paths):
+    parts = []
+    for path in paths:
+        if path.endswith('.svg'):
+            tree = etree.parse(path)
+            parts.extend(t.text or '' for t in tree.iter(SVG + 'text'))
+        else:
+            with open(path, 'rb') as f:
+                root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
+            parts.append(body_text(root))
+    print('\n'.join(parts))
+
+
+if __name__ == '__main__':
+    mode, args = sys.argv[1], sys.argv[2:]
+    if mode in ('refs', 'words'):
+        {'refs': refs, 'words': words}[mode](args)
+    else:
+        {'dom': dom, 'links': links, 'svg': svg, 'epub': epub, 'ncx': ncx, 'cover': cover, 'book': book}[mode](args[0])

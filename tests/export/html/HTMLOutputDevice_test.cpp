@@ -1,0 +1,335 @@
+// The HTML device on regions and documents the tests build: file names, the page frame, texts and
+// runs, tables, link targets and the navigation files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "analysis/Graphic.Page.h"
+#include "export/html/HTMLOutputDevice.h"
+#include "export/pipeline/TextPdfs.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.TextRuns.h"
+#include "graphic/TableRegion.h"
+#include "graphic/TextRegions.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/interactive/PDF.Actions.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+
+TPdfText* HtmlText(const std::u16string& AText, double AAngle = 0, double AOpacity = 1) {
+  auto* text = new TPdfText();
+  text->FText = AText;
+  text->FBounds = {10, 20, 50, 12};
+  text->FBaseLine = {10, 30};
+  text->FFontSize = 12;
+  text->FFontInfo.FWinFontname = UnicodeString(u"Arial");
+  text->FFontInfo.FAngle = AAngle;
+  text->FFontInfo.FFillOpacity = AOpacity;
+  return text;
+}
+
+// A device writing into a scratch folder, on an A4 page at 72 dpi, for the document at APdf when given.
+class HtmlDeviceFixture {
+ public:
+  explicit HtmlDeviceFixture(const std::string& AName, THTMLStandard AStandard = THTMLStandard::dtHTML401,
+                             const std::string& APdf = {})
+      : Out(test::ScratchDir("html_device_" + AName)) {
+    if (!APdf.empty()) {
+      const fs::path file = Out / "doc.pdf";
+      std::ofstream(file, std::ios::binary) << APdf;
+      EXPECT_TRUE(Document.OpenDocument(UTF8ToString(file.string()), true));
+      Device.SetDocument(&Document);
+    }
+    Device.SetHTMLStandard(AStandard);
+    Device.SetScale(1);
+    Device.SetOriginalFileName(u"Report 2.final.pdf");
+    Device.SetOutputDirectory(UTF8ToString(Out.string()));
+    Device.SetOnProcessedFile([this](TObject*, const UnicodeString& AFile, const TStringVector&) {
+      Processed.push_back(StringToUTF8(AFile));
+    });
+    Device.GetPage().InitPage({0, 0, 595, 842}, {0, 0, 595, 842}, false, 0, 1, 1);
+    Device.DoBeginDocument();
+  }
+
+  // Writes one page of the regions, which the caller keeps, and gives the page file's text.
+  std::string Page(int32_t APageNo, const std::vector<TCustomGraphicRegion*>& ARegions) {
+    Device.SetPageIndex(APageNo - 1);
+    Device.DoBeginPage(APageNo);
+    for (TCustomGraphicRegion* region : ARegions) Device.DoWriteRegion(*region);
+    Device.DoEndPage(APageNo);
+    return test::ReadFileBytes(Out / ("Report_2_Page_" + std::to_string(APageNo) + ".html"));
+  }
+
+  fs::path Out;
+  TPdfDocument Document;
+  THTMLOutputDevice Device;
+  std::vector<std::string> Processed;
+};
+
+TEST(HTMLDevice, PageFrameAndFileNames) {
+  HtmlDeviceFixture html("frame");
+  EXPECT_EQ(html.Device.GetFilename(), u"Report_2");
+  const std::string page = html.Page(1, {});
+  EXPECT_NE(page.find("<body style=\"width:595px;height:842px;margin:0px;border:1px solid;\">\r\n<div "
+                      "style=\"position:absolute;top:0px;left:0px;width:595px;height:842px;clip:rect(1px, 595px, "
+                      "843px, 0px)\">\r\n</div>\r\n</body>\r\n</html>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("background-image"), std::string::npos);
+  EXPECT_EQ(page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>\r\n<head>", 0), 0u);
+
+  HtmlDeviceFixture html5("frame5", THTMLStandard::dtHTML5);
+  const std::string canvas = html5.Page(1, {});
+  EXPECT_NE(canvas.find("<canvas id=\"pdf\" width=\"596\" height=\"843\"></canvas>"), std::string::npos);
+  EXPECT_NE(canvas.find(" onload=\"drawPDF();\">"), std::string::npos);
+}
+
+TEST(HTMLDevice, TextRotationAndOpacity) {
+  HtmlDeviceFixture html("texts");
+  TCustomGraphicRegion region;
+  region.FFreeObjects = true;
+  region.Add(HtmlText(u"Turned", 90));
+  region.Add(HtmlText(u"Almost", 359.6));
+  region.Add(HtmlText(u"Half", 0, 0.5));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteElements(region);
+  const std::string body = html.Device.GetPageContent();
+  EXPECT_NE(body.find("white-space:nowrap;-moz-transform: rotate(270deg);-moz-transform-origin:top left;"
+                      "-webkit-transform: rotate(270deg);-webkit-transform-origin:top left;"
+                      "-ms-transform: rotate(270deg);-ms-transform-origin:top left;\">\r\n<span"),
+            std::string::npos)
+      << body;
+  EXPECT_EQ(body.find("rotate(0deg)"), std::string::npos);
+  EXPECT_EQ(body.find("rotate(360deg)"), std::string::npos);
+  EXPECT_NE(body.find("opacity:0.50;filter:alpha(opacity=50);"), std::string::npos);
+  EXPECT_NE(body.find("top:20px;left:10px;width:50px;height:12px;"), std::string::npos);
+}
+
+std::unique_ptr<TPdfTextRunProperties> MakeRun(int32_t AFirst, int32_t ALast, bool AWordSpacing, float AScaling = 1,
+                                           int32_t ARenderMode = 0) {
+  auto run = std::make_unique<TPdfTextRunProperties>();
+  run->FFirstChar = AFirst;
+  run->FLastChar = ALast;
+  run->FIsWordSpacing = AWordSpacing;
+  run->FCharacterSpacing = AWordSpacing ? 3 : 0;
+  run->FHorizScaling = AScaling;
+  run->FRenderMode = ARenderMode;
+  return run;
+}
+
+TEST(HTMLDevice, RunsNestInTheFirstSpan) {
+  HtmlDeviceFixture html("runs");
+  TPdfTextRunPropertiesList runs;
+  runs.AddRunProperties(0, 4, MakeRun(0, 4, false));
+  runs.AddRunProperties(5, 5, MakeRun(5, 5, true));
+  runs.AddRunProperties(6, 10, MakeRun(6, 10, false));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(runs, u"Hello World");
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" style=\"word-spacing:3px;\"> "
+            "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
+
+  TPdfTextRunPropertiesList invisible;
+  invisible.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 3));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(invisible, u"Hello");
+  EXPECT_EQ(html.Device.GetPageContent(), "");
+}
+
+TEST(HTMLDevice, FontStretchFollowsTheScaling) {
+  struct Case {
+    float Scaling;
+    const char* Stretch;
+  };
+  for (const Case& c : {Case{1.3f, "font-stretch: semi-expanded;"}, Case{1.25f, "font-stretch: semi-expanded;"},
+                        Case{0.5f, "font-stretch: condensed;"}, Case{2.5f, ""}}) {
+    HtmlDeviceFixture html("stretch");
+    TPdfTextRunPropertiesList runs;
+    runs.AddRunProperties(0, 0, MakeRun(0, 0, false, c.Scaling));
+    runs.AddRunProperties(1, 1, MakeRun(1, 1, false, c.Scaling));
+    html.Device.DoBeginPage(1);
+    html.Device.WriteTextrunsFixed(runs, u"ab");
+    const std::string body = html.Device.GetPageContent();
+    const size_t found = body.find("font-stretch");
+    if (*c.Stretch == 0) {
+      EXPECT_EQ(found, std::string::npos) << body;
+      continue;
+    }
+    EXPECT_NE(body.find(c.Stretch), std::string::npos) << c.Scaling << body;
+    // Unchanged scaling writes no second declaration.
+    EXPECT_EQ(body.find("font-stretch", found + 1), std::string::npos) << body;
+  }
+}
+
+void AddCell(TTableRow& ARow, const std::u16string& AWord, TTableBorderStyle ATop) {
+  TTableCell* cell = ARow.AddCell();
+  cell->FCellWidth = 100;
+  cell->GetCellBorder(TBorderAnchor::baTop).FStyle = ATop;
+  if (AWord.empty()) return;
+  cell->FContent = std::make_unique<TCellContent>();
+  auto* block = new TPdfTextBlockRegion();
+  block->FFreeObjects = true;
+  block->Add(HtmlText(AWord));
+  cell->FContent->Add(block);
+}
+
+TEST(HTMLDevice, TableCells) {
+  for (THTMLStandard standard : {THTMLStandard::dtXHTML, THTMLStandard::dtEPUB}) {
+    HtmlDeviceFixture html(standard == THTMLStandard::dtEPUB ? "table_book" : "table", standard);
+    TTableElement table;
+    TTableRow* row = table.AddRow(nullptr, 0);
+    AddCell(*row, u"Cell", TTableBorderStyle::tbsDouble);
+    AddCell(*row, u"", TTableBorderStyle::tbsSingle);
+    html.Device.DoBeginPage(1);
+    html.Device.WriteTable(table);
+    const std::string body = html.Device.GetPageContent();
+    EXPECT_NE(body.find("border-style:none "), std::string::npos) << body;
+    EXPECT_NE(body.find("border-style:solid "), std::string::npos) << body;
+    EXPECT_NE(body.find("&#160;"), std::string::npos);
+    EXPECT_NE(body.find(">Cell</span>"), std::string::npos);
+    EXPECT_EQ(body.find("=1"), std::string::npos) << "unquoted attribute";
+    if (standard == THTMLStandard::dtEPUB) {
+      EXPECT_EQ(body.find("<td width"), std::string::npos);
+      EXPECT_NE(body.find("<td style=\"width:100px; height:"), std::string::npos) << body;
+    } else {
+      EXPECT_NE(body.find("<td width=\"100\" height=\""), std::string::npos) << body;
+    }
+  }
+}
+
+TEST(HTMLDevice, AsksForNoTableRegions) {
+  for (THTMLStandard standard : {THTMLStandard::dtHTML401, THTMLStandard::dtHTML5}) {
+    HtmlDeviceFixture html("preprocessing", standard);
+    TListProcesses processes;
+    TOutputTypes types;
+    html.Device.DoInitPreprocessing(processes, types);
+    EXPECT_FALSE(types.Contains(TOutputType::otTable));
+    EXPECT_TRUE(types.Contains(TOutputType::otText));
+    EXPECT_EQ(types.Contains(TOutputType::otBackground), standard != THTMLStandard::dtHTML5);
+  }
+}
+
+TEST(HTMLDevice, LinkTargets) {
+  HtmlDeviceFixture html("links", THTMLStandard::dtHTML401, test::NumberedPdf(3));
+  html.Device.SetExportedPages({1, 2});
+  auto named = [&html](TPdfNamedActionType AType, int32_t APageIndex) {
+    TPdfNamedAction action;
+    action.SetNamedActionType(AType);
+    html.Device.SetPageIndex(APageIndex);
+    return StringToUTF8(html.Device.GetURIAction(&action));
+  };
+  EXPECT_EQ(named(TPdfNamedActionType::naPreviousPage, 0), "Report_2_Page_1.html");
+  EXPECT_EQ(named(TPdfNamedActionType::naNextPage, 1), "");  // page 3 is not exported
+  EXPECT_EQ(named(TPdfNamedActionType::naNextPage, 0), "Report_2_Page_2.html");
+  EXPECT_EQ(named(TPdfNamedActionType::naGoBack, 0), "javascript:history.back();");
+  html.Device.SetExportedPages({});
+  EXPECT_EQ(named(TPdfNamedActionType::naNextPage, 2), "Report_2_Page_3.html");
+  EXPECT_EQ(named(TPdfNamedActionType::naLastPage, 0), "Report_2_Page_3.html");
+
+  TPdfGotoAction toPage;
+  toPage.FDestination.PageNo = 2;
+  EXPECT_EQ(html.Device.GetURIAction(&toPage), u"Report_2_Page_2.html");
+  TPdfJavaScriptAction script;
+  script.FJavaScript = u"app.alert(1)";
+  EXPECT_EQ(html.Device.GetURIAction(&script), u"");
+  TPdfURIAction uri;
+  uri.FURI = u" JavaScript:alert(1)";
+  EXPECT_EQ(html.Device.GetURIAction(&uri), u"");
+  // A follow-up action gives the target when the action itself gives none.
+  uri.FNext.Add(std::make_unique<TPdfGotoAction>());
+  static_cast<TPdfGotoAction*>(uri.FNext.GetAction(0))->FDestination.PageNo = 1;
+  EXPECT_EQ(html.Device.GetURIAction(&uri), u"Report_2_Page_1.html");
+  uri.FURI = u"www.example.org";
+  EXPECT_EQ(html.Device.GetURIAction(&uri), u"http://www.example.org");
+}
+
+TEST(HTMLDevice, NavigationModes) {
+  {
+    HtmlDeviceFixture html("nav_none");
+    html.Device.SetOutlineMode(THtmlOutlineMode::omNone);
+    html.Page(1, {});
+    html.Page(2, {});
+    html.Device.DoEndDocument();
+    EXPECT_EQ(html.Processed, (std::vector<std::string>{(html.Out / "Report_2_Page_1.html").string(),
+                                                        (html.Out / "Report_2_Page_2.html").string()}));
+    EXPECT_FALSE(fs::exists(html.Out / "Report_2_Outlines.html"));
+    EXPECT_FALSE(fs::exists(html.Out / "Report_2_Index.html"));
+  }
+  HtmlDeviceFixture html("nav_pdf", THTMLStandard::dtXHTML, test::NumberedPdf(2));
+  html.Device.SetOutlineMode(THtmlOutlineMode::omPDF);
+  html.Page(1, {});
+  html.Page(2, {});
+  html.Device.DoEndDocument();
+  const std::string outlines = test::ReadFileBytes(html.Out / "Report_2_Outlines.xhtml");
+  EXPECT_EQ(outlines.rfind("\xEF\xBB\xBF<?xml", 0), 0u);
+  EXPECT_NE(outlines.find("<li><a href=\"Report_2_Page_1.xhtml\" target=\"navright\">Seite 1</a><br /></li>\n"
+                          "<li><a href=\"Report_2_Page_2.xhtml\" target=\"navright\">Seite 2</a><br /></li>"),
+            std::string::npos)
+      << outlines;
+  const std::string index = test::ReadFileBytes(html.Out / "Report_2_Index.xhtml");
+  EXPECT_NE(index.find("<frame name=\"navright\" src=\"Report_2_Page_1.xhtml\"/>"), std::string::npos) << index;
+  EXPECT_EQ(html.Processed, std::vector<std::string>{(html.Out / "Report_2_Index.xhtml").string()});
+  for (const char* file : {"Report_2_Outlines.xhtml", "Report_2_Index.xhtml", "Report_2_Page_1.xhtml"})
+    EXPECT_EQ(test::RunProgram({"xmllint", "--noout", "--nonet", (html.Out / file).string()}, true).ExitCode, 0)
+        << file;
+}
+
+TEST(HTMLDevice, AnnotationsAndFormFields) {
+  HtmlDeviceFixture html("fields", THTMLStandard::dtXHTML);
+  html.Device.DoBeginPage(1);
+  TTextCommentAnnotation comment;
+  TPopupAnnotation popup;
+  TSquareAnnotation hidden;
+  hidden.FFlags.Include(TGraphicAnnotationFlag::gafHidden);
+  for (TCustomGraphic* quiet : std::vector<TCustomGraphic*>{&comment, &popup, &hidden})
+    html.Device.DoWriteAnnotation(*quiet);
+  EXPECT_EQ(html.Device.GetPageContent(), "");
+
+  TChoiceFieldAnnotation combo, list;
+  combo.FChoiceFieldTypes.Include(TChoiceFieldType::cftCombo);
+  for (TChoiceFieldAnnotation* choice : {&combo, &list}) {
+    choice->FFieldProperties.FFieldType = TWidgetFieldType::wftChoice;
+    choice->FNamesValues = {u"a=one", u"b=two", u"c=three"};
+    choice->FFieldProperties.FFieldValue = u"two";
+  }
+  TButtonFieldAnnotation check;
+  check.FFieldProperties.FFieldType = TWidgetFieldType::wftButton;
+  check.FButtonType = TButtonFieldType::bftCheckbox;
+  check.FFieldProperties.FFieldValue = u"Yes";
+  check.FAppearanceState = u"Yes";
+  TMovieAnnotation movie;
+  movie.FMediaClipName = u"\"><script>x</script>";
+  html.Device.DoWriteAnnotation(combo);
+  const std::string comboText = html.Device.GetPageContent();
+  EXPECT_EQ(comboText.find("size="), std::string::npos) << comboText;
+  EXPECT_NE(comboText.find("<option selected=\"selected\" name=\"b\">two</option>"), std::string::npos) << comboText;
+  html.Device.DoBeginPage(1);
+  html.Device.DoWriteAnnotation(list);
+  EXPECT_NE(html.Device.GetPageContent().find(" size=\"3\"\r\n>"), std::string::npos) << html.Device.GetPageContent();
+  html.Device.DoBeginPage(1);
+  html.Device.DoWriteAnnotation(check);
+  EXPECT_NE(html.Device.GetPageContent().find("<input type=\"checkbox\" name=\"\" value=\"Yes\""), std::string::npos);
+  EXPECT_NE(html.Device.GetPageContent().find(" checked=\"checked\"/>"), std::string::npos) << html.Device.GetPageContent();
+  html.Device.DoBeginPage(1);
+  html.Device.DoWriteAnnotation(movie);
+  const std::string object = html.Device.GetPageContent();
+  EXPECT_NE(object.find("<param name=\"src\" value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"/>"), std::string::npos)
+      << object;
+  EXPECT_EQ(object.find("<script"), std::string::npos);
+
+  // A book has neither form fields nor media.
+  HtmlDeviceFixture book("fields_book", THTMLStandard::dtEPUB);
+  book.Device.DoBeginPage(1);
+  for (TCustomGraphic* left : std::vector<TCustomGraphic*>{&combo, &check, &movie}) book.Device.DoWriteAnnotation(*left);
+  EXPECT_EQ(book.Device.GetPageContent(), "");
+}
+
+}  // namespace
+}  // namespace vl

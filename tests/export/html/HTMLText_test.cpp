@@ -1,0 +1,175 @@
+// The text helpers of the HTML pages, the canvas script and the font classes: exact texts, also
+// under a decimal-comma locale.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "export/html/HTML5Canvas.h"
+#include "export/html/HTMLDocument.h"
+#include "export/html/HTMLFonts.h"
+#include "export/html/HTMLTextUtils.h"
+#include "export/pipeline/Output.Markup.h"
+#include "graphic/Graphic.Path.h"
+
+namespace vl {
+namespace {
+
+void ExpectNumberTexts() {
+  struct Case {
+    float Value;
+    const char* Css;
+  };
+  for (const Case& c : {Case{-1.5f, "-1px"}, Case{2.25f, "2.25px"}, Case{2.9996f, "3.00px"}, Case{12, "12px"},
+                        Case{12.5f, "12.50px"}, Case{10.0005f, "10px"}, Case{10.004f, "10.00px"}, Case{-0.5f, "0px"}})
+    EXPECT_EQ(DoubleToHTML(c.Value), c.Css) << c.Value;
+  EXPECT_EQ(HtmlNumberText(10.5f), "10.50");
+}
+
+TEST(HTMLText, NumbersColoursAndEscapes) {
+  ExpectNumberTexts();
+  EXPECT_EQ(ColorToHtml(0x0000FF), "#FF0000");
+  EXPECT_EQ(ColorToHtml(0xFF8000), "#0080FF");
+  EXPECT_EQ(ColorToHtml(0x1FFFFFFF), "none");
+  EXPECT_EQ(HtmlEncode(u"\t\u0001\"&'<>\f\r\n"), "&#x9;&quot;&amp;&apos;&lt;&gt;&#xC;&#xD;&#xA;");
+  EXPECT_EQ(HtmlEncode(u"ä"), "\xC3\xA4");
+  EXPECT_EQ(HtmlEncode(u"\U0001F600"), "\xF0\x9F\x98\x80");
+  // What XML cannot carry never reaches a file: the XML form drops the form feed too.
+  EXPECT_EQ(MarkupEncode(u"a\f\uFFFE\uFFFFb", false), "ab");
+  EXPECT_EQ(MarkupEncode(std::u16string(u"x") + char16_t(0xD800) + u"y" + char16_t(0xDC00), false),
+            "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+}
+
+TEST(HTMLText, NumbersUnderADecimalCommaLocale) {
+  test::ScopedCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale";
+  ExpectNumberTexts();
+}
+
+void RedRectangle(TPdfPath& path, double AWidth) {
+  path.FFill.FColor.RGB = 0x0000FF;
+  path.FFill.FOpacity = 1;
+  path.FOutline.LineWidth = AWidth;
+  const TPdfPoint p[] = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
+  TPdfShapesSubPath sub;
+  for (int i = 0; i < 3; ++i) sub.Shapes.push_back({TPdfLineType::ltLine, p[i], {}, {}, p[i + 1]});
+  sub.IsClosed = true;
+  path.FShapesList.push_back(sub);
+}
+
+TEST(HTMLCanvas, FilledRectangleAndZeroWidthStroke) {
+  THTML5Canvas canvas;
+  TPdfPath rect(TPathType::ptFill);
+  RedRectangle(rect, 1);
+  canvas.DrawPath(rect, 1);
+  const std::vector<std::string> expected = {
+      "ctx.fillStyle = \"rgba(255,0,0,1)\";", "ctx.lineCap=\"butt\";", "ctx.lineJoin=\"miter\";",
+      "ctx.miterLimit=10;",  // the outline's default
+      "ctx.beginPath();", "ctx.moveTo(10,10);", "ctx.lineTo(50,10);", "ctx.lineTo(50,30);", "ctx.lineTo(10,30);",
+      "ctx.closePath();", "ctx.fill();"};
+  std::vector<std::string> lines = canvas.FContext2D.GetLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], expected[0]);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()),
+            std::vector<std::string>(expected.end() - 7, expected.end()));
+
+  canvas.Clear();
+  TPdfPath stroke(TPathType::ptStroke);
+  RedRectangle(stroke, 0);
+  canvas.DrawPath(stroke, 1);
+  EXPECT_EQ(canvas.FContext2D.GetLines()[0], "ctx.lineWidth=0.50;");
+  EXPECT_EQ(canvas.FContext2D.GetLines().back(), "ctx.stroke();");
+}
+
+TEST(HTMLCanvas, ScriptWrapsTheLines) {
+  THTML5Canvas canvas;
+  canvas.FName = "pdf";
+  EXPECT_EQ(canvas.GetScript("drawPDF"),
+            "function drawPDF() {\r\nvar canvas = document.getElementById('pdf');\r\nif (canvas.getContext){\r\n"
+            "var ctx = canvas.getContext('2d');\r\n} else {\r\nalert(\"HTML 5 Canvas is not supported by your "
+            "browser.\");\r\n}\r\n}\r\n");
+  canvas.FContext2D.StrokeStyle(0x00FF00, 0.5f);
+  EXPECT_EQ(canvas.FContext2D.GetLines().back(), "ctx.strokeStyle = \"rgba(0,255,0,0.50)\";");
+}
+
+TEST(HTMLFonts, ClassesByFamilySizeAndColour) {
+  THtmlFontList fonts;
+  EXPECT_EQ(fonts.GetFont(u"Arial", u"Arial", 0, 12, false).Index, 0);
+  EXPECT_EQ(fonts.GetFont(u"Arial", u"Arial", 0x0000FF, 12, false).Index, 1);
+  EXPECT_EQ(fonts.GetFont(u"Arial", u"Arial", 0, 12.004f, false).Index, 0);
+  EXPECT_EQ(fonts.GetFont(u"Bad\"};<Name>", u"Bad\"};<Name>", 0, 9, false).Index, 2);
+  EXPECT_EQ(fonts.AsHTML(),
+            ".ft0{font-family:\"Arial\";font-size:12px;color:#000000}\r\n"
+            ".ft1{font-family:\"Arial\";font-size:12px;color:#FF0000}\r\n"
+            ".ft2{font-family:\"BadName\";font-size:9px;color:#000000}\r\n");
+  EXPECT_TRUE(IsStandardWebFont(u"times new roman"));
+  EXPECT_FALSE(IsStandardWebFont(u"Liberation Serif"));
+  EXPECT_EQ(FontFileBaseName(u"../x/Liberation Serif"), u"Liberation_Serif");
+}
+
+TEST(HTMLFonts, EmbeddingRules) {
+  const std::filesystem::path dir = test::ScratchDir("html_font_rules");
+  const std::string serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+  if (!std::filesystem::exists(serif)) GTEST_SKIP() << "no Liberation Serif";
+  std::vector<UnicodeString> files;
+  THtmlFontSink sink{UTF8ToString((dir / "Fonts").string()), true,
+                     [&files](const UnicodeString& AFile) { files.push_back(AFile); }};
+  THtmlFontList fonts;
+  fonts.GetFont(u"Arial", u"Arial", 0, 12, true);
+  EXPECT_EQ(fonts.AsEmbeddedFonts(sink), "");
+  // In a book an installed family that the PDF did not bring gets no rule.
+  fonts.GetFont(u"DejaVu Sans", u"DejaVu Sans", 0, 12, true);
+  EXPECT_EQ(fonts.AsEmbeddedFonts(sink), "");
+  fonts.GetFont(u"Liberation Serif", u"Liberation Serif", 0, 12, true, UTF8ToString(serif));
+  EXPECT_EQ(fonts.AsEmbeddedFonts(sink),
+            "@font-face { font-family:\"Liberation Serif\"; src:url(\"./Fonts/Liberation_Serif_.ttf\") "
+            "format(\"truetype\"); }\r\n");
+  EXPECT_EQ(test::ReadFileBytes(dir / "Fonts" / "Liberation_Serif_.ttf"), test::ReadFileBytes(serif));
+  ASSERT_EQ(files.size(), 1u);
+}
+
+std::string Saved(hdm::THTMLDocument& ADocument) {
+  TMemoryStream stream;
+  ADocument.SaveToStream(stream);
+  return stream.Data();
+}
+
+TEST(HTMLDocumentModel, EmptyDocumentsAndTheCanvas) {
+  hdm::THTMLDocument document;
+  EXPECT_EQ(Saved(document),
+            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\"> "
+            "\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\r\n"
+            "<meta name=\"charset\" content=\"UTF-8\">\r\n<style type=\"text/css\">\r\n</style>\r\n</head>\r\n"
+            "<body></body>\r\n</html>");
+  hdm::THTMLDocument xhtml;
+  xhtml.FDocType = hdm::THTMLDocType::dtXHTML11;
+  xhtml.FHeader.FTitle = u"a<b";
+  const std::string text = Saved(xhtml);
+  EXPECT_NE(text.find("<meta name=\"charset\" content=\"UTF-8\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<title>a&lt;b</title>"), std::string::npos);
+  EXPECT_EQ(hdm::SingleToHTML(12), u"12px");
+  EXPECT_EQ(hdm::SingleToHTML(12.5f), u"12.50px");
+  EXPECT_EQ(hdm::SingleToHTML(-1.5f), u"-1px");
+  hdm::THTMLAttributes attributes(false);
+  attributes.Add(u"a", u"1");
+  attributes.Add(u"a", u"2");
+  attributes.SetAttribute(u"B", u"x");
+  attributes.SetAttribute(u"b", u"");
+  EXPECT_EQ(attributes.AsString(), u"a=\"1\" a=\"2\"");
+
+  hdm::THTMLDocument page;
+  THTML5Canvas canvas;
+  canvas.SetSize(20, 10);
+  canvas.FContext2D.BeginPath();
+  canvas.Flush(page);
+  const std::string drawn = Saved(page);
+  EXPECT_NE(drawn.find("<!DOCTYPE html>\r\n<head>\r\n<meta charset=\"UTF-8\">"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("function draw() {"), std::string::npos);
+  EXPECT_NE(drawn.find("<body onload=\"draw();\"><canvas id=\"canvas\" width=\"20\" height=\"10\"></canvas>\r\n</body>"),
+            std::string::npos)
+      << drawn;
+}
+
+}  // namespace
+}  // namespace vl

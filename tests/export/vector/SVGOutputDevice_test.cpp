@@ -1,0 +1,131 @@
+// The SVG device on regions the tests build: groups per region, text render modes, paths by their
+// form, skipped images and the options that switch contents off.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/Graphic.Page.h"
+#include "export/vector/svg/SVGFormatOptions.h"
+#include "export/vector/svg/SVGOutputDevice.h"
+#include "graphic/Graphic.ImageList.h"
+#include "graphic/Graphic.Path.h"
+#include "graphic/TextRegions.h"
+
+namespace vl {
+namespace {
+
+TPdfText* SvgText(const std::u16string& AText, int32_t ARenderMode) {
+  auto* text = new TPdfText();
+  text->FText = AText;
+  text->FBounds = {10, 20, 50, 12};
+  text->FBaseLine = {10, 30};
+  text->FFontSize = 12;
+  text->FTextRender = ARenderMode;
+  text->FFontInfo.FWinFontname = UnicodeString(u"Arial");
+  text->FFontInfo.FFillOpacity = 1;
+  return text;
+}
+
+TPdfPath* Polyline(TPathType AType, bool AGap, double AWidth = 1) {
+  auto* path = new TPdfPath(AType);
+  path->FOutline.LineWidth = AWidth;
+  TPdfShapesSubPath sub;
+  const TPdfPoint p[] = {{10, 10}, {50, 40}, {90, 10}, {130, 40}};
+  sub.Shapes.push_back({TPdfLineType::ltLine, p[0], {}, {}, p[1]});
+  sub.Shapes.push_back({TPdfLineType::ltLine, AGap ? p[2] : p[1], {}, {}, p[3]});
+  path->FShapesList.push_back(sub);
+  return path;
+}
+
+struct SvgDeviceFixture {
+  TSVGOutputDevice Device;
+  TCustomGraphicRegion Region;
+
+  SvgDeviceFixture() {
+    Region.FFreeObjects = true;
+    Device.GetPage().InitPage({0, 0, 595, 842}, {0, 0, 595, 842}, false, 0, 1, 1);
+    Device.DoBeginPage(1);
+  }
+  std::string Write() {
+    Device.DoWriteRegion(Region);
+    return Device.GetSVG().SaveToString();
+  }
+};
+
+size_t Count(const std::string& AText, const std::string& APart) {
+  size_t count = 0;
+  for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + 1)) ++count;
+  return count;
+}
+
+TEST(SVGDevice, TextRenderModes) {
+  SvgDeviceFixture svg;
+  svg.Region.Add(SvgText(u"Filled", 0));
+  svg.Region.Add(SvgText(u"Invisible", 3));
+  svg.Region.Add(SvgText(u"Outlined", 1));
+  const std::string text = svg.Write();
+  EXPECT_NE(text.find("<text x=\"10\" y=\"30\" font-family=\"Arial\" font-size=\"12.00\" fill=\"black\" "
+                      "fill-opacity=\"1.00\" letter-spacing=\"0.0\">Filled</text>"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("fill=\"none\" letter-spacing=\"0.0\">Invisible</text>"), std::string::npos) << text;
+  EXPECT_NE(text.find("fill=\"none\" stroke=\"black\" stroke-width=\"0.0\" stroke-opacity=\"0.0\" "
+                      "letter-spacing=\"0.0\">Outlined"),
+            std::string::npos)
+      << text;
+}
+
+TEST(SVGDevice, ScaledAndTurnedTextKeepsItsBaseLinePoint) {
+  SvgDeviceFixture svg;
+  TPdfText* text = SvgText(u"Wide", 0);
+  text->FHorizScaling = 1.5f;
+  text->FFontInfo.FAngle = 90;
+  svg.Region.Add(text);
+  EXPECT_NE(svg.Write().find("<text x=\"0.0\" y=\"0.0\" font-family=\"Arial\""), std::string::npos);
+  EXPECT_NE(svg.Write().find("transform=\"translate(10, 30) rotate(-90) scale(1.5, 1)\">Wide"), std::string::npos)
+      << svg.Write();
+}
+
+TEST(SVGDevice, PolylinesSplitAtGapsOnlyWhenStroked) {
+  struct Case {
+    TPathType Type;
+    bool Gap;
+    size_t Polylines;
+  };
+  for (const Case& c : {Case{TPathType::ptStroke, true, 2}, Case{TPathType::ptFill, true, 1},
+                        Case{TPathType::ptStroke, false, 1}}) {
+    SvgDeviceFixture svg;
+    svg.Region.Add(Polyline(c.Type, c.Gap));
+    EXPECT_EQ(Count(svg.Write(), "<polyline "), c.Polylines) << static_cast<int>(c.Type) << c.Gap;
+  }
+  SvgDeviceFixture hairline;
+  hairline.Region.Add(Polyline(TPathType::ptStroke, false, 0));
+  EXPECT_NE(hairline.Write().find("stroke-width=\"0.5\""), std::string::npos) << hairline.Write();
+}
+
+TEST(SVGDevice, ContentsOffLeaveEmptyGroups) {
+  SvgDeviceFixture svg;
+  TSVGFormatOptions options;
+  options.FSVGDrawingOptions = {};
+  OptionsToDevice(options, svg.Device);
+  svg.Region.Add(SvgText(u"Text", 0));
+  svg.Region.Add(Polyline(TPathType::ptStroke, false));
+  svg.Device.DoWriteRegion(svg.Region);
+  const std::string text = svg.Write();
+  EXPECT_EQ(Count(text, "<g>\r\n</g>\r\n"), 2u) << text;
+  EXPECT_EQ(text.find("<text"), std::string::npos);
+  EXPECT_EQ(svg.Device.GetOutputFileExtension(), u".svg");
+}
+
+TEST(SVGDevice, NarrowImageIsSkipped) {
+  SvgDeviceFixture svg;
+  TPdfImageList images;
+  TPdfImage image(&images);
+  image.FBounds = {10, 10, 10.4, 50};
+  TSVGGroup group;
+  svg.Device.WriteImage(image, group);
+  EXPECT_EQ(group.Count(), 0);
+}
+
+}  // namespace
+}  // namespace vl
