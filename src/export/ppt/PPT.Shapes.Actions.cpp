@@ -54,12 +54,6 @@ TEscherClientData* ClientDataOf(TCustomShape& AShape) {
   return AShape.GetOrAddRecord<TEscherClientData>(rtEscherClientData);
 }
 
-template <class T>
-T* GetOrAdd(TCustomRecordContainer& AContainer, uint16_t AType) {
-  if (auto* found = AContainer.FindAs<T>(AType)) return found;
-  return AContainer.AddNew<T>();
-}
-
 // The ids of external objects count on from the list's seed, which hyperlinks raise as well.
 int32_t NextExternalObjectId(TExObjList& AList) {
   const bool has_objects = AList.Count() > AList.Count(rtExObjListAtom);
@@ -93,7 +87,7 @@ TInteractiveInfoAtom* TActionSetting::GetInteractiveInfoAtom() {
     container = data->AddNew<TInteractiveInfoContainer>();
     container->SetInstance(static_cast<uint16_t>(instance));
   }
-  return GetOrAdd<TInteractiveInfoAtom>(*container, 4083);
+  return GetOrAddChild<TInteractiveInfoAtom>(*container, 4083);
 }
 
 void TActionSetting::SetAction(TPPtActionType Value) {
@@ -160,13 +154,13 @@ void TSoundFormat::ImportFromStream(TStream& Stream) {
   TSoundData* data = FSound->GetSoundData();
   data->ImportFromStream(Stream);
   TEscherClientData* client = ClientDataOf(FShape);
-  auto* reference = GetOrAdd<TExObjRefAtom>(*client, 3009);
+  auto* reference = GetOrAddChild<TExObjRefAtom>(*client, 3009);
   TExObjList* list = owner->GetExObjList();
-  auto* wave = GetOrAdd<TExWAVAudioEmbedded>(*list, 4111);
+  auto* wave = GetOrAddChild<TExWAVAudioEmbedded>(*list, 4111);
   const int32_t id = wave->AddSoundReference(count, data->GetSoundLength());
   list->SetObjectSeed(id);
   reference->ExternalObjectID = id;
-  auto* animation = GetOrAdd<TAnimationInfoContainer>(*client, 4116);
+  auto* animation = GetOrAddChild<TAnimationInfoContainer>(*client, 4116);
   if (!client->Find(4081)) animation->AddNew<TAnimationInfoAtom>();
   TActionSetting& click = FShape.ActionSettings().Item(TPptMouseActivation::maMouseClick);
   click.SetAction(TPPtActionType::atActionPlay);
@@ -195,7 +189,7 @@ TPictureShape* TShapes::AddMediaObject(const UnicodeString& AFilename, float ALe
   placeholder.Clear(0xFF7F7F7F);
   TPictureShape* picture = AddPNGFromBitmap(&placeholder, ALeft, ATop, ALeft + AWidth, ATop + AHeight);
   auto* client = picture->GetOrAddRecord<TEscherClientData>(rtEscherClientData);
-  GetOrAdd<TExObjRefAtom>(*client, 3009)->ExternalObjectID = id;
+  GetOrAddChild<TExObjRefAtom>(*client, 3009)->ExternalObjectID = id;
   picture->ActionSettings().Item(TPptMouseActivation::maMouseClick).SetAction(TPPtActionType::atActionPlay);
   picture->Fill().SetForegroundColor(clNone);
   return picture;

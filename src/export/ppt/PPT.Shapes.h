@@ -60,6 +60,13 @@ struct TFreeFormSegment {
 };
 using TFreeFormSegments = std::vector<TFreeFormSegment>;
 
+// The container's first child of the type, appended when missing.
+template <class T>
+T* GetOrAddChild(TCustomRecordContainer& AContainer, uint16_t AType) {
+  if (auto* found = AContainer.FindAs<T>(AType)) return found;
+  return AContainer.AddNew<T>();
+}
+
 // Request codes of AddAutoForm for shapes written with shape type 0.
 constexpr uint32_t kPolygonShapeType = 254;
 constexpr uint32_t kFreeFormShapeType = 255;
@@ -90,10 +97,7 @@ class TCustomShape {
   void SetComplexText(uint16_t AId, const UnicodeString& AText);
   // The shape container's first record of the type, appended when missing.
   template <class T>
-  T* GetOrAddRecord(uint16_t AType) {
-    if (auto* found = FContainer->FindAs<T>(AType)) return found;
-    return FContainer->AddNew<T>();
-  }
+  T* GetOrAddRecord(uint16_t AType);
 
  private:
   TCustomShape* FParent;
@@ -102,6 +106,11 @@ class TCustomShape {
   std::unique_ptr<TActionSettings> FActionSettings;
   std::unique_ptr<TSoundFormat> FSoundFormat;
 };
+
+template <class T>
+T* TCustomShape::GetOrAddRecord(uint16_t AType) {
+  return GetOrAddChild<T>(*FContainer, AType);
+}
 
 class TCustomSimpleShape;
 
