@@ -9,6 +9,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/TranslateFmtStr.h"
+#include "platform/Vellicor.ExportUtils.h"
 #include "word/WordML.Document.h"
 #include "word/WordML.Styles.h"
 
@@ -17,15 +18,6 @@ namespace vl {
 namespace {
 
 constexpr int32_t kMaxPageTwips = 31500;
-
-
-// The running program's file name, cut before its first ".".
-UnicodeString ProgramName() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const UnicodeString name = UTF8ToString(error ? std::string("vellicor") : program.filename().string());
-  return name.substr(0, name.find(u'.'));
-}
 
 }  // namespace
 
@@ -95,9 +87,7 @@ void TNativeWordAdapter::SetPageMargin(const TPdfRect& AMargin) {
 }
 
 UnicodeString TNativeWordAdapter::DocumentDescription(const UnicodeString& AOriginalFileName) {
-  const UnicodeString program = ProgramName() + u" " + GetBuildInfo(UnicodeString()) + u" ";
-  const UnicodeString file = UTF8ToString(std::filesystem::path(StringToUTF8(AOriginalFileName)).filename().string());
-  return TranslateFormat(u"Exportiert mit %s. Datei: %s", {program, file});
+  return ExportComment(AOriginalFileName);
 }
 
 void TNativeWordAdapter::SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& AOriginalFileName) {
