@@ -19,17 +19,7 @@ namespace vl {
 
 namespace {
 
-constexpr int kControlPointSize = 13;
 constexpr int kFrameMargin = 35;
-
-template <class TControl>
-TControl* PlaceControl(TControl* AControl, int AX, int AY) {
-  AControl->move(AX, AY);
-  QFont font = AControl->font();
-  font.setPointSize(kControlPointSize);
-  AControl->setFont(font);
-  return AControl;
-}
 
 QSpinBox* CountSpinBox(QWidget* AParent, int AX, int AY) {
   auto* box = PlaceControl(new QSpinBox(AParent), AX, AY);
