@@ -2,6 +2,7 @@
 // Page renderings compared with a reference renderer run as a black box (pdftoppm, mutool draw):
 // both images are compared on their common top-left area by the mean absolute difference of R, G
 // and B (0-255) and by the share of pixels where some channel differs by more than 64.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,46 @@ inline bool MutoolPage(const std::filesystem::path& AFile, int32_t APage, int32_
        std::to_string(APage)},
       AFile);
   return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
+}
+
+// Ink: a pixel some channel of which is darker than 160. Each image's ink, dilated by ARadius pixels,
+// covers a share of the other's ink on the common top-left area; the smaller share. 1 when neither
+// has ink.
+inline double InkOverlap(const TRgbImage& A, const TRgbImage& B, int32_t ARadius = 2) {
+  const int32_t width = std::min(A.Width, B.Width), height = std::min(A.Height, B.Height);
+  if (width <= 0 || height <= 0) return 0;
+  const auto ink = [width, height](const TRgbImage& AImage) {
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = &AImage.Rgb[(static_cast<size_t>(y) * AImage.Width + x) * 3];
+        mask[static_cast<size_t>(y) * width + x] = std::min({p[0], p[1], p[2]}) < 160;
+      }
+    return mask;
+  };
+  const auto dilated = [width, height, ARadius](const std::vector<uint8_t>& AMask) {
+    std::vector<uint8_t> rows(AMask.size()), result(AMask.size());
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t d = -ARadius; d <= ARadius && !rows[static_cast<size_t>(y) * width + x]; ++d)
+          if (x + d >= 0 && x + d < width && AMask[static_cast<size_t>(y) * width + x + d]) rows[static_cast<size_t>(y) * width + x] = 1;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t d = -ARadius; d <= ARadius && !result[static_cast<size_t>(y) * width + x]; ++d)
+          if (y + d >= 0 && y + d < height && rows[static_cast<size_t>(y + d) * width + x]) result[static_cast<size_t>(y) * width + x] = 1;
+    return result;
+  };
+  const std::vector<uint8_t> a = ink(A), b = ink(B), wideA = dilated(a), wideB = dilated(b);
+  const auto covered = [](const std::vector<uint8_t>& AInk, const std::vector<uint8_t>& AOther) {
+    size_t total = 0, hit = 0;
+    for (size_t i = 0; i < AInk.size(); ++i)
+      if (AInk[i]) {
+        ++total;
+        hit += AOther[i];
+      }
+    return total == 0 ? 1.0 : static_cast<double>(hit) / static_cast<double>(total);
+  };
+  return std::min(covered(a, wideB), covered(b, wideA));
 }
 
 inline std::string DescribeDifference(const TPageDifference& D) {
