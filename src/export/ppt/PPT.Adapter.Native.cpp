@@ -112,7 +112,9 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
     auto* ruler = FTextShape->TextboxRecord()->FindAs<TTextRulerAtom>(rtTextRulerAtom);
     const bool tab = ATabBefore && !AText.FText.empty() && ruler && ruler->TabStops().Count() > 0;
     range = FTextShape->TextRanges().Add();
-    range->SetText(tab ? u"\t" + AText.FText : AText.FText);
+    // Without a tab stop to go to, the gap is kept as a space, so that the words stay apart.
+    const bool space = ATabBefore && !tab && !AText.FText.empty();
+    range->SetText(tab ? u"\t" + AText.FText : (space ? u" " + AText.FText : AText.FText));
   } else if (range) {
     range->SetText(range->GetText() + AText.FText);
   }

@@ -196,8 +196,10 @@ void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
     double previous = rect.Left;
     for (int32_t k = 0; k < line->GetCount(); ++k) {
       TPdfText& text = *line->GetList(k);
+      // A text without anchor position (-1) is anchored at its left edge.
       if (previous + 0.1 < text.FBounds.Left)
-        TPdfTextLineRegion::AddTab(tabs, text.FAnchorPosition, TabTypeOf(text.GetHorzAlign()));
+        TPdfTextLineRegion::AddTab(tabs, text.FAnchorPosition >= 0 ? text.FAnchorPosition : text.FBounds.Left,
+                                   TabTypeOf(text.GetHorzAlign()));
       previous = RightOf(text);
     }
     TPdfTextLineRegion::SortTabs(tabs);
