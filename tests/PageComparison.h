@@ -2,6 +2,7 @@
 // Page renderings compared with a reference renderer run as a black box (pdftoppm, mutool draw):
 // both images are compared on their common top-left area by the mean absolute difference of R, G
 // and B (0-255) and by the share of pixels where some channel differs by more than 64.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,41 +131,44 @@ inline bool MutoolPage(const std::filesystem::path& AFile, int32_t APage, int32_
   return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
 }
 
-// How far the ink of two renderings lies in the same places, for renderings whose fonts and anti-aliasing
-// differ: both binarised at 128 (dark below it) and dilated by two pixels; the smaller of the shares of
-// each side's dark pixels that the other side's dilated ink covers. 1 when neither has ink.
-inline double InkOverlap(const TRgbImage& AOurs, const TRgbImage& AReference, int32_t ARadius = 2) {
-  const int32_t w = std::min(AOurs.Width, AReference.Width), h = std::min(AOurs.Height, AReference.Height);
-  if (w <= 0 || h <= 0) return 0;
-  auto dark = [w, h](const TRgbImage& AImage) {
-    std::vector<uint8_t> ink(size_t(w) * h);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const uint8_t* p = AImage.Rgb.data() + size_t{3} * (size_t(y) * AImage.Width + x);
-        ink[size_t(y) * w + x] = (p[0] * 77 + p[1] * 150 + p[2] * 29) / 256 < 128;
+// Ink: a pixel some channel of which is darker than 160. Each image's ink, dilated by ARadius pixels,
+// covers a share of the other's ink on the common top-left area; the smaller share. 1 when neither
+// has ink.
+inline double InkOverlap(const TRgbImage& A, const TRgbImage& B, int32_t ARadius = 2) {
+  const int32_t width = std::min(A.Width, B.Width), height = std::min(A.Height, B.Height);
+  if (width <= 0 || height <= 0) return 0;
+  const auto ink = [width, height](const TRgbImage& AImage) {
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = &AImage.Rgb[(static_cast<size_t>(y) * AImage.Width + x) * 3];
+        mask[static_cast<size_t>(y) * width + x] = std::min({p[0], p[1], p[2]}) < 160;
       }
-    return ink;
+    return mask;
   };
-  auto dilated = [w, h, ARadius](const std::vector<uint8_t>& AInk) {
-    std::vector<uint8_t> grown(AInk.size());
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        if (!AInk[size_t(y) * w + x]) continue;
-        for (int32_t yy = std::max(0, y - ARadius); yy <= std::min(h - 1, y + ARadius); ++yy)
-          for (int32_t xx = std::max(0, x - ARadius); xx <= std::min(w - 1, x + ARadius); ++xx)
-            grown[size_t(yy) * w + xx] = 1;
-      }
-    return grown;
+  const auto dilated = [width, height, ARadius](const std::vector<uint8_t>& AMask) {
+    std::vector<uint8_t> rows(AMask.size()), result(AMask.size());
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t d = -ARadius; d <= ARadius && !rows[static_cast<size_t>(y) * width + x]; ++d)
+          if (x + d >= 0 && x + d < width && AMask[static_cast<size_t>(y) * width + x + d]) rows[static_cast<size_t>(y) * width + x] = 1;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t d = -ARadius; d <= ARadius && !result[static_cast<size_t>(y) * width + x]; ++d)
+          if (y + d >= 0 && y + d < height && rows[static_cast<size_t>(y + d) * width + x]) result[static_cast<size_t>(y) * width + x] = 1;
+    return result;
   };
-  const std::vector<uint8_t> ours = dark(AOurs), reference = dark(AReference);
-  const std::vector<uint8_t> oursGrown = dilated(ours), referenceGrown = dilated(reference);
-  auto covered = [](const std::vector<uint8_t>& AInk, const std::vector<uint8_t>& AOther) {
-    int64_t ink = 0, hit = 0;
+  const std::vector<uint8_t> a = ink(A), b = ink(B), wideA = dilated(a), wideB = dilated(b);
+  const auto covered = [](const std::vector<uint8_t>& AInk, const std::vector<uint8_t>& AOther) {
+    size_t total = 0, hit = 0;
     for (size_t i = 0; i < AInk.size(); ++i)
-      if (AInk[i]) ++ink, hit += AOther[i];
-    return ink == 0 ? 1.0 : double(hit) / double(ink);
+      if (AInk[i]) {
+        ++total;
+        hit += AOther[i];
+      }
+    return total == 0 ? 1.0 : static_cast<double>(hit) / static_cast<double>(total);
   };
-  return std::min(covered(ours, referenceGrown), covered(reference, oursGrown));
+  return std::min(covered(a, wideB), covered(b, wideA));
 }
 
 // A PNG file as a PPM image, through ImageMagick; the area from (ALeft, ATop) of the given size when one is given.

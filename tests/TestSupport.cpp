@@ -378,7 +378,9 @@ std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibr
   std::vector<fs::path> results;
   std::vector<std::string> keys;
   for (const TLibreOfficeJob& job : jobs) {
-    keys.push_back(StringToUTF8(EncodeBinToHexStr(crypto::Sha256(job.Document + '\0' + job.Filter + '\0' + identity))));
+    const std::string in_filter = job.InFilter.empty() ? "" : job.InFilter + '\0';
+    keys.push_back(StringToUTF8(
+        EncodeBinToHexStr(crypto::Sha256(job.Document + '\0' + job.Filter + '\0' + in_filter + identity))));
     results.push_back(cache / (keys.back() + "." + job.Filter.substr(0, job.Filter.find(':'))));
   }
   const auto missing = [&](size_t k) { return !fs::exists(results[k]); };
@@ -390,16 +392,18 @@ std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibr
     const ScopedFileLock lock(cache / "soffice.lock");
     const fs::path work = cache / ("work-" + std::to_string(getpid()));
     const fs::path profile = fs::absolute(cache / "profile");
-    std::set<std::string> filters;
-    for (size_t k : todo) filters.insert(jobs[k].Filter);
-    for (const std::string& filter : filters) {
+    std::set<std::pair<std::string, std::string>> filters;
+    for (size_t k : todo) filters.insert({jobs[k].InFilter, jobs[k].Filter});
+    for (const auto& [in_filter, filter] : filters) {
       fs::remove_all(work);
       fs::create_directories(work / "in");
-      std::vector<std::string> args{"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(),
-                                    "--convert-to", filter, "--outdir", (work / "out").string()};
+      std::vector<std::string> args{"soffice", "--headless", "-env:UserInstallation=file://" + profile.string()};
+      if (!in_filter.empty()) args.push_back("--infilter=" + in_filter);
+      args.insert(args.end(), {"--convert-to", filter, "--outdir", (work / "out").string()});
       std::set<std::string> written;
       for (size_t k : todo) {
-        if (jobs[k].Filter != filter || !missing(k) || !written.insert(keys[k]).second) continue;
+        if (jobs[k].Filter != filter || jobs[k].InFilter != in_filter || !missing(k) || !written.insert(keys[k]).second)
+          continue;
         const fs::path input = work / "in" / (keys[k] + "." + jobs[k].Extension);
         std::ofstream(input, std::ios::binary) << jobs[k].Document;
         args.push_back(input.string());
@@ -409,7 +413,7 @@ std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibr
       RunProgram(args, false, {}, {}, ReferenceTimeLimit() * static_cast<int64_t>(written.size()));
       for (size_t k : todo) {
         const fs::path made = work / "out" / results[k].filename();
-        if (jobs[k].Filter == filter && fs::exists(made)) fs::rename(made, results[k]);
+        if (jobs[k].Filter == filter && jobs[k].InFilter == in_filter && fs::exists(made)) fs::rename(made, results[k]);
       }
     }
     fs::remove_all(work);

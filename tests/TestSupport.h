@@ -132,11 +132,13 @@ inline const char* const kLibreOfficeTaggedPdf =
     "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
 
 // One document for LibreOffice: its bytes, the extension of its file and the filter, whose first part
-// before ":" is the result's extension.
+// before ":" is the result's extension; optionally the filter that reads it (--infilter), without which
+// LibreOffice opens a file it cannot read as plain text.
 struct TLibreOfficeJob {
   std::string Document;
   std::string Extension;
   std::string Filter;
+  std::string InFilter = {};
 };
 
 // LibreOffice's conversions of the documents, in their order, each kept in ReferenceCacheDir() by the

@@ -8,6 +8,7 @@
 #include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
+#include "export/ppt/PPTFormatOptions.h"
 #include "export/vector/svg/SVGFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
@@ -22,6 +23,7 @@ void RegisterExportFormats() {
   excel::RegisterExcelExportFormats();
   RegisterHTMLExportFormats();
   RegisterSVGExportFormat();
+  ppt::RegisterPptExportFormat();
 }
 
 namespace {

@@ -13,6 +13,10 @@ namespace vl {
 // else 2; 0 and NaN give "0.0"; values beyond ±2147483646 are clamped to ±2147483647.
 UnicodeString DoubleToStr(double value);
 
+// The comment of an exported document's summary: "Exportiert mit <program> <version> . Datei: <file>",
+// the PDF's file name without its folder.
+UnicodeString ExportComment(const UnicodeString& AOriginalFileName);
+
 // The product variant fixed at build time; this system is variant 0.
 uint8_t GetProductType();
 

@@ -7,6 +7,7 @@
 #include "PPT.Records.ExObjects.h"
 #include "PPT.Records.FieldAtom.h"
 #include "PPT.Records.Slides.h"
+#include "PPT.Records.Text.h"
 
 namespace vl::ppt {
 
@@ -292,7 +293,20 @@ void RegisterPowerPointRecords() {
   RegisterRecordClass(4044, NewRecordOf<TExEmbedContainer>);
   RegisterRecordClass(4045, NewRecordOf<TExEmbedAtom>);
   RegisterRecordClass(4050, NewRecordOf<TSrKinsokuAtom>);
-  // The text record types (3998 to 4010, 4024, 4026) stay with the fallback until their classes come.
+  RegisterRecordClass(rtOutlineTextRefAtom, NewRecordOf<TOutlineTextRefAtom>);
+  RegisterRecordClass(rtTextHeaderAtom, NewRecordOf<TTextHeaderAtom>);
+  RegisterRecordClass(rtTextCharsAtom, NewRecordOf<TTextCharsAtom>);
+  RegisterRecordClass(rtStyleTextPropAtom, NewRecordOf<TStyleTextPropAtom>);
+  RegisterRecordClass(rtMasterTextPropAtom, NewRecordOf<TMasterTextPropAtom>);
+  RegisterRecordClass(rtTxMasterStyleAtom, NewRecordOf<TTxMasterStyleAtom>);
+  RegisterRecordClass(rtTxCFExceptionAtom, NewRecordOf<TTxCFExceptionAtom>);
+  RegisterRecordClass(rtTxPFExceptionAtom, NewRecordOf<TTxPFExceptionAtom>);
+  RegisterRecordClass(rtTextRulerAtom, NewRecordOf<TTextRulerAtom>);
+  RegisterRecordClass(rtTextBytesAtom, NewRecordOf<TTextBytesAtom>);
+  RegisterRecordClass(rtTxSpecialInfoAtom, NewRecordOf<TTxSpecialInfoAtom>);
+  RegisterRecordClass(rtTextSpecInfoAtom, NewRecordOf<TTextSpecInfoAtom>);
+  RegisterRecordClass(rtFontEmbedData, NewRecordOf<TFontEmbedData>);
+  RegisterRecordClass(rtCStringAtom, NewRecordOf<TCStringAtom>);
   RegisterRecordClass(4063, NewRecordOf<TTxInteractiveInfoAtom>);
   RegisterRecordClass(4058, NewRecordOf<THeadersFootersAtom>);
   RegisterRecordClass(rtMainMaster, NewRecordOf<TMainMaster>);

@@ -1,5 +1,6 @@
 #pragma once
 // The operating system's user-interface font on the frames and dialogs: Qt's general system font.
+#include <QFont>
 #include <QString>
 
 #include "platform/KV_SysUtils.h"
@@ -35,6 +36,17 @@ double GetWidthOfText(const UnicodeString& AText, const QFont& AFont);
 // When a previous frame is given and the host holds exactly one widget, that widget goes back to the
 // previous frame; then the content fills the host.
 void EmbeddLayout(QWidget& AHost, QWidget* AContent, QWidget* APreviousFrame);
+
+// Places a control of an options frame at (AX, AY) in the frames' control font size.
+template <class TControl>
+TControl* PlaceControl(TControl* AControl, int AX, int AY) {
+  constexpr int kControlPointSize = 13;
+  AControl->move(AX, AY);
+  QFont font = AControl->font();
+  font.setPointSize(kControlPointSize);
+  AControl->setFont(font);
+  return AControl;
+}
 
 QString ToQString(const UnicodeString& AText);
 UnicodeString FromQString(const QString& AText);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kFrameMargin = 35;
 
-
 QSpinBox* CountSpinBox(QWidget* AParent, int AX, int AY) {
   auto* box = PlaceFrameControl(new QSpinBox(AParent), AX, AY);
   box->setRange(0, 500);

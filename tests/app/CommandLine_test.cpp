@@ -172,7 +172,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, html, epub, svg, xyz", "-o, --output-dir DIR",
+  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, html, epub, svg, ppt, xyz", "-o, --output-dir DIR",
                            "--password-file FILE", "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8",
                            "--chars-per-row N", "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
                            "--mode paragraph|columns|textbox|flow", "--build-tables yes|no", "--suppress-images yes|no", "--drawings-as-image yes|no",
@@ -183,7 +183,8 @@ TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
                            "--mode page|tables", "--one-sheet yes|no", "--draw-shapes yes|no", "Format html: HTML pages",
                            "--standard html401|xhtml|html5", "--outline-mode pdf|thumbs|simple|none",
                            "--page-dpi 72|96|100|300|600", "Format epub: EPUB 2 books", "Format svg: SVG drawings",
-                           "--svg-drawing-options texts,paths,images,annots"})
+                           "--svg-drawing-options texts,paths,images,annots", "Format ppt: PowerPoint 97-2003 presentations",
+                           "--export-images yes|no"})
     EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
 }
 

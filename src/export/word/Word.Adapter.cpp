@@ -9,6 +9,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/TranslateFmtStr.h"
+#include "platform/Vellicor.ExportUtils.h"
 #include "word/WordML.Document.h"
 #include "word/WordML.Shapes.h"
 #include "word/WordML.Styles.h"
@@ -88,9 +89,7 @@ void TNativeWordAdapter::SetPageMargin(const TPdfRect& AMargin) {
 }
 
 UnicodeString TNativeWordAdapter::DocumentDescription(const UnicodeString& AOriginalFileName) {
-  const UnicodeString program = ProgramName() + u" " + GetBuildInfo(UnicodeString()) + u" ";
-  const UnicodeString file = UTF8ToString(std::filesystem::path(StringToUTF8(AOriginalFileName)).filename().string());
-  return TranslateFormat(u"Exportiert mit %s. Datei: %s", {program, file});
+  return ExportComment(AOriginalFileName);
 }
 
 void TNativeWordAdapter::SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& AOriginalFileName) {

@@ -1,0 +1,66 @@
+#pragma once
+// The export device of the PowerPoint format: one slide per page, one text box per text line,
+// pictures, shapes for paths, the background colour and media clips, handed to the presentation
+// adapter in the order of the page.
+#include <memory>
+
+#include "PPT.Adapter.h"
+#include "export/pipeline/CustomOutputDevice.h"
+
+namespace vl {
+class TPdfTextBlockRegion;
+class TPdfTextLineRegion;
+class TCustomGraphicAnnotation;
+}  // namespace vl
+
+namespace vl::ppt {
+
+class TPptOutputDevice : public TCustomOutputDevice {
+ public:
+  TPptOutputDevice();
+  ~TPptOutputDevice() override;
+
+  TCustomPowerPointAdapter* GetAdapter() const { return FPowerPoint.get(); }
+  // Gives the device another adapter; for tests.
+  void SetAdapter(std::unique_ptr<TCustomPowerPointAdapter> AAdapter) { FPowerPoint = std::move(AAdapter); }
+
+  void DoUpdateRenderOptions() override;
+  void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) override;
+  void DoBeginDocument() override;
+  void DoBeginPage(int32_t APageNo) override;
+  double DoGetPageScaleFactor(double AWidth, double AHeight) override;
+  void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
+  void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+  void DoWriteAnnotation(TCustomGraphic& AAnnotation) override;
+  bool DoPaintBackgroundImage(TBackgroundImageRenderOptions& ARenderOptions, float& AScaleFactor) override;
+  UnicodeString GetOutputFileExtension() override;
+
+  // The options, set by the options function before the document starts.
+  TSubSuperScriptType FCurrentSubSuperScript = TSubSuperScriptType::ssNone;
+  bool FProcessDrawings = true;
+  bool FFontEmbedding = false;
+  TPptFileType FFileType = TPptFileType::pptNative;
+  bool FGrayScale = false;
+  bool FUseSubSuperScript = false;
+  bool FExportImages = true;
+
+ private:
+  void WriteRegionElements(TCustomGraphicRegion& ARegion);
+  void WriteTextBlock(TPdfTextBlockRegion* ABlock);
+  void WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock);
+  void WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock);
+  void WriteLineTexts(TPdfTextLineRegion& ALine, const TPdfRect& ALineRect, double ABlockTop, double ABlockBottom);
+  void WriteMediaAnnotation(TCustomGraphicAnnotation& AAnnotation);
+  // The data under the name's last path component in the output folder, never replacing a file; a
+  // taken name gets a number. The file's name, empty when nothing was written.
+  UnicodeString SaveMediaFile(const UnicodeString& AName, const std::string& AData);
+  std::unique_ptr<TCustomPowerPointAdapter> FPowerPoint;
+};
+
+// The last path component of a name from the PDF; empty for "." and "..".
+UnicodeString MediaFileName(const UnicodeString& AName);
+
+// Makes the PowerPoint device the one of its format; the program calls it once at its start.
+void RegisterPptOutputDevice();
+
+}  // namespace vl::ppt

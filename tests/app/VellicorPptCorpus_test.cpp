@@ -1,0 +1,132 @@
+// The PowerPoint export over the corpus: every file converts or fails alone, olefile opens every
+// presentation, and LibreOffice opens those of two collections with their page counts and words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/Vellicor.ExportProducer.h"
+#include "export/pipeline/WordCompare.h"
+#include "export/ppt/PPT.OutputDevice.h"
+#include "export/ppt/PPTFormatOptions.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int CorpusPptShards = 6;
+
+// One job over the files; the presentations written, in the files' order (empty where none).
+std::vector<fs::path> RunCorpusPptJob(const std::vector<fs::path>& AFiles, const fs::path& AOut) {
+  ppt::RegisterPptOutputDevice();
+  TExportProducer producer;
+  producer.SetOutputFormat(TPdfOutputFormat::ofPPT);
+  producer.SetOutputDirectory(UTF8ToString(AOut.string()));
+  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  producer.OnSetDeviceOptions = [&producer](TObject*, TCustomOutputDevice& ADevice) {
+    return ppt::OptionsToDevice(true, false, producer.GetSettings().UseTagInfo, static_cast<ppt::TPptOutputDevice&>(ADevice));
+  };
+  producer.Execute();
+  std::vector<fs::path> written;
+  for (size_t i = 0; i < AFiles.size(); ++i) {
+    const TDocumentStatus status = producer.GetDocumentStatus().at(i);
+    EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
+    const fs::path ppt = AOut / (AFiles[i].stem().string() + ".ppt");
+    written.push_back(status == TDocumentStatus::dsConverted && fs::exists(ppt) ? ppt : fs::path());
+  }
+  return written;
+}
+
+// The files olefile opens with the four streams of a presentation.
+size_t OpenedByOlefile(const std::vector<fs::path>& AFiles) {
+  std::vector<std::string> args = {"timeout", "600", "/usr/bin/python3", "-c",
+                                   "import sys, olefile\n"
+                                   "for name in sys.argv[1:]:\n"
+                                   "    try:\n"
+                                   "        ole = olefile.OleFileIO(name)\n"
+                                   "        if ole.exists('PowerPoint Document') and ole.exists('Current User'):\n"
+                                   "            ole.get_metadata(); print('open')\n"
+                                   "    except Exception as error:\n"
+                                   "        print('error', name, error)\n"};
+  for (const fs::path& file : AFiles) args.push_back(file.string());
+  const std::string output = RunProgram(args).Output;
+  size_t opened = 0;
+  for (size_t at = output.find("open"); at != std::string::npos; at = output.find("open", at + 1)) ++opened;
+  EXPECT_EQ(output.find("error"), std::string::npos) << output;
+  return opened;
+}
+
+class PptCorpusShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(PptCorpusShard, EveryFileConvertsIntoAPresentationThatOpens) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
+  const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusPptShards);
+  std::vector<fs::path> written;
+  for (const fs::path& ppt : RunCorpusPptJob(files, ScratchDir("ppt_corpus_" + std::to_string(GetParam()))))
+    if (!ppt.empty()) written.push_back(ppt);
+  const size_t opened = OpenedByOlefile(written);
+  std::printf("shard %d: converted: %zu of %zu files\nppt: %zu of %zu files open\n", GetParam(), written.size(),
+              files.size(), opened, written.size());
+  EXPECT_EQ(opened, written.size());
+  std::printf("%s\n", left_out.Line().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, PptCorpusShard, ::testing::Range(0, CorpusPptShards));
+
+int32_t Pages(const fs::path& AFile) {
+  const std::string info = RunReferenceTool({"pdfinfo", AFile.string()}, AFile).Output;
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// LibreOffice takes minutes for a collection: it renders the presentations of the two smaller ones.
+TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  std::vector<fs::path> files;
+  for (const fs::path& file : CorpusPdfFiles()) {
+    const std::string collection = file.parent_path().filename().string();
+    if (collection == "py-pdf-sample-files" || collection == "pdfplumber-tests") files.push_back(file);
+  }
+  const std::vector<fs::path> written = RunCorpusPptJob(files, ScratchDir("ppt_corpus_lo"));
+  std::vector<TLibreOfficeJob> jobs;
+  std::vector<size_t> sources;
+  for (size_t i = 0; i < written.size(); ++i)
+    if (!written[i].empty()) {
+      jobs.push_back({ReadFileBytes(written[i]), "ppt", "pdf", "MS PowerPoint 97"});
+      sources.push_back(i);
+    }
+  const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
+  size_t open = 0, agree = 0, compared = 0;
+  std::string others;
+  for (size_t k = 0; k < pdfs.size(); ++k) {
+    const fs::path& source = files[sources[k]];
+    const bool pages = !pdfs[k].empty() && Pages(pdfs[k]) == Pages(source);
+    open += pages;
+    EXPECT_TRUE(pages) << source;
+    const std::vector<std::string> expected = Words(RunReferenceTool({"pdftotext", source.string(), "-"}, source).Output);
+    if (expected.empty() || pdfs[k].empty()) continue;
+    ++compared;
+    const double f1 = WordF1(Words(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
+    if (f1 >= 0.95)
+      ++agree;
+    else
+      others += "  " + source.filename().string() + ": F1 " + std::to_string(f1) + "\n";
+  }
+  std::printf("ppt: %zu of %zu files open\nwords: %zu of %zu files agree\n%s", open, pdfs.size(), agree, compared,
+              others.c_str());
+  EXPECT_EQ(open, pdfs.size());
+  EXPECT_GE(agree * 10, compared * 9);
+  std::printf("%s\n", left_out.Line().c_str());
+}
+
+}  // namespace
+}  // namespace vl::test

@@ -1,0 +1,210 @@
+// The PowerPoint device: what reaches the adapter for pages, text lines, rotated texts, drawings and
+// annotations, and where media files go.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PPT.OutputDevice.h"
+#include "TestSupport.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.Text.h"
+#include "graphic/TextRegions.h"
+#include "pdf/interactive/PDF.Actions.h"
+
+namespace vl::ppt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes down every call it receives.
+class TRecordingAdapter : public TCustomPowerPointAdapter {
+ public:
+  TRecordingAdapter() : TCustomPowerPointAdapter(nullptr) {}
+  std::vector<std::string> Calls;
+  std::vector<TPdfRect> Boxes;
+  std::vector<float> Rotations;
+
+  bool NewPresentation() override { return Log("new"); }
+  void SetDocumentInfo(TPdfDictInfo*, const UnicodeString&) override { Log("info"); }
+  void SaveToFile(const UnicodeString&, const UnicodeString&, bool, TPptFileType) override { Log("save"); }
+  int32_t AddSlide() override { return Log("slide"); }
+  void InsertPicture(TPdfImage&) override { Log("picture"); }
+  void InsertTextbox(const TPdfRect& ARect) override {
+    Boxes.push_back(ARect);
+    Log("box");
+  }
+  void InsertWordArt(TPdfText&) override { Log("wordart"); }
+  void InsertTabstop(TTabType, float APosition) override { Log("tab " + std::to_string(APosition)); }
+  void InsertTextboxText(TPdfText& AText, bool ATab, float ARotation, TSubSuperScriptType) override {
+    Rotations.push_back(ARotation);
+    Log("text " + StringToUTF8(AText.FText) + (ATab ? " after tab" : ""));
+  }
+  void InsertPath(TPdfPath&) override { Log("path"); }
+  void InsertMediaClip(const UnicodeString& AFileName, const TPdfRect&) override {
+    Log("clip " + fs::path(StringToUTF8(AFileName)).filename().string());
+  }
+  void SetBackground(TColor) override { Log("background"); }
+  bool InsertList(TPdfListRegion&) override { return Log("list") && false; }
+
+ private:
+  bool Log(const std::string& ACall) {
+    Calls.push_back(ACall);
+    return true;
+  }
+};
+
+struct TDevice {
+  TPptOutputDevice device;
+  TRecordingAdapter* adapter;
+  std::vector<std::unique_ptr<TPdfText>> texts;
+  TDevice() {
+    auto recording = std::make_unique<TRecordingAdapter>();
+    adapter = recording.get();
+    device.SetAdapter(std::move(recording));
+  }
+  TPdfText* Text(const UnicodeString& AText, double ALeft, double AWidth) {
+    auto text = std::make_unique<TPdfText>();
+    text->FText = AText;
+    text->FFontSize = 10;
+    text->FRealWidth = AWidth;
+    text->FBounds = TBounds(ALeft, 100, AWidth, 10);
+    text->FBaseLine = {ALeft, 108};
+    text->FAnchorPosition = ALeft;
+    texts.push_back(std::move(text));
+    return texts.back().get();
+  }
+};
+
+TEST(PptDevice, PageScale) {
+  TPptOutputDevice device;
+  EXPECT_DOUBLE_EQ(device.DoGetPageScaleFactor(8000, 600), 0.504);
+  EXPECT_DOUBLE_EQ(device.DoGetPageScaleFactor(600, 800), 1.0);
+  EXPECT_EQ(device.GetOutputFileExtension(), u".ppt");
+}
+
+TEST(PptDevice, TabsBetweenTextsOfALine) {
+  for (const double gap : {0.1, 0.11}) {
+    TDevice d;
+    auto block = std::make_unique<TPdfTextBlockRegion>();
+    auto* line = new TPdfTextLineRegion();
+    line->Add(d.Text(u"a", 100, 10));
+    line->Add(d.Text(u"b", 110 + gap, 10));
+    block->Add(line);
+    d.device.DoWriteRegion(*block);
+    const std::vector<std::string> expected =
+        gap > 0.1 ? std::vector<std::string>{"box", "tab 10.110000", "text a", "text b after tab"}
+                  : std::vector<std::string>{"box", "text a", "text b"};
+    EXPECT_EQ(d.adapter->Calls, expected) << gap;
+  }
+}
+
+TEST(PptDevice, ALineWithoutTextsKeepsItsBox) {
+  TDevice d;
+  auto block = std::make_unique<TPdfTextBlockRegion>();
+  auto* line = new TPdfTextLineRegion();
+  block->Add(line);
+  const TPdfRect rect = line->GetDimRect();
+  d.device.DoWriteRegion(*block);
+  EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box"}));
+  ASSERT_EQ(d.adapter->Boxes.size(), 1u);
+  EXPECT_EQ(d.adapter->Boxes[0].Top, rect.Top);
+  EXPECT_EQ(d.adapter->Boxes[0].Bottom, rect.Bottom);
+}
+
+TEST(PptDevice, RotatedTexts) {
+  for (const double angle : {90.0, 0.0}) {
+    TDevice d;
+    auto block = std::make_unique<TPdfTextBlockRegion>();
+    TPdfText* text = d.Text(u"turned", 100, 40);
+    text->FFontInfo.FAngle = angle;
+    block->FFreeObjects = false;
+    block->Add(text);
+    d.device.DoWriteRegion(*block);
+    ASSERT_EQ(d.adapter->Boxes.size(), 1u);
+    const TPdfRect& box = d.adapter->Boxes[0];
+    if (angle == 90) {
+      // Width and height exchanged about the text's centre after the turn.
+      EXPECT_NEAR(box.Right - box.Left, 10, 1e-4);
+      EXPECT_NEAR(box.Bottom - box.Top, 40, 1e-4);
+      EXPECT_EQ(d.adapter->Rotations, std::vector<float>({270}));
+    } else {
+      EXPECT_NEAR(box.Left, 100, 1e-4);
+      EXPECT_NEAR(box.Right - box.Left, 40, 1e-4);
+      EXPECT_EQ(d.adapter->Rotations, std::vector<float>({360}));
+    }
+  }
+}
+
+TEST(PptDevice, DrawingsAsImage) {
+  TPptOutputDevice device;
+  device.FProcessDrawings = false;
+  device.DoUpdateRenderOptions();
+  EXPECT_EQ(device.RenderShadings, TPdfShadingRenderType::srtNone);
+  EXPECT_EQ(device.RenderPatterns, TPdfPatternRenderType::prtNone);
+  TBackgroundImageRenderOptions options{TBackgroundImageRenderOption::brImages};
+  float scale = 0;
+  EXPECT_TRUE(device.DoPaintBackgroundImage(options, scale));
+  EXPECT_TRUE(options.Empty());
+  EXPECT_EQ(scale, 1.0f);
+  device.FProcessDrawings = true;
+  EXPECT_FALSE(device.DoPaintBackgroundImage(options, scale));
+}
+
+TEST(PptDevice, MediaAnnotations) {
+  const vl::test::ScopedTempDir dir("ppt_media");
+  struct TCase {
+    const char* name;
+    bool hidden;
+    std::vector<std::string> calls;
+    std::vector<std::string> files;
+  };
+  const TCase cases[] = {
+      {"../../x", false, {"clip x.wav"}, {"x.wav"}},
+      {"../../x", true, {}, {}},
+      {"..", false, {}, {}},
+  };
+  for (const TCase& c : cases) {
+    const fs::path out = dir / (std::string("out") + (c.hidden ? "h" : "") + std::to_string(std::strlen(c.name)));
+    fs::create_directories(out);
+    TDevice d;
+    d.device.SetOutputDirectory(UTF8ToString(out.string()));
+    TSoundAnnotation sound;
+    sound.FName = UTF8ToString(c.name);
+    sound.FSoundAction = std::make_unique<TPdfSoundAction>();
+    sound.FSoundAction->FDataStream.WriteString("RIFF");
+    if (c.hidden) sound.FFlags.Include(TGraphicAnnotationFlag::gafHidden);
+    d.device.DoWriteAnnotation(sound);
+    EXPECT_EQ(d.adapter->Calls, c.calls) << c.name;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(out)) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, c.files) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "x.wav"));
+}
+
+TEST(PptDevice, MediaFilesNeverReplaceOthers) {
+  const vl::test::ScopedTempDir dir("ppt_rich");
+  std::ofstream(dir / "a.pdf", std::ios::binary) << "the input";
+  TDevice d;
+  d.device.SetOutputDirectory(UTF8ToString(dir.path().string()));
+  TRichMediaAnnotation rich;
+  for (int i = 0; i < 2; ++i) {
+    TRichMediaFile* file = rich.FRichMediaContent.Add();
+    file->FName = u"sub/a.pdf";
+    file->FDataStream.WriteString("media " + std::to_string(i));
+  }
+  d.device.DoWriteAnnotation(rich);
+  EXPECT_TRUE(d.adapter->Calls.empty()) << "nothing on the slide";
+  std::ifstream input(dir / "a.pdf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(input), {}), "the input");
+  std::ifstream second(dir / "a (2).pdf"), third(dir / "a (3).pdf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "media 0");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(third), {}), "media 1");
+  EXPECT_EQ(d.device.GetAdditionalExportedFiles().size(), 2u);
+  EXPECT_EQ(MediaFileName(u"C:\\clips\\film.mpg"), u"film.mpg");
+  EXPECT_EQ(MediaFileName(u"."), u"");
+}
+
+}  // namespace
+}  // namespace vl::ppt
