@@ -6,6 +6,7 @@
 #include "TerminalSession.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
+#include "export/vector/dxf/DxfFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
@@ -16,6 +17,7 @@ void RegisterExportFormats() {
   RegisterTxtExportFormat();
   RegisterWordExportFormats();
   RegisterImageExportFormats();
+  RegisterDxfExportFormat();
 }
 
 namespace {
