@@ -130,6 +130,35 @@ inline bool MutoolPage(const std::filesystem::path& AFile, int32_t APage, int32_
   return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
 }
 
+// How well the ink (pixels with a channel below 200) of two renderings of the same size agrees: the
+// harmonic mean of the share of each one's ink within ATolerance pixels of the other's ink; 1 when
+// neither has ink.
+inline double InkOverlap(const TRgbImage& A, const TRgbImage& B, int32_t ATolerance = 2) {
+  const int32_t w = std::min(A.Width, B.Width), h = std::min(A.Height, B.Height);
+  const auto ink = [](const TRgbImage& I, int32_t x, int32_t y) {
+    const uint8_t* p = &I.Rgb[(static_cast<size_t>(y) * I.Width + x) * 3];
+    return p[0] < 200 || p[1] < 200 || p[2] < 200;
+  };
+  const auto near = [&](const TRgbImage& I, int32_t x, int32_t y) {
+    for (int32_t dy = -ATolerance; dy <= ATolerance; ++dy)
+      for (int32_t dx = -ATolerance; dx <= ATolerance; ++dx) {
+        const int32_t nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < w && ny < h && ink(I, nx, ny)) return true;
+      }
+    return false;
+  };
+  int64_t inkA = 0, inkB = 0, hitA = 0, hitB = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      if (ink(A, x, y)) ++inkA, hitA += near(B, x, y);
+      if (ink(B, x, y)) ++inkB, hitB += near(A, x, y);
+    }
+  if (inkA == 0 && inkB == 0) return 1.0;
+  if (inkA == 0 || inkB == 0) return 0.0;
+  const double p = static_cast<double>(hitA) / inkA, r = static_cast<double>(hitB) / inkB;
+  return p + r > 0 ? 2 * p * r / (p + r) : 0.0;
+}
+
 inline std::string DescribeDifference(const TPageDifference& D) {
   char text[96];
   std::snprintf(text, sizeof text, "mean %.2f, share %.2f %%%s", D.Mean, 100 * D.Share, D.SizeAgrees ? "" : ", size differs");

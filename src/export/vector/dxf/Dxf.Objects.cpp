@@ -151,6 +151,13 @@ UnicodeString TDXFHeaderSection::DoGetAsString() {
   if (!(FPaperMaxLimit.X == 0 && FPaperMaxLimit.Y == 0))
     text += DxfGroup(9, u"$PLIMMAX") + DxfGroup(10, AsDxfDouble(true, FPaperMaxLimit.X)) +
             DxfGroup(20, AsDxfDouble(true, FPaperMaxLimit.Y));
+  // The page is the drawing's extent: without it a reader that measures only lines and areas finds
+  // no extent in a drawing of texts or images, and LibreOffice then cannot open it.
+  if (!(FPaperMinLimit.X == unset && FPaperMinLimit.Y == unset) && !(FPaperMaxLimit.X == 0 && FPaperMaxLimit.Y == 0))
+    text += DxfGroup(9, u"$EXTMIN") + DxfGroup(10, AsDxfDouble(true, FPaperMinLimit.X)) +
+            DxfGroup(20, AsDxfDouble(true, FPaperMinLimit.Y)) + DxfGroup(30, u"0.0") + DxfGroup(9, u"$EXTMAX") +
+            DxfGroup(10, AsDxfDouble(true, FPaperMaxLimit.X)) + DxfGroup(20, AsDxfDouble(true, FPaperMaxLimit.Y)) +
+            DxfGroup(30, u"0.0");
   text += DxfGroup(9, u"$INSUNITS") + DxfGroup(70, u"4") + DxfGroup(9, u"$INSBASE") + DxfGroup(10, u"0.0") +
           DxfGroup(20, u"0.0") + DxfGroup(30, u"0.0");
   if (GetRelease() == TDxfSpecification::dxfR18 && FLWDisplay) text += DxfGroup(9, u"$LWDISPLAY") + DxfGroup(290, u"1");
