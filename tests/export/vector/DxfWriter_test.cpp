@@ -262,6 +262,8 @@ TEST(DxfWriterText, JustificationItalicAndSafeText) {
   EXPECT_EQ(second.FHorzJustification, 3);
   EXPECT_FALSE(second.FFontStyles.Contains(TFontStyle::fsItalic));
   EXPECT_EQ(Text8(second.FTextString), "a b");
+  page.Writer.WriteUnicodeText(u"free\ntext", u"Arial", 0, 10, 50, {10, 10}, {60, 10}, {});
+  EXPECT_EQ(page.Types().back(), TDxfEntityType::etText) << "no MTEXT in R12";
   page.Writer.UpdateStyle(u"x\"y", u"Font\"\nName");
   EXPECT_EQ(Text8(page.Writer.GetTables().GetStyles().GetItem(2)->GetItemName()), "Font__Name");
 }

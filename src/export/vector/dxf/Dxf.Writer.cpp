@@ -527,6 +527,8 @@ void TDxfWriter::WriteText(const UnicodeString& AText, double ARotation, double 
 void TDxfWriter::WriteUnicodeText(const UnicodeString& AText, const UnicodeString& AFontName, double ARotation,
                                   double AHeight, double AWidth, const TPdfPoint& StartPoint,
                                   const TPdfPoint& EndPoint, const TFontStyles& AFontStyles) {
+  // R12 knows no MTEXT: every text there is a single-line text.
+  if (!HasHandles()) return WriteText(AText, ARotation, AHeight, 1.0, StartPoint, EndPoint, AFontStyles);
   auto& text = TextEntity<TDxfMTextEntity>(TDxfEntityType::etMText, AText, ARotation, AHeight, StartPoint, EndPoint,
                                            AFontStyles);
   text.FFontName = DxfSafeName(AFontName);
