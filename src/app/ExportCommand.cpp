@@ -27,6 +27,9 @@ void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExp
   format.RegisterDevice();
   AProducer.SetOutputFormat(format.OutputFormat);
   ASettings = ALine.Settings;
+  // Nobody answers per page on the command line.
+  ASettings.PromptOCRScans = false;
+  ASettings.PromptVectorizeScans = false;
   if (format.AdjustSettings) format.AdjustSettings(*ALine.Options, ASettings);
   AProducer.GetSettings() = ASettings;
   std::error_code ignored;

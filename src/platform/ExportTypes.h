@@ -128,7 +128,11 @@ enum class TExportedAnnotationType : uint8_t { toStamp, toMarkup, toWidgets };
 
 enum class TSVGDrawingOption : uint8_t { svgPaths, svgTexts, svgImages, svgAnnots };
 
+// What a page's background bitmap holds besides its drawings; only brImages takes effect.
+enum class TBackgroundImageRenderOption : uint8_t { brImages, brTexts, brAnnots };
+
 using TPdfOutputFormats = TSet<TPdfOutputFormat>;
+using TBackgroundImageRenderOptions = TSet<TBackgroundImageRenderOption>;
 using TListProcesses = TSet<TListProcess>;
 using TOutputTypes = TSet<TOutputType>;
 using TGraphicAnnotationFlags = TSet<TGraphicAnnotationFlag>;

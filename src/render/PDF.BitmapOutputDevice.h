@@ -16,6 +16,8 @@ class TBitmap32OutputDeviceBase : public TPdfOutputDevice {
   // Shifts everything drawn.
   virtual void SetPageOffset(double dx, double dy) = 0;
   TColor32 FBackdropColor = 0;
+  // Text in the fill and the invisible render modes is not drawn.
+  bool FDisableNormalText = false;
 };
 
 }  // namespace vl

@@ -72,6 +72,7 @@ void TPdfOutputDevice::Assign(const TPdfOutputDevice& ADevice) {
   RenderPatterns = ADevice.RenderPatterns;
   RenderShadings = ADevice.RenderShadings;
   RenderToMediaBox = ADevice.RenderToMediaBox;
+  RenderPageImages = ADevice.RenderPageImages;
   SupportsTransparency = ADevice.SupportsTransparency;
   SupportsOverPrint = ADevice.SupportsOverPrint;
 }

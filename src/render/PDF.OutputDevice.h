@@ -204,6 +204,8 @@ class TPdfOutputDevice {
   TPdfPatternRenderType RenderPatterns = TPdfPatternRenderType::prtImage;
   TPdfShadingRenderType RenderShadings = TPdfShadingRenderType::srtImage;
   bool RenderToMediaBox = false;
+  // False leaves the page's own images out while shadings and patterns still arrive as bitmaps.
+  bool RenderPageImages = true;
   bool SupportsTransparency = false;
   bool SupportsOverPrint = false;
 

@@ -61,7 +61,9 @@ void TPdfRenderer::DoUpdateDisplay() {
 void TPdfRenderer::InlineImage(TPSObjectWrapper& ACommand) {
   ++FImageOnSideCounter;
   auto& image = static_cast<TPSInLineImage&>(ACommand);
-  if (!FOutputDev->GetRenderImages() || image.GetImageData().empty() || !FPdfResourceManager) return;
+  if (!FOutputDev->GetRenderImages() || !FOutputDev->RenderPageImages || image.GetImageData().empty() ||
+      !FPdfResourceManager)
+    return;
   TPdfStream stream;
   // The filters apply in the order the image names them.
   for (TStreamFilter filter : image.GetFilterList()) stream.GetFilterList()->Add(filter);
@@ -120,7 +122,7 @@ void TPdfRenderer::InlineImage(TPSObjectWrapper& ACommand) {
 
 void TPdfRenderer::doImage(const UnicodeString& AName, TPdfStream& AStream) {
   ++FImageOnSideCounter;
-  if (!FOutputDev->GetRenderImages()) return;
+  if (!FOutputDev->GetRenderImages() || !FOutputDev->RenderPageImages) return;
   TPdfDictionary& dictionary = *AStream.GetDictionary();
   bool hasWidth = false, hasHeight = false, hasBits = false;
   const int32_t width = ImageIntegerOf(dictionary, u"Width", u"W", hasWidth);

@@ -120,6 +120,22 @@ TEST_F(ExportCommandTable, TextFlagsFillTheTextOptions) {
   EXPECT_EQ(line.Files, (std::vector<std::string>{"a.pdf"}));
 }
 
+TEST_F(ExportCommandTable, OcrFlagsFillTheTextOptions) {
+  TCommandLine line;
+  ASSERT_EQ(ParseCommandLine({"--ocr-active", "yes", "--scanned-page-ocr", "yes", "--ocr-language", "deu", "a.pdf"},
+                             line),
+            std::nullopt);
+  const auto& options = static_cast<const TTxtFormatOptions&>(*line.Options);
+  EXPECT_TRUE(options.FOCRActive);
+  EXPECT_TRUE(options.FScannedPageOCR);
+  EXPECT_EQ(options.FOCRLanguage, 7);  // German
+  TCommandLine defaults;
+  ASSERT_EQ(ParseCommandLine({"a.pdf"}, defaults), std::nullopt);
+  const auto& unset = static_cast<const TTxtFormatOptions&>(*defaults.Options);
+  EXPECT_FALSE(unset.FOCRActive || unset.FScannedPageOCR);
+  EXPECT_EQ(unset.FOCRLanguage, 9);  // English
+}
+
 TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors) {
   const struct {
     std::vector<std::string> Args;
@@ -137,6 +153,9 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
       {{"--format", "xyz", "--level", "12", "a.pdf"}, "--level: expected a number from 1 to 9, not '12'"},
       {{"--mode", "columns", "a.pdf"}, "--mode: unknown value 'columns'"},
       {{"--bogus", "a.pdf"}, "unknown option '--bogus'"},
+      {{"--ocr-language", "xx", "a.pdf"}, "--ocr-language: unknown OCR language 'xx'"},
+      {{"--scanned-page-ocr", "maybe", "a.pdf"}, "--scanned-page-ocr: expected yes or no, not 'maybe'"},
+      {{"--format", "thumb", "--ocr-active", "yes", "a.pdf"}, "option '--ocr-active' is not an option of format 'thumb'"},
   };
   for (const auto& c : cases) {
     const TRun run = Command(c.Args);
@@ -155,7 +174,8 @@ TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
                            "--font-embedding yes|no", "--tiff-compression none|deflate|lzw|jpeg|g4",
                            "Format thumb: page images", "--transparent-background yes|no", "Format dxf: DXF drawings",
                            "--spec r12|r2000|r2004", "--layer-base none|color|width|color-width", "Format xyz: test files",
-                           "--level N", "how much (default: 3)"})
+                           "--level N", "how much (default: 3)", "--ocr-active yes|no", "--scanned-page-ocr yes|no",
+                           "--ocr-language CODE"})
     EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
 }
 

@@ -120,7 +120,6 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
 
   // Settings written by callers before rendering.
   TBitmap32OutputRenderQuality FRenderQuality = TBitmap32OutputRenderQuality::rqHigh;
-  bool FDisableNormalText = false;
   TIncrementalImageRenderEvent FOnIncrementalImageRendering;
 
  private:

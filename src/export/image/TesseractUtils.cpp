@@ -119,6 +119,12 @@ UnicodeString TTesseract3Utils::LanguageCodeToLocale(int32_t ALangCode) {
   return row ? row->LocaleName : u"--";
 }
 
+int32_t TTesseract3Utils::LanguageOfCode(const UnicodeString& ACode) {
+  for (const TLangID_Tesseract3OcrLang& row : Languages())
+    if (row.Version <= kEngineVersion && ACode == row.OcrLang) return row.LangID;
+  return 0;
+}
+
 bool TTesseract3Utils::LanguageCodeSupported(int32_t ALangCode) { return FindRow(ALangCode) != nullptr; }
 
 UnicodeString TTesseract3Utils::GetDataLookupPath() {

@@ -27,6 +27,8 @@ class TTesseract3Utils {
   static UnicodeString LanguageCodeToStr(int32_t ALangCode);
   static UnicodeString LanguageCodeToLocale(int32_t ALangCode);
   static bool LanguageCodeSupported(int32_t ALangCode);
+  // The id of the first offered language with the Tesseract code ("deu"); 0 when none has it.
+  static int32_t LanguageOfCode(const UnicodeString& ACode);
   static bool IsLanguageInstalled(int32_t ALangCode);
   // The tessdata folder when the language's data is there, else empty.
   static UnicodeString GetDataPathForLanguage(int32_t ALanguageID);

@@ -98,7 +98,9 @@ bool TCustomOutputDevice::RunImageEvent(TPSGraphicState& AGraphicState, TBitmap3
   TPdfImageParams params = AImageParams;
   bool handled = false;
   TImageEventScope scope(FPathState, FPdfObjectClipPath);
-  FOnProcessImage(this, AGraphicState, AImage, params, handled);
+  // The handler may detach itself while it runs.
+  const TImageProcessingEvent handler = FOnProcessImage;
+  handler(this, AGraphicState, AImage, params, handled);
   return handled;
 }
 

@@ -168,6 +168,10 @@ void TCustomOutputDevice::BeginPage(TPSGraphicState& AGraphicState, const TBound
     FBitmapClipper->SetPageClipRect(FPage->GetPageClipRect());
     FBitmapClipper->SetApplySelectionRect(FApplySelectionRect);
   }
+  TBackgroundImageRenderOptions backgroundOptions;
+  float backgroundScale = 1.0f;
+  if (DoPaintBackgroundImage(backgroundOptions, backgroundScale))
+    PaintBackgroundImage(Rotate, backgroundOptions, backgroundScale);
   if (!skip) DoBeginPage(FPage->GetOutputPageNmb());
 }
 
@@ -190,7 +194,8 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
   if (FPassNo != TRenderPass::rpScannedPage && AImageCount <= 1 && FPage->GetLooksScanned()) {
     if (FOnScannedPage) {
       bool aborted = false;
-      FOnScannedPage(this, FPage->GetDocPageNmb(), aborted);
+      const TScannedPageEvent handler = FOnScannedPage;  // it may detach itself
+      handler(this, FPage->GetDocPageNmb(), aborted);
       if (aborted) {
         FPassNo = TRenderPass::rpScannedPage;
         return true;

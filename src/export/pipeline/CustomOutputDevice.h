@@ -31,6 +31,7 @@ class TPdfCustomGroupRegion;
 class TCustomGraphic;
 class TCustomGraphicRegion;
 class TBitmap32;
+class TBitmap32OutputDeviceBase;
 class TPdfImageParams;
 class TPdfDictionary;
 class TPdfArray;
@@ -102,6 +103,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   double GetPageScaleFactor(double APageWidth, double APageHeight) {
     return DoGetPageScaleFactor(APageWidth, APageHeight);
   }
+  // Renders the page without its text into a bitmap and collects it as the page's background image.
+  void PaintBackgroundImage(int32_t APageRotation, TBackgroundImageRenderOptions ARenderOptions, float AScaleFactor);
   void ClearPageObjects();
   void WritePage();
   int32_t GetPageTextRotation();
@@ -229,6 +232,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void SetOnProcessedFile(TFileProcessedEvent Value) { FOnProcessedFile = std::move(Value); }
   const TImageProcessingEvent& GetOnProcessImage() const { return FOnProcessImage; }
   void SetOnProcessImage(TImageProcessingEvent Value) { FOnProcessImage = std::move(Value); }
+  // Whether a page that looks scanned is rendered again through OCR; the text and Word exports keep it.
+  virtual bool GetScannedPageOCR() const { return false; }
+  virtual void SetScannedPageOCR(bool /*Value*/) {}
   const TScannedPageEvent& GetOnScannedPage() const { return FOnScannedPage; }
   void SetOnScannedPage(TScannedPageEvent Value) { FOnScannedPage = std::move(Value); }
 
@@ -252,6 +258,10 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   virtual void DoWriteRegion(TCustomGraphicRegion& /*ARegion*/) {}
   virtual void DoWriteAnnotation(TCustomGraphic& /*AAnnotation*/) {}
   virtual bool DoIsSuppressedContent();
+  // True asks for a background image of each page, drawn with the options and at the scale chosen.
+  virtual bool DoPaintBackgroundImage(TBackgroundImageRenderOptions& /*ARenderOptions*/, float& /*AScaleFactor*/) {
+    return false;
+  }
   virtual bool DoWriteSubPaths();
   virtual UnicodeString GetOutputFileExtension() = 0;
   virtual bool SavePerPage() { return false; }
@@ -358,6 +368,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   // Gives the unnamed font its platform name and makes it the text state's font; true when named.
   bool NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
+  void RenderBackground(TBitmap32OutputDeviceBase& ADevice, TBitmap32& ABitmap, int32_t AWidth, int32_t AHeight,
+                        int32_t APageRotation, TBackgroundImageRenderOptions ARenderOptions, float AScaleFactor);
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
   void UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill, const TPostscriptColor* AStroke);
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.

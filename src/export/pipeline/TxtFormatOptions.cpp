@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "ExportFormats.h"
+#include "ImageOcrService.h"
 #include "TxtOutputDevice.h"
 
 namespace vl {
@@ -38,6 +39,14 @@ TFlagError TxtCount(const std::string& AValue, int32_t& AField) {
   return ParseCount(AValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), AField);
 }
 
+TFlagError ParseOcrLanguage(const std::string& AValue, int32_t& AField) {
+  const std::shared_ptr<TImageOcrService> engine = ImageOcrService();
+  const int32_t language = engine ? engine->LanguageOfCode(AValue) : 0;
+  if (language == 0) return "unknown OCR language '" + AValue + "'";
+  AField = language;
+  return std::nullopt;
+}
+
 std::vector<TFormatFlag> TxtFlags() {
   const std::map<std::string, TTxtDocumentType> modes = {{"layout", TTxtDocumentType::txtLayout},
                                                          {"flow", TTxtDocumentType::txtTextFlow}};
@@ -64,6 +73,13 @@ std::vector<TFormatFlag> TxtFlags() {
                  &TTxt::FDeHyphenate, ParseYesNo),
       OptionFlag("--form-fields", "yes|no", "write the values of text form fields (default: yes)",
                  &TTxt::FFormFieldContents, ParseYesNo),
+      OptionFlag("--ocr-active", "yes|no", "recognise the text of every image by OCR (default: no)",
+                 &TTxt::FOCRActive, ParseYesNo),
+      OptionFlag("--scanned-page-ocr", "yes|no",
+                 "render pages that hold only one image again and recognise their text (default: no)",
+                 &TTxt::FScannedPageOCR, ParseYesNo),
+      OptionFlag("--ocr-language", "CODE", "OCR language by its Tesseract code: eng, deu, fra, ... (default: eng)",
+                 &TTxt::FOCRLanguage, ParseOcrLanguage),
   };
 }
 

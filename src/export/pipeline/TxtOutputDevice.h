@@ -35,8 +35,8 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void SetDeHyphenate(bool Value) { FDeHyphenate = Value; }
   TTxtCharacterEncoding GetEncoding() const { return FEncoding; }
   void SetEncoding(TTxtCharacterEncoding Value) { FEncoding = Value; }
-  bool GetScannedPageOCR() const { return FScannedPageOCR; }
-  void SetScannedPageOCR(bool Value) { FScannedPageOCR = Value; }
+  bool GetScannedPageOCR() const override { return FScannedPageOCR; }
+  void SetScannedPageOCR(bool Value) override { FScannedPageOCR = Value; }
   // The finished text of the document, encoded.
   const std::string& GetOutputStream() const { return FOutputStream; }
 

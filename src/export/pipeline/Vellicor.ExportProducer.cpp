@@ -141,6 +141,7 @@ TExportProducer::~TExportProducer() = default;
 
 bool TExportProducer::Execute() {
   FCancelFlag = false;
+  FProcessImageFailure = false;
   FProgress->ResetAbortFlag();
   FDocumentStatus.assign(static_cast<size_t>(FInputFiles.GetCount()), TDocumentStatus::dsPending);
   FJobOutputNames.clear();
@@ -380,9 +381,7 @@ void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDev
   ADevice.SetOnProcessedFile([this](TObject*, const UnicodeString& AFileName, const TStringVector& AdditionalFiles) {
     FExportedFiles.Add(AFileName, &AdditionalFiles);
   });
-  // The OCR engine is not available here.
-  ADevice.SetUseOCR(false);
-  ADevice.SetOnProcessImage(nullptr);
+  AttachImageHandlers(ADevice);
   ADevice.UpdateRenderOptions();
 }
 
@@ -415,7 +414,10 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
     }
     ADevice.SetPageIndex(page - 1);
     ADevice.GetPage().NextPage(page, count, APerPage || listed == 1);
+    const TRenderPass pass = ADevice.GetPassNo();
     ProcessPage(ADocument, ARenderer, ADevice, page - 1);
+    if (!FProgress->GetAborted() && !FCancelFlag && ADevice.GetPassNo() == TRenderPass::rpScannedPage)
+      ProcessScannedPage(ADocument, ARenderer, ADevice, page - 1, pass);
     if (APerPage) {
       ADevice.EndDocument();
       if (ASavePages && !FProgress->GetAborted()) SaveDeviceFile(ADevice, pageFile);

@@ -18,7 +18,11 @@
 
 namespace vl {
 
+class TBitmap32;
 class TCustomOutputDevice;
+class TImageOcrService;
+class TPdfImageParams;
+struct TImageOcrTarget;
 class TPdfDocument;
 class TPdfRenderer;
 class IPkiInterface;
@@ -31,6 +35,9 @@ struct TExportSettings {
   bool ExtractSubset = true;
   bool ReplaceSubset = true;
   bool InstallFonts = true;
+  // Ask per page whether a page that looks scanned is recognised (text, Word) or traced (DXF).
+  bool PromptOCRScans = true;
+  bool PromptVectorizeScans = true;
 };
 
 enum class TExportProducerOption : uint8_t { epoIgnorePermissions };
@@ -51,6 +58,9 @@ using TDeviceOptionsEvent = std::function<bool(TObject* Sender, TCustomOutputDev
 using TFileEvent = std::function<void(TObject* Sender, const UnicodeString& AFileName)>;
 // True: the existing file may be replaced once the new one is complete.
 using TFileAskOverwriteEvent = std::function<bool(TObject* Sender, const UnicodeString& AFileName)>;
+// (Sender, document, 1-based page, recognise the page in and out, cancel the export out)
+using TAskOCREvent = std::function<void(TObject* Sender, const UnicodeString& AFilename, int32_t APageIndex,
+                                        bool& AUseOCR, bool& Aborted)>;
 
 class TExportProducer : public TObject {
  public:
@@ -86,6 +96,7 @@ class TExportProducer : public TObject {
   TFileAskOverwriteEvent OnFileAskOverwrite;
   TFileEvent OnNextFile;
   TFontInstallEvent OnInstallFont;
+  TAskOCREvent OnAskOCRPage;
 
   // The page numbers the range text selects on a document of APageCount pages, in text order.
   static std::vector<int32_t> GetPages(const UnicodeString& ARange, int32_t APageCount);
@@ -111,6 +122,16 @@ class TExportProducer : public TObject {
   void ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
                    int32_t AIndex);
   void SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile);
+  void AttachImageHandlers(TCustomOutputDevice& ADevice);
+  void AttachOcrImageHandler(TCustomOutputDevice& ADevice);
+  // The second rendering of a page that the device marked as scanned.
+  void ProcessScannedPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
+                          int32_t AIndex, TRenderPass APass);
+  void ScannedPageEvent(TCustomOutputDevice& ADevice, int32_t APageIndex, bool& Aborted);
+  void ProcessImageOCREvent(TCustomOutputDevice& ADevice, TBitmap32& AImage, const TPdfImageParams& AImageParams,
+                            bool& Handled);
+  bool TransformAndExecuteOCR(TImageOcrService& AEngine, const TImageOcrTarget& ATarget, TBitmap32& AImage,
+                              const TPdfImageParams& AImageParams);
   void ReportDocumentError(const UnicodeString& AText);
   void ReportDocumentMessages(const TPdfDocument& ADocument);
 
@@ -139,6 +160,8 @@ class TExportProducer : public TObject {
   TExportProducerOptions FOptions;
   TExportSettings FSettings;
   std::atomic<bool> FCancelFlag{false};
+  // OCR failed for good in this job: no image handler is attached any more.
+  bool FProcessImageFailure = false;
   TFontManagerConfig FFontManagerConfig;
   std::shared_ptr<IFontManager> FFontManager;
   std::shared_ptr<IPdfProgress> FProgress;

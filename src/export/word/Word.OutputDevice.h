@@ -24,6 +24,9 @@ class TWordOutputDevice : public TCustomOutputDevice {
   TCustomWordAdapter& GetWordAdapter() { return *FWordAdapter; }
   // The page's drawings are painted into a background image exactly when they are not written as shapes.
   bool DoPaintBackgroundImage(float& AOpacity);
+  using TCustomOutputDevice::DoPaintBackgroundImage;
+  bool GetScannedPageOCR() const override { return FScannedPageOCR; }
+  void SetScannedPageOCR(bool Value) override { FScannedPageOCR = Value; }
 
   UnicodeString GetOutputFileExtension() override;
   void DoUpdateRenderOptions() override;
