@@ -26,10 +26,10 @@ class TDxfOutputDevice : public TCustomOutputDevice {
   void SetExportTexts(bool Value) { FExportTexts = Value; }
   TDxfFillDraw GetFillDraw() const { return FFillDraw; }
   void SetFillDraw(TDxfFillDraw Value) { FFillDraw = Value; }
-  TDxfImageOutput GetImageOutput() const { return FImageOutput; }
+  TDxfImageOutput GetImageOutput() const override { return FImageOutput; }
   void SetImageOutput(TDxfImageOutput Value) { FImageOutput = Value; }
-  TDxfImageOutput GetImageOutputScan() const { return FImageOutputScan; }
-  void SetImageOutputScan(TDxfImageOutput Value) { FImageOutputScan = Value; }
+  TDxfImageOutput GetImageOutputScan() const override { return FImageOutputScan; }
+  void SetImageOutputScan(TDxfImageOutput Value) override { FImageOutputScan = Value; }
   TDxfFontAdapt GetFontAdapt() const { return FFontAdapt; }
   void SetFontAdapt(TDxfFontAdapt Value) { FFontAdapt = Value; }
 
