@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DxfTestSupport.h"
+#include "export/vector/dxf/Dxf.OutputDevice.h"
+#include "platform/KV_Strings.h"
 #include "render/RenderPage.h"
 
 namespace vl::test {
@@ -132,6 +134,22 @@ TEST_F(DxfExport, ImagesAreWrittenFromR2000On) {
   const std::string png = drawing["images"][0];
   EXPECT_EQ(fs::path(png).filename(), "pic_Seite_1_Bild_1.png");
   EXPECT_EQ(RunProgram({"pngcheck", png}).ExitCode, 0);
+}
+
+TEST_F(DxfExport, AFailingWriteLeavesTheEarlierDrawing) {
+  const fs::path target = Out("out") / "a.dxf";
+  WriteBytes(target, "earlier drawing");
+  TDxfOutputDevice device;
+  device.InitializeDxfWriter(TDxfSpecification::dxfR15, TDxfLayerBase::lbColor, false, false);
+  TDxfWriter& writer = device.GetWriter();
+  writer.NewDocument();
+  writer.SetPageDimension({0, 0, 595, 842});
+  // An entity without a layer cannot be printed: the writing fails part way.
+  writer.GetEntities().Add(TDxfEntityType::etLine, 0, true);
+  device.SaveToFile(UTF8ToString(target.string()));
+  EXPECT_EQ(ReadFileBytes(target), "earlier drawing");
+  for (const auto& entry : fs::directory_iterator(target.parent_path()))
+    EXPECT_EQ(entry.path().filename(), "a.dxf") << "no temporary file is left";
 }
 
 TEST_F(DxfExport, HiddenOptionalContentIsAnOffLayerOrLeftOut) {
