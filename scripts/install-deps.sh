@@ -28,6 +28,7 @@ packages=(
   fonts-crosextra-carlito fonts-crosextra-caladea
   file libwmf-bin
   qt6-base-dev
+  python3-ezdxf python3-matplotlib libreoffice-draw-nogui pstoedit ghostscript
   libtiff-dev libgif-dev giflib-tools libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu potrace
 )
 

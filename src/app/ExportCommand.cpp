@@ -9,6 +9,7 @@
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/ppt/PPTFormatOptions.h"
+#include "export/vector/dxf/DxfFormatOptions.h"
 #include "export/vector/svg/SVGFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
@@ -24,6 +25,7 @@ void RegisterExportFormats() {
   RegisterHTMLExportFormats();
   RegisterSVGExportFormat();
   ppt::RegisterPptExportFormat();
+  RegisterDxfExportFormat();
 }
 
 namespace {

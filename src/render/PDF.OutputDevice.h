@@ -197,6 +197,10 @@ class TPdfOutputDevice {
   void SetUseOCR(bool Value) { FUseOCR = Value; }
   int32_t GetOCRLanguage() const { return FOCRLanguage; }
   void SetOCRLanguage(int32_t Value) { FOCRLanguage = Value; }
+  bool GetProcessStrokes() const { return FProcessStrokes; }
+  void SetProcessStrokes(bool Value) { FProcessStrokes = Value; }
+  bool GetProcessFills() const { return FProcessFills; }
+  void SetProcessFills(bool Value) { FProcessFills = Value; }
   bool GetRenderImages() const { return FRenderImages; }
   void SetRenderImages(bool Value) { FRenderImages = Value; }
 

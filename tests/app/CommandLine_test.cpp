@@ -172,12 +172,13 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, html, epub, svg, ppt, xyz", "-o, --output-dir DIR",
+  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, html, epub, svg, ppt, dxf, xyz", "-o, --output-dir DIR",
                            "--password-file FILE", "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8",
                            "--chars-per-row N", "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
                            "--mode paragraph|columns|textbox|flow", "--build-tables yes|no", "--suppress-images yes|no", "--drawings-as-image yes|no",
                            "--font-embedding yes|no", "--tiff-compression none|deflate|lzw|jpeg|g4",
-                           "Format thumb: page images", "--transparent-background yes|no", "Format xyz: test files",
+                           "Format thumb: page images", "--transparent-background yes|no", "Format dxf: DXF drawings",
+                           "--spec r12|r2000|r2004", "--layer-base none|color|width|color-width", "Format xyz: test files",
                            "--level N", "how much (default: 3)", "--ocr-active yes|no", "--scanned-page-ocr yes|no",
                            "--ocr-language CODE", "Format xlsx: Excel workbooks", "Format xls: Excel 97-2003",
                            "--mode page|tables", "--one-sheet yes|no", "--draw-shapes yes|no", "Format html: HTML pages",

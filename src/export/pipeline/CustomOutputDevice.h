@@ -236,6 +236,10 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   const TImageProcessingEvent& GetOnProcessImage() const { return FOnProcessImage; }
   void SetOnProcessImage(TImageProcessingEvent Value) { FOnProcessImage = std::move(Value); }
   // Whether a page that looks scanned is rendered again through OCR; the text and Word exports keep it.
+  // How images and scanned pages are traced; only the DXF export traces.
+  virtual TDxfImageOutput GetImageOutput() const { return TDxfImageOutput::ioNone; }
+  virtual TDxfImageOutput GetImageOutputScan() const { return TDxfImageOutput::ioNone; }
+  virtual void SetImageOutputScan(TDxfImageOutput /*Value*/) {}
   virtual bool GetScannedPageOCR() const { return false; }
   virtual void SetScannedPageOCR(bool /*Value*/) {}
   const TScannedPageEvent& GetOnScannedPage() const { return FOnScannedPage; }

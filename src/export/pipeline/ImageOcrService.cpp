@@ -1,33 +1,23 @@
 #include "ImageOcrService.h"
 
-#include <mutex>
+#include "ServiceSlot.h"
 
 namespace vl {
 
 namespace {
 
-std::mutex& ImageOcrServiceLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::shared_ptr<TImageOcrService>& InstalledImageOcrService() {
-  static std::shared_ptr<TImageOcrService> service;
-  return service;
+TServiceSlot<TImageOcrService>& ImageOcrServiceSlot() {
+  static TServiceSlot<TImageOcrService> slot;
+  return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<TImageOcrService> SetImageOcrService(std::shared_ptr<TImageOcrService> AService) {
-  std::lock_guard<std::mutex> guard(ImageOcrServiceLock());
-  InstalledImageOcrService().swap(AService);
-  return AService;
+  return ImageOcrServiceSlot().Set(std::move(AService));
 }
 
-std::shared_ptr<TImageOcrService> ImageOcrService() {
-  std::lock_guard<std::mutex> guard(ImageOcrServiceLock());
-  return InstalledImageOcrService();
-}
+std::shared_ptr<TImageOcrService> ImageOcrService() { return ImageOcrServiceSlot().Get(); }
 
 bool ImageOcrInstalled() {
   const std::shared_ptr<TImageOcrService> service = ImageOcrService();

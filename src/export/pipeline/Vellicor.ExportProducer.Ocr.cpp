@@ -31,6 +31,10 @@ bool OcrCapableFormat(TPdfOutputFormat AFormat) {
   }
 }
 
+bool IsTracing(TDxfImageOutput AOutput) {
+  return AOutput == TDxfImageOutput::ioPathsFill || AOutput == TDxfImageOutput::ioPathsOutline;
+}
+
 bool ScannedPageOcrFormat(TPdfOutputFormat AFormat) {
   return AFormat == TPdfOutputFormat::ofTxt || AFormat == TPdfOutputFormat::ofWord;
 }
@@ -87,6 +91,15 @@ void TExportProducer::AttachImageHandlers(TCustomOutputDevice& ADevice) {
     return;
   }
   ADevice.SetOnProcessImage(nullptr);
+  if (FOutputFormat == TPdfOutputFormat::ofDXF) {
+    if (IsTracing(ADevice.GetImageOutput()))
+      AttachTraceImageHandler(ADevice);
+    else
+      ADevice.SetOnScannedPage([this](TObject* Sender, int32_t APageIndex, bool& Aborted) {
+        ScannedPageEvent(*static_cast<TCustomOutputDevice*>(Sender), APageIndex, Aborted);
+      });
+    return;
+  }
   // Without the engine a second rendering would recognise nothing.
   if (installed && ScannedPageOcrFormat(FOutputFormat))
     ADevice.SetOnScannedPage([this](TObject* Sender, int32_t APageIndex, bool& Aborted) {
@@ -103,9 +116,22 @@ void TExportProducer::AttachOcrImageHandler(TCustomOutputDevice& ADevice) {
 
 void TExportProducer::ScannedPageEvent(TCustomOutputDevice& ADevice, int32_t APageIndex, bool& Aborted) {
   Aborted = false;
-  if (!ScannedPageOcrFormat(FOutputFormat) || FProcessImageFailure ||
+  const bool dxf = FOutputFormat == TPdfOutputFormat::ofDXF;
+  if ((!ScannedPageOcrFormat(FOutputFormat) && !dxf) || FProcessImageFailure ||
       ADevice.GetPage().GetOutputFormat() != FOutputFormat)
     return;
+  if (dxf) {
+    TDxfImageOutput answer = ADevice.GetImageOutputScan();
+    bool cancel = false;
+    if (FSettings.PromptVectorizeScans && OnAskVectorizePage)
+      OnAskVectorizePage(&ADevice, FCurrentInputFile, APageIndex, answer, cancel);
+    if (cancel)
+      CancelExport();
+    else if (answer != ADevice.GetImageOutputScan())
+      ADevice.SetImageOutputScan(answer);
+    Aborted = IsTracing(answer) || cancel;
+    return;
+  }
   bool answer = ADevice.GetScannedPageOCR(), cancel = false;
   if (FSettings.PromptOCRScans && OnAskOCRPage) OnAskOCRPage(&ADevice, FCurrentInputFile, APageIndex, answer, cancel);
   if (cancel)
@@ -118,7 +144,10 @@ void TExportProducer::ScannedPageEvent(TCustomOutputDevice& ADevice, int32_t APa
 void TExportProducer::ProcessScannedPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer,
                                          TCustomOutputDevice& ADevice, int32_t AIndex, TRenderPass APass) {
   TScannedPageRendering rendering(ADevice, APass);
-  AttachOcrImageHandler(ADevice);
+  if (FOutputFormat == TPdfOutputFormat::ofDXF)
+    AttachTraceImageHandler(ADevice);
+  else
+    AttachOcrImageHandler(ADevice);
   ProcessPage(ADocument, ARenderer, ADevice, AIndex);
 }
 

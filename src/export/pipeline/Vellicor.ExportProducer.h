@@ -12,6 +12,7 @@
 #include "DocumentList.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/ExportTypes.h"
+#include "platform/PdfGraphic.h"
 #include "platform/PdfProgress.h"
 #include "platform/RawByteStringList.h"
 #include "platform/Vellicor.ExportUtils.h"
@@ -21,6 +22,7 @@ namespace vl {
 class TBitmap32;
 class TCustomOutputDevice;
 class TImageOcrService;
+class TPSGraphicState;
 class TPdfImageParams;
 struct TImageOcrTarget;
 class TPdfDocument;
@@ -61,6 +63,9 @@ using TFileAskOverwriteEvent = std::function<bool(TObject* Sender, const Unicode
 // (Sender, document, 1-based page, recognise the page in and out, cancel the export out)
 using TAskOCREvent = std::function<void(TObject* Sender, const UnicodeString& AFilename, int32_t APageIndex,
                                         bool& AUseOCR, bool& Aborted)>;
+// The per-page question of the DXF export whether to trace a scanned page; answer and cancel in and out.
+using TAskVectorizeEvent = std::function<void(TObject* Sender, const UnicodeString& AFilename, int32_t APageIndex,
+                                              TDxfImageOutput& AAnswer, bool& ACancel)>;
 
 class TExportProducer : public TObject {
  public:
@@ -97,6 +102,7 @@ class TExportProducer : public TObject {
   TFileEvent OnNextFile;
   TFontInstallEvent OnInstallFont;
   TAskOCREvent OnAskOCRPage;
+  TAskVectorizeEvent OnAskVectorizePage;
 
   // The page numbers the range text selects on a document of APageCount pages, in text order.
   static std::vector<int32_t> GetPages(const UnicodeString& ARange, int32_t APageCount);
@@ -133,6 +139,12 @@ class TExportProducer : public TObject {
                             bool& Handled);
   bool TransformAndExecuteOCR(TImageOcrService& AEngine, const TImageOcrTarget& ATarget, TBitmap32& AImage,
                               const TPdfImageParams& AImageParams);
+  void AttachTraceImageHandler(TCustomOutputDevice& ADevice);
+  void ProcessImageTraceEvent(TCustomOutputDevice& ADevice, TPSGraphicState& AGraphicState, TBitmap32& AImage,
+                              const TPdfImageParams& AImageParams, bool& Handled);
+  void DrawVectorPathsToDevice(const std::vector<TPdfShapesList>& APaths, const TBounds& ABounds, int32_t AImageWidth,
+                               int32_t AImageHeight, TCustomOutputDevice& ADevice, TPSGraphicState& AGraphicState);
+  void ImageTracingProgress(uint8_t APercent);
   void ReportDocumentError(const UnicodeString& AText);
   void ReportDocumentMessages(const TPdfDocument& ADocument);
 
