@@ -84,4 +84,9 @@ UnicodeString FromQString(const QString& AText) {
   return UnicodeString(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
 }
 
+void TFormHelper::UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm) {
+  const QRect main = AMainForm.geometry();
+  AForm.move(main.left() + (main.width() - AForm.width()) / 2, main.top() + (main.height() - AForm.height()) / 2);
+}
+
 }  // namespace vl
