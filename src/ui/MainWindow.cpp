@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
@@ -80,11 +81,15 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   FFrameDocuments->LoadFromFile(DocumentListFileName());
   FFrameFormatOptions->Initialize();
   resize(width(), placement.GetHeight());
-  auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
-  f9->setContext(Qt::ApplicationShortcut);
-  connect(f9, &QShortcut::activated, this, [this] {
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* AEvent) {
+  if (AEvent->key() == Qt::Key_F9) {
     if (FButtonStartExport->isEnabled()) ButtonStartExportClick();
-  });
+    AEvent->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(AEvent);
 }
 
 TFormMain::~TFormMain() {

@@ -46,6 +46,8 @@ class TFormMain : public QMainWindow {
  protected:
   // The close button runs Quit.
   void closeEvent(QCloseEvent* AEvent) override;
+  // F9 starts or cancels an export.
+  void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
   void CreateMenus();
