@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers
+.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers run
 
 all: build
 
@@ -50,6 +50,10 @@ demo: build
 	@echo "== text flow: build/demo/flow/sample.txt"; head -n 40 build/demo/flow/sample.txt
 	build/release/vellicor --export --quiet --overwrite yes --format docx -o build/demo/word resources/demo/sample.pdf
 	@echo "== Word: build/demo/word/sample.docx (editable paragraphs)"
+
+# The window with the bundled sample listed.
+run: build
+	build/release/vellicor resources/demo/sample.pdf
 
 # Remakes resources/demo/sample.pdf from its source:
 #   soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt
