@@ -207,7 +207,8 @@ UnicodeString TFormMain::SelectOutputDirectory() {
 
 bool TFormMain::GetOutputDir(UnicodeString& ADir) {
   ADir = WithoutDelimiter(FConfig.GetExportOptions().GetOutputDir());
-  if (WritableFolder(ADir)) return true;
+  if (WritableFolder(ADir) || FConfig.GetExportOptions().FOutputDirectoryMode == TOutputDirectoryMode::odmSource)
+    return true;
   const char16_t* question =
       ADir.empty()      ? u"Es wurde noch kein Ausgabe-Verzeichnis festgelegt.\r\nJetzt Verzeichnis wählen?"
       : !IsFolder(ADir) ? u"Das aktuelle Ausgabe-Verzeichnis existiert nicht.\r\nJetzt Verzeichnis wählen?"
@@ -240,6 +241,13 @@ void TFormMain::ButtonStartExportClick() {
   }
   TExportProducer& producer = FFrameExport->GetExportProducer();
   producer.GetInputFiles().Assign(FFrameDocuments->GetDocumentGrid().GetExportFiles());
+  // Beside the sources the log goes beside the first of them, unless an output folder is set.
+  const bool beside_source = FConfig.GetExportOptions().FOutputDirectoryMode == TOutputDirectoryMode::odmSource;
+  if (beside_source && folder.empty() && producer.GetInputFiles().GetCount() > 0) {
+    const UnicodeString& first = producer.GetInputFiles().GetItem(0).FFileName;
+    folder = first.substr(0, first.rfind(u'/'));
+  }
+  producer.SetOutputBesideSource(beside_source);
   producer.SetOutputDirectory(folder + u"/");
   producer.SetOutputFormat(format);
   const TExportOptions& exports = FConfig.GetExportOptions();

@@ -128,6 +128,24 @@ TEST_F(MainWindowTest, ExportsTextAsTheCommandDoesAndKeepsEverythingForTheNextSt
   EXPECT_EQ(config.GetExportOptions().GetOutputDir(), Native(dir_ / "out") + u"/");
 }
 
+TEST_F(MainWindowTest, BesideTheSourcesEachDocumentIsWrittenIntoItsFolder) {
+  for (const char* folder : {"a", "b"}) {
+    fs::create_directories(dir_ / folder);
+    fs::copy_file(SamplePdf(), dir_ / folder / (std::string(folder) + ".pdf"));
+  }
+  TVellicorConfiguration config;
+  TFormMain window(config);
+  config.GetExportOptions().FOutputDirectoryMode = TOutputDirectoryMode::odmSource;
+  window.GetFormatOptionsFrame().ShowFormatFrame(TPdfOutputFormat::ofTxt);
+  window.OpenFileEvent(Native(dir_ / "a" / "a.pdf"));
+  window.OpenFileEvent(Native(dir_ / "b" / "b.pdf"));
+  QTest::keyClick(&window, Qt::Key_F9);
+  ASSERT_NE(window.GetExportFrame(), nullptr);
+  WaitUntil([&window] { return window.GetButtonStartExport().text() == QStringLiteral("Exportieren"); });
+  EXPECT_TRUE(fs::exists(dir_ / "a" / "a.txt"));
+  EXPECT_TRUE(fs::exists(dir_ / "b" / "b.txt"));
+}
+
 TEST_F(MainWindowTest, AnotherFrameHeightChangesTheWindowHeightOnly) {
   TVellicorConfiguration config;
   TFormMain window(config);
