@@ -23,6 +23,7 @@
 #include "render/PDF.OutputDevice.h"
 #include "ui/DocumentsFrame.h"
 #include "ui/ExportFrame.h"
+#include "ui/FormHelper.h"
 #include "ui/FormatOptionsFrame.h"
 
 namespace vl {
@@ -212,6 +213,39 @@ TEST_F(MainWindowTest, ChangedFramesAreWrittenBackAndReloadShowsTheSettings) {
   bar.ReloadFormatOptions();
   EXPECT_EQ(frame->Rows->value(), 65);
   EXPECT_FALSE(frame->DeHyphenate->isChecked());
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndQuitEnds) {
+  WriteFileBytes(Native(dir_ / "config"), "a file where the settings folder belongs");
+  TVellicorConfiguration config;
+  auto window = std::make_unique<TFormMain>(config);
+  window->show();
+  int errors = 0;
+  QString text;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++errors;
+      text = box->text();
+      box->buttons().front()->click();
+    }
+  });
+  answer.start(10);
+  window->Quit();
+  window.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Verzeichnis konnte nicht erzeugt werden: "))) << text.toStdString();
+}
+
+TEST(FormHelper, CentresAFormOverTheMainForm) {
+  test::TestApplication();
+  QWidget main;
+  main.setGeometry(100, 100, 800, 600);
+  QWidget form;
+  form.resize(400, 300);
+  TFormHelper::UpdateFormPosition(form, main);
+  EXPECT_EQ(form.pos(), QPoint(300, 250));
 }
 
 }  // namespace
