@@ -35,6 +35,14 @@ UnicodeString Native(const fs::path& APath) { return UTF8ToString(APath.string()
 
 fs::path SamplePdf() { return fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf"; }
 
+// For review: build/screenshots/<name>.png beside the test program's build tree.
+void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
+  const fs::path folder = fs::path(test::SourceDir()) / "build" / "screenshots";
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
+}
+
 // Runs AAnswer on the next modal dialog of type T once it is shown.
 template <class T>
 void AnswerNext(std::function<void(T&)> AAnswer) {
@@ -104,8 +112,13 @@ TEST_F(MainWindowTest, ExportsTextAsTheCommandDoesAndKeepsEverythingForTheNextSt
     TFormMain window(config);
     window.show();
     window.GetFormatOptionsFrame().ShowFormatFrame(TPdfOutputFormat::ofTxt);
+    SaveScreenshot(window, "window-empty");
     window.OpenFileEvent(Native(SamplePdf()));
-    AnswerNext<QMessageBox>([](QMessageBox& ABox) { ABox.button(QMessageBox::Ok)->click(); });
+    SaveScreenshot(window, "window-list");
+    AnswerNext<QMessageBox>([](QMessageBox& ABox) {
+      SaveScreenshot(ABox, "dialog-output-folder");
+      ABox.button(QMessageBox::Ok)->click();
+    });
     ChooseFolder(dir_ / "out");
     QTest::keyClick(&window, Qt::Key_F9);
     ASSERT_NE(window.GetExportFrame(), nullptr);
