@@ -11,6 +11,7 @@
 #include "OptionsBaseFrame.h"
 #include "OptionsImageFrame.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/ExportFormats.h"
 #include "render/PDF.OutputDevice.h"
 #include "platform/TranslateFmtStr.h"
 
@@ -181,6 +182,18 @@ bool TFrameFormatOptions::GetCurrentOptions(TCustomOutputDevice& ADevice) {
   if (!FCurrentFrame || GetFormatFrame(ADevice.GetOutputFormat()) != FCurrentFrame)
     return true;
   return FCurrentFrame->OptionsToDevice(ADevice);
+}
+
+void TFrameFormatOptions::AdjustSettings(TExportSettings& ASettings) const {
+  TPdfOutputFormat format = TPdfOutputFormat::ofTxt;
+  if (!GetCurrentFormat(format)) return;
+  const TCustomFormatOptions* options = FOptions.PlainOptionsOf(format);
+  if (!options) return;
+  for (const TExportFormat& row : ExportFormats()) {
+    if (row.OutputFormat != format || !row.AdjustSettings) continue;
+    row.AdjustSettings(*options, ASettings);
+    return;
+  }
 }
 
 void TFrameFormatOptions::Finalize() {

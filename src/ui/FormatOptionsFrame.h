@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/shell/Vellicor.Config.h"
+#include "export/pipeline/Vellicor.ExportProducer.h"
 #include "platform/ExportTypes.h"
 
 class QToolButton;
@@ -41,6 +42,8 @@ class TFrameFormatOptions : public QWidget {
   bool GetCurrentFormat(TPdfOutputFormat& AFormat) const;
   // The current frame's options for a device of its format; true for a device of another format.
   bool GetCurrentOptions(TCustomOutputDevice& ADevice);
+  // The export settings the current format fixes, as the table of formats gives them for its options.
+  void AdjustSettings(TExportSettings& ASettings) const;
   // Every frame reads the settings again.
   void ReloadFormatOptions();
   void SetEnabled(bool AValue);

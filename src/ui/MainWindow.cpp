@@ -254,6 +254,7 @@ void TFormMain::ButtonStartExportClick() {
   TFontOptions& fonts = FConfig.GetFontOptions();
   producer.GetSettings() = {exports.FPromptReplace, exports.FUseTagInfo, exports.FProcessInvisibleTexts,
                             fonts.FExtractSubset, fonts.FReplaceSubset, fonts.FInstallFonts};
+  FFrameFormatOptions->AdjustSettings(producer.GetSettings());
   FFrameExport->BeforeExport();
   SetExporting(true);
   FFrameExport->move((width() - FFrameExport->width()) / 2, 0);

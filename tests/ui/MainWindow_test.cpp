@@ -200,6 +200,11 @@ TEST_F(MainWindowTest, FormatBarFollowsTheFormatsThatCanBeShown) {
   TPdfOutputFormat format = TPdfOutputFormat::ofWord;
   ASSERT_TRUE(bar.GetCurrentFormat(format));
   EXPECT_EQ(format, TPdfOutputFormat::ofTxt);
+  // The text format's row fixes its settings in the window as on the command line.
+  TExportSettings settings;
+  bar.AdjustSettings(settings);
+  EXPECT_FALSE(settings.InstallFonts);
+  EXPECT_FALSE(settings.ExtractSubset);
 
   // A device of another format gets nothing and goes on.
   std::unique_ptr<TPdfOutputDevice> device = FindOutputDeviceClass(TPdfOutputFormat::ofImage)();

@@ -395,6 +395,17 @@ void TFormatOptions::Assign(const TFormatOptions& ASource) {
   FThumbOptions.Assign(ASource.FThumbOptions);
 }
 
+const TCustomFormatOptions* TFormatOptions::PlainOptionsOf(TPdfOutputFormat AFormat) const {
+  switch (AFormat) {
+    case TPdfOutputFormat::ofTxt: return &FTxtOptions.FOptions;
+    case TPdfOutputFormat::ofWord: return &FWordOptions.FOptions;
+    case TPdfOutputFormat::ofXLS: return &FXLSOptions.FOptions;
+    case TPdfOutputFormat::ofImage: return &FImageOptions.FOptions;
+    case TPdfOutputFormat::ofThumb: return &FThumbOptions.FOptions;
+    default: return nullptr;
+  }
+}
+
 // The configuration.
 
 TVellicorConfiguration::TVellicorConfiguration()

@@ -186,6 +186,8 @@ class TFormatOptions : public TPersistent {
   const TPropertyTable* GetPropertyTable() const override;
   void Initialize();
   void Assign(const TFormatOptions& ASource);
+  // The plain option set the format exports with; none for a format without one.
+  const TCustomFormatOptions* PlainOptionsOf(TPdfOutputFormat AFormat) const;
 
   TPdfOutputFormat FLastOptionsFormat = TPdfOutputFormat::ofWord;
   TStoredWordFormatOptions FWordOptions;
