@@ -116,7 +116,7 @@ TEST_F(ExportFrameTest, WritesWhatTheCommandWritesAndLogsInUtf8) {
   EXPECT_FALSE(frame_.GetIsRunning());
   const std::string window = ReadFileBytes(Native(dir_ / "out" / "sample.txt"));
   const test::TProgramResult command = test::RunProgram(
-      {VELLICOR_PROGRAM, "--export", "--quiet", "--encoding", "utf8", "-o", (dir_ / "cmd").string(), SamplePdf().string()});
+      {VELLICOR_PROGRAM, "--export", "--quiet", "--encoding", "utf8", "-o", (dir_ / "cmd").string(), SamplePdf().string()}, true);
   ASSERT_EQ(command.ExitCode, 0) << command.Output;
   EXPECT_EQ(window, ReadFileBytes(Native(dir_ / "cmd" / "sample.txt")));
   EXPECT_FALSE(window.empty());

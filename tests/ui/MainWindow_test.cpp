@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, ExportsTextAsTheCommandDoesAndKeepsEverythingForTheNextSt
     window.Quit();
   }
   const test::TProgramResult command = test::RunProgram(
-      {VELLICOR_PROGRAM, "--export", "--quiet", "-o", (dir_ / "cmd").string(), SamplePdf().string()});
+      {VELLICOR_PROGRAM, "--export", "--quiet", "-o", (dir_ / "cmd").string(), SamplePdf().string()}, true);
   ASSERT_EQ(command.ExitCode, 0) << command.Output;
   EXPECT_EQ(ReadFileBytes(Native(dir_ / "out" / "sample.txt")), ReadFileBytes(Native(dir_ / "cmd" / "sample.txt")));
   EXPECT_TRUE(fs::exists(dir_ / "config" / "Korvald" / "Vellicor" / "Vellicor8_MAC.xml"));
