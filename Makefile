@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers
+.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers run
 
 all: build
 
@@ -54,6 +54,10 @@ demo: build
 	build/release/vellicor --export --quiet --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/sample.pdf resources/demo/table.pdf
 	@echo "== Excel: build/demo/excel/table.xlsx, the first sheet's cells (row, column, kind, value, format)"
 	@/usr/bin/python3 tests/export/excel/xlsx_read.py build/demo/excel/table.xlsx | awk -F'\t' '$$1 == "cell" && $$2 == "Seite 1" {print $$3, $$4, $$5, $$6, $$7}'
+
+# The window with the bundled sample listed.
+run: build
+	build/release/vellicor resources/demo/sample.pdf
 
 # Remakes resources/demo/sample.pdf and table.pdf from their sources:
 #   soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt

@@ -92,4 +92,9 @@ QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY) {
   return AControl;
 }
 
+void TFormHelper::UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm) {
+  const QRect main = AMainForm.geometry();
+  AForm.move(main.left() + (main.width() - AForm.width()) / 2, main.top() + (main.height() - AForm.height()) / 2);
+}
+
 }  // namespace vl

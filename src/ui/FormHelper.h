@@ -21,6 +21,8 @@ class TFormHelper {
   static void SetOSSystemFonts(QWidget& AForm);
   // Gives the combo box and its list the system font's family and size; its items are 19 high.
   static void SetOSSystemFontsComboBox(QComboBox& AComboBox);
+  // Centres the form over the main form.
+  static void UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm);
 };
 
 // A control of an options frame at (AX, AY) in the frames' point size.

@@ -124,7 +124,7 @@ void TFrameOptionsBase::Retranslate() {
 void TFrameOptionsBase::ResetToDefaults() {
   const UnicodeString question = TranslateText(u"Einstellungen zurücksetzen?") + u"\r\n\r\n" +
                                  TranslateText(u"Sollen alle Einstellungen auf ihre Initialisierungswerte zurückgesetzt werden?");
-  if (MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TMsgDlgBtn::mbYes)
+  if (MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
     return;
   FOptions.Initialize();
   FInitialized = false;

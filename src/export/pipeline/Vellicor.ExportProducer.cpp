@@ -216,7 +216,7 @@ bool TExportProducer::ConvertFile(TPdfDocument& ADocument, const UnicodeString& 
                                   TDocumentStatus& AStatus) {
   AStatus = TDocumentStatus::dsFailed;
   std::error_code ignored;
-  fs::create_directories(fs::path(StringToUTF8(ProducerWithoutDelimiter(FOutputDirectory))), ignored);
+  fs::create_directories(fs::path(StringToUTF8(ProducerWithoutDelimiter(OutputFolderOf(APath)))), ignored);
   try {
     if (!InitializeDocument(ADocument, APath)) return !FCancelFlag;
     const std::vector<int32_t> pages = GetPages(ARange, ADocument.GetPageCount());
@@ -314,7 +314,13 @@ UnicodeString TExportProducer::GetOutputFile(const UnicodeString& ADocumentPath,
   for (char16_t& c : name)
     if (ProducerNameCharReplaced(c)) c = u'_';
   if (APageNo != -1) name += TranslateFormat(u"_SEITE%d", {APageNo});
-  return ProducerWithDelimiter(FOutputDirectory) + name + AExtension;
+  return ProducerWithDelimiter(OutputFolderOf(ADocumentPath)) + name + AExtension;
+}
+
+UnicodeString TExportProducer::OutputFolderOf(const UnicodeString& ADocumentPath) const {
+  if (!FOutputBesideSource) return FOutputDirectory;
+  const size_t slash = ADocumentPath.rfind(u'/');
+  return slash == UnicodeString::npos ? UnicodeString(u".") : ADocumentPath.substr(0, slash + 1);
 }
 
 bool TExportProducer::SetDeviceOptions(TCustomOutputDevice& ADevice) {
@@ -386,7 +392,7 @@ void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDev
   ADevice.SetColorRenderer(dynamic_cast<TColorRenderer*>(ADocument.GetColorRenderer()));
   ADevice.SetProcessInvisibleText(FSettings.ProcessInvisibleTexts);
   ADevice.SetOriginalFileName(ProducerFileNamePart(ADocument.GetFileName()));
-  ADevice.SetOutputDirectory(FOutputDirectory);
+  ADevice.SetOutputDirectory(OutputFolderOf(ADocument.GetFileName()));
   ADevice.SetOnProcessedFile([this](TObject*, const UnicodeString& AFileName, const TStringVector& AdditionalFiles) {
     FExportedFiles.Add(AFileName, &AdditionalFiles);
   });

@@ -80,6 +80,9 @@ class TExportProducer : public TObject {
   TDocumentList& GetInputFiles() { return FInputFiles; }
   const UnicodeString& GetOutputDirectory() const { return FOutputDirectory; }
   void SetOutputDirectory(const UnicodeString& Value) { FOutputDirectory = Value; }
+  // Each document's output goes into the document's own folder, not the output directory.
+  bool GetOutputBesideSource() const { return FOutputBesideSource; }
+  void SetOutputBesideSource(bool Value) { FOutputBesideSource = Value; }
   const TExportedFiles& GetExportedFiles() const { return FExportedFiles; }
   TPdfOutputFormat GetOutputFormat() const { return FOutputFormat; }
   void SetOutputFormat(TPdfOutputFormat Value) { FOutputFormat = Value; }
@@ -111,6 +114,8 @@ class TExportProducer : public TObject {
                               int32_t APageNo) const;
 
  private:
+  // The folder the document's output goes into.
+  UnicodeString OutputFolderOf(const UnicodeString& ADocumentPath) const;
   // False ends the job.
   bool ProcessFile(const UnicodeString& APath, const UnicodeString& ARange, TDocumentStatus& AStatus);
   bool ConvertFile(TPdfDocument& ADocument, const UnicodeString& APath, const UnicodeString& ARange,
@@ -168,6 +173,7 @@ class TExportProducer : public TObject {
   TDocumentList FInputFiles;
   UnicodeString FCurrentInputFile;
   UnicodeString FOutputDirectory;
+  bool FOutputBesideSource = false;
   TExportedFiles FExportedFiles;
   TPdfOutputFormat FOutputFormat = TPdfOutputFormat::ofTxt;
   TExportProducerOptions FOptions;

@@ -1,0 +1,389 @@
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+
+#include "DocumentsFrame.h"
+#include "ExportFrame.h"
+#include "FormHelper.h"
+#include "FormatOptionsFrame.h"
+#include "Info.h"
+#include "MessageDialogs.h"
+#include "OptionsBaseFrame.h"
+#include "export/pipeline/CustomOutputDevice.h"
+#include "platform/KV_System.Platform.h"
+#include "platform/SecurityBookmark.h"
+#include "platform/TranslateFmtStr.h"
+
+namespace vl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFormatMenuHeight = 110;
+constexpr int kStartExportHeight = 52;
+constexpr int kOptionsPaddingTop = 10;
+constexpr int kMinimumDocumentsHeight = 190;
+constexpr int kMinimumHeightBesideOptions = 380;
+
+QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
+
+UnicodeString WithoutDelimiter(UnicodeString APath) {
+  while (APath.size() > 1 && APath.back() == u'/') APath.pop_back();
+  return APath;
+}
+
+bool IsFolder(const UnicodeString& APath) {
+  std::error_code error;
+  return !APath.empty() && fs::is_directory(fs::path(StringToUTF8(APath)), error);
+}
+
+bool WritableFolder(const UnicodeString& APath) {
+  try {
+    return IsFolder(APath) && SecurityBookmark().Accessable(APath, false);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+QWidget* PaddedHost(QWidget* AParent, int ALeft, int ATop, int ARight, int ABottom) {
+  auto* host = new QWidget(AParent);
+  auto* layout = new QVBoxLayout(host);
+  layout->setContentsMargins(ALeft, ATop, ARight, ABottom);
+  return host;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainWindow(AParent), FConfig(AConfig) {
+  setWindowTitle(QStringLiteral("Vellicor"));
+  FFrameDocuments = new TFrameDocuments(this);
+  FFrameFormatOptions = new TFrameFormatOptions(FConfig.GetFormatOptions(), this);
+  CreateLayouts();
+  CreateMenus();
+  TFormHelper::SetOSSystemFonts(*this);
+  FFrameDocuments->FOnDocumentsChecked = [this](TDocumentList& AChecked) { DocumentsChecked(AChecked.GetCount()); };
+  FFrameDocuments->FOnSelectionChanged = [this] { DocumentSelectionChanged(); };
+  FFrameFormatOptions->FOnFrameChanging = [this](double AHeight) { FormatFrameChanging(AHeight); };
+  FConfig.Load();
+  TPlacement& placement = FConfig.GetPlacement();
+  move(placement.GetLeft(), placement.GetTop());
+  FFrameDocuments->LoadFromFile(DocumentListFileName());
+  FFrameFormatOptions->Initialize();
+  resize(width(), placement.GetHeight());
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* AEvent) {
+  if (AEvent->key() == Qt::Key_F9) {
+    if (FButtonStartExport->isEnabled()) ButtonStartExportClick();
+    AEvent->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(AEvent);
+}
+
+TFormMain::~TFormMain() {
+  if (FFrameExport) FFrameExport->CancelAndWait();
+  if (!FSaved) {
+    FFrameFormatOptions->Finalize();
+    StorePlacement();
+    try {
+      FConfig.Save();
+    } catch (const std::exception&) {
+      // Nothing can be shown while the window goes.
+    }
+    SaveDocumentList();
+  }
+  SecurityBookmark().SaveBookmarks();
+}
+
+void TFormMain::CreateLayouts() {
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FLayoutFormatMenu = PaddedHost(client, 0, 0, 0, 0);
+  FLayoutFormatMenu->setFixedHeight(kFormatMenuHeight);
+  FLayoutFormatMenu->layout()->addWidget(&FFrameFormatOptions->GetLayoutMenu());
+  FLayoutDocuments = PaddedHost(client, 10, 10, 10, 0);
+  FLayoutDocuments->setMinimumHeight(kMinimumDocumentsHeight);
+  FLayoutDocuments->layout()->addWidget(FFrameDocuments);
+  FLayoutFormatOptions = PaddedHost(client, 10, kOptionsPaddingTop, 10, 0);
+  FLayoutFormatOptions->setStyleSheet(QStringLiteral("#LayoutFormatOptions { border-top: 2px solid #c8c8c8; "
+                                                     "border-bottom: 2px solid #c8c8c8; }"));
+  FLayoutFormatOptions->setObjectName(QStringLiteral("LayoutFormatOptions"));
+  FLayoutFormatOptions->layout()->addWidget(&FFrameFormatOptions->GetLayoutOptions());
+  FLayoutStartExport = new QWidget(client);
+  FLayoutStartExport->setFixedHeight(kStartExportHeight);
+  auto* start_layout = new QHBoxLayout(FLayoutStartExport);
+  start_layout->setContentsMargins(10, 15, 10, 15);
+  start_layout->addStretch();
+  FButtonStartExport = new QPushButton(Translated(u"Exportieren"), FLayoutStartExport);
+  FButtonStartExport->setObjectName(QStringLiteral("ButtonStartExport"));
+  FButtonStartExport->setFixedSize(92, 22);
+  QFont font = FButtonStartExport->font();
+  font.setPixelSize(13);
+  FButtonStartExport->setFont(font);
+  FButtonStartExport->setEnabled(false);
+  connect(FButtonStartExport, &QPushButton::clicked, this, [this] { ButtonStartExportClick(); });
+  start_layout->addWidget(FButtonStartExport);
+  layout->addWidget(FLayoutFormatMenu);
+  layout->addWidget(FLayoutDocuments, 1);
+  layout->addWidget(FLayoutFormatOptions);
+  layout->addWidget(FLayoutStartExport);
+  setCentralWidget(client);
+  // The window is as wide as the format bar.
+  const int width = FFrameFormatOptions->GetLayoutMenu().sizeHint().width() + 6;
+  setFixedWidth(width);
+}
+
+void TFormMain::CreateMenus() {
+  auto item = [this](QMenu* AMenu, std::u16string_view AText, auto AAction, QKeySequence AShortcut = {}) {
+    QAction* action = AMenu->addAction(Translated(AText));
+    action->setShortcut(AShortcut);
+    connect(action, &QAction::triggered, this, AAction);
+    return action;
+  };
+  QMenu* application = menuBar()->addMenu(QStringLiteral("Vellicor"));
+  item(application, u"Über Vellicor ...", [this] { ShowAbout(); });
+  application->addSeparator();
+  item(application, u"Vellicor beenden", [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QMenu* file = menuBar()->addMenu(Translated(u"Datei"));
+  item(file, u"Hinzufügen", [this] { FFrameDocuments->AddDocuments(); });
+  FMenFileDelete = item(file, u"Entfernen", [this] { FFrameDocuments->GetDocumentGrid().RemoveSelected(); });
+  file->addSeparator();
+  FMenFilePreview = item(file, u"Vorschau", [this] {
+    const UnicodeString selected = FFrameDocuments->GetDocumentGrid().GetSelectedFile();
+    if (!selected.empty()) SystemPlatform().OpenURI(selected);
+  });
+  auto* paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
+  connect(paste, &QShortcut::activated, this, [this] { PasteFilesFromClipboard(); });
+  QMenu* view = menuBar()->addMenu(Translated(u"Ausgabeordner"));
+  FMenShowOutputFolder = item(view, u"Anzeigen ...", [this] { ShowOutputFolder(); });
+  QMenu* window = menuBar()->addMenu(Translated(u"Fenster"));
+  item(window, u"Minimieren", [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+  QMenu* help = menuBar()->addMenu(Translated(u"Hilfe"));
+  item(help, u"Vellicor-Hilfe", [] {
+    SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");
+  }, QKeySequence(Qt::Key_F1));
+  DocumentSelectionChanged();
+}
+
+UnicodeString TFormMain::DocumentListFileName() { return TVellicorConfiguration::SettingsFolder() + u"Vellicor8_MAC.dat"; }
+
+bool TFormMain::HasValidExportDirecory() {
+  const TExportOptions& options = FConfig.GetExportOptions();
+  if (options.FOutputDirectoryMode == TOutputDirectoryMode::odmSource) return true;
+  return WritableFolder(WithoutDelimiter(options.GetOutputDir()));
+}
+
+UnicodeString TFormMain::SelectOutputDirectory() {
+  UnicodeString start = SystemPlatform().GetDocumentsPath();
+  if (IsFolder(start + u"Vellicor/")) start += u"Vellicor/";
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, Translated(u"Ausgabeverzeichnis wählen"), ToQString(start));
+  if (chosen.isEmpty()) return {};
+  const UnicodeString folder = WithoutDelimiter(FromQString(chosen));
+  SecurityBookmark().AddAccessableFile(folder, false);
+  if (!WritableFolder(folder)) {
+    MessageDlg(TranslateFormat(u"Auf das aktuelle Ausgabe-Verzeichnis \"%s\" kann nicht zugegriffen werden.", {folder}),
+               TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    return {};
+  }
+  FConfig.GetExportOptions().SetOutputDir(folder);
+  FMenShowOutputFolder->setText(Translated(u"Anzeigen ..."));
+  return folder;
+}
+
+bool TFormMain::GetOutputDir(UnicodeString& ADir) {
+  ADir = WithoutDelimiter(FConfig.GetExportOptions().GetOutputDir());
+  if (WritableFolder(ADir) || FConfig.GetExportOptions().FOutputDirectoryMode == TOutputDirectoryMode::odmSource)
+    return true;
+  const char16_t* question =
+      ADir.empty()      ? u"Es wurde noch kein Ausgabe-Verzeichnis festgelegt.\r\nJetzt Verzeichnis wählen?"
+      : !IsFolder(ADir) ? u"Das aktuelle Ausgabe-Verzeichnis existiert nicht.\r\nJetzt Verzeichnis wählen?"
+                        : u"Auf das aktuelle Ausgabe-Verzeichnis kann nicht zugegriffen werden.\r\nJetzt Verzeichnis wählen?";
+  if (MessageDlg(TranslateText(question), TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
+    return false;
+  ADir = SelectOutputDirectory();
+  return !ADir.empty();
+}
+
+void TFormMain::ButtonStartExportClick() {
+  if (FFrameExport && FFrameExport->GetIsRunning()) {
+    FFrameExport->CancelExport();
+    return;
+  }
+  TPdfOutputFormat format = TPdfOutputFormat::ofTxt;
+  if (!FFrameFormatOptions->GetCurrentFormat(format)) {
+    MessageDlg(TranslateText(u"Kein Ausgabeformat ausgewählt."), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return;
+  }
+  UnicodeString folder;
+  if (!GetOutputDir(folder)) return;
+  FButtonStartExport->setText(Translated(u"Abbruch"));
+  if (!FFrameExport) {
+    FFrameExport = new TFrameExport(centralWidget());
+    FFrameExport->FOnSetDeviceOptions = [this](TCustomOutputDevice& ADevice) {
+      return ExportProducerSetDeviceOptions(ADevice);
+    };
+    FFrameExport->FOnFinished = [this] { ExportFinished(); };
+  }
+  TExportProducer& producer = FFrameExport->GetExportProducer();
+  producer.GetInputFiles().Assign(FFrameDocuments->GetDocumentGrid().GetExportFiles());
+  // Beside the sources the log goes beside the first of them, unless an output folder is set.
+  const bool beside_source = FConfig.GetExportOptions().FOutputDirectoryMode == TOutputDirectoryMode::odmSource;
+  if (beside_source && folder.empty() && producer.GetInputFiles().GetCount() > 0) {
+    const UnicodeString& first = producer.GetInputFiles().GetItem(0).FFileName;
+    folder = first.substr(0, first.rfind(u'/'));
+  }
+  producer.SetOutputBesideSource(beside_source);
+  producer.SetOutputDirectory(folder + u"/");
+  producer.SetOutputFormat(format);
+  const TExportOptions& exports = FConfig.GetExportOptions();
+  TFontOptions& fonts = FConfig.GetFontOptions();
+  producer.GetSettings() = {exports.FPromptReplace, exports.FUseTagInfo, exports.FProcessInvisibleTexts,
+                            fonts.FExtractSubset, fonts.FReplaceSubset, fonts.FInstallFonts};
+  FFrameFormatOptions->AdjustSettings(producer.GetSettings());
+  FFrameExport->BeforeExport();
+  SetExporting(true);
+  FFrameExport->move((width() - FFrameExport->width()) / 2, 0);
+  FFrameExport->raise();
+  FFrameExport->show();
+  FFrameExport->StartExport();
+}
+
+bool TFormMain::ExportProducerSetDeviceOptions(TCustomOutputDevice& ADevice) {
+  TFontOptions& fonts = FConfig.GetFontOptions();
+  ADevice.SetTextFontOptions(fonts.FInstallFonts && fonts.FExtractSubset, fonts.GetDefaultFont());
+  return FFrameFormatOptions->GetCurrentOptions(ADevice);
+}
+
+// The window is usable again whatever happens here.
+void TFormMain::ExportFinished() {
+  try {
+    FButtonStartExport->setEnabled(false);
+    FFrameExport->AfterExport();
+    FFrameExport->hide();
+    if (FFrameExport->GetFailed() && !FFrameExport->GetErrorMsg().empty())
+      MessageDlg(TranslateFormat(u"Fehler beim Export:\r\n%s", {FFrameExport->GetErrorMsg()}), TMsgDlgType::mtError,
+                 {TMsgDlgBtn::mbOK});
+  } catch (const std::exception& error) {
+    THelper::ShowException(error);
+  }
+  SetExporting(false);
+  FButtonStartExport->setText(Translated(u"Exportieren"));
+  FButtonStartExport->setEnabled(FFrameDocuments->GetDocumentGrid().GetExportFiles().GetCount() > 0);
+}
+
+void TFormMain::SetExporting(bool AExporting) {
+  FFrameDocuments->SetEnabled(!AExporting);
+  FFrameFormatOptions->SetEnabled(!AExporting);
+}
+
+// The options area gets the frame's height, the list keeps at least 190 points, the width stays.
+void TFormMain::FormatFrameChanging(double ANewFrameHeight) {
+  const int options = static_cast<int>(std::lround(ANewFrameHeight)) + kOptionsPaddingTop;
+  const int documents = std::max(FLayoutDocuments->height(), kMinimumDocumentsHeight);
+  FLayoutFormatOptions->setFixedHeight(options);
+  const int client = kFormatMenuHeight + documents + kStartExportHeight + options;
+  const int menu = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+  setMinimumHeight(kMinimumHeightBesideOptions + options + menu);
+  resize(width(), client + menu);
+  if (FButtonStartExport->text() != Translated(u"Abbruch")) FButtonStartExport->setText(Translated(u"Exportieren"));
+}
+
+void TFormMain::DocumentsChecked(int32_t ACount) {
+  if (!FFrameExport || !FFrameExport->GetIsRunning()) FButtonStartExport->setEnabled(ACount > 0);
+}
+
+void TFormMain::DocumentSelectionChanged() {
+  if (!FMenFileDelete) return;
+  const bool selected = !FFrameDocuments->GetDocumentGrid().GetSelectedFile().empty();
+  FMenFileDelete->setEnabled(selected);
+  FMenFilePreview->setEnabled(selected);
+}
+
+void TFormMain::ShowOutputFolder() {
+  if (!HasValidExportDirecory()) {
+    SelectOutputDirectory();
+    return;
+  }
+  const UnicodeString folder = WithoutDelimiter(FConfig.GetExportOptions().GetOutputDir());
+  SecurityBookmark().BeginAccess(folder, false);
+  std::error_code ignored;
+  fs::create_directories(fs::path(StringToUTF8(folder)), ignored);
+  SystemPlatform().OpenURI(folder);
+  SecurityBookmark().EndAccess(folder);
+}
+
+bool TFormMain::OpenFileEvent(const UnicodeString& AFileName) {
+  FFrameDocuments->GetDocumentGrid().Add(AFileName);
+  return true;
+}
+
+void TFormMain::PasteFilesFromClipboard() {
+  try {
+    FFrameDocuments->GetDocumentGrid().Add(ClipboardFiles());
+  } catch (const std::exception&) {
+    // A clipboard that cannot be read adds nothing.
+  }
+}
+
+void TFormMain::ShowAbout() {
+  TFormInfo info(this);
+  TFormHelper::UpdateFormPosition(info, *this);
+  info.exec();
+}
+
+void TFormMain::StorePlacement() {
+  TPlacement& placement = FConfig.GetPlacement();
+  placement.SetLeft(x());
+  placement.SetTop(y());
+  placement.SetWidth(width());
+  placement.SetHeight(height());
+}
+
+void TFormMain::SaveDocumentList() {
+  try {
+    FFrameDocuments->SaveToFile(DocumentListFileName());
+  } catch (const std::exception&) {
+    // The list is offered again next time only when it could be kept.
+  }
+}
+
+// A running export is cancelled first; a settings file that cannot be written is reported once.
+void TFormMain::Quit() {
+  if (FQuitting) return;
+  FQuitting = true;
+  if (FFrameExport) FFrameExport->CancelAndWait();
+  FFrameFormatOptions->Finalize();
+  StorePlacement();
+  try {
+    FConfig.Save();
+  } catch (const std::exception& error) {
+    THelper::ShowException(error);
+  }
+  SaveDocumentList();
+  SecurityBookmark().SaveBookmarks();
+  FSaved = true;
+  close();
+  QApplication::quit();
+}
+
+void TFormMain::closeEvent(QCloseEvent* AEvent) {
+  Quit();
+  AEvent->accept();
+}
+
+}  // namespace vl

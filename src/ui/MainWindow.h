@@ -1,0 +1,83 @@
+#pragma once
+// The main window: the format bar, the document list, the options of the chosen format and the start
+// button; it checks the output folder, starts and cancels exports, and saves the settings and the
+// document list when the program ends.
+#include <QMainWindow>
+
+#include "app/shell/Vellicor.Config.h"
+
+class QAction;
+class QPushButton;
+
+namespace vl {
+
+class TCustomOutputDevice;
+class TFrameDocuments;
+class TFrameExport;
+class TFrameFormatOptions;
+
+class TFormMain : public QMainWindow {
+ public:
+  // Loads the settings and the document list of the settings folder.
+  explicit TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent = nullptr);
+  // A running export is cancelled and waited for; then the settings and the list are saved.
+  ~TFormMain() override;
+
+  // Starts an export, or cancels the running one.
+  void ButtonStartExportClick();
+  // Saves everything and ends the program.
+  void Quit();
+  bool HasValidExportDirecory();
+  // The chosen folder; empty when none was chosen.
+  UnicodeString SelectOutputDirectory();
+  bool OpenFileEvent(const UnicodeString& AFileName);
+  void PasteFilesFromClipboard();
+  void ShowAbout();
+  // "Vellicor8_MAC.dat" in the settings folder.
+  static UnicodeString DocumentListFileName();
+
+  TFrameDocuments& GetDocumentsFrame() { return *FFrameDocuments; }
+  TFrameFormatOptions& GetFormatOptionsFrame() { return *FFrameFormatOptions; }
+  // None before the first export.
+  TFrameExport* GetExportFrame() { return FFrameExport; }
+  QPushButton& GetButtonStartExport() { return *FButtonStartExport; }
+  QWidget& GetLayoutDocuments() { return *FLayoutDocuments; }
+
+ protected:
+  // The close button runs Quit.
+  void closeEvent(QCloseEvent* AEvent) override;
+  // F9 starts or cancels an export.
+  void keyPressEvent(QKeyEvent* AEvent) override;
+
+ private:
+  void CreateMenus();
+  void CreateLayouts();
+  // The output folder of the next export, asking for one when it is missing; false ends the start.
+  bool GetOutputDir(UnicodeString& ADir);
+  bool ExportProducerSetDeviceOptions(TCustomOutputDevice& ADevice);
+  void ExportFinished();
+  void FormatFrameChanging(double ANewFrameHeight);
+  void DocumentsChecked(int32_t ACount);
+  void DocumentSelectionChanged();
+  void ShowOutputFolder();
+  void StorePlacement();
+  void SaveDocumentList();
+  void SetExporting(bool AExporting);
+
+  TVellicorConfiguration& FConfig;
+  TFrameDocuments* FFrameDocuments;
+  TFrameFormatOptions* FFrameFormatOptions;
+  TFrameExport* FFrameExport = nullptr;
+  QWidget* FLayoutFormatMenu;
+  QWidget* FLayoutDocuments;
+  QWidget* FLayoutFormatOptions;
+  QWidget* FLayoutStartExport;
+  QPushButton* FButtonStartExport;
+  QAction* FMenFileDelete;
+  QAction* FMenFilePreview;
+  QAction* FMenShowOutputFolder;
+  bool FQuitting = false;
+  bool FSaved = false;
+};
+
+}  // namespace vl

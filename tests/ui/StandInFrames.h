@@ -1,0 +1,70 @@
+#pragma once
+// Options frames of formats whose own frames have not come yet: a check box and a row count over the
+// format's plain option set, and the format's options-to-device function of the table of formats.
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "app/shell/Vellicor.Config.h"
+#include "export/image/ImageFormatOptions.h"
+#include "export/pipeline/ExportFormats.h"
+#include "export/pipeline/TxtFormatOptions.h"
+#include "ui/FormatOptionsFrame.h"
+#include "ui/OptionsBaseFrame.h"
+
+namespace vl::test {
+
+class TStandInTextFrame : public TFrameOptionsBase {
+ public:
+  TStandInTextFrame(TTxtFormatOptions& AOptions, QWidget* AParent, double AHeight = 120)
+      : TFrameOptionsBase(AOptions, AParent), FText(AOptions), FHeight(AHeight) {
+    FOutputFormat = TPdfOutputFormat::ofTxt;
+    DeHyphenate = new QCheckBox(QStringLiteral("Silbentrennung"), FLayoutClient);
+    Rows = new QSpinBox(FLayoutClient);
+    Rows->setRange(1, 1000);
+    Rows->move(0, 30);
+    connect(DeHyphenate, &QCheckBox::toggled, this, [this] { BaseSomethingChanged(); });
+    FormCreate();
+  }
+
+  bool OptionsToDevice(TCustomOutputDevice& ADevice) override {
+    GetFormatData();
+    TExportSettings settings;
+    return FindExportFormat("txt")->OptionsToDevice(FText, settings, ADevice);
+  }
+  void SetHeight(double AHeight) {
+    FHeight = AHeight;
+    FireFrameHeightChanging(AHeight);
+  }
+
+  QCheckBox* DeHyphenate;
+  QSpinBox* Rows;
+
+ protected:
+  double DoGetDisplayHeight() override { return FHeight; }
+  void DoReAnchorFrameControls() override {}
+  void DoSetFormatData() override {
+    DeHyphenate->setChecked(FText.FDeHyphenate);
+    Rows->setValue(FText.FRowsPerPage);
+  }
+  void DoGetFormatData() override {
+    FText.FDeHyphenate = DeHyphenate->isChecked();
+    FText.FRowsPerPage = Rows->value();
+  }
+
+ private:
+  TTxtFormatOptions& FText;
+  double FHeight;
+};
+
+// Registers the text format with its device and the stand-in frame, and the frames that have landed.
+inline void RegisterStandInFrames() {
+  RegisterTxtExportFormat();
+  RegisterImageExportFormats();
+  for (const TExportFormat& format : ExportFormats()) format.RegisterDevice();
+  RegisterFormatFrames();
+  RegisterFormatFrame(TPdfOutputFormat::ofTxt, [](TFormatOptions& AOptions, QWidget* AParent) {
+    return new TStandInTextFrame(AOptions.FTxtOptions.FOptions, AParent);
+  });
+}
+
+}  // namespace vl::test
