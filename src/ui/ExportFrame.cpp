@@ -192,6 +192,8 @@ void TFrameExport::StartExport() {
 }
 
 void TFrameExport::StartThread() {
+  // Cancelled before the fade-in ended: no thread starts.
+  if (!FRunning || FExportThread.joinable()) return;
   SetControlsVisible(true);
   FFailed = false;
   FErrorMsg.clear();

@@ -230,5 +230,23 @@ TEST_F(ExportFrameTest, DestroyingDuringAnExportCancelsItAndAnswersQuestionsUnse
   EXPECT_EQ(FilesIn(dir_ / "out"), std::vector<fs::path>{"sample.txt"});
 }
 
+TEST_F(ExportFrameTest, CancelledBeforeTheFadeInEndsNoExportStarts) {
+  TFrameExport::SetAnimationsEnabled(true);
+  TExportProducer& producer = frame_.GetExportProducer();
+  producer.GetInputFiles().Add(Native(SamplePdf()), u"", -1, true);
+  producer.SetOutputDirectory(Native(dir_ / "out"));
+  producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
+  frame_.BeforeExport();
+  frame_.StartExport();
+  frame_.CancelAndWait();
+  EXPECT_FALSE(frame_.GetIsRunning());
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1200))
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  TFrameExport::SetAnimationsEnabled(false);
+  EXPECT_FALSE(frame_.GetIsRunning());
+  EXPECT_TRUE(FilesIn(dir_ / "out").empty());
+}
+
 }  // namespace
 }  // namespace vl

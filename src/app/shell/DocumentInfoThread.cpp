@@ -33,7 +33,11 @@ int32_t PdfPageCount(const UnicodeString& AFileName, UnicodeString& AWarnings) {
 
 TDocumentInfoThread::TDocumentInfoThread(const std::vector<UnicodeString>& AFileNames, TOnTerminate AOnTerminate)
     : FOnTerminate(std::move(AOnTerminate)) {
-  for (const UnicodeString& name : AFileNames) FDocuments.push_back({name});
+  for (const UnicodeString& name : AFileNames) {
+    TInfoThreadDocument document;
+    document.FDocumentfilename = name;
+    FDocuments.push_back(std::move(document));
+  }
 }
 
 TDocumentInfoThread::~TDocumentInfoThread() {
