@@ -11,18 +11,6 @@
 
 namespace vl {
 
-namespace {
-
-// The running program's file name, cut before its first ".".
-UnicodeString ProgramName() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const UnicodeString name = UTF8ToString(error ? std::string("vellicor") : program.filename().string());
-  return name.substr(0, name.find(u'.'));
-}
-
-}  // namespace
-
 UnicodeString ExportComment(const UnicodeString& AOriginalFileName) {
   const UnicodeString program = ProgramName() + u" " + GetBuildInfo(UnicodeString()) + u" ";
   const UnicodeString file = UTF8ToString(std::filesystem::path(StringToUTF8(AOriginalFileName)).filename().string());

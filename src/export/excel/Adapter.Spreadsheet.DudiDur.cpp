@@ -10,6 +10,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/PdfGraphic.h"
+#include "platform/Vellicor.ExportUtils.h"
 #include "spreadsheet/DocumentProperties.h"
 #include "spreadsheet/WbConsts.h"
 #include "spreadsheet/XlsFile.h"
@@ -120,9 +121,7 @@ void TDudiDurAdapter::SaveToFile(const UnicodeString& AFileName, const UnicodeSt
 }
 
 void TDudiDurAdapter::SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& OriginalFileName) {
-  const UnicodeString program = ProgramName() + u" " + GetBuildInfo(UnicodeString()) + u" ";
-  const UnicodeString file = UTF8ToString(std::filesystem::path(StringToUTF8(OriginalFileName)).filename().string());
-  FExcel->SetStandardProperty(xls::pidComments, u"Exportiert mit " + program + u". Datei: " + file);
+  FExcel->SetStandardProperty(xls::pidComments, ExportComment(OriginalFileName));
   FExcel->SetStandardProperty(xls::pidKeywords, APdfInfo ? APdfInfo->GetKeywords() : UnicodeString());
   FExcel->SetStandardProperty(xls::pidSubject, APdfInfo ? APdfInfo->GetSubject() : UnicodeString());
   FExcel->SetStandardProperty(xls::pidTitle, APdfInfo ? APdfInfo->GetTitle() : UnicodeString());
