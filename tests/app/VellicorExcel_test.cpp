@@ -226,7 +226,7 @@ TEST_F(VellicorExcel, AnExistingWorkbookStaysWhenTheConversionFailsOrMayNotRepla
 
 // One page of known drawing: a picture with a transparent margin of 4 of its 20 pixels, a stroked
 // rectangle, a filled circle of Béziers, a dashed line, a free path of two subpaths and a line of text.
-std::string DrawingPdf() {
+std::string SheetDrawingPdf() {
   std::string rgb, alpha;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
@@ -260,7 +260,7 @@ int Occurrences(const std::string& AText, const std::string& APart) {
 }
 
 TEST_F(VellicorExcel, PathsBecomeShapesWithTheirGeometryAndPicturesAreCroppedToWhatShows) {
-  const fs::path pdf = Write("drawing.pdf", DrawingPdf());
+  const fs::path pdf = Write("drawing.pdf", SheetDrawingPdf());
   ASSERT_EQ(Run({"--format", "xlsx"}, {pdf.string()}).ExitCode, 0);
   const fs::path book = Out / "drawing.xlsx";
   const std::string drawing = RunProgram({"unzip", "-p", book.string(), "xl/drawings/drawing1.xml"}).Output;

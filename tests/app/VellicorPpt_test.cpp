@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A page with a rectangle, a line and a picture.
-std::string DrawingPdf() {
+std::string SlideDrawingPdf() {
   const std::string picture(3 * 16 * 16, '\x40');
   return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /I 5 0 R >> >> "
@@ -95,7 +95,7 @@ TEST_F(VellicorPpt, WritesOnePresentationPerDocumentAndGoesOnAfterABadOne) {
 }
 
 TEST_F(VellicorPpt, ImagesAndDrawingsFollowTheirFlags) {
-  const fs::path file = Write("drawing.pdf", DrawingPdf());
+  const fs::path file = Write("drawing.pdf", SlideDrawingPdf());
   ASSERT_EQ(Run({file.string()}).ExitCode, 0);
   const TSlideCounts shapes = Counts(Out / "drawing.ppt");
   EXPECT_EQ(shapes.Pictures, 1);
