@@ -157,8 +157,13 @@ void BM_ScannedPageOcrAgainstTesseract(benchmark::State& state) {
 class TBackgroundBenchDevice : public vl::TCustomOutputDevice {
  public:
   TBackgroundBenchDevice() {
+    // The page itself is only interpreted: the background's own device draws it.
     FFillObjectLists = false;
     FProcessText = false;
+    FProcessImages = false;
+    FRenderImages = false;
+    RenderShadings = vl::TPdfShadingRenderType::srtNone;
+    RenderPatterns = vl::TPdfPatternRenderType::prtNone;
   }
   bool DoPaintBackgroundImage(vl::TBackgroundImageRenderOptions& ARenderOptions, float& AScaleFactor) override {
     ARenderOptions = {vl::TBackgroundImageRenderOption::brImages};

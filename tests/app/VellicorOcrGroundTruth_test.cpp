@@ -70,8 +70,10 @@ class VellicorOcr : public ProgramFixture {
     std::map<std::string, int> source, ours;
     for (const std::string& word : ASource) ++source[word];
     for (const std::string& word : AOurs) ++ours[word];
-    for (const auto& [word, count] : ours)
-      if (source.count(word)) EXPECT_LE(count, source[word]) << word;
+    for (const auto& [word, count] : ours) {
+      const auto found = source.find(word);
+      EXPECT_TRUE(found == source.end() || count <= found->second) << word << " comes back " << count << " times";
+    }
   }
 };
 

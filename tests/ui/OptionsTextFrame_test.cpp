@@ -51,7 +51,9 @@ TEST_F(TextOptionsFrame, SwitchingModesShowsTheirControlsAndReportsTheHeight) {
     EXPECT_FALSE(frame->rbCrLf->isHidden() || frame->rbDehyphenate->isHidden() ||
                  frame->cbStripEmptyLines->isHidden());
     EXPECT_EQ(frame->cbUseOCR->isHidden(), !installed);
-    if (installed) EXPECT_EQ(frame->cbUseOCR->y(), frame->cbStripEmptyLines->y() + 24);
+    if (installed) {
+      EXPECT_EQ(frame->cbUseOCR->y(), frame->cbStripEmptyLines->y() + 24);
+    }
   }
 }
 

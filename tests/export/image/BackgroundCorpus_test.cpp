@@ -25,8 +25,13 @@ constexpr int32_t BackgroundPagesPerFile = 3;
 class TBackgroundDevice : public TCustomOutputDevice {
  public:
   TBackgroundDevice() {
+    // The page itself is only interpreted: the background's own device draws it.
     FFillObjectLists = false;
     FProcessText = false;
+    FProcessImages = false;
+    FRenderImages = false;
+    RenderShadings = TPdfShadingRenderType::srtNone;
+    RenderPatterns = TPdfPatternRenderType::prtNone;
   }
   int32_t Backgrounds = 0;
   TBitmap32 Background;

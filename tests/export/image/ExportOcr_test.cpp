@@ -46,6 +46,8 @@ std::string ScanPdf() {
                                 std::string(64 * 64, '\xf0'))});
 }
 
+}  // namespace
+
 class ExportOcr : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,10 +77,8 @@ class ExportOcr : public ::testing::Test {
     return producer.Execute();
   }
 
-  fs::path Dir;
+  std::filesystem::path Dir;
 };
-
-}  // namespace
 
 TEST_F(ExportOcr, ScannedPageIsRenderedAgainOnlyWhenTheLibraryLoads) {
   TTxtFormatOptions options;

@@ -58,7 +58,6 @@ std::string LetterPdf(const std::string& AContent, const std::string& APageEntri
                    StreamObject("", AContent), kFont});
 }
 
-}  // namespace
 
 class DeviceBackground : public ::testing::Test {
  protected:
@@ -168,4 +167,5 @@ TEST_F(DeviceBackground, OversizedPageIsWrittenWithoutOne) {
   EXPECT_NE(std::find(Device.Calls.begin(), Device.Calls.end(), "EndPage 0"), Device.Calls.end());
 }
 
+}  // namespace
 }  // namespace vl::test

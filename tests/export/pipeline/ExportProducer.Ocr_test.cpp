@@ -81,7 +81,6 @@ class TScanExporter : public TRecordingExporter {
   void SetSupportsRotation(bool Value) { FSupportsRotation = Value; }
 };
 
-}  // namespace
 
 class ProducerOcr : public JobFixture {
  protected:
@@ -233,4 +232,5 @@ TEST_F(ProducerOcr, MissingLanguageStopsOcrForTheJobAndTheJobGoesOn) {
   EXPECT_TRUE(std::filesystem::exists(Out / "more.dump"));
 }
 
+}  // namespace
 }  // namespace vl::test
