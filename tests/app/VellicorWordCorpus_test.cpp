@@ -49,10 +49,10 @@ std::string ModeName(TWordDocumentType AMode) {
   }
 }
 
-// One job over the files in one mode, tables built; the DOCX files written, in the files' order (empty
-// where none).
+// One job over the files in one mode, tables built when asked; the DOCX files written, in the files'
+// order (empty where none).
 std::vector<fs::path> RunCorpusWordJob(const std::vector<fs::path>& AFiles, TWordDocumentType AMode, const fs::path& AOut,
-                                       size_t& AConverted) {
+                                       size_t& AConverted, bool ABuildTables = false) {
   RegisterWordOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofWord);
@@ -60,7 +60,7 @@ std::vector<fs::path> RunCorpusWordJob(const std::vector<fs::path>& AFiles, TWor
   for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   TWordFormatOptions options;
   options.FDocumentType = AMode;
-  options.FBuildTables = true;
+  options.FBuildTables = ABuildTables;
   producer.OnSetDeviceOptions = [&options, &producer](TObject*, TCustomOutputDevice& ADevice) {
     return OptionsToDevice(options, producer.GetSettings().ExtractSubset, producer.GetSettings().UseTagInfo,
                            static_cast<TWordOutputDevice&>(ADevice));
@@ -130,7 +130,7 @@ TEST_P(WordCorpusShard, EveryFileConvertsInEachModeIntoASoundDocument) {
   for (TWordDocumentType mode : kModes) {
     size_t converted = 0;
     const fs::path out = ScratchDir("word_corpus_" + std::to_string(GetParam()) + "_" + ModeName(mode));
-    for (const fs::path& docx : RunCorpusWordJob(files, mode, out, converted))
+    for (const fs::path& docx : RunCorpusWordJob(files, mode, out, converted, true))
       if (!docx.empty()) written.push_back(docx);
     std::printf("%s, shard %d: converted: %zu of %zu files\n", ModeName(mode).c_str(), GetParam(), converted,
                 files.size());
@@ -269,7 +269,7 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
   for (const std::string& name : names) pdfs.push_back(tabula / (prefix + name + ".pdf"));
   size_t converted = 0;
   const std::vector<fs::path> written =
-      RunCorpusWordJob(pdfs, TWordDocumentType::wdtParagraph, ScratchDir("word_corpus_tables"), converted);
+      RunCorpusWordJob(pdfs, TWordDocumentType::wdtParagraph, ScratchDir("word_corpus_tables"), converted, true);
   std::vector<std::string> read = {"timeout", "600", "/usr/bin/python3",
                                    std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_tables.py"};
   for (const fs::path& file : written) read.push_back(file.string());
