@@ -331,16 +331,16 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
     auto& block = static_cast<TPdfTextBlockRegion&>(*blockItem);
     for (TCustomGraphic* item : block.FList) {
       if (item->FGraphicType == TGraphicType::gtText) {
-        auto& piece = static_cast<TPdfText&>(*item);
-        const int32_t line = piece.FRotationInfo ? piece.FRotationInfo->FLineID : -1;
-        const bool newLine = piece.FRotationInfo && hadLine && line != previousLine;
+        auto& textItem = static_cast<TPdfText&>(*item);
+        const int32_t line = textItem.FRotationInfo ? textItem.FRotationInfo->FLineID : -1;
+        const bool newLine = textItem.FRotationInfo && hadLine && line != previousLine;
         text += newLine ? u'\n' : u' ';
         multiLine = multiLine || newLine;
-        if (piece.FRotationInfo) {
+        if (textItem.FRotationInfo) {
           previousLine = line;
           hadLine = true;
         }
-        text += piece.FText;
+        text += textItem.FText;
       } else if (IsTextLine(item)) {
         const bool newLine = !text.empty();
         text += newLine ? u'\n' : u' ';
@@ -404,10 +404,10 @@ xls::TRichString TDudiDurAdapter::WriteTextWithRTFRuns(int32_t APlainLength) {
       TCustomGraphic* item = block.GetList(i);
       char16_t separator = u' ';
       if (item->FGraphicType == TGraphicType::gtText) {
-        auto& piece = static_cast<TPdfText&>(*item);
+        auto& textItem = static_cast<TPdfText&>(*item);
         runs.Clear();
-        piece.FillRunPropertiesList(&runs);
-        builder.AddText(piece.FText, runs, 0);
+        textItem.FillRunPropertiesList(&runs);
+        builder.AddText(textItem.FText, runs, 0);
       } else if (IsTextLine(item)) {
         auto& line = static_cast<TPdfTextLineRegion&>(*item);
         line.GetFormattedText(text, runs, FDefaultFont);
