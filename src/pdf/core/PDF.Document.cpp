@@ -141,10 +141,9 @@ bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool AFromS
     FLastError = ExceptionMessage(error);
   }
   // A source that gave no usable catalog and said nothing is damaged beyond repair.
-  if (!result && FLastError.empty() && !FProgress->GetAborted()) {
-    FLastError = FPdfObjectManager->GetLastError();
-    if (FLastError.empty()) FLastError = kDamagedBeyondRepair;
-  }
+  // (A source the manager could not read, such as a missing file, keeps the caller's own report.)
+  if (!result && FLastError.empty() && !FProgress->GetAborted() && FPdfObjectManager->GetLastError().empty())
+    FLastError = kDamagedBeyondRepair;
   FProgress->RaiseProgressDetailEvent(0);
   if (!opened) CloseDocument();
   if (result) FObserver.Notify(0);
