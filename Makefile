@@ -31,6 +31,7 @@ TEST_ASAN_OPTIONS = detect_leaks=1:abort_on_error=0:quarantine_size_mb=16:alloca
 
 test-run:
 	cd build/asan && ASAN_OPTIONS=$(TEST_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build

@@ -99,9 +99,11 @@ int BitsOf(TFontStyles AStyles) {
   return (AStyles.Contains(TFontStyle::fsBold) ? 1 : 0) | (AStyles.Contains(TFontStyle::fsItalic) ? 2 : 0);
 }
 
-// Everything fontconfig's answers depend on besides the files it reads.
+// Everything fontconfig's answers depend on besides the files it reads, and the rule the face metrics
+// were read by.
 std::string CacheFingerprint() {
-  std::string text = "fontconfig " + std::to_string(FcGetVersion()) + "\nprogram " + program_invocation_short_name;
+  std::string text = "fontconfig " + std::to_string(FcGetVersion()) + "\nmetrics typo-aware\nprogram " +
+                     program_invocation_short_name;
   for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL", "LC_CTYPE",
                            "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"}) {
     const char* value = std::getenv(name);
@@ -189,8 +191,9 @@ std::optional<TFaceMetrics> ReadSfntMetrics(const std::string& APath, int32_t AI
   if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565) return std::nullopt;
   const uint16_t tables = u16(b, 4);
   std::optional<TFaceMetrics> metrics = TFaceMetrics{};
-  bool head = false, hhea = false;
-  for (uint16_t t = 0; t < tables && t < 1024 && !(head && hhea); ++t) {
+  bool head = false, hhea = false, typo = false;
+  int16_t typoAscender = 0, typoDescender = 0;
+  for (uint16_t t = 0; t < tables && t < 1024; ++t) {
     if (!read(base + 12 + 16 * uint64_t{t}, 16, b)) return std::nullopt;
     const uint32_t tag = u32(b, 0), offset = u32(b, 8), length = u32(b, 12);
     std::array<uint8_t, 16> table{};
@@ -201,12 +204,21 @@ std::optional<TFaceMetrics> ReadSfntMetrics(const std::string& APath, int32_t AI
       metrics->Ascender = static_cast<int16_t>(u16(table, 0));
       metrics->Descender = static_cast<int16_t>(u16(table, 2));
       hhea = true;
+    } else if (tag == 0x4F532F32 && length >= 72 && read(offset + 62, 10, table)) {  // 'OS/2'
+      // USE_TYPO_METRICS: the typographic values stand for the face's ascender and descender.
+      typo = (u16(table, 0) & 0x80) != 0;
+      typoAscender = static_cast<int16_t>(u16(table, 6));
+      typoDescender = static_cast<int16_t>(u16(table, 8));
     }
   }
   if (!head || !hhea || (metrics->Ascender == 0 && metrics->Descender == 0)) return std::nullopt;
   metrics->HasHhea = true;
   metrics->HheaAscender = metrics->Ascender;
   metrics->HheaDescender = metrics->Descender;
+  if (typo) {
+    metrics->Ascender = typoAscender;
+    metrics->Descender = typoDescender;
+  }
   return metrics;
 }
 

@@ -141,7 +141,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
     std::vector<std::string> Args;
     std::string Message;
   } cases[] = {
-      {{"--format", "ppt", "a.pdf"}, "format 'ppt' is not available"},
+      {{"--format", "xls-grid", "a.pdf"}, "format 'xls-grid' is not available"},
       {{"--mode", "layout", "--format", "docx", "a.pdf"}, "--mode: unknown value 'layout'"},
       {{"--format", "docx", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'docx' (only of txt)"},
       {{"--format", "rtf", "--suppress-images", "maybe", "a.pdf"}, "--suppress-images: expected yes or no, not 'maybe'"},

@@ -205,6 +205,25 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
   std::printf("%s\n", left_out.Line().c_str());
 }
 
+// A list's label lives in the document's numbering, which python-docx does not render: bullets and
+// enumerators ("3.", "b)", "iv.") are left out on both sides.
+bool IsListLabel(const std::string& AWord) {
+  static const std::set<std::string> bullets = {"\u2022", "\u25E6", "\u25AA", "\u2023", "\u00B7", "\u2013",
+                                                "-",      "*",      "\u25CB", "\u25A0", "\u25BA", "\u2043"};
+  if (bullets.count(AWord)) return true;
+  if (AWord.size() < 2 || AWord.size() > 5 || (AWord.back() != '.' && AWord.back() != ')')) return false;
+  const std::string body = AWord.substr(0, AWord.size() - 1);
+  const bool digits = std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isdigit(c); });
+  const bool roman = body.find_first_not_of("ivxIVX") == std::string::npos;
+  return digits || roman || (body.size() == 1 && std::isalpha(static_cast<unsigned char>(body[0])));
+}
+
+std::vector<std::string> WordsWithoutListLabels(const std::string& AText) {
+  std::vector<std::string> words = Words(AText);
+  words.erase(std::remove_if(words.begin(), words.end(), IsListLabel), words.end());
+  return words;
+}
+
 TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   VL_SKIP_WITHOUT_CORPUS();
   const TTimedOutFiles left_out;
@@ -241,14 +260,14 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
     std::string text = texts[file.stem().string()];
     for (const char* escaped : {"\\t", "\\n"})
       for (size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped)) text.replace(at, 2, " ");
-    const double f1 = WordF1(Words(text), Words(reference));
+    const double f1 = WordF1(WordsWithoutListLabels(text), WordsWithoutListLabels(reference));
     if (f1 >= 0.98)
       ++agree;
     else
       others += "  " + file.filename().string() + ": F1 " + std::to_string(f1) + "\n";
     const TProgramResult pdftotext =
         RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
-    poppler += WordF1(Words(pdftotext.Output), Words(reference)) >= 0.98;
+    poppler += WordF1(WordsWithoutListLabels(pdftotext.Output), WordsWithoutListLabels(reference)) >= 0.98;
   }
   std::printf("words: %zu of %zu files agree (pdftotext: %zu)\n%s", agree, compared, poppler, others.c_str());
   EXPECT_GE(agree * 10, compared * 9);

@@ -145,9 +145,15 @@ class ClipReference : public JobFixture {
  protected:
   void SetUp() override {
     JobFixture::SetUp();
+    Previous = FindImageCodecClass(TStreamFilter::sfFlate);
     RegisterImageCodec(TStreamFilter::sfFlate, CreateImageCodec<TClipRefBlackCodec>);
   }
-  void TearDown() override { UnregisterImageCodec(TStreamFilter::sfFlate); }
+  // The program's other tests decode Flate images with the codec registered before.
+  void TearDown() override {
+    UnregisterImageCodec(TStreamFilter::sfFlate);
+    if (Previous) RegisterImageCodec(TStreamFilter::sfFlate, Previous);
+  }
+  TPdfImageCodecClass Previous = nullptr;
 };
 
 TEST_F(ClipReference, ClippedItemsAgreeWithPdftoppm) {

@@ -1,6 +1,7 @@
 // The export job's OCR: scanned pages rendered a second time, the per-page question, the upright
 // test of recognised images, and what happens without the engine or its language data.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,7 @@ class ProducerOcr : public JobFixture {
  protected:
   void SetUp() override {
     JobFixture::SetUp();
-    UnregisterOutputDevice(CreateOutputDevice<TRecordingExporter>);
-    RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TScanExporter>);
+    ScanDevice.emplace(CreateOutputDevice<TScanExporter>);
     Previous = SetImageOcrService(Engine);
     Producer.GetSettings().PromptOCRScans = false;
     Configure = [this](TRecordingExporter& ADevice) {
@@ -100,8 +100,7 @@ class ProducerOcr : public JobFixture {
   }
   void TearDown() override {
     SetImageOcrService(Previous);
-    UnregisterOutputDevice(CreateOutputDevice<TScanExporter>);
-    RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TRecordingExporter>);
+    ScanDevice.reset();
   }
 
   // How often the page's written lines hold the recognised word, per page.
@@ -120,6 +119,7 @@ class ProducerOcr : public JobFixture {
 
   std::shared_ptr<TFakeOcrService> Engine = std::make_shared<TFakeOcrService>();
   std::shared_ptr<TImageOcrService> Previous;
+  std::optional<TTextDeviceScope> ScanDevice;
   bool ScannedPageOCR = true, UseOCR = false;
   std::vector<bool> UseOCRSeen;
 };

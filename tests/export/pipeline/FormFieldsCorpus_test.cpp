@@ -9,6 +9,7 @@
 #include <tuple>
 #include <nlohmann/json.hpp>
 
+#include "RecordingExporter.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/TxtFormatOptions.h"
@@ -82,18 +83,7 @@ int Occurrences(const std::string& AText, const std::string& AValue) {
 // The text of the file in the mode, with or without form fields, white space collapsed; empty when
 // the job wrote nothing.
 std::string FieldsExportedText(const fs::path& AFile, TTxtDocumentType AMode, bool AFormFields, const fs::path& AOut) {
-  // The recording exporter of other tests of this program may hold the text format: the text
-  // device goes first for this job.
-  const TOutputDeviceClass other = FindOutputDeviceClass(TPdfOutputFormat::ofTxt);
-  if (other) UnregisterOutputDevice(other);
-  RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TTxtOutputDevice>);
-  struct TRestore {
-    TOutputDeviceClass Other;
-    ~TRestore() {
-      UnregisterOutputDevice(CreateOutputDevice<TTxtOutputDevice>);
-      if (Other) RegisterOutputDevice(TPdfOutputFormat::ofTxt, Other);
-    }
-  } restore{other};
+  const TTextDeviceScope textDevice(CreateOutputDevice<TTxtOutputDevice>);
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.SetOutputDirectory(UTF8ToString(AOut.string()));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "RecordingExporter.h"
 #include "TestSupport.h"
 #include "export/pipeline/TxtOutputDevice.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
@@ -50,7 +51,7 @@ bool ModelVisible(TPdfDocument& ADocument, const TWordCase& ACase) {
 }
 
 std::string OurText(const fs::path& AFile, const fs::path& AOut) {
-  RegisterTxtOutputDevice();
+  const test::TTextDeviceScope textDevice(CreateOutputDevice<TTxtOutputDevice>);
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.SetOutputDirectory(UTF8ToString(AOut.string()));

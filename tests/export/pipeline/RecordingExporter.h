@@ -136,6 +136,29 @@ class TRecordingExporter : public TCustomOutputDevice {
   }
 };
 
+// Makes AClass the only device of the text format while it lives; the classes registered before come
+// back after, so tests of one program that need different text devices can run in any order.
+class TTextDeviceScope {
+ public:
+  explicit TTextDeviceScope(TOutputDeviceClass AClass) : FClass(AClass) {
+    while (TOutputDeviceClass other = FindOutputDeviceClass(TPdfOutputFormat::ofTxt)) {
+      FPrevious.push_back(other);
+      UnregisterOutputDevice(other);
+    }
+    RegisterOutputDevice(TPdfOutputFormat::ofTxt, AClass);
+  }
+  TTextDeviceScope(const TTextDeviceScope&) = delete;
+  TTextDeviceScope& operator=(const TTextDeviceScope&) = delete;
+  ~TTextDeviceScope() {
+    UnregisterOutputDevice(FClass);
+    for (TOutputDeviceClass other : FPrevious) RegisterOutputDevice(TPdfOutputFormat::ofTxt, other);
+  }
+
+ private:
+  TOutputDeviceClass FClass;
+  std::vector<TOutputDeviceClass> FPrevious;
+};
+
 // The recording exporter as the device of the text format, configured by the options event as the
 // text option frame would.
 inline void UseRecordingExporter(TExportProducer& AProducer, bool AInvisibleTexts = false,
