@@ -88,13 +88,13 @@ void BM_DxfExportAgainstPstoedit(benchmark::State& state) {
                                          pdf.string(), (dir / "pstoedit%d.dxf").string()});
     state.counters["pstoedit_s"] = pstoedit;
     std::printf("%d pages: pstoedit %.2f s (%.1f pages per second)\n", pages, pstoedit, pages / pstoedit);
-    for (const char* spec : {"r2000", "r12"}) {
+    for (const char* version : {"r2000", "r12"}) {
       const double seconds = BestOfThree({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format",
-                                          "dxf", "--spec", spec, "--fill-draw", "full", "-o", (dir / spec).string(),
+                                          "dxf", "--spec", version, "--fill-draw", "full", "-o", (dir / version).string(),
                                           pdf.string()});
-      state.counters[std::string(spec) + "_s"] = seconds;
-      std::printf("vellicor %s: %.2f s, %.1f pages per second, %.2fx pstoedit's wall time%s\n", spec, seconds,
-                  pages / seconds, seconds / pstoedit, std::string(spec) == "r2000" ? " (bar 1.0)" : "");
+      state.counters[std::string(version) + "_s"] = seconds;
+      std::printf("vellicor %s: %.2f s, %.1f pages per second, %.2fx pstoedit's wall time%s\n", version, seconds,
+                  pages / seconds, seconds / pstoedit, std::string(version) == "r2000" ? " (bar 1.0)" : "");
     }
   }
   fs::remove_all(dir);

@@ -108,7 +108,7 @@ void TFrameOptionsDXF::FillComboBoxesLocalised() {
   std::vector<TEntry> images = {{u"Vektorisierung, Flächen füllen", static_cast<int>(TDxfImageOutput::ioPathsFill)},
                                 {u"Vektorisierung, nur Umrisse", static_cast<int>(TDxfImageOutput::ioPathsOutline)},
                                 {u"Keine Ausgabe", static_cast<int>(TDxfImageOutput::ioNone)}};
-  if (cbxSpecification->currentIndex() < 0 || SelectedSpec() != S::dxfR12)
+  if (cbxSpecification->currentIndex() < 0 || SelectedVersion() != S::dxfR12)
     images.insert(images.begin(), {u"Ausgabe als Bild", kImage});
   Refill(*cbxImageOutput, images);
   Refill(*cbxCreateLayers, {{u"Keine Ebenen erzeugen", static_cast<int>(TDxfLayerBase::lbNone)},
@@ -133,7 +133,7 @@ void TFrameOptionsDXF::DoReAnchorFrameControls() {
   cbxFontReplace->move(lblFontReplace->x() + width + 6, cbxFontReplace->y());
 }
 
-TDxfSpecification TFrameOptionsDXF::SelectedSpec() const {
+TDxfSpecification TFrameOptionsDXF::SelectedVersion() const {
   return Selected(*cbxSpecification, TDxfSpecification::dxfR15);
 }
 
@@ -164,7 +164,7 @@ void TFrameOptionsDXF::DoSetFormatData() {
 
 TDXFFormatOptions TFrameOptionsDXF::ShownOptions() const {
   TDXFFormatOptions o = FDxfOptions;
-  o.FSpec = SelectedSpec();
+  o.FSpec = SelectedVersion();
   o.FFontAdapt = Selected(*cbxFontReplace, o.FFontAdapt);
   o.FLayerBase = Selected(*cbxCreateLayers, o.FLayerBase);
   o.FFillDraw = Selected(*cbxDrawFills, o.FFillDraw);
@@ -181,19 +181,19 @@ void TFrameOptionsDXF::DoGetFormatData() { FDxfOptions = ShownOptions(); }
 
 void TFrameOptionsDXF::cbxSpecificationChange() {
   if (cbxSpecification->currentIndex() < 0) return;
-  const TDxfSpecification spec = SelectedSpec();
-  cbxDisplayLineWidths->setEnabled(spec == TDxfSpecification::dxfR18);
-  if (spec == TDxfSpecification::dxfR18 && !cbxDisplayLineWidths->isChecked() && FDxfOptions.FDisplayLineWidths)
+  const TDxfSpecification version = SelectedVersion();
+  cbxDisplayLineWidths->setEnabled(version == TDxfSpecification::dxfR18);
+  if (version == TDxfSpecification::dxfR18 && !cbxDisplayLineWidths->isChecked() && FDxfOptions.FDisplayLineWidths)
     cbxDisplayLineWidths->setChecked(true);
-  if (spec != TDxfSpecification::dxfR18) cbxDisplayLineWidths->setChecked(false);
+  if (version != TDxfSpecification::dxfR18) cbxDisplayLineWidths->setChecked(false);
   const int image = cbxImageOutput->findData(kImage);
-  if (spec != TDxfSpecification::dxfR12 && image < 0) {
+  if (version != TDxfSpecification::dxfR12 && image < 0) {
     const int selected = cbxImageOutput->currentIndex();
     const QSignalBlocker blocker(cbxImageOutput);
     cbxImageOutput->insertItem(0, ToQString(TranslateText(u"Ausgabe als Bild")), kImage);
     cbxImageOutput->setCurrentIndex(selected >= 0 ? selected + 1 : -1);
     BaseComboBoxApplyStyleLookup(*cbxImageOutput);
-  } else if (spec == TDxfSpecification::dxfR12 && image >= 0) {
+  } else if (version == TDxfSpecification::dxfR12 && image >= 0) {
     const bool wasSelected = cbxImageOutput->currentIndex() == image;
     const int selected = cbxImageOutput->currentIndex();
     const QSignalBlocker blocker(cbxImageOutput);

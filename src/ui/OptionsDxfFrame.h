@@ -41,7 +41,7 @@ class TFrameOptionsDXF : public TFrameOptionsBase {
   void FillComboBoxesLocalised();
   void cbxSpecificationChange();
   void cbExportTextsClick();
-  TDxfSpecification SelectedSpec() const;
+  TDxfSpecification SelectedVersion() const;
 
   TDXFFormatOptions& FDxfOptions;
 };

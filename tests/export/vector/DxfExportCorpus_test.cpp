@@ -25,22 +25,22 @@ TEST_P(DxfExportCorpus, corpus_drawings_load_in_ezdxf) {
   std::vector<TLibreOfficeJob> samples;
   int64_t failed = 0, crashed = 0;
   for (const fs::path& file : CorpusShard(GetParam(), DxfCorpusShards)) {
-    for (const char* spec : {"r12", "r2004"}) {
-      const fs::path dir = out / (file.stem().string() + "_" + spec);
+    for (const char* version : {"r12", "r2004"}) {
+      const fs::path dir = out / (file.stem().string() + "_" + version);
       fs::create_directories(dir);
-      const TProgramResult run = RunDxfExport(file, dir, {"--spec", spec, "--fill-draw", "full", "--pages",
+      const TProgramResult run = RunDxfExport(file, dir, {"--spec", version, "--fill-draw", "full", "--pages",
                                                           DxfCorpusPages, "--quiet"});
       // 1 is an error reported for the file; anything else is a crash or a sanitizer report.
       const bool sanitizer = run.Output.find("Sanitizer") != std::string::npos ||
                              run.Output.find("runtime error:") != std::string::npos;
       if ((run.ExitCode != 0 && run.ExitCode != 1) || sanitizer) {
         ++crashed;
-        ADD_FAILURE() << file << " " << spec << " exit " << run.ExitCode << "\n" << run.Output.substr(0, 2000);
+        ADD_FAILURE() << file << " " << version << " exit " << run.ExitCode << "\n" << run.Output.substr(0, 2000);
       }
       failed += run.ExitCode == 1 && !sanitizer;
       const std::vector<fs::path> written = DxfFilesIn(dir);
       drawings.insert(drawings.end(), written.begin(), written.end());
-      if (std::string(spec) == "r2004" && file.parent_path().filename() == "py-pdf-sample-files" && !written.empty())
+      if (std::string(version) == "r2004" && file.parent_path().filename() == "py-pdf-sample-files" && !written.empty())
         samples.push_back({ReadFileBytes(written.front()), "dxf", "pdf"});
     }
   }

@@ -231,7 +231,7 @@ std::pair<int, int> PlacedTexts(const nlohmann::json& ADrawing, const std::vecto
 
 struct TRun {
   const TFixture* Fixture;
-  std::string Spec, Fill, Layers;
+  std::string Version, Fill, Layers;
   bool Images = false;
   fs::path Drawing;
 };
@@ -265,17 +265,17 @@ TEST(DxfExportGroundTruth, KnownDocumentsInEveryVersion) {
 
   std::vector<TRun> runs;
   for (const TFixture& f : fixtures)
-    for (const char* spec : {"r12", "r2000", "r2004"})
+    for (const char* version : {"r12", "r2000", "r2004"})
       for (const char* fill : {"full", "outline"})
         for (const char* layers : {"none", "color"}) {
-          const bool images = f.Picture && std::string(spec) != "r12";
-          TRun run{&f, spec, fill, layers, images};
-          const fs::path out = dir / (f.Name + "_" + spec + "_" + fill + "_" + layers);
+          const bool images = f.Picture && std::string(version) != "r12";
+          TRun run{&f, version, fill, layers, images};
+          const fs::path out = dir / (f.Name + "_" + version + "_" + fill + "_" + layers);
           fs::create_directories(out);
-          std::vector<std::string> args{"--spec", spec, "--fill-draw", fill, "--layer-base", layers};
+          std::vector<std::string> args{"--spec", version, "--fill-draw", fill, "--layer-base", layers};
           if (images) args.insert(args.end(), {"--image-output", "image"});
           const TProgramResult result = RunDxfExport(f.Pdf, out, args);
-          ASSERT_EQ(result.ExitCode, 0) << f.Name << " " << spec << result.Output;
+          ASSERT_EQ(result.ExitCode, 0) << f.Name << " " << version << result.Output;
           run.Drawing = out / (f.Name + ".dxf");
           if (f.Picture && !images) {
             EXPECT_FALSE(fs::exists(run.Drawing)) << "a page of nothing but an image, without images";
@@ -296,12 +296,12 @@ TEST(DxfExportGroundTruth, KnownDocumentsInEveryVersion) {
     const TRun& run = runs[i];
     const TFixture& f = *run.Fixture;
     const nlohmann::json& d = drawings[i];
-    const std::string what = f.Name + " " + run.Spec + " " + run.Fill + " " + run.Layers;
+    const std::string what = f.Name + " " + run.Version + " " + run.Fill + " " + run.Layers;
     static const std::map<std::string, std::string> versions = {{"r12", "AC1009"}, {"r2000", "AC1015"}, {"r2004", "AC1018"}};
-    const bool good = LoadsCleanly(d) && d["version"] == versions.at(run.Spec) && d["insunits"] == 4 &&
+    const bool good = LoadsCleanly(d) && d["version"] == versions.at(run.Version) && d["insunits"] == 4 &&
                       d["ascii"].get<bool>();
     EXPECT_TRUE(good) << what << d.dump();
-    auto& count = agree[run.Spec];
+    auto& count = agree[run.Version];
     count.first += good;
     ++count.second;
     if (!good) continue;
@@ -395,19 +395,19 @@ TEST(DxfExportGroundTruth, KnownDocumentsInEveryVersion) {
   for (size_t k = 0; k < drawRuns.size(); ++k) {
     const TRun& run = runs[drawRuns[k]];
     const bool ok = !converted[k].empty() && fs::exists(converted[k]);
-    EXPECT_TRUE(ok) << "LibreOffice Draw: " << run.Fixture->Name << " " << run.Spec;
-    draw[run.Spec].first += ok;
-    ++draw[run.Spec].second;
-    if (ok && run.Spec == "r12" && !run.Fixture->Words.empty()) {
+    EXPECT_TRUE(ok) << "LibreOffice Draw: " << run.Fixture->Name << " " << run.Version;
+    draw[run.Version].first += ok;
+    ++draw[run.Version].second;
+    if (ok && run.Version == "r12" && !run.Fixture->Words.empty()) {
       const TProgramResult text = RunReferenceTool({"pdftotext", converted[k].string(), "-"}, converted[k]);
       EXPECT_GE(WordF1(Words(text.Output), run.Fixture->Words), 0.95)
           << run.Fixture->Name << ": " << text.Output;
     }
   }
-  for (const auto& [spec, count] : agree) {
+  for (const auto& [version, count] : agree) {
     std::printf("dxf: %d of %d drawings agree (%s), LibreOffice Draw converts %d of %d\n", count.first, count.second,
-                spec.c_str(), draw[spec].first, draw[spec].second);
-    EXPECT_EQ(count.first, count.second) << spec;
+                version.c_str(), draw[version].first, draw[version].second);
+    EXPECT_EQ(count.first, count.second) << version;
   }
 }
 

@@ -101,16 +101,16 @@ TEST_F(DxfExport, TextsByVersion) {
   // Text with o umlaut, and a text whose string holds a line feed and a double quote.
   const fs::path pdf = Pdf("text.pdf", HelveticaPdf({"BT /F1 12 Tf 100 700 Td (Gr\\366\\337e) Tj ET "
                                                      "BT /F1 12 Tf 100 650 Td (eins\\nzwei\\\"drei) Tj ET"}));
-  for (const char* spec : {"r12", "r2000"}) {
-    const fs::path out = Out(spec);
-    ASSERT_EQ(RunDxfExport(pdf, out, {"--spec", spec, "--font-adapt", "cad"}).ExitCode, 0);
+  for (const char* version : {"r12", "r2000"}) {
+    const fs::path out = Out(version);
+    ASSERT_EQ(RunDxfExport(pdf, out, {"--spec", version, "--font-adapt", "cad"}).ExitCode, 0);
     const nlohmann::json drawing = ReadDrawing(out / "text.dxf");
     EXPECT_TRUE(LoadsCleanly(drawing)) << drawing.dump();
     EXPECT_TRUE(drawing["ascii"].get<bool>());
     std::string umlaut;
     for (const auto& text : drawing["texts"])
       if (text[0].get<std::string>().find("Gr") == 0) umlaut = text[3];
-    EXPECT_EQ(umlaut, std::string(spec) == "r12" ? "TEXT" : "MTEXT") << drawing.dump();
+    EXPECT_EQ(umlaut, std::string(version) == "r12" ? "TEXT" : "MTEXT") << drawing.dump();
   }
 }
 

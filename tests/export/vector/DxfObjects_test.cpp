@@ -168,8 +168,8 @@ TEST(DxfTables, LineTypesAndDashes) {
 }
 
 TEST(DxfTables, LayerColoursWeightsAndOrder) {
-  for (TDxfSpecification spec : {TDxfSpecification::dxfR15, TDxfSpecification::dxfR18}) {
-    TDocument doc(spec);
+  for (TDxfSpecification version : {TDxfSpecification::dxfR15, TDxfSpecification::dxfR18}) {
+    TDocument doc(version);
     TDxfLayerTable& layers = doc.Writer.GetTables().GetLayers();
     TDxfLayerItem& layer = layers.Add();
     layer.SetItemName(u"b");
@@ -182,7 +182,7 @@ TEST(DxfTables, LayerColoursWeightsAndOrder) {
     layer.SetBase(TDxfLayerBase::lbNone);
     EXPECT_TRUE(HasGroup(layer.AsString(), 62, "-7"));
     layer.SetBase(TDxfLayerBase::lbLineWidth);
-    EXPECT_EQ(CountCode(layer.AsString(), 370), spec == TDxfSpecification::dxfR18 ? 1 : 0);
+    EXPECT_EQ(CountCode(layer.AsString(), 370), version == TDxfSpecification::dxfR18 ? 1 : 0);
     layer.SetBase(TDxfLayerBase::lbColorLineWidth);
     EXPECT_EQ(CountCode(layer.AsString(), 370), 0);
     layers.Add().SetItemName(u"A");

@@ -18,23 +18,23 @@
 namespace vl::test {
 namespace {
 
-struct TCellSpec {
+struct TCellPlace {
   float Left, Width;
 };
 
 // A table of rows of cells placed by hand, with single borders of the given widths (0: none).
 std::unique_ptr<TTableElement> MakeTable(const std::vector<std::pair<float, float>>& ARows,
-                                         const std::vector<TCellSpec>& ACells, float ATopBorder = 0,
+                                         const std::vector<TCellPlace>& ACells, float ATopBorder = 0,
                                          float ABottomBorder = 0) {
   auto table = std::make_unique<TTableElement>();
   for (const auto& [top, height] : ARows) {
     TTableRow& row = *table->AddRow();
     row.FRowTop = top;
     row.FRowHeight = height;
-    for (const TCellSpec& spec : ACells) {
+    for (const TCellPlace& place : ACells) {
       TTableCell& cell = *row.AddCell();
-      cell.FCellLeft = spec.Left;
-      cell.FCellWidth = spec.Width;
+      cell.FCellLeft = place.Left;
+      cell.FCellWidth = place.Width;
       for (const auto& [anchor, width] : {std::pair{TBorderAnchor::baTop, ATopBorder}, {TBorderAnchor::baBottom, ABottomBorder}}) {
         cell.GetCellBorder(anchor).FWidth = width;
         cell.GetCellBorder(anchor).FStyle = width > 0 ? TTableBorderStyle::tbsSingle : TTableBorderStyle::tbsNone;
