@@ -25,11 +25,7 @@ std::string Png() {
   bitmap.SetSize(100, 100);
   for (int32_t y = 0; y < 100; ++y)
     for (int32_t x = 0; x < 100; ++x) bitmap.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x + y) << 16 | 0x4080);
-  vl::TPortableNetworkGraphic32 png;
-  png.Assign(bitmap);
-  vl::TMemoryStream stream;
-  png.SaveToStream(stream);
-  return stream.Data();
+  return vl::test::PngBytes(bitmap);
 }
 
 std::string Fodt() {

@@ -1,6 +1,8 @@
 // Shared helpers of the test programs, compiled once for all of them.
 #include "TestSupport.h"
 
+#include "raster/RasterLib_PngBitmap32.h"
+
 extern char** environ;
 
 namespace vl::test {
@@ -486,6 +488,14 @@ std::string GermanLocaleFolder() {
   fs::rename(part, dir, error);  // another process may have been first
   fs::remove_all(part, error);
   return dir.string();
+}
+
+std::string PngBytes(TBitmap32& ABitmap) {
+  TPortableNetworkGraphic32 png;
+  png.Assign(ABitmap);
+  TMemoryStream stream;
+  png.SaveToStream(stream);
+  return stream.Data();
 }
 
 }  // namespace vl::test

@@ -27,7 +27,14 @@
 #include "platform/PDF.Crypto.h"
 #include "platform/KV_Utils.h"
 
+namespace vl {
+class TBitmap32;
+}
+
 namespace vl::test {
+
+// The bitmap as the bytes of a PNG file.
+std::string PngBytes(TBitmap32& ABitmap);
 
 // The source tree, as the CMake cache of the build tree that holds the running program names it; empty
 // when there is none. Read at run time, so that no compiled file depends on where the tree lies.

@@ -124,16 +124,11 @@ std::string Encoded(bool AJpeg) {
   for (int32_t y = 0; y < 60; ++y)
     for (int32_t x = 0; x < 90; ++x)
       bitmap.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(AJpeg ? x * 2 : 200) << 16 | static_cast<uint32_t>(y * 4));
+  if (!AJpeg) return PngBytes(bitmap);
   TMemoryStream stream;
-  if (AJpeg) {
-    TBitmap32ImageConv conv;
-    conv.FConvConfig.ImageFormat = TImageFormat::ifJpeg;
-    conv.SaveToStream(bitmap, stream);
-  } else {
-    TPortableNetworkGraphic32 png;
-    png.Assign(bitmap);
-    png.SaveToStream(stream);
-  }
+  TBitmap32ImageConv conv;
+  conv.FConvConfig.ImageFormat = TImageFormat::ifJpeg;
+  conv.SaveToStream(bitmap, stream);
   return stream.Data();
 }
 

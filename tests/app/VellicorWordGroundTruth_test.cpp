@@ -242,11 +242,7 @@ std::string PicturePng() {
   bitmap.SetSize(120, 80);
   for (int32_t y = 0; y < 80; ++y)
     for (int32_t x = 0; x < 120; ++x) bitmap.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2) << 8 | static_cast<uint32_t>(y * 3));
-  TPortableNetworkGraphic32 png;
-  png.Assign(bitmap);
-  TMemoryStream stream;
-  png.SaveToStream(stream);
-  return stream.Data();
+  return PngBytes(bitmap);
 }
 
 TTruth PicturesDocument() {

@@ -149,11 +149,7 @@ std::string PicturePng() {
   for (int32_t y = 0; y < 64; ++y)
     for (int32_t x = 0; x < 96; ++x)
       bitmap.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2) << 16 | static_cast<uint32_t>(y * 3) << 8 | 90);
-  TPortableNetworkGraphic32 png;
-  png.Assign(bitmap);
-  TMemoryStream stream;
-  png.SaveToStream(stream);
-  return stream.Data();
+  return PngBytes(bitmap);
 }
 
 TFixture PictureFixture() {

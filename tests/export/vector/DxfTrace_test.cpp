@@ -32,11 +32,7 @@ std::string ShapesPng() {
   bitmap.SetSize(kWidth, kHeight);
   for (int32_t y = 0; y < kHeight; ++y)
     for (int32_t x = 0; x < kWidth; ++x) bitmap.SetPixel(x, y, ShapeInk(x, y) ? 0xFF000000u : 0xFFFFFFFFu);
-  TPortableNetworkGraphic32 png;
-  png.Assign(bitmap);
-  TMemoryStream stream;
-  png.SaveToStream(stream);
-  return stream.Data();
+  return PngBytes(bitmap);
 }
 
 class DxfTrace : public ::testing::Test {
