@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -80,6 +81,39 @@ TEST_P(PptCorpusShard, EveryFileConvertsIntoAPresentationThatOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, PptCorpusShard, ::testing::Range(0, CorpusPptShards));
 
+// The names of the presentation's font collection, one a line.
+std::string FontNames(const fs::path& APresentation) {
+  return RunProgram({"/usr/bin/python3", "-c",
+                     "import sys, struct, olefile\n"
+                     "data = olefile.OleFileIO(sys.argv[1]).openstream('PowerPoint Document').read()\n"
+                     "at = data.find(struct.pack('<H', 4023))\n"
+                     "while at >= 2:\n"
+                     "    size = struct.unpack_from('<I', data, at + 2)[0]\n"
+                     "    if size == 68: print(data[at + 6:at + 70].decode('utf-16-le').split('\\0')[0])\n"
+                     "    at = data.find(struct.pack('<H', 4023), at + 1)\n",
+                     APresentation.string()})
+      .Output;
+}
+
+// A subset's platform name is that of its extracted copy ("SFRM1095_3611_122914"), which no reader has.
+TEST(PptCorpus, SubsetFontsKeepTheirOwnNames) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"py-pdf-sample-files/009-pdflatex-geotopo_GeoTopo-komprimiert.pdf", "SFRM1095"},  // Type 1
+      {"py-pdf-sample-files/015-arabic_habibi.pdf", "DejaVu Serif"},                     // CID TrueType
+      {"pdfplumber-tests/tests_pdfs_issue-53-example.pdf", "Arial Unicode MS"}};          // CID TrueType
+  std::vector<fs::path> files;
+  for (const auto& entry : cases) files.push_back(CorpusDir() / entry.first);
+  const std::vector<fs::path> written = RunCorpusPptJob(files, ScratchDir("ppt_corpus_fonts"));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_FALSE(written[i].empty()) << files[i];
+    const std::string names = "\n" + FontNames(written[i]);
+    EXPECT_NE(names.find("\n" + cases[i].second + "\n"), std::string::npos) << names;
+    for (const char* digit : {"0_", "1_", "2_", "3_", "4_", "5_", "6_", "7_", "8_", "9_"})
+      EXPECT_EQ(names.find(digit), std::string::npos) << names;
+  }
+}
+
 int32_t Pages(const fs::path& AFile) {
   const std::string info = RunReferenceTool({"pdfinfo", AFile.string()}, AFile).Output;
   const size_t at = info.find("Pages:");
@@ -112,10 +146,13 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
     const bool pages = !pdfs[k].empty() && Pages(pdfs[k]) == Pages(source);
     open += pages;
     if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
-    const std::vector<std::string> expected = Words(RunReferenceTool({"pdftotext", source.string(), "-"}, source).Output);
+    // LibreOffice sets space between East Asian and other characters.
+    const std::vector<std::string> expected =
+        WordsSplitAtScripts(RunReferenceTool({"pdftotext", source.string(), "-"}, source).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
-    const double f1 = WordF1(Words(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
+    const double f1 =
+        WordF1(WordsSplitAtScripts(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
     if (f1 >= 0.95)
       ++agree;
     else
@@ -125,8 +162,10 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
               compared, others.c_str());
   // pdfinfo counts the pages of a broken page tree from its /Count, where the program reads fewer.
   EXPECT_GE(open * 100, pdfs.size() * 95);
-  // 52 of 70 agreed when this floor was set, below the aim of 90 %.
-  EXPECT_GE(agree * 100, compared * 70);
+  // 55 of 70 agreed when this floor was set, below the aim of 90 %: the others lose their words in
+  // the PDF's own reading (invisible, clipped or mirrored text, glyphs that map to other characters,
+  // form fields and annotations) or in LibreOffice's (outlined text drawn as curves, other widths).
+  EXPECT_GE(agree * 100, compared * 78);
   std::printf("%s\n", left_out.Line().c_str());
 }
 

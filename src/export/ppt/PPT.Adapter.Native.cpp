@@ -5,7 +5,9 @@
 
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.Text.h"
+#include "export/pipeline/Output.Conversion.h"
 #include "pdf/core/PDF.DictInfo.h"
+#include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/Vellicor.ExportUtils.h"
 #include "raster/Bitmap32ImageConv.h"
@@ -120,7 +122,7 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
   }
   if (!range) return;
   TTextShapeFont& font = range->Font();
-  const UnicodeString name = AText.FFontInfo.GetWinFontName();
+  const UnicodeString name = ReaderFontName(AText.FFontInfo);
   if (!name.empty()) {
     font.SetColor(AText.FFontInfo.FColor.RGB);
     font.SetName(name);
@@ -133,6 +135,20 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
     font.SetStyle({});
   }
   if (ARotation != 0) FTextShape->SetRotation(static_cast<int32_t>(std::trunc(ARotation + 0.5f)));
+}
+
+// A subset's platform name is that of its extracted copy, which the presentation does not carry: a
+// reader would set the text in a default font of other widths. It gets the installed font's name.
+UnicodeString TNativePowerPointAdapter::ReaderFontName(const TPdfFontInfo& AFontInfo) {
+  const UnicodeString& name = AFontInfo.GetWinFontName();
+  if (name.empty() || !AFontInfo.GetIsSubSet()) return name;
+  TPdfFontItem* item = AFontInfo.FFont->GetPdfFontItem();
+  if (!item || !item->GetBaseFont()) return name;
+  auto known = FReaderFontNames.find(name);
+  if (known == FReaderFontNames.end())
+    known = FReaderFontNames.emplace(name, InstalledFontName(*AFontInfo.FFont, item->GetBaseFont()->GetRawBaseFontname(), true))
+                .first;
+  return known->second;
 }
 
 void TNativePowerPointAdapter::InsertWordArt(TPdfText& AText) {

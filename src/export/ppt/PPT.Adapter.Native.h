@@ -1,11 +1,16 @@
 #pragma once
 // The adapter that builds the presentation itself: one slide per page, filled through the slide's
 // shapes with text boxes, runs, WordArt, pictures, media clips and the shapes of paths, saved as ".ppt".
+#include <map>
 #include <memory>
 
 #include "PPT.Adapter.h"
 #include "PPT.Presentation.h"
 #include "PPT.Shapes.TextBox.h"
+
+namespace vl {
+class TPdfFontInfo;
+}  // namespace vl
 
 namespace vl::ppt {
 
@@ -46,6 +51,9 @@ class TNativePowerPointAdapter : public TCustomPowerPointAdapter {
   TSlideItem* FCurrentSlide = nullptr;
   TTextBoxShape* FTextShape = nullptr;
   float FTextBoxWidth = 0;  // of the latest text box, before any widening for a tab stop
+  std::map<UnicodeString, UnicodeString> FReaderFontNames;  // by the name of a subset's extracted copy
+
+  UnicodeString ReaderFontName(const TPdfFontInfo& AFontInfo);
 };
 
 }  // namespace vl::ppt

@@ -49,6 +49,28 @@ inline std::vector<std::string> Words(const std::string& AText) {
   return words;
 }
 
+// CJK punctuation and ideographs, kana, Hangul and the full-width forms.
+inline bool IsEastAsian(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// The words, each cut where East Asian and other characters meet: readers may set space between the
+// two scripts, which makes separate words of them.
+inline std::vector<std::string> WordsSplitAtScripts(const std::string& AText) {
+  std::vector<std::string> words;
+  for (const std::string& word : Words(AText)) {
+    const UnicodeString text = UTF8ToString(word);
+    size_t start = 0;
+    for (size_t i = 1; i <= text.size(); ++i)
+      if (i == text.size() || IsEastAsian(text[i]) != IsEastAsian(text[i - 1])) {
+        words.push_back(StringToUTF8(text.substr(start, i - start)));
+        start = i;
+      }
+  }
+  return words;
+}
+
 // 2 |A ∩ B| / (|A| + |B|) over the word multisets; 1 when both are empty.
 inline double WordF1(const std::vector<std::string>& A, const std::vector<std::string>& B) {
   if (A.empty() && B.empty()) return 1;
