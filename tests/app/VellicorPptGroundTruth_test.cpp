@@ -268,8 +268,10 @@ TEST(PptGroundTruth, PresentationsKeepPagesWordsSummaryAndInk) {
     const std::vector<std::string> got = Words(RunReferenceTool({"pdftotext", renderings[k].string(), "-"}, renderings[k]).Output);
     const double similarity =
         expected.empty() ? 1.0 : 1.0 - static_cast<double>(WordEditDistance(expected, got)) / static_cast<double>(expected.size());
-    // LibreOffice reads the slide's text boxes in an order of its own where columns and rotated pages
-    // meet: the words are held as a multiset, their sequence is reported.
+    // LibreOffice sets a line with its own word widths: a word that runs past the next tab stop sends
+    // the following word on to a later stop, and neighbouring columns' boxes (026 in a wider font than
+    // Computer Modern) or a turned page's overlap, which pdftotext then reads in another order. The
+    // words are held as a multiset, their sequence is reported.
     const double f1 = WordF1(got, expected);
     std::printf("%s: word similarity %.4f, F1 %.4f\n", ppt.filename().string().c_str(), similarity, f1);
     sequences += similarity >= kSequenceBar;
@@ -309,7 +311,9 @@ TEST(PptGroundTruth, PresentationsKeepPagesWordsSummaryAndInk) {
     }
     agree += good;
   }
-  // Small type moves by a pixel or two between the two renderers: the pages are held by their median.
+  // LibreOffice shrinks a box that fits itself to its text about the box's centre, so each line moves
+  // by about a twentieth of its width; short words in tab columns then miss the source's ink. The
+  // pages are held by their median.
   std::sort(inks.begin(), inks.end());
   ASSERT_FALSE(inks.empty());
   const size_t below = static_cast<size_t>(std::count_if(inks.begin(), inks.end(), [](double AInk) { return AInk < kInkBar; }));
