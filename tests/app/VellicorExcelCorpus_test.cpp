@@ -1,19 +1,31 @@
 // The Excel export over the corpus: every file converts to .xlsx in page mode and to .xls in tables
 // mode, or fails alone, and every workbook written opens in openpyxl or xlrd; LibreOffice writes a CSV
-// for every sheet of the workbooks made of the real-world and sample files.
+// for every sheet of the workbooks made of the real-world and sample files. The tabula-java files in
+// tables mode: their expected CSV cells come back, and the ICDAR files with tables yield some.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
 #include "export/excel/ExcelFormatOptions.h"
+#include "export/excel/ExcelWorkbookReader.h"
 #include "export/excel/ExcelOutputDevice.h"
+#include "export/pipeline/TabulaFiles.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
 
 namespace vl::test {
@@ -33,9 +45,11 @@ struct TCorpusExcelMode {
 const TCorpusExcelMode kExcelModes[] = {{"xlsx", true, TExcelOutputFormat::ffXLSX, ".xlsx"},
                                         {"xls", false, TExcelOutputFormat::ffXLS97, ".xls"}};
 
-// One job over the files; the workbooks written, in the files' order (empty where none).
+// One job over the files; the workbooks written, in the files' order (empty where none). The device's
+// messages go to AMessages when given, each after the name of its document and a tab.
 std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, const TCorpusExcelMode& AMode,
-                                        const fs::path& AOut, size_t& AConverted) {
+                                        const fs::path& AOut, size_t& AConverted,
+                                        std::vector<std::string>* AMessages = nullptr) {
   excel::RegisterExcelOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofExcel);
@@ -46,6 +60,12 @@ std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, con
   producer.OnSetDeviceOptions = [&controls, &AMode](TObject*, TCustomOutputDevice& ADevice) {
     return excel::OptionsToDevice(controls, AMode.FileKind, static_cast<excel::TExcelOutputDevice&>(ADevice));
   };
+  std::string current;
+  producer.OnNextFile = [&current](TObject*, const UnicodeString& AFileName) { current = StringToUTF8(AFileName); };
+  if (AMessages)
+    producer.OnDeviceWarnings = [AMessages, &current](TObject*, const TStringVector& AReported) {
+      for (const UnicodeString& message : AReported) AMessages->push_back(current + "\t" + StringToUTF8(message));
+    };
   producer.Execute();
   AConverted = 0;
   std::vector<fs::path> written;
@@ -132,6 +152,122 @@ TEST_P(ExcelCorpusShard, EveryFileConvertsIntoAWorkbookTheReadersOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ExcelCorpusShard, ::testing::Range(0, CorpusExcelShards));
+
+const TCorpusExcelMode kTablesXlsx = {"tables", false, TExcelOutputFormat::ffXLSX, ".xlsx"};
+
+std::string WithoutWhiteSpace(const std::string& AText) {
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText.compare(i, 2, "\\n") == 0) {
+      ++i;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(AText[i]))) out += AText[i];
+  }
+  return out;
+}
+
+// A CSV field read with English rules: "1,505" is 1505, "12%" is 0.12, "$51.24" is 51.24.
+std::optional<double> EnglishNumber(const std::string& AField) {
+  std::string digits;
+  for (const char c : WithoutWhiteSpace(AField))
+    if (c != ',' && c != '$') digits += c;
+  const bool percent = !digits.empty() && digits.back() == '%';
+  if (percent) digits.pop_back();
+  if (digits.empty() || digits.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(digits.c_str(), &end);
+  if (*end != '\0') return std::nullopt;
+  return percent ? value / 100 : value;
+}
+
+bool FieldAgrees(const std::string& AField, const std::optional<double>& ANumber, const TSheetCell& ACell) {
+  if (!ACell.Number) return WithoutWhiteSpace(ACell.Value) == WithoutWhiteSpace(AField);
+  if (!ANumber) return false;
+  const double value = std::stod(ACell.Value);
+  return std::fabs(value - *ANumber) <= 1e-9 * std::max(1.0, std::fabs(*ANumber));
+}
+
+// The non-empty fields of the row that agree with the sheet cells at the row's best place: the sheet,
+// row and column offset where the most of them agree.
+int RowFieldsAgreeing(const std::vector<std::string>& ARow, const TWorkbookRead& ABook) {
+  std::map<std::tuple<std::string, int, int>, int> votes;
+  int best = 0;
+  for (size_t j = 0; j < ARow.size(); ++j) {
+    if (WithoutWhiteSpace(ARow[j]).empty()) continue;
+    const std::optional<double> number = EnglishNumber(ARow[j]);
+    for (const TSheetCell& cell : ABook.Cells)
+      if (FieldAgrees(ARow[j], number, cell))
+        best = std::max(best, ++votes[{cell.Sheet, cell.Row, cell.Col - static_cast<int>(j)}]);
+  }
+  return best;
+}
+
+// The 11 tabula-java files with an expected CSV, converted in tables mode under English number rules:
+// each CSV row is found by itself on the sheets.
+TEST(ExcelTablesCorpus, TabulaCsvCellsComeBackOnTheSheets) {
+  if (TabulaDir().empty()) GTEST_SKIP() << "no tabula-java corpus";
+  const std::vector<std::string> names = {
+      "AnimalSounds", "MultiColumn", "Publication_of_award_of_Bids_for_Transport_Sector__August_2016",
+      "argentina_diputados_voting_record", "frx_2012_disclosure", "indictb1h_14", "schools", "spanning_cells",
+      "spreadsheet_no_bounding_frame", "twotables", "us-020"};
+  std::vector<fs::path> pdfs;
+  for (const std::string& name : names) pdfs.push_back(TabulaDir() / (kTabulaPrefix + name + ".pdf"));
+  const ScopedEnv english("LC_ALL", "C.UTF-8");
+  size_t converted = 0;
+  const std::vector<fs::path> books = RunCorpusExcelJob(pdfs, kTablesXlsx, ScratchDir("excel_tabula"), converted);
+  int agree = 0, total = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const TWorkbookRead book = books[i].empty() ? TWorkbookRead() : ReadWorkbook(books[i]);
+    EXPECT_TRUE(book.Opened) << names[i] << book.Errors;
+    int fileAgree = 0, fileTotal = 0;
+    for (const std::vector<std::string>& row : ReadCsv(TabulaDir() / (kTabulaPrefix + "csv_" + names[i] + ".csv"))) {
+      for (const std::string& field : row) fileTotal += !WithoutWhiteSpace(field).empty();
+      fileAgree += RowFieldsAgreeing(row, book);
+    }
+    std::printf("%s: %d of %d cells agree\n", names[i].c_str(), fileAgree, fileTotal);
+    agree += fileAgree;
+    total += fileTotal;
+  }
+  std::printf("tabula: %d of %d cells agree\n", agree, total);
+  // 1696 of 2033 (83 %) at the first run, decided mostly by the table recognition; the floor catches a fall.
+  EXPECT_GE(agree * 100, total * 80);
+}
+
+// The ICDAR 2013 files whose expected table count is one or more end without the message that no
+// table was recognised.
+TEST(ExcelTablesCorpus, IcdarFilesWithTablesYieldTables) {
+  if (TabulaDir().empty()) GTEST_SKIP() << "no tabula-java corpus";
+  std::vector<fs::path> pdfs;
+  for (const std::string& name : IcdarFiles()) {
+    std::ifstream json(TabulaDir() / (kTabulaPrefix + name + ".json"));
+    const std::string text((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
+    std::smatch expected;
+    if (std::regex_search(text, expected, std::regex("\"numExpectedTables\"\\s*:\\s*(\\d+)")) &&
+        std::stoi(expected[1]) > 0)
+      pdfs.push_back(TabulaDir() / (kTabulaPrefix + name + ".pdf"));
+  }
+  if (pdfs.empty()) GTEST_SKIP() << "no ICDAR files";
+  size_t converted = 0;
+  std::vector<std::string> messages;
+  RunCorpusExcelJob(pdfs, kTablesXlsx, ScratchDir("excel_icdar"), converted, &messages);
+  size_t yielding = 0;
+  for (const fs::path& pdf : pdfs) {
+    const bool none = std::any_of(messages.begin(), messages.end(), [&pdf](const std::string& AMessage) {
+      const size_t tab = AMessage.find('\t');
+      return fs::path(AMessage.substr(0, tab)).filename() == pdf.filename() &&
+             AMessage.ends_with("Es wurden keine Tabellen erkannt.");
+    });
+    yielding += !none;
+    if (none) std::printf("no table: %s\n", pdf.filename().string().c_str());
+  }
+  std::printf("converted: %zu of %zu files\nicdar: %zu of %zu files yield tables\n", converted, pdfs.size(), yielding,
+              pdfs.size());
+  EXPECT_EQ(converted, pdfs.size());
+  // 55 of 67 (82 %): the table recognition finds no table at all in 11 of these files (its own walk
+  // lists them), the device in one more. The floor catches a fall.
+  EXPECT_GE(yielding * 100, pdfs.size() * 80);
+}
 
 }  // namespace
 }  // namespace vl::test
