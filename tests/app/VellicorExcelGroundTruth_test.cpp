@@ -612,6 +612,28 @@ TEST_F(ExcelGroundTruth, KnownTablesComeBackAsCellsNumbersFormatsMergesAndSheets
       sheetCounts.push_back(oldRead.Opened ? oldRead.Sheets.size() : 0);
     }
   }
+  // An encrypted copy of the first source, opened with its user password, gives the same cells.
+  const fs::path locked = Dir / "locked" / "s1.pdf";
+  fs::create_directories(locked.parent_path());
+  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", english[0], locked.string()}).ExitCode, 0);
+  const fs::path password = Write("password.txt", "user\n");
+  {
+    const ScopedEnv all("LC_ALL", "C.UTF-8");
+    const TProgramResult run = RunProgram({VELLICOR_PROGRAM, "--export", "--format", "xlsx", "--mode", "tables", "-o",
+                                           locked.parent_path().string(), "--password-file", password.string(),
+                                           locked.string()},
+                                          true, "/dev/null");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  }
+  const auto cells = [](const TWorkbookRead& ABook) {
+    std::vector<std::tuple<std::string, int, int, bool, std::string, std::string>> all;
+    for (const TSheetCell& cell : ABook.Cells) all.emplace_back(cell.Sheet, cell.Row, cell.Col, cell.Number, cell.Value, cell.Format);
+    return all;
+  };
+  const TWorkbookRead unlocked = ReadWorkbook(locked.parent_path() / "s1.xlsx");
+  EXPECT_FALSE(unlocked.Cells.empty());
+  EXPECT_EQ(cells(unlocked), cells(ReadWorkbook(Dir / "tables" / "s1.xlsx")));
+
   // LibreOffice writes one CSV per sheet of every file it opens.
   const TTimedOutFiles timedOut;
   const TProgramResult converted = LibreOfficeCsvExport(written, csv);
