@@ -255,6 +255,14 @@ TEST_F(VellicorExcel, PathsBecomeShapesWithTheirGeometryAndPicturesAreCroppedToW
   const TWorkbookRead read = ReadWorkbook(book);
   ASSERT_TRUE(read.Opened) << read.Errors;
   EXPECT_NE(read.Find("Hallo Welt"), nullptr);
+  // LibreOffice reads the picture as an image frame and every custom geometry as a custom shape.
+  if (HaveLibreOffice()) {
+    const fs::path fods = LibreOfficeConvert(ReadFileBytes(book), "xlsx", "fods");
+    ASSERT_FALSE(fods.empty());
+    const std::string sheet = ReadFileBytes(fods);
+    EXPECT_EQ(Occurrences(sheet, "<draw:image "), 1);
+    EXPECT_EQ(Occurrences(sheet, "<draw:custom-shape "), 5);
+  }
 
   ASSERT_EQ(Run({"--format", "xlsx", "--draw-images", "no", "--draw-shapes", "no"}, {pdf.string()}).ExitCode, 0);
   const std::string none = RunProgram({"unzip", "-l", book.string()}).Output;
