@@ -64,21 +64,32 @@ std::string Grouped(double AValue, int ADecimals, char AGroup, char ADecimal) {
   return (AValue < 0 ? "-" : "") + whole + fraction;
 }
 
-TTruthCell TextCell(const std::string& AText) { return {0, 0, AText}; }
-
-TTruthCell NumberCell(const std::string& AText, double AValue, int ADecimals) {
-  TTruthCell cell{0, 0, AText, std::fabs(AValue) >= 1000 ? TShownClass::Grouped : TShownClass::Plain, AValue, ADecimals};
+TTruthCell TextCell(const std::string& AText) {
+  TTruthCell cell;
+  cell.Text = AText;
   return cell;
 }
 
+TTruthCell ShownCell(const std::string& AText, TShownClass AClass, double AValue, int ADecimals) {
+  TTruthCell cell = TextCell(AText);
+  cell.Class = AClass;
+  cell.Value = AValue;
+  cell.Decimals = ADecimals;
+  return cell;
+}
+
+TTruthCell NumberCell(const std::string& AText, double AValue, int ADecimals) {
+  return ShownCell(AText, std::fabs(AValue) >= 1000 ? TShownClass::Grouped : TShownClass::Plain, AValue, ADecimals);
+}
+
 TTruthCell MoneyCell(const std::string& AText, double AValue, const std::string& ASymbol) {
-  TTruthCell cell{0, 0, AText, TShownClass::Currency, AValue, 2, ASymbol};
+  TTruthCell cell = ShownCell(AText, TShownClass::Currency, AValue, 2);
+  cell.Symbol = ASymbol;
   return cell;
 }
 
 TTruthCell PercentCell(double APercent) {
-  TTruthCell cell{0, 0, Grouped(APercent, 1, ',', '.') + "%", TShownClass::Percent, APercent / 100, 1};
-  return cell;
+  return ShownCell(Grouped(APercent, 1, ',', '.') + "%", TShownClass::Percent, APercent / 100, 1);
 }
 
 TTruthTable Placed(const std::vector<std::vector<TTruthCell>>& ARows, int AHeaderSpanCol = -1) {
@@ -137,7 +148,12 @@ TTruthSource FodsSource(const std::string& AName, const std::string& ATitle, std
                         bool ARuled) {
   std::vector<TSourceTable> tables;
   for (const TTruthTable& table : ATables) tables.push_back(SourceTable(table));
-  TTruthSource source{AName, ATitle, FodsDocument(ATitle, tables, ARuled), "fods", std::move(ATables)};
+  TTruthSource source;
+  source.Name = AName;
+  source.Title = ATitle;
+  source.Document = FodsDocument(ATitle, tables, ARuled);
+  source.Extension = "fods";
+  source.Tables = std::move(ATables);
   source.Ruled = ARuled;
   return source;
 }
@@ -230,7 +246,11 @@ TTruthSource WriterSource() {
     const double sales = 98765.43 + i * 12345.67;
     second.push_back({TextCell("Q" + std::to_string(i + 1) + " 2015"), NumberCell(Grouped(sales, 2, ',', '.'), sales, 2)});
   }
-  TTruthSource source{"s3", "Jahresbericht", "", "fodt", {Placed(first), Placed(second)}};
+  TTruthSource source;
+  source.Name = "s3";
+  source.Title = "Jahresbericht";
+  source.Extension = "fodt";
+  source.Tables = {Placed(first), Placed(second)};
   const std::string heading = "Bericht über das Jahr";
   const std::string one = "Die folgende Tabelle zeigt die Kosten des Hauses nach Posten geordnet.";
   const std::string two = "Die Umsätze der vier Quartale stehen in der zweiten, schmaleren Tabelle.";
@@ -583,7 +603,9 @@ TEST_F(ExcelGroundTruth, KnownTablesComeBackAsCellsNumbersFormatsMergesAndSheets
             << mode.Name;
         for (size_t t = 0; t < outcome.Places.size(); ++t) {
           EXPECT_EQ(outcome.Places[t].Sheet, std::string(mode.Name) == "one-sheet" ? pages[0] : pages[t]) << mode.Name;
-          if (t > 0 && std::string(mode.Name) == "one-sheet") EXPECT_GT(outcome.Places[t].Row, outcome.Places[t - 1].Row);
+          if (t > 0 && std::string(mode.Name) == "one-sheet") {
+            EXPECT_GT(outcome.Places[t].Row, outcome.Places[t - 1].Row);
+          }
         }
       }
       if (std::string(mode.Name) == "page" && !source.ProseWords.empty()) figures.Words = WordsFound(source, read);
