@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -510,7 +511,7 @@ TTally OrderKept(const TTruthTable& ATable, const TWorkbookRead& ABook) {
 
 struct TWalkFigures {
   TTally Cells, Numbers, Formats, TextKept, Merges, Words, Order, UnruledWords, UnruledNumbers, Xls, Files;
-  TTally GermanNumbers, GermanFormats;
+  TTally GermanNumbers, GermanFormats, Properties;
 };
 
 void CountBook(const TTruthSource& ASource, const char* AMode, const TBookOutcome& AOutcome, TWalkFigures& AFigures) {
@@ -535,165 +536,201 @@ void CountBook(const TTruthSource& ASource, const char* AMode, const TBookOutcom
     for (const bool kept : AOutcome.MergeKept) AFigures.Merges.Count(kept);
 }
 
+// Every cell that agrees in the .xlsx agrees in the .xls of the same source and mode, with the same
+// class of format, and so do the merges.
+void CountXls(const TBookOutcome& AXlsx, const TBookOutcome& AXls, TWalkFigures& AFigures) {
+  for (size_t t = 0; t < AXlsx.Cells.size(); ++t)
+    for (size_t c = 0; c < AXlsx.Cells[t].size(); ++c)
+      if (AXlsx.Cells[t][c].Agree)
+        AFigures.Xls.Count(AXls.Cells[t][c].Agree && AXls.Cells[t][c].FormatFits == AXlsx.Cells[t][c].FormatFits);
+  EXPECT_EQ(AXls.MergeKept, AXlsx.MergeKept);
+}
+
+// Three pages give three sheets, each holding its table; one sheet holds the three tables one below the other.
+void ExpectThreeSheets(const TWorkbookRead& ABook, const TBookOutcome& AOutcome, bool AOneSheet) {
+  const std::vector<std::string> pages = {"Seite 1", "Seite 2", "Seite 3"};
+  EXPECT_EQ(ABook.Sheets, AOneSheet ? std::vector<std::string>{"Seite 1"} : pages);
+  for (size_t t = 0; t < AOutcome.Places.size(); ++t) {
+    EXPECT_EQ(AOutcome.Places[t].Sheet, AOneSheet ? pages[0] : pages[t]);
+    if (t > 0 && AOneSheet) {
+      EXPECT_GT(AOutcome.Places[t].Row, AOutcome.Places[t - 1].Row);
+    }
+  }
+}
+
+void PrintAndCheck(const TWalkFigures& AFigures) {
+  AFigures.Cells.Print("cells");
+  AFigures.Numbers.Print("numbers");
+  AFigures.Formats.Print("formats");
+  AFigures.TextKept.Print("text kept", "");
+  AFigures.Merges.Print("merges", " kept");
+  AFigures.Words.Print("words", " found");
+  AFigures.Order.Print("order", " pairs agree");
+  AFigures.UnruledWords.Print("unruled words", " found");
+  AFigures.UnruledNumbers.Print("unruled numbers");
+  AFigures.GermanNumbers.Print("german numbers");
+  AFigures.GermanFormats.Print("german formats");
+  AFigures.Properties.Print("properties");
+  AFigures.Xls.Print("xls", " cells agree");
+  AFigures.Files.Print("files", " open");
+  EXPECT_GE(AFigures.Cells.Ratio(), 0.98);
+  EXPECT_GE(AFigures.Numbers.Ratio(), 0.98);
+  EXPECT_GE(AFigures.Formats.Ratio(), 0.95);
+  EXPECT_EQ(AFigures.TextKept.Agree, AFigures.TextKept.Total);
+  EXPECT_EQ(AFigures.Merges.Agree, AFigures.Merges.Total);
+  EXPECT_GE(AFigures.Words.Ratio(), 0.98);
+  EXPECT_GE(AFigures.Order.Ratio(), 0.95);
+  EXPECT_GE(AFigures.UnruledWords.Ratio(), 0.98);
+  EXPECT_EQ(AFigures.GermanNumbers.Agree, AFigures.GermanNumbers.Total);
+  EXPECT_EQ(AFigures.GermanFormats.Agree, AFigures.GermanFormats.Total);
+  EXPECT_EQ(AFigures.Properties.Agree, AFigures.Properties.Total);
+  EXPECT_EQ(AFigures.Xls.Agree, AFigures.Xls.Total);
+  EXPECT_EQ(AFigures.Files.Agree, AFigures.Files.Total);
+}
+
+using TBookCells = std::vector<std::tuple<std::string, int, int, bool, std::string, std::string>>;
+
+TBookCells CellsOf(const TWorkbookRead& ABook) {
+  TBookCells cells;
+  for (const TSheetCell& cell : ABook.Cells)
+    cells.emplace_back(cell.Sheet, cell.Row, cell.Col, cell.Number, cell.Value, cell.Format);
+  return cells;
+}
+
 class ExcelGroundTruth : public ProgramFixture {
  protected:
   ExcelGroundTruth() : ProgramFixture("excel_truth_") {}
+
+  // The sources' PDFs, copied into the scratch folder as <name>.pdf; empty where LibreOffice made none.
+  std::vector<fs::path> SourcePdfs(const std::vector<TTruthSource>& ASources) {
+    std::vector<TLibreOfficeJob> jobs;
+    for (const TTruthSource& source : ASources) jobs.push_back({source.Document, source.Extension, "pdf"});
+    std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
+    for (size_t i = 0; i < ASources.size(); ++i)
+      if (!pdfs[i].empty()) {
+        const fs::path copy = Dir / (ASources[i].Name + ".pdf");
+        fs::copy_file(pdfs[i], copy, fs::copy_options::overwrite_existing);
+        pdfs[i] = copy;
+      }
+    return pdfs;
+  }
+
+  // Converts the files with the flags into AFolder under English number rules, or a German locale.
+  void Convert(const std::vector<std::string>& AFlags, const std::vector<fs::path>& AFiles, const fs::path& AFolder,
+               bool AGerman) {
+    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", AFolder.string()};
+    args.insert(args.end(), AFlags.begin(), AFlags.end());
+    for (const fs::path& file : AFiles) args.push_back(file.string());
+    const ScopedEnv english("LC_ALL", "C.UTF-8");
+    std::optional<ScopedGermanLocale> german;
+    if (AGerman) german.emplace(Dir);
+    const TProgramResult result = RunProgram(args, true, "/dev/null");
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  }
+
+  // Every source in every mode, the German one only where its locale could be built; the sources with
+  // an .xls also as .xls.
+  void ConvertAll(const std::vector<TTruthSource>& ASources, const std::vector<fs::path>& APdfs, bool AGerman) {
+    for (const TMode& mode : kModes) {
+      std::vector<fs::path> english, german, xls;
+      for (size_t i = 0; i < ASources.size(); ++i) {
+        (ASources[i].German ? german : english).push_back(APdfs[i]);
+        if (ASources[i].Xls) xls.push_back(APdfs[i]);
+      }
+      std::vector<std::string> flags = mode.Flags;
+      flags.insert(flags.begin(), {"--format", "xlsx"});
+      Convert(flags, english, Dir / mode.Name, false);
+      if (AGerman) Convert(flags, german, Dir / mode.Name, true);
+      flags[1] = "xls";
+      Convert(flags, xls, Dir / mode.Name, false);
+    }
+  }
+
+  // Reads one source's workbooks of one mode and counts what came back; the books go into the CSV
+  // folder with the numbers of sheets their readers saw.
+  void WalkBooks(const TTruthSource& ASource, const TMode& AMode, TWalkFigures& AFigures) {
+    const fs::path book = Dir / AMode.Name / (ASource.Name + ".xlsx");
+    const TWorkbookRead read = ReadWorkbook(book);
+    EXPECT_TRUE(read.Opened) << book << read.Errors;
+    const TBookOutcome outcome = Compare(ASource, read);
+    CountBook(ASource, AMode.Name, outcome, AFigures);
+    for (const std::string& difference : outcome.Differences)
+      if (FDifferences++ < 20) std::printf("%s %s: %s\n", AMode.Name, ASource.Name.c_str(), difference.c_str());
+    AFigures.Properties.Count(read.Title == ASource.Title && read.Comment == "Exportiert mit vellicor " +
+                                                                                 std::string(VELLICOR_VERSION).substr(0, 5) +
+                                                                                 " . Datei: " + ASource.Name + ".pdf");
+    const bool page = std::string(AMode.Name) == "page";
+    if (ASource.Name == "s4") ExpectThreeSheets(read, outcome, std::string(AMode.Name) == "one-sheet");
+    if (page && !ASource.ProseWords.empty()) AFigures.Words = WordsFound(ASource, read);
+    if (page && !ASource.Ruled) {
+      AFigures.UnruledWords = WordsFound(ASource, read);
+      AFigures.Order = OrderKept(ASource.Tables[0], read);
+    }
+    const bool sound = xls::fixture::CheckPackage(book, ReadFileBytes(book));
+    KeepForLibreOffice(book, std::string(AMode.Name) + "-" + ASource.Name + "-xlsx.xlsx",
+                       read.Opened && sound ? read.Sheets.size() : 0);
+    if (!ASource.Xls) return;
+    const fs::path old = Dir / AMode.Name / (ASource.Name + ".xls");
+    const TWorkbookRead oldRead = ReadWorkbook(old);
+    EXPECT_TRUE(oldRead.Opened) << old << oldRead.Errors;
+    CountXls(outcome, Compare(ASource, oldRead), AFigures);
+    KeepForLibreOffice(old, std::string(AMode.Name) + "-" + ASource.Name + "-xls.xls",
+                       oldRead.Opened ? oldRead.Sheets.size() : 0);
+  }
+
+  void KeepForLibreOffice(const fs::path& ABook, const std::string& AName, size_t ASheets) {
+    fs::create_directories(Dir / "csv");
+    FBooks.push_back(Dir / "csv" / AName);
+    fs::copy_file(ABook, FBooks.back(), fs::copy_options::overwrite_existing);
+    FSheets.push_back(ASheets);
+  }
+
+  // LibreOffice, started once, writes one CSV per sheet of every kept book.
+  void CountLibreOfficeCsvs(TWalkFigures& AFigures) {
+    const TTimedOutFiles timedOut;
+    const TProgramResult converted = LibreOfficeCsvExport(FBooks, Dir / "csv");
+    for (size_t i = 0; i < FBooks.size(); ++i) {
+      const size_t sheets = LibreOfficeCsvSheets(FBooks[i]).size();
+      if (converted.TimedOut && sheets == 0) continue;
+      AFigures.Files.Count(FSheets[i] > 0 && sheets == FSheets[i]);
+      EXPECT_EQ(sheets, FSheets[i]) << FBooks[i];
+    }
+    if (converted.TimedOut) std::printf("%s\n", timedOut.Line().c_str());
+  }
+
+ private:
+  int FDifferences = 0;
+  std::vector<fs::path> FBooks;
+  std::vector<size_t> FSheets;
 };
 
 TEST_F(ExcelGroundTruth, KnownTablesComeBackAsCellsNumbersFormatsMergesAndSheets) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const std::vector<TTruthSource> sources = Sources();
-  std::vector<TLibreOfficeJob> jobs;
-  for (const TTruthSource& source : sources) jobs.push_back({source.Document, source.Extension, "pdf"});
-  const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
-  std::vector<std::string> english, german, xls;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    ASSERT_FALSE(pdfs[i].empty()) << sources[i].Name;
-    const fs::path pdf = Dir / (sources[i].Name + ".pdf");
-    fs::copy_file(pdfs[i], pdf);
-    (sources[i].German ? german : english).push_back(pdf.string());
-    if (sources[i].Xls) xls.push_back(pdf.string());
-  }
-  const bool haveGerman = !GermanLocaleFolder().empty();
-  // The conversions: the English sources under an environment with English number rules, the German one
-  // under a German locale; each mode into a folder of its own.
-  for (const TMode& mode : kModes) {
-    const auto run = [&](const char* AFormat, const std::vector<std::string>& AFiles) {
-      std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--format", AFormat, "--overwrite", "yes",
-                                       "-o", (Dir / mode.Name).string()};
-      args.insert(args.end(), mode.Flags.begin(), mode.Flags.end());
-      args.insert(args.end(), AFiles.begin(), AFiles.end());
-      const TProgramResult result = RunProgram(args, true, "/dev/null");
-      EXPECT_EQ(result.ExitCode, 0) << mode.Name << " " << AFormat << ": " << result.Output;
-    };
-    {
-      const ScopedEnv all("LC_ALL", "C.UTF-8");
-      run("xlsx", english);
-      run("xls", xls);
-    }
-    if (haveGerman) {
-      const ScopedGermanLocale locale(Dir);
-      run("xlsx", german);
-    }
-  }
-
+  const std::vector<fs::path> pdfs = SourcePdfs(sources);
+  for (size_t i = 0; i < sources.size(); ++i) ASSERT_FALSE(pdfs[i].empty()) << sources[i].Name;
+  const bool german = !GermanLocaleFolder().empty();
+  ConvertAll(sources, pdfs, german);
   TWalkFigures figures;
-  TTally titles;
-  int differences = 0;
-  std::vector<fs::path> written;
-  std::vector<size_t> sheetCounts;
-  const fs::path csv = Dir / "csv";
-  fs::create_directories(csv);
-  const std::string version = std::string(VELLICOR_VERSION).substr(0, 5);
-  for (const TMode& mode : kModes) {
-    for (const TTruthSource& source : sources) {
-      if (source.German && !haveGerman) continue;
-      const fs::path book = Dir / mode.Name / (source.Name + ".xlsx");
-      const TWorkbookRead read = ReadWorkbook(book);
-      EXPECT_TRUE(read.Opened) << book << read.Errors;
-      const TBookOutcome outcome = Compare(source, read);
-      CountBook(source, mode.Name, outcome, figures);
-      for (const std::string& difference : outcome.Differences)
-        if (differences++ < 20) std::printf("%s %s: %s\n", mode.Name, source.Name.c_str(), difference.c_str());
-      titles.Count(read.Title == source.Title &&
-                   read.Comment == "Exportiert mit vellicor " + version + " . Datei: " + source.Name + ".pdf");
-      if (source.Name == "s4") {
-        const std::vector<std::string> pages = {"Seite 1", "Seite 2", "Seite 3"};
-        EXPECT_EQ(read.Sheets, std::string(mode.Name) == "one-sheet" ? std::vector<std::string>{"Seite 1"} : pages)
-            << mode.Name;
-        for (size_t t = 0; t < outcome.Places.size(); ++t) {
-          EXPECT_EQ(outcome.Places[t].Sheet, std::string(mode.Name) == "one-sheet" ? pages[0] : pages[t]) << mode.Name;
-          if (t > 0 && std::string(mode.Name) == "one-sheet") {
-            EXPECT_GT(outcome.Places[t].Row, outcome.Places[t - 1].Row);
-          }
-        }
-      }
-      if (std::string(mode.Name) == "page" && !source.ProseWords.empty()) figures.Words = WordsFound(source, read);
-      if (!source.Ruled && std::string(mode.Name) == "page") {
-        figures.UnruledWords = WordsFound(source, read);
-        figures.Order = OrderKept(source.Tables[0], read);
-      }
-      const bool packageSound = xls::fixture::CheckPackage(book, ReadFileBytes(book));
-      written.push_back(csv / (std::string(mode.Name) + "-" + source.Name + "-xlsx.xlsx"));
-      fs::copy_file(book, written.back());
-      sheetCounts.push_back(read.Opened && packageSound ? read.Sheets.size() : 0);
-      if (!source.Xls) continue;
-      const fs::path old = Dir / mode.Name / (source.Name + ".xls");
-      const TWorkbookRead oldRead = ReadWorkbook(old);
-      EXPECT_TRUE(oldRead.Opened) << old << oldRead.Errors;
-      const TBookOutcome oldOutcome = Compare(source, oldRead);
-      for (size_t t = 0; t < outcome.Cells.size(); ++t) {
-        for (size_t c = 0; c < outcome.Cells[t].size(); ++c)
-          if (outcome.Cells[t][c].Agree)
-            figures.Xls.Count(oldOutcome.Cells[t][c].Agree &&
-                              oldOutcome.Cells[t][c].FormatFits == outcome.Cells[t][c].FormatFits);
-      }
-      EXPECT_EQ(oldOutcome.MergeKept, outcome.MergeKept) << mode.Name << " " << source.Name;
-      written.push_back(csv / (std::string(mode.Name) + "-" + source.Name + "-xls.xls"));
-      fs::copy_file(old, written.back());
-      sheetCounts.push_back(oldRead.Opened ? oldRead.Sheets.size() : 0);
-    }
-  }
-  // An encrypted copy of the first source, opened with its user password, gives the same cells.
-  const fs::path locked = Dir / "locked" / "s1.pdf";
-  fs::create_directories(locked.parent_path());
-  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", english[0], locked.string()}).ExitCode, 0);
+  for (const TMode& mode : kModes)
+    for (const TTruthSource& source : sources)
+      if (!source.German || german) WalkBooks(source, mode, figures);
+  CountLibreOfficeCsvs(figures);
+  PrintAndCheck(figures);
+}
+
+TEST_F(ExcelGroundTruth, AnEncryptedCopyGivesTheCellsOfItsSource) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path plain = SourcePdfs({Sources().front()}).front();
+  ASSERT_FALSE(plain.empty());
+  const fs::path locked = Dir / "locked.pdf";
+  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", plain.string(), locked.string()}).ExitCode, 0);
   const fs::path password = Write("password.txt", "user\n");
-  {
-    const ScopedEnv all("LC_ALL", "C.UTF-8");
-    const TProgramResult run = RunProgram({VELLICOR_PROGRAM, "--export", "--format", "xlsx", "--mode", "tables", "-o",
-                                           locked.parent_path().string(), "--password-file", password.string(),
-                                           locked.string()},
-                                          true, "/dev/null");
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-  }
-  const auto cells = [](const TWorkbookRead& ABook) {
-    std::vector<std::tuple<std::string, int, int, bool, std::string, std::string>> all;
-    for (const TSheetCell& cell : ABook.Cells) all.emplace_back(cell.Sheet, cell.Row, cell.Col, cell.Number, cell.Value, cell.Format);
-    return all;
-  };
-  const TWorkbookRead unlocked = ReadWorkbook(locked.parent_path() / "s1.xlsx");
-  EXPECT_FALSE(unlocked.Cells.empty());
-  EXPECT_EQ(cells(unlocked), cells(ReadWorkbook(Dir / "tables" / "s1.xlsx")));
-
-  // LibreOffice writes one CSV per sheet of every file it opens.
-  const TTimedOutFiles timedOut;
-  const TProgramResult converted = LibreOfficeCsvExport(written, csv);
-  for (size_t i = 0; i < written.size(); ++i) {
-    const size_t sheets = LibreOfficeCsvSheets(written[i]).size();
-    if (converted.TimedOut && sheets == 0) continue;
-    figures.Files.Count(sheetCounts[i] > 0 && sheets == sheetCounts[i]);
-    EXPECT_EQ(sheets, sheetCounts[i]) << written[i];
-  }
-
-  figures.Cells.Print("cells");
-  figures.Numbers.Print("numbers");
-  figures.Formats.Print("formats");
-  figures.TextKept.Print("text kept", "");
-  figures.Merges.Print("merges", " kept");
-  figures.Words.Print("words", " found");
-  figures.Order.Print("order", " pairs agree");
-  figures.UnruledWords.Print("unruled words", " found");
-  figures.UnruledNumbers.Print("unruled numbers");
-  figures.GermanNumbers.Print("german numbers");
-  figures.GermanFormats.Print("german formats");
-  titles.Print("properties");
-  figures.Xls.Print("xls", " cells agree");
-  figures.Files.Print("files", " open");
-  if (converted.TimedOut) std::printf("%s\n", timedOut.Line().c_str());
-  EXPECT_GE(figures.Cells.Ratio(), 0.98);
-  EXPECT_GE(figures.Numbers.Ratio(), 0.98);
-  EXPECT_GE(figures.Formats.Ratio(), 0.95);
-  EXPECT_EQ(figures.TextKept.Agree, figures.TextKept.Total);
-  EXPECT_EQ(figures.Merges.Agree, figures.Merges.Total);
-  EXPECT_GE(figures.Words.Ratio(), 0.98);
-  EXPECT_GE(figures.Order.Ratio(), 0.95);
-  EXPECT_GE(figures.UnruledWords.Ratio(), 0.98);
-  EXPECT_EQ(figures.GermanNumbers.Agree, figures.GermanNumbers.Total);
-  EXPECT_EQ(figures.GermanFormats.Agree, figures.GermanFormats.Total);
-  EXPECT_EQ(titles.Agree, titles.Total);
-  EXPECT_EQ(figures.Xls.Agree, figures.Xls.Total);
-  EXPECT_EQ(figures.Files.Agree, figures.Files.Total);
+  Convert({"--format", "xlsx", "--mode", "tables"}, {plain}, Out, false);
+  Convert({"--format", "xlsx", "--mode", "tables", "--password-file", password.string()}, {locked}, Out, false);
+  const TBookCells cells = CellsOf(ReadWorkbook(Out / "s1.xlsx"));
+  EXPECT_FALSE(cells.empty());
+  EXPECT_EQ(CellsOf(ReadWorkbook(Out / "locked.xlsx")), cells);
 }
 
 }  // namespace
