@@ -1,10 +1,11 @@
 // The Excel export in the benchmark process, on 10 and 100 pages of ruled tables of 40 rows by 8 columns
-// that LibreOffice prints once: .xlsx in page and tables mode and .xls in tables mode, best of three,
+// that LibreOffice prints once: .xlsx in page and tables mode and .xls in tables mode, best of five,
 // with the share of the save and the ratio to the text export of the same PDF. No peer converts PDF to
 // a spreadsheet, so the bar is growth: ten times the pages may cost at most twelve times the time. The bar
 // judges the processor time of the job's thread, which the other programs of a loaded machine leave
 // nearly alone, while their share of the wall time grows with the memory a run holds; the wall time is
-// printed beside it.
+// printed beside it. A round of the 10-page PDF runs its job ten times and takes the mean, so that a
+// round of either size lasts about as long and meets as much of the machine's changing load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,12 +89,27 @@ bench::TTimes JobTimes(const fs::path& APdf, const TMode& AMode, const fs::path&
   return times;
 }
 
-// The round of least processor time, with its wall time.
-bench::TTimes BestOfThree(const fs::path& APdf, const TMode& AMode, const fs::path& AOut, double& ASave) {
-  bench::TTimes best{1e30, 1e30};
-  for (int round = 0; round < 3; ++round) {
+// The mean times of one job over ARepeats jobs in a row; ASave gets the mean processor seconds of the save.
+bench::TTimes MeanJobTimes(const fs::path& APdf, const TMode& AMode, const fs::path& AOut, int ARepeats,
+                           double& ASave) {
+  bench::TTimes sum;
+  ASave = 0;
+  for (int i = 0; i < ARepeats; ++i) {
     double save = 0;
-    const bench::TTimes times = JobTimes(APdf, AMode, AOut, save);
+    sum += JobTimes(APdf, AMode, AOut, save);
+    ASave += save;
+  }
+  ASave /= ARepeats;
+  return {sum.Wall / ARepeats, sum.Cpu / ARepeats};
+}
+
+// The round of least processor time, with its wall time.
+bench::TTimes BestOfFive(const fs::path& APdf, const TMode& AMode, const fs::path& AOut, int ARepeats,
+                          double& ASave) {
+  bench::TTimes best{1e30, 1e30};
+  for (int round = 0; round < 5; ++round) {
+    double save = 0;
+    const bench::TTimes times = MeanJobTimes(APdf, AMode, AOut, ARepeats, save);
     if (times.Cpu < best.Cpu) {
       best = times;
       ASave = save;
@@ -117,7 +133,7 @@ void BM_ExcelExportGrowth(benchmark::State& state) {
     bench::TTimes text[2];
     for (int size = 0; size < 2; ++size) {
       double save = 0;
-      text[size] = BestOfThree(pdfs[static_cast<size_t>(size)], kModes[3], out, save);
+      text[size] = BestOfFive(pdfs[static_cast<size_t>(size)], kModes[3], out, size == 0 ? 10 : 1, save);
     }
     for (const TMode& mode : kModes) {
       if (!mode.Excel) continue;
@@ -125,7 +141,8 @@ void BM_ExcelExportGrowth(benchmark::State& state) {
       for (int size = 0; size < 2; ++size) {
         double save = 0;
         const int pages = size == 0 ? 10 : 100;
-        const bench::TTimes& t = times[size] = BestOfThree(pdfs[static_cast<size_t>(size)], mode, out, save);
+        const bench::TTimes& t = times[size] =
+            BestOfFive(pdfs[static_cast<size_t>(size)], mode, out, size == 0 ? 10 : 1, save);
         std::printf("%s, %d pages: processor %.2f s (wall %.2f s), %.1f pages per second, save %.0f %%, %.2fx the "
                     "text export\n",
                     mode.Name, pages, t.Cpu, t.Wall, pages / t.Cpu, 100 * save / t.Cpu, t.Cpu / text[size].Cpu);
