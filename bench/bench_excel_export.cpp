@@ -1,5 +1,5 @@
 // The Excel export in the benchmark process, on 10 and 100 pages of ruled tables of 40 rows by 8 columns
-// that LibreOffice prints once: .xlsx in page and tables mode and .xls in tables mode, best of five,
+// that LibreOffice prints once: .xlsx in page and tables mode and .xls in tables mode, best of three,
 // with the share of the save and the ratio to the text export of the same PDF. No peer converts PDF to
 // a spreadsheet, so the bar is growth: ten times the pages may cost at most twelve times the time. The bar
 // judges the processor time of the job's thread, which the other programs of a loaded machine leave
@@ -104,10 +104,10 @@ bench::TTimes MeanJobTimes(const fs::path& APdf, const TMode& AMode, const fs::p
 }
 
 // The round of least processor time, with its wall time.
-bench::TTimes BestOfFive(const fs::path& APdf, const TMode& AMode, const fs::path& AOut, int ARepeats,
+bench::TTimes BestOfThree(const fs::path& APdf, const TMode& AMode, const fs::path& AOut, int ARepeats,
                           double& ASave) {
   bench::TTimes best{1e30, 1e30};
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 3; ++round) {
     double save = 0;
     const bench::TTimes times = MeanJobTimes(APdf, AMode, AOut, ARepeats, save);
     if (times.Cpu < best.Cpu) {
@@ -133,7 +133,7 @@ void BM_ExcelExportGrowth(benchmark::State& state) {
     bench::TTimes text[2];
     for (int size = 0; size < 2; ++size) {
       double save = 0;
-      text[size] = BestOfFive(pdfs[static_cast<size_t>(size)], kModes[3], out, size == 0 ? 10 : 1, save);
+      text[size] = BestOfThree(pdfs[static_cast<size_t>(size)], kModes[3], out, size == 0 ? 10 : 1, save);
     }
     for (const TMode& mode : kModes) {
       if (!mode.Excel) continue;
@@ -142,7 +142,7 @@ void BM_ExcelExportGrowth(benchmark::State& state) {
         double save = 0;
         const int pages = size == 0 ? 10 : 100;
         const bench::TTimes& t = times[size] =
-            BestOfFive(pdfs[static_cast<size_t>(size)], mode, out, size == 0 ? 10 : 1, save);
+            BestOfThree(pdfs[static_cast<size_t>(size)], mode, out, size == 0 ? 10 : 1, save);
         std::printf("%s, %d pages: processor %.2f s (wall %.2f s), %.1f pages per second, save %.0f %%, %.2fx the "
                     "text export\n",
                     mode.Name, pages, t.Cpu, t.Wall, pages / t.Cpu, 100 * save / t.Cpu, t.Cpu / text[size].Cpu);
