@@ -434,6 +434,40 @@ std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string&
   return LibreOfficeConvert(fodt, "fodt", filter);
 }
 
+TProgramResult LibreOfficeCsvExport(const std::vector<std::filesystem::path>& files, const std::filesystem::path& dir) {
+  std::vector<std::string> args{"soffice", "--headless",
+                                "-env:UserInstallation=file://" + std::filesystem::absolute(dir / "profile").string(),
+                                "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                "--outdir", dir.string()};
+  for (const std::filesystem::path& file : files) args.push_back(file.string());
+  // Each document gets the time of one reference run.
+  return RunProgram(args, false, {}, {}, ReferenceTimeLimit() * static_cast<int64_t>(files.size()));
+}
+
+std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeCsvSheets(const std::filesystem::path& file) {
+  std::map<std::string, std::vector<std::vector<std::string>>> sheets;
+  const std::string stem = file.stem().string() + "-";
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".csv" || name.rfind(stem, 0) != 0) continue;
+    auto& rows = sheets[name.substr(stem.size(), name.size() - stem.size() - 4)];
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::string cell;
+      bool quoted = false;
+      for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) cells.push_back(std::exchange(cell, {}));
+        else cell += c;
+      }
+      cells.push_back(cell);
+      rows.push_back(cells);
+    }
+  }
+  return sheets;
+}
+
 TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file) {
   return RunReferenceTool({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file.string()}, file);
 }

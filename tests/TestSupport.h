@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/PDF.Crypto.h"
@@ -160,6 +162,13 @@ std::filesystem::path LibreOfficeConvert(const std::string& document, const std:
 
 // LibreOffice's PDF of a flat ODF text, converted with the filter.
 std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf");
+
+// LibreOffice's CSV export of every sheet of the files, in one run with its own profile in the folder,
+// which holds the files: each sheet lands beside its file as "<stem>-<sheet name>.csv".
+TProgramResult LibreOfficeCsvExport(const std::vector<std::filesystem::path>& files, const std::filesystem::path& dir);
+
+// The cell texts of the CSV export of each sheet of the file, by sheet name.
+std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeCsvSheets(const std::filesystem::path& file);
 
 // pdfinfo's document summary with every page's boxes: one run per file serves every test that reads it.
 TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file);

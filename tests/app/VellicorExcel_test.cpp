@@ -34,16 +34,6 @@ TSourceTable PriceTable(const std::string& AName) {
   return table;
 }
 
-// The cell texts of the number recognition's table, written in German style, and three more that stay text.
-TSourceTable GermanTexts() {
-  TSourceTable table = {{{"Text"}, {"Mehr"}}};
-  const char* texts[] = {"1.234,50", "1.234", "12,-", "-5", "123", "120", "12,75", "0123", "12,5 %", "EUR 12,50",
-                         "12,50 EUR", "12.05.2014", "12 34 56"};
-  const char* more[] = {"12345678901", "1.2.3", "ab12"};
-  for (size_t i = 0; i < std::size(texts); ++i) table.push_back({{texts[i]}, {i < std::size(more) ? more[i] : "-"}});
-  return table;
-}
-
 class VellicorExcel : public ProgramFixture {
  protected:
   VellicorExcel() : ProgramFixture("excel_") {}
@@ -96,8 +86,8 @@ void ExpectPriceTable(const TWorkbookRead& ABook, const std::string& AMode) {
   ASSERT_NE(header, nullptr) << AMode;
   ASSERT_NE(quantity, nullptr) << AMode;
   bool merged = false;
-  for (const auto& m : ABook.Merges)
-    merged = merged || (m[0] == header->Row && m[1] == quantity->Col && m[3] == quantity->Col + 1);
+  for (const TSheetMerge& m : ABook.Merges)
+    merged = merged || (m.FirstRow == header->Row && m.FirstCol == quantity->Col && m.LastCol == quantity->Col + 1);
   EXPECT_TRUE(merged) << AMode;
 }
 
@@ -146,32 +136,17 @@ TEST_F(VellicorExcel, PagesBecomeSheetsAndOneSheetHoldsEveryTable) {
 
 TEST_F(VellicorExcel, UnderAGermanLocaleGermanNumbersBecomeNumbersAndTheRestStaysText) {
   const fs::path pdf = Source(2, "zahlen.pdf");
-  const std::string locales = GermanLocaleFolder();
-  if (pdf.empty() || locales.empty()) GTEST_SKIP() << "no PDF or no German locale";
+  if (pdf.empty()) GTEST_SKIP() << "no PDF";
   {
-    // The C library's newlocale keeps the folder list it builds from LOCPATH: not the program's leak.
-    const fs::path suppressions = Dir / "lsan.supp";
-    std::ofstream(suppressions) << "leak:argz_add_sep\n";
-    const char* options = std::getenv("LSAN_OPTIONS");
-    const std::string leaks = (options && *options ? std::string(options) + ":" : "") + "suppressions=" + suppressions.string();
-    const ScopedEnv leak("LSAN_OPTIONS", leaks.c_str());
-    const ScopedEnv path("LOCPATH", locales.c_str());
-    const ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+    const ScopedGermanLocale german(Dir);
+    if (!german.Active()) GTEST_SKIP() << "no German locale";
     ASSERT_EQ(Run({"--format", "xlsx", "--mode", "tables"}, {pdf.string()}).ExitCode, 0);
   }
   const TWorkbookRead book = ReadWorkbook(Out / "zahlen.xlsx");
   ASSERT_TRUE(book.Opened) << book.Errors;
   const TSheetCell* header = book.Find("Text");
   ASSERT_NE(header, nullptr);
-  const struct {
-    bool Number;
-    const char* Value;
-    const char* Format;
-  } expected[] = {{true, "1234.5", "0,0.00"}, {true, "1234", "0,0"},     {true, "12", "0.-"},
-                  {true, "-5", "0"},          {true, "123", "0"},        {true, "120", "General"},
-                  {true, "12.75", "General"}, {true, "123", "0000"},     {true, "0.125", "0.0 %"},
-                  {true, "12.5", "[$EUR ]0.00"}, {false, "12,50 EUR", "@"}, {false, "12.05.2014", "@"},
-                  {false, "12 34 56", "@"}};
+  const auto& expected = kGermanTextsRead;
   int agree = 0;
   for (size_t i = 0; i < std::size(expected); ++i) {
     const TSheetCell* cell = nullptr;
@@ -280,6 +255,14 @@ TEST_F(VellicorExcel, PathsBecomeShapesWithTheirGeometryAndPicturesAreCroppedToW
   const TWorkbookRead read = ReadWorkbook(book);
   ASSERT_TRUE(read.Opened) << read.Errors;
   EXPECT_NE(read.Find("Hallo Welt"), nullptr);
+  // LibreOffice reads the picture as an image frame and every custom geometry as a custom shape.
+  if (HaveLibreOffice()) {
+    const fs::path fods = LibreOfficeConvert(ReadFileBytes(book), "xlsx", "fods");
+    ASSERT_FALSE(fods.empty());
+    const std::string sheet = ReadFileBytes(fods);
+    EXPECT_EQ(Occurrences(sheet, "<draw:image "), 1);
+    EXPECT_EQ(Occurrences(sheet, "<draw:custom-shape "), 5);
+  }
 
   ASSERT_EQ(Run({"--format", "xlsx", "--draw-images", "no", "--draw-shapes", "no"}, {pdf.string()}).ExitCode, 0);
   const std::string none = RunProgram({"unzip", "-l", book.string()}).Output;

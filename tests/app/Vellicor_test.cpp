@@ -248,7 +248,7 @@ TEST_F(VellicorCommand, InterruptLeavesNoHalfImage) {
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
   const fs::path file = Write("long.pdf", TextPdf(pages));
-  for (const std::string format : {"txt", "docx", "ppt"}) {
+  for (const std::string format : {"txt", "docx", "ppt", "xlsx"}) {
     const std::string output = "long." + format;
     fs::remove_all(Out);
     fs::create_directories(Out);

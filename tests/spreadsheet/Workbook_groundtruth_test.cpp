@@ -75,42 +75,6 @@ test::TProgramResult ReadWithXlrd(const std::vector<std::string>& args) {
   return test::RunProgram(command, true);
 }
 
-// LibreOffice's CSV export of every sheet of the files, in one run; the files' CSVs land beside them.
-void LibreOfficeExport(const std::vector<fs::path>& files, const fs::path& dir) {
-  std::vector<std::string> args{"soffice", "--headless",
-                                "-env:UserInstallation=file://" + fs::absolute(dir / "profile").string(),
-                                "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                                "--outdir", dir.string()};
-  for (const fs::path& file : files) args.push_back(file.string());
-  // Each document gets the time of one reference run.
-  test::RunProgram(args, false, {}, {}, test::ReferenceTimeLimit() * static_cast<int64_t>(files.size()));
-}
-
-// The cell texts of the CSV export of each sheet of the file, by sheet name.
-std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeSheets(const fs::path& file) {
-  std::map<std::string, std::vector<std::vector<std::string>>> sheets;
-  const std::string stem = file.stem().string() + "-";
-  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".csv" || name.rfind(stem, 0) != 0) continue;
-    auto& rows = sheets[name.substr(stem.size(), name.size() - stem.size() - 4)];
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> cells;
-      std::string cell;
-      bool quoted = false;
-      for (const char c : line) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) cells.push_back(std::exchange(cell, {}));
-        else cell += c;
-      }
-      cells.push_back(cell);
-      rows.push_back(cells);
-    }
-  }
-  return sheets;
-}
-
 struct TTally {
   int Agree = 0, Total = 0;
   void Count(bool agree) {
@@ -179,7 +143,7 @@ void CheckWorkbook(const fs::path& file, const TWorkbook& workbook, bool filled,
                                std::to_string(visibility)))
         << read.Output;
   }
-  const auto csv = LibreOfficeSheets(file);
+  const auto csv = test::LibreOfficeCsvSheets(file);
   EXPECT_EQ(csv.size(), static_cast<size_t>(globals.Get_SheetCount()));
   if (!filled) {
     EXPECT_TRUE(LinesOf(lines, "cell").empty()) << read.Output;
@@ -439,7 +403,7 @@ void CheckFullWorkbook(const fs::path& file, const fs::path& xlsx, const TWorkbo
   const test::TProgramResult read = ReadWithXlrd({file.string()});
   ASSERT_EQ(read.ExitCode, 0) << read.Output.substr(0, 2000);
   const TLines lines = Lines(read.Output);
-  const auto csv = LibreOfficeSheets(file);
+  const auto csv = test::LibreOfficeCsvSheets(file);
   EXPECT_EQ(csv.size(), 3u);
   CheckCells(lines, csv, workbook, cells, tally);
   EXPECT_EQ(LinesOf(lines, "cell").size(), cells.size());
@@ -492,7 +456,7 @@ TEST(WorkbookGroundTruth, groundtruth_outside_readers_read_the_workbooks_of_ever
 
   std::vector<fs::path> files{full_file};
   for (const TSample& sample : samples) files.push_back(sample.File);
-  LibreOfficeExport(files, dir);
+  test::LibreOfficeCsvExport(files, dir);
   const fs::path xlsx = test::LibreOfficeConvert(full_stream, "xls", "xlsx:Calc MS Excel 2007 XML");
   TTally tally;
   for (const TSample& sample : samples) {

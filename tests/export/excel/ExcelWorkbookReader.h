@@ -1,8 +1,11 @@
 #pragma once
 // What openpyxl, or xlrd and olefile for an .xls, read of a written workbook, and LibreOffice ODF
 // spreadsheets with ruled or plain tables to make PDFs from.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +21,17 @@ struct TSheetCell {
   std::string Value, Format;
 };
 
+struct TSheetMerge {
+  std::string Sheet;
+  int FirstRow = 0, FirstCol = 0, LastRow = 0, LastCol = 0;
+};
+
 struct TWorkbookRead {
   bool Opened = false;
   std::string Title, Comment, Active, Errors;
   std::vector<std::string> Sheets;
   std::vector<TSheetCell> Cells;
-  std::vector<std::vector<int>> Merges;  // first row, first column, last row, last column
+  std::vector<TSheetMerge> Merges;
   const TSheetCell* Find(const std::string& AValue) const {
     for (const TSheetCell& cell : Cells)
       if (cell.Value == AValue) return &cell;
@@ -61,7 +69,7 @@ inline TWorkbookRead ReadWorkbook(const std::filesystem::path& AFile) {
     if (f[0] == "active") book.Active = f[1];
     if (f[0] == "sheet") book.Sheets.push_back(f[1]);
     if (f[0] == "merge" && f.size() == 6)
-      book.Merges.push_back({std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
+      book.Merges.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
     if (f[0] == "cell" && f.size() == 7)
       book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6]});
   }
@@ -119,5 +127,49 @@ inline std::string FodsDocument(const std::string& ATitle, const std::vector<TSo
 <office:body><office:spreadsheet>)" + body + R"(</office:spreadsheet></office:body></office:document>
 )";
 }
+
+// The cell texts of the number recognition's table, written in German style, and three more that stay text.
+inline TSourceTable GermanTexts() {
+  TSourceTable table = {{{"Text"}, {"Mehr"}}};
+  const char* texts[] = {"1.234,50", "1.234", "12,-", "-5", "123", "120", "12,75", "0123", "12,5 %", "EUR 12,50",
+                         "12,50 EUR", "12.05.2014", "12 34 56"};
+  const char* more[] = {"12345678901", "1.2.3", "ab12"};
+  for (size_t i = 0; i < std::size(texts); ++i) table.push_back({{texts[i]}, {i < std::size(more) ? more[i] : "-"}});
+  return table;
+}
+
+// What the readers see of each text of GermanTexts' first column under a German locale, in order.
+struct TGermanTextRead {
+  bool Number;
+  const char* Value;
+  const char* Format;
+};
+inline const TGermanTextRead kGermanTextsRead[] = {
+    {true, "1234.5", "0,0.00"}, {true, "1234", "0,0"},   {true, "12", "0.-"},          {true, "-5", "0"},
+    {true, "123", "0"},         {true, "120", "General"}, {true, "12.75", "General"},   {true, "123", "0000"},
+    {true, "0.125", "0.0 %"},   {true, "12.5", "[$EUR ]0.00"}, {false, "12,50 EUR", "@"}, {false, "12.05.2014", "@"},
+    {false, "12 34 56", "@"}};
+
+// The program's environment under a German locale built into the build tree, for the scope; Active()
+// tells whether the locale could be built.
+class ScopedGermanLocale {
+ public:
+  explicit ScopedGermanLocale(const std::filesystem::path& ADir) : FLocales(GermanLocaleFolder()) {
+    if (FLocales.empty()) return;
+    // The C library's newlocale keeps the folder list it builds from LOCPATH: not the program's leak.
+    const std::filesystem::path suppressions = ADir / "lsan.supp";
+    std::ofstream(suppressions) << "leak:argz_add_sep\n";
+    const char* options = std::getenv("LSAN_OPTIONS");
+    FLeak.emplace("LSAN_OPTIONS", ((options && *options ? std::string(options) + ":" : "") + "suppressions=" +
+                                   suppressions.string()).c_str());
+    FPath.emplace("LOCPATH", FLocales.c_str());
+    FAll.emplace("LC_ALL", "de_DE.UTF-8");
+  }
+  bool Active() const { return !FLocales.empty(); }
+
+ private:
+  std::string FLocales;
+  std::optional<ScopedEnv> FLeak, FPath, FAll;
+};
 
 }  // namespace vl::test

@@ -1,7 +1,7 @@
 """Prints what spreadsheet readers see of a workbook, one record a line, fields split at tabs.
 
 An .xlsx is read with openpyxl, an .xls with xlrd and olefile. With --open FILE... it prints only
-"open NAME" or "error NAME MESSAGE" for each file. Records: title, comment, active (the
+"open NAME SHEETS" (the number of sheets) or "error NAME MESSAGE" for each file. Records: title, comment, active (the
 active sheet), sheet, merge (sheet, first row, first column, last row, last column, from 1) and cell
 (sheet, row, column, kind "n" or "s", value, number format); line breaks in values are written as \\n.
 """
@@ -65,21 +65,19 @@ def read_xls(path):
                                                         number(value) if numeric else clean(value), clean(fmt)))
 
 
-def opens(path):
+def sheet_count(path):
     if path.lower().endswith(".xls"):
         import xlrd
-        xlrd.open_workbook(path, formatting_info=True)
-    else:
-        import openpyxl
-        openpyxl.load_workbook(path, data_only=True)
+        return xlrd.open_workbook(path, formatting_info=True).nsheets
+    import openpyxl
+    return len(openpyxl.load_workbook(path, data_only=True).worksheets)
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "--open":
         for path in sys.argv[2:]:
             try:
-                opens(path)
-                print("open\t" + path)
+                print("open\t%s\t%d" % (path, sheet_count(path)))
             except Exception as error:  # every reader failure counts the file as not opened
                 print("error\t%s\t%s" % (path, clean(error)))
     else:

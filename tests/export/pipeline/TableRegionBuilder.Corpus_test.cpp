@@ -11,21 +11,13 @@
 #include <sstream>
 
 #include "TableAnalysisRun.h"
+#include "TabulaFiles.h"
 
 namespace vl::test {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kTabulaPrefix = "src_test_resources_technology_tabula_";
-
-fs::path TabulaDir() {
-  const fs::path corpus = CorpusDir();
-  if (corpus.empty()) return {};
-  const fs::path dir = corpus / ".." / "tables" / "tabula-java";
-  return fs::is_directory(dir) ? fs::canonical(dir) : fs::path();
-}
 
 // Each document analysed once per test program.
 const TRecordedDocument& Analysed(const std::string& name) {
@@ -34,58 +26,6 @@ const TRecordedDocument& Analysed(const std::string& name) {
   if (found != done.end()) return found->second;
   const fs::path out = ScratchDir("tables_corpus_" + std::to_string(done.size()));
   return done[name] = AnalyseTablesAndLists(TabulaDir() / (kTabulaPrefix + name), out);
-}
-
-std::vector<std::string> IcdarFiles() {
-  std::vector<std::string> files;
-  const auto add = [&files](const std::string& set, int last, std::vector<std::string> extra) {
-    for (int i = 1; i <= last; ++i) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%03d", i);
-      files.push_back("icdar2013-dataset_competition-dataset-" + set + "_" + set + "-" + number);
-    }
-    for (const std::string& e : extra) files.push_back("icdar2013-dataset_competition-dataset-" + set + "_" + set + "-" + e);
-  };
-  add("eu", 27, {"009a"});
-  add("us", 40, {"011a", "031a", "035a"});
-  std::erase_if(files, [](const std::string& f) { return !fs::exists(TabulaDir() / (kTabulaPrefix + f + ".pdf")); });
-  return files;
-}
-
-// Rows of fields per RFC 4180: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<std::vector<std::string>> ReadCsv(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      rows.back().push_back(field);
-      field.clear();
-      rows.emplace_back();
-    } else {
-      field += c;
-    }
-  }
-  if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
-  return rows;
 }
 
 std::vector<std::string> NonEmptySqueezedText(const std::vector<std::string>& fields) {
