@@ -157,7 +157,19 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, HtmlCorpusShard, ::testing::Range(0, HtmlCorpusShards));
 
-// The words of the HTML pages and of the drawings against pdftotext's, as multisets.
+// The words of a file's drawings as a reader gets them: librsvg sets them into one PDF, which pdftotext reads
+// as it reads the source. A word that the drawing writes in several text elements, each at its place, comes
+// back as one word, as in the source.
+std::string DrawingWords(const std::vector<fs::path>& ADrawings, const fs::path& AScratch) {
+  if (ADrawings.empty()) return {};
+  std::vector<std::string> args = {"rsvg-convert", "-f", "pdf", "-o", AScratch.string()};
+  for (const fs::path& drawing : ADrawings) args.push_back(drawing.string());
+  if (RunProgram(args, true).ExitCode != 0) return {};
+  return RunProgram({"pdftotext", "-enc", "UTF-8", AScratch.string(), "-"}).Output;
+}
+
+// The words of the HTML pages and of the drawings against pdftotext's, as multisets. Invisible text is
+// exported too, as pdftotext reads it.
 TEST(HtmlCorpus, WordsAgreeWithPdftotext) {
   VL_SKIP_WITHOUT_CORPUS();
   const TTimedOutFiles left_out;
@@ -172,19 +184,21 @@ TEST(HtmlCorpus, WordsAgreeWithPdftotext) {
     }
   const fs::path out = ScratchDir("html_corpus_words");
   for (const char* format : {"html", "svg"}) {
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format",
-                                     format, "-o", (out / format).string()};
+    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--invisible-text",
+                                     "yes", "--format", format, "-o", (out / format).string()};
     if (std::string(format) == "html") args.insert(args.end(), {"--outline-mode", "none"});
     for (const auto& reference : references) args.push_back(reference.first.string());
     RunProgram(args, true);
     size_t agree = 0;
     std::string others;
     for (const auto& reference : references) {
+      const bool html = std::string(format) == "html";
+      const std::vector<fs::path> written = FilesOf(out / format, reference.first, html ? ".html" : ".svg");
       std::vector<std::string> read = {"words"};
-      for (const fs::path& file :
-           FilesOf(out / format, reference.first, std::string(format) == "html" ? ".html" : ".svg"))
-        read.push_back(file.string());
-      const double f1 = read.size() > 1 ? WordF1(Words(MarkupReader(read)), Words(reference.second)) : 0;
+      for (const fs::path& file : written) read.push_back(file.string());
+      const std::string text = html ? (written.empty() ? std::string() : MarkupReader(read))
+                                    : DrawingWords(written, out / "drawings.pdf");
+      const double f1 = WordF1(Words(text), Words(reference.second));
       if (f1 >= 0.95)
         ++agree;
       else

@@ -10,7 +10,8 @@
   cover FILE        the width and height of the book's cover picture
   book FILE         "ok", or what is wrong with the package: mimetype first and stored, every manifest
                     entry present, every page well-formed
-  words FILE...     the text nodes of HTML pages (by their extension) or of the text elements of drawings
+  words FILE...     the text nodes of HTML pages (by their extension) or of the text elements of drawings; the
+                    words of HTML pages with a word broken by a hyphen at a line's end joined, as pdftotext joins them
 """
 import re
 import struct
@@ -152,7 +153,7 @@ def words(paths):
         else:
             with open(path, 'rb') as f:
                 root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
-            parts.append(body_text(root))
+            parts.append(re.sub(r'(\w)[-\u00ad\u2010]\s*\n\s*(?=\w)', r'\1', body_text(root)))
     print('\n'.join(parts))
 
 

@@ -1,5 +1,6 @@
 // The texts and tables of an HTML page: one div per text item or line, holding a span per run of
 // equal font, colour and style, and one table per table region.
+#include <algorithm>
 #include <cmath>
 
 #include "HTMLOutputDevice.h"
@@ -69,12 +70,13 @@ void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {
   const std::string height = DoubleToHTML(static_cast<float>((rect.Bottom - rect.Top) * FScale));
   UnicodeString text;
   TPdfTextRunPropertiesList runs;
-  ALine.GetFormattedText(text, runs, GetDefaultFont());
+  std::vector<int32_t> glued;
+  ALine.GetFormattedText(text, runs, GetDefaultFont(), &glued);
   FPageContent += "<div style=\"position:absolute;left:" + DoubleToHTML(static_cast<float>(rect.Left * FScale)) +
                   ";top:" + DoubleToHTML(static_cast<float>(rect.Top * FScale)) +
                   ";width:" + DoubleToHTML(static_cast<float>((rect.Right - rect.Left) * FScale)) + ";height:" +
                   height + ";line-height:" + height + ";white-space:nowrap;" + extra + "\">\r\n";
-  WriteTextrunsFixed(runs, text);
+  WriteTextrunsFixed(runs, text, glued);
   FPageContent += "</div>\r\n";
 }
 
@@ -101,7 +103,8 @@ void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
   if (!href.empty() && !linkInside) FPageContent += "</a>\r\n";
 }
 
-void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText) {
+void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
+                                           const std::vector<int32_t>& AGluedRuns) {
   if (ARuns.GetCount() == 0 || ARuns.GetList(0)->FRenderMode != 0) return;
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
@@ -128,10 +131,18 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
     UnicodeString target;
     if (run.FAttributes.FAnnotation && run.FAttributes.FAnnotationType == TGraphicAnnotationType::gatLink)
       target = LinkOfAnnotation(run.FAttributes.FAnnotation);
-    const std::string style = GetChangedStyle(run);
-    std::string span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
-    if (!style.empty()) span += " style=\"" + style + "\"";
-    span += ">" + Encode(runText(run)) + "</span>";
+    std::string span;
+    if (std::find(AGluedRuns.begin(), AGluedRuns.end(), i) != AGluedRuns.end()) {
+      // Items that touch, such as the halves of a kerned word, keep their distance without a blank between them;
+      // the blank would have taken the gap and the outer span's letter spacing.
+      const double shift = run.FCharacterSpacing + first.FCharacterSpacing * first.FHorizScaling;
+      span = "<span style=\"margin-left:" + DoubleToHTML(static_cast<float>(shift * FScale)) + ";\"></span>";
+    } else {
+      const std::string style = GetChangedStyle(run);
+      span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
+      if (!style.empty()) span += " style=\"" + style + "\"";
+      span += ">" + Encode(runText(run)) + "</span>";
+    }
     if (!target.empty()) span = "<a href=\"" + Encode(target) + "\">" + span + "</a>";
     FPageContent += span;
   }
