@@ -47,6 +47,10 @@ const char* FontStretch(float AScaling) {
   return stretches[static_cast<int32_t>(k)];
 }
 
+// Runs whose glyphs are filled (render modes 0, 2, 4 and 6) are written; a text filled and stroked, as
+// fake bold is drawn, would otherwise be neither on the page nor in its background.
+bool IsFilledRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 1) == 0; }
+
 std::string Px(double AValue) { return std::to_string(static_cast<int64_t>(std::nearbyint(AValue))) + "px"; }
 
 }  // namespace
@@ -105,7 +109,7 @@ void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
 
 void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                                            const std::vector<int32_t>& AGluedRuns) {
-  if (ARuns.GetCount() == 0 || ARuns.GetList(0)->FRenderMode != 0) return;
+  if (ARuns.GetCount() == 0 || !IsFilledRun(*ARuns.GetList(0))) return;
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
   auto runText = [&AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
@@ -127,7 +131,7 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
                   "\">" + Encode(runText(first));
   for (int32_t i = 1; i < ARuns.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *ARuns.GetList(i);
-    if (run.FRenderMode != 0) continue;
+    if (!IsFilledRun(run)) continue;
     UnicodeString target;
     if (run.FAttributes.FAnnotation && run.FAttributes.FAnnotationType == TGraphicAnnotationType::gatLink)
       target = LinkOfAnnotation(run.FAttributes.FAnnotation);

@@ -136,11 +136,25 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" style=\"word-spacing:3px;\"> "
             "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 
+  // Invisible and outlined runs are left out, filled and stroked ones are written.
   TPdfTextRunPropertiesList invisible;
   invisible.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 3));
   html.Device.DoBeginPage(1);
   html.Device.WriteTextrunsFixed(invisible, u"Hello");
   EXPECT_EQ(html.Device.GetPageContent(), "");
+  TPdfTextRunPropertiesList bold;
+  bold.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
+  bold.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 1));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(bold, u"Hello!");
+  EXPECT_EQ(html.Device.GetPageContent(), "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello</span>");
+
+  // A gap run between two items that touch shifts the second one instead of writing a blank.
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(runs, u"Hello World", {1});
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span style=\"margin-left:3px;\"></span>"
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 }
 
 TEST(HTMLDevice, FontStretchFollowsTheScaling) {
