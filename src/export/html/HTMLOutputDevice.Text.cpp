@@ -51,6 +51,23 @@ const char* FontStretch(float AScaling) {
 // fake bold is drawn, would otherwise be neither on the page nor in its background.
 bool IsFilledRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 1) == 0; }
 
+// The parts of an unturned line that gaps wider than two ems separate, such as the cells of a table row:
+// each gets a div of its own, so that it stands where the PDF has it, whatever widths the browser's font
+// gives the words before it.
+std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
+  std::vector<std::vector<TPdfText*>> pieces;
+  if (ALine.IsRotated()) return pieces;
+  TPdfText* previous = nullptr;
+  for (int32_t i = 0; i < ALine.GetCount(); ++i) {
+    TPdfText* text = ALine.GetList(i);
+    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right > 2 * previous->FFontSize)
+      pieces.emplace_back();
+    pieces.back().push_back(text);
+    previous = text;
+  }
+  return pieces;
+}
+
 std::string Px(double AValue) { return std::to_string(static_cast<int64_t>(std::nearbyint(AValue))) + "px"; }
 
 }  // namespace
@@ -68,6 +85,19 @@ void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
 }
 
 void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {
+  const std::vector<std::vector<TPdfText*>> pieces = LinePieces(ALine);
+  if (pieces.size() < 2) return WriteTextLineDiv(ALine);
+  for (const std::vector<TPdfText*>& piece : pieces) {
+    // The piece borrows the line's texts.
+    TPdfTextLineRegion part;
+    part.FFreeObjects = false;
+    part.Initialize(ALine.FRotation, ALine.FPageScale, ALine.FPageRotation, ALine.FIsOutputRegion);
+    for (TPdfText* text : piece) part.Add(text);
+    WriteTextLineDiv(part);
+  }
+}
+
+void THTMLOutputDevice::WriteTextLineDiv(TPdfTextLineRegion& ALine) {
   std::string extra;
   if (ALine.GetCount() > 0) extra = OpacityStyle(ALine.GetList(0)->FFontInfo.FFillOpacity);
   const TPdfRect rect = ALine.GetDimRect();

@@ -89,6 +89,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteBackground(TCustomGraphicRegion& ARegion);
   void WriteTextBlockFixed(TCustomGraphicRegion& ABlock);
   void WriteTextLineFixed(TPdfTextLineRegion& ALine);
+  void WriteTextLineDiv(TPdfTextLineRegion& ALine);
   void WriteTextFixed(TPdfText& AText);
   // AGluedRuns: the gap runs that separate no words, written as a shift instead of a blank.
   void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
