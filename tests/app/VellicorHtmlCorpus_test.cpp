@@ -1,7 +1,7 @@
 // The HTML, e-book and SVG exports over the corpus's two small collections: every file converts or
 // fails alone without a sanitizer report, every XHTML and SVG file is well-formed, the first pages
-// open in Chromium and librsvg, the books hold together and pass epubcheck, and the words agree
-// with pdftotext's. The large pdf.js collection is left out: five formats of it cost more than the
+// open in Chromium (XHTML), lxml (HTML 4.01) and librsvg, the books hold together and pass
+// epubcheck, and the words agree with pdftotext's. The large pdf.js collection is left out: five formats of it cost more than the
 // whole test run may.
 #include <gtest/gtest.h>
 
@@ -32,11 +32,13 @@ std::vector<fs::path> HtmlCorpusFiles(int AShard) {
   return BalancedShard(files, AShard, HtmlCorpusShards);
 }
 
-std::string MarkupReader(const std::vector<std::string>& AArgs) {
+TProgramResult RunMarkupReader(const std::vector<std::string>& AArgs) {
   std::vector<std::string> args = {"/usr/bin/python3", SourceDir() + "/tests/app/markup_read.py"};
   args.insert(args.end(), AArgs.begin(), AArgs.end());
-  return RunProgram(args, true).Output;
+  return RunProgram(args, true);
 }
+
+std::string MarkupReader(const std::vector<std::string>& AArgs) { return RunMarkupReader(AArgs).Output; }
 
 // The export's files of one document: its base name is the file name cut at its first full stop.
 std::vector<fs::path> FilesOf(const fs::path& AOut, const fs::path& APdf, const std::string& AExtension) {
@@ -109,6 +111,8 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
           (format.Name == "svg" ? svgOpen : xmlOpen) += open;
           if (!open) others += "  not well-formed: " + page.string() + "\n";
         }
+      // Chromium opens the XHTML page, whose XML a parser error can stop; the HTML 4.01 page, which its HTML
+      // parser takes whatever it holds, is read by lxml's.
       const fs::path first = format.Name == "svg" ? (written.empty() ? fs::path() : written.front()) : FirstPage(written);
       if ((format.Name == "html401" || format.Name == "xhtml" || format.Name == "svg") && !first.empty()) {
         ++firstPages;
@@ -116,6 +120,9 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
         if (format.Name == "svg") {
           open = RunProgram({"rsvg-convert", "-f", "png", "-o", (out / "first.png").string(), first.string()}, true)
                      .ExitCode == 0;
+        } else if (format.Name == "html401") {
+          const TProgramResult dom = RunMarkupReader({"dom", first.string()});
+          open = dom.ExitCode == 0 && dom.Output.find("parsererror") == std::string::npos;
         } else {
           const TProgramResult dom = RunProgram({"chromium", "--headless", "--no-sandbox",
                                                  "--user-data-dir=" + profile.string(), "--dump-dom",
