@@ -38,11 +38,7 @@ std::string BenchmarkFodt() {
                               vl::Base64EncodeString(PicturePng()) + "</office:binary-data></draw:image></draw:frame></text:p>\n";
   std::string body;
   int word = 0;
-  const auto words = [&word](int ACount) {
-    std::string text;
-    for (int i = 0; i < ACount; ++i) text += (i ? " " : "") + std::string("wort") + std::to_string(word++);
-    return text;
-  };
+  const auto words = [&word](int ACount) { return bench::NumberedWords("wort", word, ACount); };
   for (int page = 0; page < kPages; ++page) {
     for (int p = 0; p < 4; ++p) body += "<text:p>" + words(50) + "</text:p>\n";
     body += "<table:table table:name=\"T" + std::to_string(page) +
