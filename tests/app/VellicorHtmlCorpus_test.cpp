@@ -212,10 +212,12 @@ TEST(HtmlCorpus, WordsAgreeWithPdftotext) {
         others += "  " + reference.first.filename().string() + ": F1 " + std::to_string(f1) + "\n";
     }
     std::printf("%s: words: %zu of %zu files agree\n%s", format, agree, references.size(), others.c_str());
-    // The aim is 90 %; here 50 of 70 pages and 41 of 70 drawings. As in the text walk, most files that differ
-    // are right-to-left text, words that pdftotext runs together, text drawn twice or clipped away, and
-    // the drawings' words as the page model builds them without a layout analysis.
-    const size_t floor = std::string(format) == "html" ? 70 : 55;
+    // The aim is 90 %; here 58 of 70 files as pages and 55 as drawings. The files that differ hold right-to-left
+    // text in fonts whose codes are glyphs, text drawn twice or clipped away (which pdftotext reads),
+    // mirrored text (which it reads backwards), superscripts and TeX formulas that it runs into their
+    // words, annotation and field appearances (pictures here), invisible text of scanned pages (left off
+    // HTML pages), and for drawings words that librsvg sets in other fonts than the PDF's.
+    const size_t floor = std::string(format) == "html" ? 82 : 78;
     EXPECT_GE(agree * 100, references.size() * floor) << format;
   }
   std::printf("%s\n", left_out.Line().c_str());
