@@ -40,6 +40,14 @@ inline void MergeFreedBlocks() {
   std::free(block);
 }
 
+// ACount words of one stem numbered on from ANext ("wort7 wort8 ..."), so that every word of a document
+// is its own.
+inline std::string NumberedWords(const char* AStem, int& ANext, int ACount) {
+  std::string text;
+  for (int i = 0; i < ACount; ++i) text += (i ? " " : "") + std::string(AStem) + std::to_string(ANext++);
+  return text;
+}
+
 inline double SecondsOf(const std::function<void()>& ATask) {
   const auto start = std::chrono::steady_clock::now();
   ATask();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "raster/RasterLib_PngBitmap32.h"
 #include "word/Word2003XML.h"
@@ -36,11 +37,7 @@ std::string Fodt() {
       "</office:binary-data></draw:image></draw:frame>";
   std::string body;
   int word = 0;
-  const auto words = [&word](int ACount) {
-    std::string text;
-    for (int i = 0; i < ACount; ++i) text += (i ? " " : "") + std::string("folie") + std::to_string(word++);
-    return text;
-  };
+  const auto words = [&word](int ACount) { return bench::NumberedWords("folie", word, ACount); };
   for (int page = 0; page < kPages; ++page) {
     body += "<text:h text:style-name=\"H\" text:outline-level=\"1\">" + words(4) + "</text:h>\n";
     body += "<text:p>" + std::string(page % 10 == 0 ? figure : "") + words(60) + "</text:p>\n";

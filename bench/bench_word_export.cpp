@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "raster/RasterLib_PngBitmap32.h"
 #include "word/Word2003XML.h"
@@ -36,11 +37,7 @@ std::string BenchmarkFodt() {
       "</office:binary-data></draw:image></draw:frame></text:p>\n";
   std::string body;
   int word = 0;
-  const auto words = [&word](int ACount) {
-    std::string text;
-    for (int i = 0; i < ACount; ++i) text += (i ? " " : "") + std::string("wort") + std::to_string(word++);
-    return text;
-  };
+  const auto words = [&word](int ACount) { return bench::NumberedWords("wort", word, ACount); };
   // About eight paragraphs of 60 words fill a page of two columns.
   for (int page = 0; page < kPages; ++page) {
     body += "<text:h text:style-name=\"H\" text:outline-level=\"1\">" + words(4) + "</text:h>\n";

@@ -225,15 +225,21 @@ UnicodeString TPdfTextLineRegion::GetAsUnicodeText(const std::vector<UnicodeStri
 }
 
 void TPdfTextLineRegion::GetFormattedText(UnicodeString& TextWithTabs, TPdfTextRunPropertiesList& RunPropertiesList,
-                                          const std::shared_ptr<IFontItem>& ASpaceCharFont) {
+                                          const std::shared_ptr<IFontItem>& ASpaceCharFont,
+                                          std::vector<int32_t>* AGluedRuns) {
   TextWithTabs.clear();
   RunPropertiesList.Clear();
+  const bool rotated = IsRotated();
   double wordSpacing = 0;
   for (int32_t i = 0; i < GetCount(); ++i) {
     TPdfText& text = *GetList(i);
     TPdfTextRunPropertiesList runs;
     text.FillRunPropertiesList(&runs);
-    if (RunPropertiesList.AppendWord(runs, wordSpacing, ASpaceCharFont)) TextWithTabs += u'\t';
+    const int32_t gapRun = RunPropertiesList.GetCount();
+    if (RunPropertiesList.AppendWord(runs, wordSpacing, ASpaceCharFont)) {
+      TextWithTabs += u'\t';
+      if (AGluedRuns && !IsWordGap(*GetList(i - 1), text, rotated)) AGluedRuns->push_back(gapRun);
+    }
     TextWithTabs += text.FText;
     if (i + 1 == GetCount()) break;
     TPdfText& next = *GetList(i + 1);

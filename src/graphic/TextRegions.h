@@ -70,8 +70,9 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTex
   bool IsRotated() const { return NormalizeAngle(FPageRotation + FRotation) > 1; }
   // The gap between two neighbouring items of a line separates words.
   static bool IsWordGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated);
+  // AGluedRuns, when given, receives the indexes of the gap runs between items that no word gap separates.
   void GetFormattedText(UnicodeString& TextWithTabs, TPdfTextRunPropertiesList& RunPropertiesList,
-                        const std::shared_ptr<IFontItem>& ASpaceCharFont);
+                        const std::shared_ptr<IFontItem>& ASpaceCharFont, std::vector<int32_t>* AGluedRuns = nullptr);
   void SortListLeftTop();
   static void AddTab(TTabArray& TabList, double Position, TTabType TabType);
   static void SortTabs(TTabArray& TabList);

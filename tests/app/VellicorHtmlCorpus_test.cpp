@@ -1,8 +1,8 @@
 // The HTML, e-book and SVG exports over the corpus's two small collections: every file converts or
 // fails alone without a sanitizer report, every XHTML and SVG file is well-formed, the first pages
-// open in Chromium and librsvg, the books hold together and pass epubcheck, and the words agree
-// with pdftotext's. The large pdf.js collection is left out: five formats of it cost more than the
-// whole test run may.
+// open in Chromium (XHTML), lxml (HTML 4.01) and librsvg, the books hold together and pass
+// epubcheck, and the words of the pages and drawings agree with pdftotext's, summed over the shards.
+// The large pdf.js collection is left out: five formats of it cost more than the whole test run may.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,11 +32,13 @@ std::vector<fs::path> HtmlCorpusFiles(int AShard) {
   return BalancedShard(files, AShard, HtmlCorpusShards);
 }
 
-std::string MarkupReader(const std::vector<std::string>& AArgs) {
+TProgramResult RunMarkupReader(const std::vector<std::string>& AArgs) {
   std::vector<std::string> args = {"/usr/bin/python3", SourceDir() + "/tests/app/markup_read.py"};
   args.insert(args.end(), AArgs.begin(), AArgs.end());
-  return RunProgram(args, true).Output;
+  return RunProgram(args, true);
 }
+
+std::string MarkupReader(const std::vector<std::string>& AArgs) { return RunMarkupReader(AArgs).Output; }
 
 // The export's files of one document: its base name is the file name cut at its first full stop.
 std::vector<fs::path> FilesOf(const fs::path& AOut, const fs::path& APdf, const std::string& AExtension) {
@@ -69,6 +71,58 @@ fs::path HtmlEpubCheckJar() {
   return {};
 }
 
+// The words of a file's drawings as a reader gets them: librsvg sets them into one PDF, which pdftotext reads
+// as it reads the source. A word that the drawing writes in several text elements, each at its place, comes
+// back as one word, as in the source.
+std::string DrawingWords(const std::vector<fs::path>& ADrawings, const fs::path& AScratch) {
+  if (ADrawings.empty()) return {};
+  std::vector<std::string> args = {"rsvg-convert", "-f", "pdf", "-o", AScratch.string()};
+  for (const fs::path& drawing : ADrawings) args.push_back(drawing.string());
+  if (RunProgram(args, true).ExitCode != 0) return {};
+  return RunProgram({"pdftotext", "-enc", "UTF-8", AScratch.string(), "-"}).Output;
+}
+
+// The words of the shard's HTML 4.01 pages and drawings against pdftotext's, as multisets, for the files on
+// which pdftotext finds words and that allow copying; invisible text was exported too, as pdftotext reads it.
+// The last shard to finish holds the sums of all shards to their floors.
+void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs::path& AOut) {
+  int64_t files = 0, htmlAgree = 0, svgAgree = 0;
+  std::string others;
+  for (const fs::path& file : AFiles) {
+    const TProgramResult text = RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
+    const TProgramResult rights = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
+    if (text.ExitCode != 0 || Words(text.Output).empty() ||
+        rights.Output.find("extract for any purpose: not allowed") != std::string::npos)
+      continue;
+    ++files;
+    const std::vector<fs::path> pages = FilesOf(AOut / "html401", file, ".html");
+    std::vector<std::string> read = {"words"};
+    for (const fs::path& page : pages) read.push_back(page.string());
+    const double html = WordF1(Words(pages.empty() ? std::string() : MarkupReader(read)), Words(text.Output));
+    const double svg =
+        WordF1(Words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"), AOut / "drawings.pdf")), Words(text.Output));
+    htmlAgree += html >= 0.95;
+    svgAgree += svg >= 0.95;
+    if (html < 0.95 || svg < 0.95)
+      others += "  " + file.filename().string() + ": F1 html " + std::to_string(html) + ", svg " +
+                std::to_string(svg) + "\n";
+  }
+  std::printf("shard %d: words: html %lld, svg %lld of %lld files agree\n%s", AShard, (long long)htmlAgree,
+              (long long)svgAgree, (long long)files, others.c_str());
+  const auto total = SummedShardFigures("html-corpus-words", AShard, HtmlCorpusShards, {htmlAgree, svgAgree, files});
+  if (!total) return;
+  const int64_t all = (*total)[2];
+  std::printf("html: words: %lld of %lld files agree\nsvg: words: %lld of %lld files agree\n", (long long)(*total)[0],
+              (long long)all, (long long)(*total)[1], (long long)all);
+  // The aim is 90 %; here 58 of 70 files as pages and 55 as drawings. The files that differ hold right-to-left
+  // text in fonts whose codes are glyphs, text drawn twice or clipped away (which pdftotext reads),
+  // mirrored text (which it reads backwards), superscripts and TeX formulas that it runs into their
+  // words, annotation and field appearances (pictures here), invisible text of scanned pages (left off
+  // HTML pages), and for drawings words that librsvg sets in other fonts than the PDF's.
+  EXPECT_GE((*total)[0] * 100, all * 82);
+  EXPECT_GE((*total)[1] * 100, all * 78);
+}
+
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};
 
 TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
@@ -83,11 +137,11 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
     std::string Extension;
   };
   const std::vector<TFormat> formats = {
-      {"html401", {"--format", "html", "--outline-mode", "none"}, ".html"},
+      {"html401", {"--format", "html", "--outline-mode", "none", "--invisible-text", "yes"}, ".html"},
       {"xhtml", {"--format", "html", "--standard", "xhtml", "--outline-mode", "simple"}, ".xhtml"},
       {"html5", {"--format", "html", "--standard", "html5", "--outline-mode", "none"}, ".html"},
       {"epub", {"--format", "epub"}, ".epub"},
-      {"svg", {"--format", "svg"}, ".svg"}};
+      {"svg", {"--format", "svg", "--invisible-text", "yes"}, ".svg"}};
   int64_t xmlFiles = 0, xmlOpen = 0, svgFiles = 0, svgOpen = 0, firstPages = 0, firstOpen = 0, books = 0,
           booksSound = 0, booksChecked = 0, booksPass = 0;
   std::string others;
@@ -109,6 +163,8 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
           (format.Name == "svg" ? svgOpen : xmlOpen) += open;
           if (!open) others += "  not well-formed: " + page.string() + "\n";
         }
+      // Chromium opens the XHTML page, whose XML a parser error can stop; the HTML 4.01 page, which its HTML
+      // parser takes whatever it holds, is read by lxml's.
       const fs::path first = format.Name == "svg" ? (written.empty() ? fs::path() : written.front()) : FirstPage(written);
       if ((format.Name == "html401" || format.Name == "xhtml" || format.Name == "svg") && !first.empty()) {
         ++firstPages;
@@ -116,6 +172,9 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
         if (format.Name == "svg") {
           open = RunProgram({"rsvg-convert", "-f", "png", "-o", (out / "first.png").string(), first.string()}, true)
                      .ExitCode == 0;
+        } else if (format.Name == "html401") {
+          const TProgramResult dom = RunMarkupReader({"dom", first.string()});
+          open = dom.ExitCode == 0 && dom.Output.find("parsererror") == std::string::npos;
         } else {
           const TProgramResult dom = RunProgram({"chromium", "--headless", "--no-sandbox",
                                                  "--user-data-dir=" + profile.string(), "--dump-dom",
@@ -152,53 +211,11 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
   EXPECT_EQ(firstOpen, firstPages);
   EXPECT_EQ(booksSound, books);
   EXPECT_GE(booksPass * 100, booksChecked * 95);
+  ExpectWordsAgree(GetParam(), files, out);
   std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, HtmlCorpusShard, ::testing::Range(0, HtmlCorpusShards));
-
-// The words of the HTML pages and of the drawings against pdftotext's, as multisets.
-TEST(HtmlCorpus, WordsAgreeWithPdftotext) {
-  VL_SKIP_WITHOUT_CORPUS();
-  const TTimedOutFiles left_out;
-  std::vector<std::pair<fs::path, std::string>> references;
-  for (int shard = 0; shard < HtmlCorpusShards; ++shard)
-    for (const fs::path& file : HtmlCorpusFiles(shard)) {
-      const TProgramResult text = RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
-      const TProgramResult rights = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
-      if (text.ExitCode == 0 && !Words(text.Output).empty() &&
-          rights.Output.find("extract for any purpose: not allowed") == std::string::npos)
-        references.emplace_back(file, text.Output);
-    }
-  const fs::path out = ScratchDir("html_corpus_words");
-  for (const char* format : {"html", "svg"}) {
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format",
-                                     format, "-o", (out / format).string()};
-    if (std::string(format) == "html") args.insert(args.end(), {"--outline-mode", "none"});
-    for (const auto& reference : references) args.push_back(reference.first.string());
-    RunProgram(args, true);
-    size_t agree = 0;
-    std::string others;
-    for (const auto& reference : references) {
-      std::vector<std::string> read = {"words"};
-      for (const fs::path& file :
-           FilesOf(out / format, reference.first, std::string(format) == "html" ? ".html" : ".svg"))
-        read.push_back(file.string());
-      const double f1 = read.size() > 1 ? WordF1(Words(MarkupReader(read)), Words(reference.second)) : 0;
-      if (f1 >= 0.95)
-        ++agree;
-      else
-        others += "  " + reference.first.filename().string() + ": F1 " + std::to_string(f1) + "\n";
-    }
-    std::printf("%s: words: %zu of %zu files agree\n%s", format, agree, references.size(), others.c_str());
-    // The aim is 90 %; here 50 of 70 pages and 41 of 70 drawings. As in the text walk, most files that differ
-    // are right-to-left text, words that pdftotext runs together, text drawn twice or clipped away, and
-    // the drawings' words as the page model builds them without a layout analysis.
-    const size_t floor = std::string(format) == "html" ? 70 : 55;
-    EXPECT_GE(agree * 100, references.size() * floor) << format;
-  }
-  std::printf("%s\n", left_out.Line().c_str());
-}
 
 }  // namespace
 }  // namespace vl::test

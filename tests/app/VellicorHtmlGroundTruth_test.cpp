@@ -30,7 +30,8 @@ const char* const kPng =
 struct TTruth {
   std::string Name, Body, Styles;
   std::vector<std::string> Words;
-  std::vector<std::string> Toc;  // the headings, indented two blanks per level
+  std::vector<std::string> Toc;    // the headings, indented two blanks per level
+  std::vector<std::string> Cells;  // the words of the table's cells
   bool Links = false;
   int Number = 1;
   std::string Word() {
@@ -108,8 +109,10 @@ std::vector<TTruth> Documents() {
   table.Body += "<table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\"4\"/>";
   for (int r = 0; r < 3; ++r) {
     table.Body += "<table:table-row>";
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
       table.Body += "<table:table-cell table:style-name=\"T\"><text:p>" + table.Word() + "</text:p></table:table-cell>";
+      table.Cells.push_back(table.Words.back());
+    }
     table.Body += "</table:table-row>";
   }
   table.Body += "</table:table>\n";
@@ -180,6 +183,25 @@ fs::path EpubCheckJar() {
   return {};
 }
 
+// The answers of a reader's mode that begin with "ok", out of all answers, and the others.
+struct TChecked {
+  int Agree = 0, Count = 0;
+  std::string Others;
+};
+
+TChecked CheckedLines(const std::string& AAnswers) {
+  TChecked checked;
+  std::istringstream lines(AAnswers);
+  for (std::string line; std::getline(lines, line);) {
+    ++checked.Count;
+    if (line.rfind("ok ", 0) == 0)
+      ++checked.Agree;
+    else
+      checked.Others += "  " + line + "\n";
+  }
+  return checked;
+}
+
 // Chromium's DOM of a page, read as UTF-8, in a scratch file.
 fs::path DumpDom(const fs::path& APage, const fs::path& AProfile) {
   const TProgramResult dom = RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + AProfile.string(),
@@ -222,6 +244,8 @@ TEST_F(VellicorHtmlTruth, groundtruth_words_links_and_renderings_come_back) {
     fs::copy_file(pdfs[d], pdf, fs::copy_options::overwrite_existing);
     const int pages = PageCount(pdf);
     const std::vector<std::string> source = Normalised(Join(docs[d].Words));
+    const std::string boxes = (Dir / (docs[d].Name + "_boxes.html")).string();
+    std::ofstream(boxes, std::ios::binary) << RunReferenceTool({"pdftotext", "-bbox", pdfs[d].string(), "-"}, pdfs[d]).Output;
     for (const char* standard : {"html401", "xhtml", "html5"}) {
       const fs::path out = Dir / (docs[d].Name + "_" + standard);
       ASSERT_EQ(Export(pdf, out, {"--format", "html", "--standard", standard, "--outline-mode", "pdf"}).ExitCode, 0);
@@ -251,6 +275,15 @@ TEST_F(VellicorHtmlTruth, groundtruth_words_links_and_renderings_come_back) {
           if (overlap < bar) pagesAgree = false;
         }
         ++htmlPages;
+      }
+      if (!docs[d].Cells.empty()) {
+        // Each cell's word in a div of its own, at the word's place.
+        std::vector<std::string> args = {"cells", boxes, "1", (out / (docs[d].Name + "_Page_1" + extension)).string()};
+        args.insert(args.end(), docs[d].Cells.begin(), docs[d].Cells.end());
+        const TChecked cells = CheckedLines(Reader(args));
+        std::cout << standard << ": cells: " << cells.Agree << " of " << docs[d].Cells.size() << " agree\n"
+                  << cells.Others;
+        EXPECT_EQ(cells.Agree, static_cast<int>(docs[d].Cells.size())) << standard;
       }
       const double similarity = Similarity(source, Normalised(text));
       std::cout << docs[d].Name << " " << standard << ": words " << similarity << "\n";
@@ -298,8 +331,11 @@ TEST_F(VellicorHtmlTruth, groundtruth_words_links_and_renderings_come_back) {
           svgOut / (docs[d].Name + (pages > 1 ? "_SEITE" + std::to_string(p) : std::string()) + ".svg");
       ++svgPages;
       EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", file.string()}, true).ExitCode, 0) << file;
-      const std::string read = Reader({"svg", file.string()});
-      svgText += read.substr(0, read.find('\n')) + "\n";
+      svgText += Reader({"svg", file.string()});
+      const TChecked placed = CheckedLines(Reader({"placed", boxes, std::to_string(p), file.string()}));
+      std::cout << docs[d].Name << " svg page " << p << ": texts: " << placed.Agree << " of " << placed.Count
+                << " placed\n" << placed.Others;
+      if (placed.Agree < placed.Count) svgPagesAgree = false;
       const fs::path png = Dir / "svg.png";
       TRgbImage ours, reference;
       const bool rendered = RunProgram({"rsvg-convert", "-f", "png", "-b", "white", "-o", png.string(), file.string()})

@@ -4,13 +4,21 @@
   dom FILE          the body text of a DOM that a browser dumped, and "parsererror" when it holds one
   links FILE        every href of the DOM dump
   refs FILE...      the local references (src, href, url()) of written files that name no existing file
-  svg FILE          the texts of the text elements in document order, then "pos X Y WORD" per text
+  svg FILE          the texts of the text elements in document order
   epub FILE         the text of the spine's pages in spine order
   ncx FILE          the table of contents, one entry a line, indented two blanks per level
   cover FILE        the width and height of the book's cover picture
   book FILE         "ok", or what is wrong with the package: mimetype first and stored, every manifest
                     entry present, every page well-formed
-  words FILE...     the text nodes of HTML pages (by their extension) or of the text elements of drawings
+  cells BBOX PAGE FILE WORD...
+                    per word "ok WORD" or "bad WORD" and why: the word stands in a div of the page FILE that holds no
+                    other of the words, and the div's box lies within 2 pixels of the word's box on page PAGE of the
+                    pdftotext -bbox output BBOX on each side
+  placed BBOX PAGE FILE
+                    per text element of the drawing FILE "ok WORD", or "bad WORD X Y": its anchor lies inside the
+                    box of its first word on that page, widened by one point
+  words FILE...     the text nodes of HTML pages, a word broken by a hyphen at a line's end joined, as pdftotext
+                    joins it
 """
 import re
 import struct
@@ -64,18 +72,7 @@ def refs(paths):
 
 
 def svg(path):
-    tree = etree.parse(path)
-    texts = tree.iter(SVG + 'text')
-    positions = []
-    words = []
-    for t in texts:
-        text = t.text or ''
-        words.append(text)
-        if text.split():
-            positions.append('pos %s %s %s' % (t.get('x'), t.get('y'), text.split()[0]))
-    print(' '.join(words))
-    for p in positions:
-        print(p)
+    print(' '.join(t.text or '' for t in etree.parse(path).iter(SVG + 'text')))
 
 
 def epub(path):
@@ -143,16 +140,75 @@ def book(path):
         print('broken:', error)
 
 
+def word_boxes(bbox, page):
+    with open(bbox, 'rb') as f:
+        root = etree.fromstring(f.read(), etree.XMLParser(resolve_entities=False, no_network=True))
+    pages = root.xpath('//*[local-name()="page"]')
+    boxes = {}
+    for w in pages[int(page) - 1].xpath('./*[local-name()="word"]'):
+        box = tuple(float(w.get(k)) for k in ('xMin', 'yMin', 'xMax', 'yMax'))
+        boxes.setdefault(w.text, []).append(box)
+    return boxes
+
+
+def style_box(div):
+    style = dict(p.split(':', 1) for p in (div.get('style') or '').replace(' ', '').split(';') if ':' in p)
+    try:
+        left, top = float(style['left'].rstrip('px')), float(style['top'].rstrip('px'))
+        return left, top, left + float(style['width'].rstrip('px')), top + float(style['height'].rstrip('px'))
+    except (KeyError, ValueError):
+        return None
+
+
+def cells(bbox, page, path, wanted):
+    boxes = word_boxes(bbox, page)
+    with open(path, 'rb') as f:
+        root = html.document_fromstring(f.read().decode('utf-8', 'replace'))
+    leaves = root.xpath('//*[local-name()="div"][not(.//*[local-name()="div"])]')
+    texts = [(leaf, ''.join(leaf.itertext()).split()) for leaf in leaves]
+    for word in wanted:
+        holders = [(leaf, t) for leaf, t in texts if word in t]
+        if len(holders) != 1:
+            print('bad', word, 'in', len(holders), 'divs')
+            continue
+        leaf, t = holders[0]
+        others = [w for w in t if w in wanted and w != word]
+        box = style_box(leaf)
+        if others:
+            print('bad', word, 'shares its div with', ' '.join(others))
+        elif box is None or word not in boxes:
+            print('bad', word, 'without a box')
+        elif max(abs(a - b) for a, b in zip(box, boxes[word][0])) > 2:
+            print('bad', word, 'div', box, 'word', boxes[word][0])
+        else:
+            print('ok', word)
+
+
+def anchor(text):
+    x, y = float(text.get('x') or 0), float(text.get('y') or 0)
+    moved = re.match(r'\s*translate\(\s*([-\d.e]+)[,\s]+([-\d.e]+)\s*\)', text.get('transform') or '')
+    if moved:
+        x, y = x + float(moved.group(1)), y + float(moved.group(2))
+    return x, y
+
+
+def placed(bbox, page, path):
+    boxes = word_boxes(bbox, page)
+    for t in etree.parse(path).iter(SVG + 'text'):
+        if not (t.text or '').split():
+            continue
+        word = t.text.split()[0]
+        x, y = anchor(t)
+        inside = any(b[0] - 1 <= x <= b[2] + 1 and b[1] - 1 <= y <= b[3] + 1 for b in boxes.get(word, []))
+        print('ok' if inside else 'bad', word, *([] if inside else [x, y]))
+
+
 def words(paths):
     parts = []
     for path in paths:
-        if path.endswith('.svg'):
-            tree = etree.parse(path)
-            parts.extend(t.text or '' for t in tree.iter(SVG + 'text'))
-        else:
-            with open(path, 'rb') as f:
-                root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
-            parts.append(body_text(root))
+        with open(path, 'rb') as f:
+            root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
+        parts.append(re.sub(r'(\w)[-\u00ad\u2010]\s*\n\s*(?=\w)', r'\1', body_text(root)))
     print('\n'.join(parts))
 
 
@@ -160,5 +216,9 @@ if __name__ == '__main__':
     mode, args = sys.argv[1], sys.argv[2:]
     if mode in ('refs', 'words'):
         {'refs': refs, 'words': words}[mode](args)
+    elif mode == 'cells':
+        cells(args[0], args[1], args[2], args[3:])
+    elif mode == 'placed':
+        placed(args[0], args[1], args[2])
     else:
         {'dom': dom, 'links': links, 'svg': svg, 'epub': epub, 'ncx': ncx, 'cover': cover, 'book': book}[mode](args[0])

@@ -49,6 +49,14 @@ TEST(TextLine, SpaceOnlyAboveThirteenHundredthsOfTheFontSize) {
     line.Add(m.Word(u"ab", 0, 20, 100, 1));
     line.Add(m.Word(u"cd", 20 + gap * 10, 20, 100, 2));
     EXPECT_EQ(line.GetAsText(), gap < 0.13 ? u"abcd" : u"ab cd") << gap;
+    // The formatted text keeps the gap as a run, which is marked where no word gap parts the items.
+    UnicodeString text;
+    TPdfTextRunPropertiesList runs;
+    std::vector<int32_t> glued;
+    line.GetFormattedText(text, runs, nullptr, &glued);
+    ASSERT_EQ(runs.GetCount(), 3) << gap;
+    EXPECT_TRUE(runs.GetList(1)->FIsWordSpacing);
+    EXPECT_EQ(glued, gap < 0.13 ? std::vector<int32_t>{1} : std::vector<int32_t>{}) << gap;
   }
 }
 

@@ -1,5 +1,6 @@
 // The texts and tables of an HTML page: one div per text item or line, holding a span per run of
 // equal font, colour and style, and one table per table region.
+#include <algorithm>
 #include <cmath>
 
 #include "HTMLOutputDevice.h"
@@ -46,6 +47,27 @@ const char* FontStretch(float AScaling) {
   return stretches[static_cast<int32_t>(k)];
 }
 
+// Runs whose glyphs are filled (render modes 0, 2, 4 and 6) are written; a text filled and stroked, as
+// fake bold is drawn, would otherwise be neither on the page nor in its background.
+bool IsFilledRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 1) == 0; }
+
+// The parts of an unturned line that gaps wider than two ems separate, such as the cells of a table row:
+// each gets a div of its own, so that it stands where the PDF has it, whatever widths the browser's font
+// gives the words before it.
+std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
+  std::vector<std::vector<TPdfText*>> pieces;
+  if (ALine.IsRotated()) return pieces;
+  TPdfText* previous = nullptr;
+  for (int32_t i = 0; i < ALine.GetCount(); ++i) {
+    TPdfText* text = ALine.GetList(i);
+    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right > 2 * previous->FFontSize)
+      pieces.emplace_back();
+    pieces.back().push_back(text);
+    previous = text;
+  }
+  return pieces;
+}
+
 std::string Px(double AValue) { return std::to_string(static_cast<int64_t>(std::nearbyint(AValue))) + "px"; }
 
 }  // namespace
@@ -63,18 +85,32 @@ void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
 }
 
 void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {
+  const std::vector<std::vector<TPdfText*>> pieces = LinePieces(ALine);
+  if (pieces.size() < 2) return WriteTextLineDiv(ALine);
+  for (const std::vector<TPdfText*>& piece : pieces) {
+    // The piece borrows the line's texts.
+    TPdfTextLineRegion part;
+    part.FFreeObjects = false;
+    part.Initialize(ALine.FRotation, ALine.FPageScale, ALine.FPageRotation, ALine.FIsOutputRegion);
+    for (TPdfText* text : piece) part.Add(text);
+    WriteTextLineDiv(part);
+  }
+}
+
+void THTMLOutputDevice::WriteTextLineDiv(TPdfTextLineRegion& ALine) {
   std::string extra;
   if (ALine.GetCount() > 0) extra = OpacityStyle(ALine.GetList(0)->FFontInfo.FFillOpacity);
   const TPdfRect rect = ALine.GetDimRect();
   const std::string height = DoubleToHTML(static_cast<float>((rect.Bottom - rect.Top) * FScale));
   UnicodeString text;
   TPdfTextRunPropertiesList runs;
-  ALine.GetFormattedText(text, runs, GetDefaultFont());
+  std::vector<int32_t> glued;
+  ALine.GetFormattedText(text, runs, GetDefaultFont(), &glued);
   FPageContent += "<div style=\"position:absolute;left:" + DoubleToHTML(static_cast<float>(rect.Left * FScale)) +
                   ";top:" + DoubleToHTML(static_cast<float>(rect.Top * FScale)) +
                   ";width:" + DoubleToHTML(static_cast<float>((rect.Right - rect.Left) * FScale)) + ";height:" +
                   height + ";line-height:" + height + ";white-space:nowrap;" + extra + "\">\r\n";
-  WriteTextrunsFixed(runs, text);
+  WriteTextrunsFixed(runs, text, glued);
   FPageContent += "</div>\r\n";
 }
 
@@ -101,8 +137,9 @@ void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
   if (!href.empty() && !linkInside) FPageContent += "</a>\r\n";
 }
 
-void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText) {
-  if (ARuns.GetCount() == 0 || ARuns.GetList(0)->FRenderMode != 0) return;
+void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
+                                           const std::vector<int32_t>& AGluedRuns) {
+  if (ARuns.GetCount() == 0 || !IsFilledRun(*ARuns.GetList(0))) return;
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
   auto runText = [&AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
@@ -124,14 +161,22 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
                   "\">" + Encode(runText(first));
   for (int32_t i = 1; i < ARuns.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *ARuns.GetList(i);
-    if (run.FRenderMode != 0) continue;
+    if (!IsFilledRun(run)) continue;
     UnicodeString target;
     if (run.FAttributes.FAnnotation && run.FAttributes.FAnnotationType == TGraphicAnnotationType::gatLink)
       target = LinkOfAnnotation(run.FAttributes.FAnnotation);
-    const std::string style = GetChangedStyle(run);
-    std::string span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
-    if (!style.empty()) span += " style=\"" + style + "\"";
-    span += ">" + Encode(runText(run)) + "</span>";
+    std::string span;
+    if (std::find(AGluedRuns.begin(), AGluedRuns.end(), i) != AGluedRuns.end()) {
+      // Items that touch, such as the halves of a kerned word, keep their distance without a blank between them;
+      // the blank would have taken the gap and the outer span's letter spacing.
+      const double shift = run.FCharacterSpacing + first.FCharacterSpacing * first.FHorizScaling;
+      span = "<span style=\"margin-left:" + DoubleToHTML(static_cast<float>(shift * FScale)) + ";\"></span>";
+    } else {
+      const std::string style = GetChangedStyle(run);
+      span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
+      if (!style.empty()) span += " style=\"" + style + "\"";
+      span += ">" + Encode(runText(run)) + "</span>";
+    }
     if (!target.empty()) span = "<a href=\"" + Encode(target) + "\">" + span + "</a>";
     FPageContent += span;
   }

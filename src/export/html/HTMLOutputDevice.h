@@ -89,8 +89,11 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteBackground(TCustomGraphicRegion& ARegion);
   void WriteTextBlockFixed(TCustomGraphicRegion& ABlock);
   void WriteTextLineFixed(TPdfTextLineRegion& ALine);
+  void WriteTextLineDiv(TPdfTextLineRegion& ALine);
   void WriteTextFixed(TPdfText& AText);
-  void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText);
+  // AGluedRuns: the gap runs that separate no words, written as a shift instead of a blank.
+  void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
+                          const std::vector<int32_t>& AGluedRuns = {});
   std::string GetChangedStyle(const TPdfTextRunProperties& ARun);
   void WriteTable(TTableElement& ATable);
   void WriteImage(TPdfImage& AImage);

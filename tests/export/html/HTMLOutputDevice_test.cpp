@@ -136,11 +136,47 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" style=\"word-spacing:3px;\"> "
             "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 
+  // Invisible and outlined runs are left out, filled and stroked ones are written.
   TPdfTextRunPropertiesList invisible;
   invisible.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 3));
   html.Device.DoBeginPage(1);
   html.Device.WriteTextrunsFixed(invisible, u"Hello");
   EXPECT_EQ(html.Device.GetPageContent(), "");
+  TPdfTextRunPropertiesList bold;
+  bold.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
+  bold.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 1));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(bold, u"Hello!");
+  EXPECT_EQ(html.Device.GetPageContent(), "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello</span>");
+
+  // A gap run between two items that touch shifts the second one instead of writing a blank.
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(runs, u"Hello World", {1});
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span style=\"margin-left:3px;\"></span>"
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
+}
+
+TEST(HTMLDevice, GapsWiderThanTwoEmsPartALine) {
+  HtmlDeviceFixture html("pieces");
+  TPdfTextLineRegion line;
+  line.FFreeObjects = true;
+  // Gaps of 2 and 88 points after words 50 points wide, in 12 point type.
+  const std::pair<const char16_t*, double> words[] = {{u"one", 10}, {u"two", 62}, {u"three", 200}};
+  for (const auto& word : words) {
+    TPdfText* text = HtmlText(word.first);
+    text->FBounds.Left = word.second;
+    line.Add(text);
+  }
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextLineFixed(line);
+  const std::string body = html.Device.GetPageContent();
+  const size_t second = body.find("<div", 1);
+  ASSERT_NE(second, std::string::npos) << body;
+  EXPECT_EQ(body.find("<div", second + 1), std::string::npos) << body;
+  EXPECT_NE(body.find("two"), std::string::npos);
+  EXPECT_LT(body.find("two"), second) << body;
+  EXPECT_NE(body.find("left:200px;", second), std::string::npos) << body;
 }
 
 TEST(HTMLDevice, FontStretchFollowsTheScaling) {

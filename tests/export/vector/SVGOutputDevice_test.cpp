@@ -75,6 +75,13 @@ TEST(SVGDevice, TextRenderModes) {
       << text;
 }
 
+TEST(SVGDevice, RightToLeftTextIsWrittenInReadingOrder) {
+  // The page draws the word's glyphs left to right; a viewer lays out the characters as they are read.
+  SvgDeviceFixture svg;
+  svg.Region.Add(SvgText(u"\u05DD\u05D5\u05DC\u05E9", 0));
+  EXPECT_NE(svg.Write().find(">\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</text>"), std::string::npos);
+}
+
 TEST(SVGDevice, ScaledAndTurnedTextKeepsItsBaseLinePoint) {
   SvgDeviceFixture svg;
   TPdfText* text = SvgText(u"Wide", 0);

@@ -7,6 +7,7 @@
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.Path.h"
+#include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/TextRegions.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Document.h"
@@ -114,7 +115,10 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
   const TSVGFloatPoint base = {static_cast<float>(AText.FBaseLine.X), static_cast<float>(AText.FBaseLine.Y)};
   text.FX = base.X;
   text.FY = base.Y;
-  text.FText = AText.FText;
+  // A drawing carries none of the PDF's fonts, so it holds the text that the codes stand for, in reading order,
+  // for the viewer's fonts to show.
+  text.FText = AText.GetAsUnicodeText();
+  ToReadingOrder(text.FText);
   const TPdfFontInfo& font = AText.FFontInfo;
   const double scaling = AText.FHorizScaling;
   if (scaling != 1) {
