@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "DocumentsFrame.h"
+#include "ExportAction.h"
 #include "ExportFrame.h"
 #include "FormHelper.h"
 #include "FormatOptionsFrame.h"
@@ -278,6 +279,9 @@ void TFormMain::ExportFinished() {
     if (FFrameExport->GetFailed() && !FFrameExport->GetErrorMsg().empty())
       MessageDlg(TranslateFormat(u"Fehler beim Export:\r\n%s", {FFrameExport->GetErrorMsg()}), TMsgDlgType::mtError,
                  {TMsgDlgBtn::mbOK});
+    const TExportProducer& producer = FFrameExport->GetExportProducer();
+    if (!producer.GetCancelFlag() && !FFrameExport->GetFailed())
+      ExecuteViewAction(producer.GetExportedFiles(), FConfig, this);
   } catch (const std::exception& error) {
     THelper::ShowException(error);
   }
