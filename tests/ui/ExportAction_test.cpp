@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -161,7 +162,9 @@ TEST_F(ExportActionTest, ShowFolderOpensOneFolderOrEachSourceFolder) {
     desktop_.ClearRecords();
     config_.GetExportOptions().FOutputDirectoryMode = c.mode;
     ShowFolders(documents, config_);
-    EXPECT_EQ(desktop_.Recorded("xdg-open", c.opened.size()), c.opened);
+    auto opened = desktop_.Recorded("xdg-open", c.opened.size());
+    std::sort(opened.begin(), opened.end());  // the openers run side by side
+    EXPECT_EQ(opened, c.opened);
   }
 }
 
