@@ -19,6 +19,8 @@ UnicodeString TranslateText(std::u16string_view AText) {
   return translated == key.c_str() || !translated ? UnicodeString(AText) : UTF8ToString(translated);
 }
 
+UnicodeString GetTranslationLanguage() { return u"de"; }
+
 UnicodeString TranslateFormat(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs) {
   return Format(TranslateText(AFormat), AArgs);
 }

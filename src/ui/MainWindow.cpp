@@ -19,6 +19,7 @@
 #include "FormatOptionsFrame.h"
 #include "Info.h"
 #include "MessageDialogs.h"
+#include "PreferencesForm.h"
 #include "OptionsBaseFrame.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_System.Platform.h"
@@ -157,6 +158,8 @@ void TFormMain::CreateMenus() {
   };
   QMenu* application = menuBar()->addMenu(QStringLiteral("Vellicor"));
   item(application, u"Über Vellicor ...", [this] { ShowAbout(); });
+  application->addSeparator();
+  item(application, u"Einstellungen ...", [this] { ShowPreferences(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
   application->addSeparator();
   item(application, u"Vellicor beenden", [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* file = menuBar()->addMenu(Translated(u"Datei"));
@@ -316,6 +319,13 @@ void TFormMain::DocumentSelectionChanged() {
   const bool selected = !FFrameDocuments->GetDocumentGrid().GetSelectedFile().empty();
   FMenFileDelete->setEnabled(selected);
   FMenFilePreview->setEnabled(selected);
+}
+
+void TFormMain::ShowPreferences() {
+  TFormPreferences preferences(FConfig, this);
+  TFormHelper::UpdateFormPosition(preferences, *this);
+  preferences.FOnReset = [this] { FFrameFormatOptions->ReloadFormatOptions(); };
+  preferences.exec();
 }
 
 void TFormMain::ShowOutputFolder() {

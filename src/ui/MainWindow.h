@@ -33,6 +33,7 @@ class TFormMain : public QMainWindow {
   bool OpenFileEvent(const UnicodeString& AFileName);
   void PasteFilesFromClipboard();
   void ShowAbout();
+  void ShowPreferences();
   // "Vellicor8_MAC.dat" in the settings folder.
   static UnicodeString DocumentListFileName();
 
