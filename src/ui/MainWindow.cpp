@@ -20,6 +20,7 @@
 #include "Info.h"
 #include "MessageDialogs.h"
 #include "PreferencesForm.h"
+#include "UpdateCheck.h"
 #include "OptionsBaseFrame.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_System.Platform.h"
@@ -83,6 +84,16 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   FFrameDocuments->LoadFromFile(DocumentListFileName());
   FFrameFormatOptions->Initialize();
   resize(width(), placement.GetHeight());
+  if (FConfig.GetUpdateCheckOptions().CheckNow()) StartUpdateCheck(false);
+}
+
+// A silent check speaks only when it found an update; a check the user asked for always answers.
+void TFormMain::StartUpdateCheck(bool AReportNone) {
+  if (FUpdateChecker) return;
+  FUpdateChecker = vl::StartUpdateCheck(*this, [this, AReportNone](TUpdateCheckerThread& AChecker) {
+    if (!OfferUpdate(AChecker, FConfig, u"\r\n\r\n") && AReportNone) ShowNoUpdate(u"\r\n\r\n");
+    FUpdateChecker.reset();
+  });
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* AEvent) {
@@ -159,6 +170,8 @@ void TFormMain::CreateMenus() {
   QMenu* application = menuBar()->addMenu(QStringLiteral("Vellicor"));
   item(application, u"Über Vellicor ...", [this] { ShowAbout(); });
   application->addSeparator();
+  item(application, u"Auf Updates prüfen ...", [this] { StartUpdateCheck(true); })
+      ->setEnabled(UpdateService().Configured());
   item(application, u"Einstellungen ...", [this] { ShowPreferences(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
   application->addSeparator();
   item(application, u"Vellicor beenden", [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -381,6 +394,7 @@ void TFormMain::Quit() {
   if (FQuitting) return;
   FQuitting = true;
   if (FFrameExport) FFrameExport->CancelAndWait();
+  FUpdateChecker.reset();
   FFrameFormatOptions->Finalize();
   StorePlacement();
   try {

@@ -3,6 +3,7 @@
 // button; it checks the output folder, starts and cancels exports, and saves the settings and the
 // document list when the program ends.
 #include <QMainWindow>
+#include <memory>
 
 #include "app/shell/Vellicor.Config.h"
 
@@ -15,6 +16,7 @@ class TCustomOutputDevice;
 class TFrameDocuments;
 class TFrameExport;
 class TFrameFormatOptions;
+class TUpdateCheckerThread;
 
 class TFormMain : public QMainWindow {
  public:
@@ -34,6 +36,9 @@ class TFormMain : public QMainWindow {
   void PasteFilesFromClipboard();
   void ShowAbout();
   void ShowPreferences();
+  // Asks the update service, when the build names one.
+  void StartUpdateCheck(bool AReportNone);
+  bool GetCheckingForUpdates() const { return FUpdateChecker != nullptr; }
   // "Vellicor8_MAC.dat" in the settings folder.
   static UnicodeString DocumentListFileName();
 
@@ -77,6 +82,7 @@ class TFormMain : public QMainWindow {
   QAction* FMenFileDelete;
   QAction* FMenFilePreview;
   QAction* FMenShowOutputFolder;
+  std::unique_ptr<TUpdateCheckerThread> FUpdateChecker;
   bool FQuitting = false;
   bool FSaved = false;
 };
