@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "DocProperties.h"
 #include "DocumentsFrame.h"
 #include "ExportAction.h"
 #include "ExportFrame.h"
@@ -183,6 +184,9 @@ void TFormMain::CreateMenus() {
     const UnicodeString selected = FFrameDocuments->GetDocumentGrid().GetSelectedFile();
     if (!selected.empty()) SystemPlatform().OpenURI(selected);
   });
+  FMenFileProperties = item(file, u"Eigenschaften", [this] {
+    ShowDocumentProperties(FFrameDocuments->GetDocumentGrid().GetSelectedFile());
+  }, QKeySequence(Qt::CTRL | Qt::Key_D));
   auto* paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
   connect(paste, &QShortcut::activated, this, [this] { PasteFilesFromClipboard(); });
   QMenu* view = menuBar()->addMenu(Translated(u"Ausgabeordner"));
@@ -332,6 +336,18 @@ void TFormMain::DocumentSelectionChanged() {
   const bool selected = !FFrameDocuments->GetDocumentGrid().GetSelectedFile().empty();
   FMenFileDelete->setEnabled(selected);
   FMenFilePreview->setEnabled(selected);
+  FMenFileProperties->setEnabled(selected);
+}
+
+void TFormMain::ShowDocumentProperties(const UnicodeString& AFileName) {
+  std::error_code error;
+  if (AFileName.empty() || !fs::exists(fs::path(StringToUTF8(AFileName)), error)) return;
+  SecurityBookmark().BeginAccess(AFileName, true);
+  TFormDocProperties properties(this);
+  properties.FFileName = AFileName;
+  TFormHelper::UpdateFormPosition(properties, *this);
+  properties.exec();
+  SecurityBookmark().EndAccess(AFileName);
 }
 
 void TFormMain::ShowPreferences() {

@@ -36,6 +36,8 @@ class TFormMain : public QMainWindow {
   void PasteFilesFromClipboard();
   void ShowAbout();
   void ShowPreferences();
+  // The properties of a listed document that exists.
+  void ShowDocumentProperties(const UnicodeString& AFileName);
   // Asks the update service, when the build names one.
   void StartUpdateCheck(bool AReportNone);
   bool GetCheckingForUpdates() const { return FUpdateChecker != nullptr; }
@@ -81,6 +83,7 @@ class TFormMain : public QMainWindow {
   QPushButton* FButtonStartExport;
   QAction* FMenFileDelete;
   QAction* FMenFilePreview;
+  QAction* FMenFileProperties = nullptr;
   QAction* FMenShowOutputFolder;
   std::unique_ptr<TUpdateCheckerThread> FUpdateChecker;
   bool FQuitting = false;
