@@ -24,13 +24,13 @@ struct TRow {
   const char* Name;
 };
 
-constexpr TRow kRows[] = {
-    {u"Dateiname:", "lblFilename"},        {u"Dateigröße:", "lblFileSize"},
-    {u"Erzeugt am:", "lblCreationDate"},   {u"Geändert am:", "lblModificationDate"},
-    {u"Titel:", "lblTitle"},               {u"Erstellt mit:", "lblProducer"},
-    {u"Autor:", "lblCreator"},             {u"Sicherheit:", "lblSecurity"},
-    {u"PDF-Version:", "lblVersion"},       {u"Seitenanzahl:", "lblPageCount"},
-    {u"Schnelle Webanzeige:", "lblLiniearized"}, {u"Strukturinformation:", "lblTagged"},
+const TRow kRows[] = {
+    {TextToTranslate(u"Dateiname:"), "lblFilename"},        {TextToTranslate(u"Dateigröße:"), "lblFileSize"},
+    {TextToTranslate(u"Erzeugt am:"), "lblCreationDate"},   {TextToTranslate(u"Geändert am:"), "lblModificationDate"},
+    {TextToTranslate(u"Titel:"), "lblTitle"},               {TextToTranslate(u"Erstellt mit:"), "lblProducer"},
+    {TextToTranslate(u"Autor:"), "lblCreator"},             {TextToTranslate(u"Sicherheit:"), "lblSecurity"},
+    {TextToTranslate(u"PDF-Version:"), "lblVersion"},       {TextToTranslate(u"Seitenanzahl:"), "lblPageCount"},
+    {TextToTranslate(u"Schnelle Webanzeige:"), "lblLiniearized"}, {TextToTranslate(u"Strukturinformation:"), "lblTagged"},
 };
 
 QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
@@ -170,8 +170,8 @@ void TFormDocProperties::ShowDocumentInfo() {
   shortened("lblVersion", properties.Version);
   Value("lblSecurity").setText(ToQString(properties.Security));
   Value("lblPageCount").setText(QString::number(properties.PageCount));
-  Value("lblLiniearized").setText(Translated(properties.Linearized ? u"Ja" : u"Nein"));
-  Value("lblTagged").setText(Translated(properties.Tagged ? u"Ja" : u"Nein"));
+  Value("lblLiniearized").setText(Translated(properties.Linearized ? TextToTranslate(u"Ja") : TextToTranslate(u"Nein")));
+  Value("lblTagged").setText(Translated(properties.Tagged ? TextToTranslate(u"Ja") : TextToTranslate(u"Nein")));
 }
 
 }  // namespace vl

@@ -65,10 +65,10 @@ QWidget* Placed(QWidget* AControl, int AX, int AY) {
 
 const char16_t* OpenFailureReason(int32_t ACode) {
   switch (ACode) {
-    case 1: return u"Unbekannter Fehler";
-    case 3: return u"Zugriff verweigert";
-    case 4: return u"Zuviele geöffnete Dateien";
-    case 6: return u"Zu wenig Speicherplatz";
+    case 1: return TextToTranslate(u"Unbekannter Fehler");
+    case 3: return TextToTranslate(u"Zugriff verweigert");
+    case 4: return TextToTranslate(u"Zuviele geöffnete Dateien");
+    case 6: return TextToTranslate(u"Zu wenig Speicherplatz");
     default: return nullptr;
   }
 }

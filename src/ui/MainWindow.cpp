@@ -19,6 +19,7 @@
 #include "FormHelper.h"
 #include "FormatOptionsFrame.h"
 #include "Info.h"
+#include "Language.h"
 #include "MessageDialogs.h"
 #include "PreferencesForm.h"
 #include "UpdateCheck.h"
@@ -85,7 +86,14 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   FFrameDocuments->LoadFromFile(DocumentListFileName());
   FFrameFormatOptions->Initialize();
   resize(width(), placement.GetHeight());
+  FSystemNotifications = std::make_unique<TSystemNotification>();
+  FSystemNotifications->FOnLanguageChanged = [this](const UnicodeString& ACode) { SwitchLanguage(ACode); };
   if (FConfig.GetUpdateCheckOptions().CheckNow()) StartUpdateCheck(false);
+}
+
+void TFormMain::SwitchLanguage(const UnicodeString& ALanguage) {
+  vl::SwitchLanguage(ALanguage, {this});
+  if (!HasValidExportDirecory()) FMenShowOutputFolder->setText(Translated(u"Ausgabeverzeichnis wählen..."));
 }
 
 // A silent check speaks only when it found an update; a check the user asked for always answers.
@@ -169,32 +177,32 @@ void TFormMain::CreateMenus() {
     return action;
   };
   QMenu* application = menuBar()->addMenu(QStringLiteral("Vellicor"));
-  item(application, u"Über Vellicor ...", [this] { ShowAbout(); });
+  item(application, TextToTranslate(u"Über Vellicor ..."), [this] { ShowAbout(); });
   application->addSeparator();
-  item(application, u"Auf Updates prüfen ...", [this] { StartUpdateCheck(true); })
+  item(application, TextToTranslate(u"Auf Updates prüfen ..."), [this] { StartUpdateCheck(true); })
       ->setEnabled(UpdateService().Configured());
-  item(application, u"Einstellungen ...", [this] { ShowPreferences(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  item(application, TextToTranslate(u"Einstellungen ..."), [this] { ShowPreferences(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
   application->addSeparator();
-  item(application, u"Vellicor beenden", [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  item(application, TextToTranslate(u"Vellicor beenden"), [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* file = menuBar()->addMenu(Translated(u"Datei"));
-  item(file, u"Hinzufügen", [this] { FFrameDocuments->AddDocuments(); });
-  FMenFileDelete = item(file, u"Entfernen", [this] { FFrameDocuments->GetDocumentGrid().RemoveSelected(); });
+  item(file, TextToTranslate(u"Hinzufügen"), [this] { FFrameDocuments->AddDocuments(); });
+  FMenFileDelete = item(file, TextToTranslate(u"Entfernen"), [this] { FFrameDocuments->GetDocumentGrid().RemoveSelected(); });
   file->addSeparator();
-  FMenFilePreview = item(file, u"Vorschau", [this] {
+  FMenFilePreview = item(file, TextToTranslate(u"Vorschau"), [this] {
     const UnicodeString selected = FFrameDocuments->GetDocumentGrid().GetSelectedFile();
     if (!selected.empty()) SystemPlatform().OpenURI(selected);
   });
-  FMenFileProperties = item(file, u"Eigenschaften", [this] {
+  FMenFileProperties = item(file, TextToTranslate(u"Eigenschaften"), [this] {
     ShowDocumentProperties(FFrameDocuments->GetDocumentGrid().GetSelectedFile());
   }, QKeySequence(Qt::CTRL | Qt::Key_D));
   auto* paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
   connect(paste, &QShortcut::activated, this, [this] { PasteFilesFromClipboard(); });
   QMenu* view = menuBar()->addMenu(Translated(u"Ausgabeordner"));
-  FMenShowOutputFolder = item(view, u"Anzeigen ...", [this] { ShowOutputFolder(); });
+  FMenShowOutputFolder = item(view, TextToTranslate(u"Anzeigen ..."), [this] { ShowOutputFolder(); });
   QMenu* window = menuBar()->addMenu(Translated(u"Fenster"));
-  item(window, u"Minimieren", [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(window, TextToTranslate(u"Minimieren"), [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
   QMenu* help = menuBar()->addMenu(Translated(u"Hilfe"));
-  item(help, u"Vellicor-Hilfe", [] {
+  item(help, TextToTranslate(u"Vellicor-Hilfe"), [] {
     SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");
   }, QKeySequence(Qt::Key_F1));
   DocumentSelectionChanged();

@@ -16,6 +16,7 @@ class TCustomOutputDevice;
 class TFrameDocuments;
 class TFrameExport;
 class TFrameFormatOptions;
+class TSystemNotification;
 class TUpdateCheckerThread;
 
 class TFormMain : public QMainWindow {
@@ -38,6 +39,8 @@ class TFormMain : public QMainWindow {
   void ShowPreferences();
   // The properties of a listed document that exists.
   void ShowDocumentProperties(const UnicodeString& AFileName);
+  // Binds the language's catalogue (empty: the user's) and sets the window's texts again.
+  void SwitchLanguage(const UnicodeString& ALanguage);
   // Asks the update service, when the build names one.
   void StartUpdateCheck(bool AReportNone);
   bool GetCheckingForUpdates() const { return FUpdateChecker != nullptr; }
@@ -86,6 +89,7 @@ class TFormMain : public QMainWindow {
   QAction* FMenFileProperties = nullptr;
   QAction* FMenShowOutputFolder;
   std::unique_ptr<TUpdateCheckerThread> FUpdateChecker;
+  std::unique_ptr<TSystemNotification> FSystemNotifications;
   bool FQuitting = false;
   bool FSaved = false;
 };

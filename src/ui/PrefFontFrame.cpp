@@ -26,10 +26,10 @@ TFramePrefFont::TFramePrefFont(TVellicorConfiguration& AConfig, QWidget* AParent
   auto* layout = new QGridLayout(this);
   auto* label = new QLabel(ToQString(TranslateText(u"In PDF-Dokument enthaltene Schriften:")), this);
   label->setObjectName(QStringLiteral("lblFontOptions"));
-  FSaveSubset = Box(this, u"Mitgelieferte Schriften extrahieren", "cbSaveSubset");
-  FReplaceSubsetFonts = Box(this, u"Mitgelieferte Schriften durch Standard-Schriften ersetzen", "cbReplaceSubsetFonts");
-  FInstallFonts = Box(this, u"Extrahierte Schriften im System installieren", "cbInstallFonts");
-  FAutoUninstallFonts = Box(this, u"Schriften bei Programmende automatisch deinstallieren", "cbAutoUninstallFonts");
+  FSaveSubset = Box(this, TextToTranslate(u"Mitgelieferte Schriften extrahieren"), "cbSaveSubset");
+  FReplaceSubsetFonts = Box(this, TextToTranslate(u"Mitgelieferte Schriften durch Standard-Schriften ersetzen"), "cbReplaceSubsetFonts");
+  FInstallFonts = Box(this, TextToTranslate(u"Extrahierte Schriften im System installieren"), "cbInstallFonts");
+  FAutoUninstallFonts = Box(this, TextToTranslate(u"Schriften bei Programmende automatisch deinstallieren"), "cbAutoUninstallFonts");
   layout->setColumnMinimumWidth(0, kIndent);
   layout->setColumnMinimumWidth(1, kIndent);
   layout->addWidget(label, 0, 0, 1, 3);

@@ -37,11 +37,11 @@ TFramePrefUpdate::TFramePrefUpdate(TVellicorConfiguration& AConfig, QWidget* APa
   FInterval = new QComboBox(this);
   FInterval->setObjectName(QStringLiteral("cbxInterval"));
   const std::pair<const char16_t*, TUpdateCheckInterval> choices[] = {
-      {u"Keine automatische Prüfung", TUpdateCheckInterval::uciNever},
-      {u"Bei jedem Programmstart", TUpdateCheckInterval::uciAtStartup},
-      {u"Täglich", TUpdateCheckInterval::uciDaily},
-      {u"Wöchentlich", TUpdateCheckInterval::uciWeekly},
-      {u"Monatlich", TUpdateCheckInterval::uciMonthly},
+      {TextToTranslate(u"Keine automatische Prüfung"), TUpdateCheckInterval::uciNever},
+      {TextToTranslate(u"Bei jedem Programmstart"), TUpdateCheckInterval::uciAtStartup},
+      {TextToTranslate(u"Täglich"), TUpdateCheckInterval::uciDaily},
+      {TextToTranslate(u"Wöchentlich"), TUpdateCheckInterval::uciWeekly},
+      {TextToTranslate(u"Monatlich"), TUpdateCheckInterval::uciMonthly},
   };
   for (const auto& choice : choices) FInterval->addItem(Translated(choice.first), static_cast<int>(choice.second));
   FLastUpdate = new QLabel(this);

@@ -40,9 +40,9 @@ TFormPreferences::TFormPreferences(TVellicorConfiguration& AConfig, QWidget* APa
   setMinimumSize(500, 360);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  FMenExport = PageButton(this, u"Export", "menExport");
-  FMenFont = PageButton(this, u"Schrift", "menFont");
-  FMenUpdates = PageButton(this, u"Updates", "menUpdates");
+  FMenExport = PageButton(this, TextToTranslate(u"Export"), "menExport");
+  FMenFont = PageButton(this, TextToTranslate(u"Schrift"), "menFont");
+  FMenUpdates = PageButton(this, TextToTranslate(u"Updates"), "menUpdates");
   bar->addStretch(1);
   for (QToolButton* button : {FMenExport, FMenFont, FMenUpdates}) bar->addWidget(button);
   bar->addStretch(1);
@@ -85,9 +85,9 @@ void TFormPreferences::ShowOptionFrame(TPrefOption APage) {
   page.SetPrefData();
   static_cast<QStackedLayout*>(FLayoutOptions->layout())->setCurrentWidget(&page);
   FCurrentFrame = &page;
-  const char16_t* caption = APage == TPrefOption::poFont     ? u"Einstellungen - Schriftoptionen"
-                            : APage == TPrefOption::poUpdate ? u"Einstellungen - Überprüfung auf Updates"
-                                                             : u"Einstellungen - Exportoptionen";
+  const char16_t* caption = APage == TPrefOption::poFont     ? TextToTranslate(u"Einstellungen - Schriftoptionen")
+                            : APage == TPrefOption::poUpdate ? TextToTranslate(u"Einstellungen - Überprüfung auf Updates")
+                                                             : TextToTranslate(u"Einstellungen - Exportoptionen");
   setWindowTitle(Translated(caption));
   for (TPrefOption option : {TPrefOption::poExport, TPrefOption::poFont, TPrefOption::poUpdate})
     GetPageButton(option).setChecked(option == APage);

@@ -7,6 +7,7 @@
 #include "export/pipeline/ExportFormats.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "ui/FormatOptionsFrame.h"
+#include "ui/Language.h"
 #include "ui/MainWindow.h"
 #include "ui/VellicorApplication.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   vl::RegisterExportFormats();
   for (const vl::TExportFormat& format : vl::ExportFormats()) format.RegisterDevice();
   vl::RegisterFormatFrames();
+  // The user's language before any window is made, so that every text comes up in it.
+  vl::SwitchCatalogue(vl::UnicodeString());
   int result = 0;
   {
     vl::TFormMain window(vl::VellicorConfig());
