@@ -1,4 +1,4 @@
-#include "app/shell/DocumentProperties.h"
+#include "app/shell/DocPropertiesTexts.h"
 
 #include <gtest/gtest.h>
 

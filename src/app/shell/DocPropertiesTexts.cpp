@@ -1,4 +1,4 @@
-#include "DocumentProperties.h"
+#include "DocPropertiesTexts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ShellTestFiles.h"
-#include "app/shell/DocumentProperties.h"
+#include "app/shell/DocPropertiesTexts.h"
 
 namespace vl {
 namespace {
