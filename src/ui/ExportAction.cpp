@@ -27,14 +27,9 @@ constexpr int kIconSize = 24;
 
 QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
-UnicodeString WithoutDelimiter(UnicodeString APath) {
-  while (APath.size() > 1 && APath.back() == u'/') APath.pop_back();
-  return APath;
-}
-
 UnicodeString FolderOf(const UnicodeString& AFileName) {
   const size_t slash = AFileName.rfind(u'/');
-  return slash == UnicodeString::npos ? UnicodeString() : WithoutDelimiter(AFileName.substr(0, slash + 1));
+  return slash == UnicodeString::npos ? UnicodeString() : WithoutTrailingDelimiter(AFileName.substr(0, slash + 1));
 }
 
 bool Exists(const UnicodeString& APath) {
@@ -222,7 +217,7 @@ void ExecuteViewAction(const TExportedFiles& AFiles, TVellicorConfiguration& ACo
 
 void ViewFiles(const UnicodeString& AApplication, const TStringVector& AFiles, TVellicorConfiguration& AConfig) {
   const UnicodeString message = TranslateText(u"Fehler beim Öffnen der Datei \"%s\":\r\n%s");
-  const UnicodeString folder = WithoutDelimiter(AConfig.GetExportOptions().GetOutputDir());
+  const UnicodeString folder = WithoutTrailingDelimiter(AConfig.GetExportOptions().GetOutputDir());
   if (!AApplication.empty() && !AFiles.empty()) {
     TFolderAccess access(folder, true);
     if (!OpenFilesWithApplication(AFiles, AApplication))
@@ -241,7 +236,7 @@ void ViewFiles(const UnicodeString& AApplication, const TStringVector& AFiles, T
 void ShowFolders(const TStringVector& AFiles, TVellicorConfiguration& AConfig) {
   TExportOptions& options = AConfig.GetExportOptions();
   if (AFiles.empty()) {
-    const UnicodeString folder = WithoutDelimiter(options.GetOutputDir());
+    const UnicodeString folder = WithoutTrailingDelimiter(options.GetOutputDir());
     if (Exists(folder)) ShowFolder(folder);
     return;
   }
@@ -265,7 +260,7 @@ void ZipAndMail(const TExportedFiles& AFiles, TVellicorConfiguration& AConfig) {
   TStringVector files;
   AFiles.GetAllFiles(files);
   if (files.empty()) return;
-  UnicodeString folder = WithoutDelimiter(AConfig.GetExportOptions().GetOutputDir());
+  UnicodeString folder = WithoutTrailingDelimiter(AConfig.GetExportOptions().GetOutputDir());
   if (folder.empty()) folder = FolderOf(files.front());
   ZipAndMailCollectedFiles(files, folder);
 }

@@ -12,11 +12,6 @@ namespace {
 
 constexpr int32_t kDefaultIconSize = 24;
 
-UnicodeString WithoutDelimiter(UnicodeString APath) {
-  while (APath.size() > 1 && APath.back() == u'/') APath.pop_back();
-  return APath;
-}
-
 // Platform themes without desktop support look only into the program's resources: the desktop's icon
 // folders and its base theme are added once.
 void UseDesktopIconThemes() {
@@ -78,7 +73,7 @@ UnicodeString TMacFileInfo::GetApplicationName(const UnicodeString& AFileName) {
 }
 
 UnicodeString TMacFileInfo::GetDisplayNameForPath(const UnicodeString& APath) {
-  return GetApplicationName(WithoutDelimiter(APath));
+  return GetApplicationName(WithoutTrailingDelimiter(APath));
 }
 
 UnicodeString TMacFileInfo::GetBundleIdentifier(const UnicodeString& AFileName) {

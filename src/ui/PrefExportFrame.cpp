@@ -25,11 +25,6 @@ UnicodeString WithDelimiter(UnicodeString APath) {
   return APath;
 }
 
-UnicodeString WithoutDelimiter(UnicodeString APath) {
-  while (APath.size() > 1 && APath.back() == u'/') APath.pop_back();
-  return APath;
-}
-
 template <class TControl>
 TControl* Named(TControl* AControl, const char* AName) {
   AControl->setObjectName(QString::fromLatin1(AName));
@@ -39,7 +34,7 @@ TControl* Named(TControl* AControl, const char* AName) {
 }  // namespace
 
 UnicodeString CutLastDirectory(const UnicodeString& APath) {
-  const UnicodeString path = WithoutDelimiter(APath);
+  const UnicodeString path = WithoutTrailingDelimiter(APath);
   if (path.empty() || path == u"/") return {};
   return path.substr(path.rfind(u'/') + 1);
 }
@@ -116,7 +111,7 @@ void TFramePrefExport::FolderChosen(const UnicodeString& AFolder) {
   const UnicodeString folder = WithDelimiter(AFolder);
   if (!SameText(folder, FCurrentDir)) {
     FCurrentDir = folder;
-    SecurityBookmark().AddAccessableFile(WithoutDelimiter(folder), false);
+    SecurityBookmark().AddAccessableFile(WithoutTrailingDelimiter(folder), false);
     FOutputDir->setItemText(0, ToQString(CutLastDirectory(folder)));
     BaseSomethingChanged();
   }

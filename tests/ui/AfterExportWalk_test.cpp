@@ -32,36 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs AAnswer on the next modal widget of type T once it is shown.
-template <class T>
-void OnNextShown(std::function<void(T&)> AAnswer) {
-  QTimer::singleShot(20, [AAnswer] {
-    auto* widget = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (!widget) return OnNextShown<T>(AAnswer);
-    AAnswer(*widget);
-  });
-}
-
-void Screenshot(QWidget& AWidget, const std::string& AName) {
-  const fs::path folder = fs::path(test::SourceDir()) / "build" / "screenshots";
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
-}
-
 void ExportAndWait(TFormMain& AWindow) {
   QTest::keyClick(&AWindow, Qt::Key_F9);
   const auto start = std::chrono::steady_clock::now();
   while (AWindow.GetButtonStartExport().text() != QStringLiteral("Exportieren") &&
          std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
     QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-std::vector<std::string> Lines(const std::string& AText) {
-  std::vector<std::string> lines;
-  std::istringstream in(AText);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace
@@ -94,10 +70,10 @@ TEST(AfterExportWalk, DialogsOfTheWindowEndToEnd) {
   // 1. The dialog lists the written files; the first application receives each path as one argument.
   desktop.ClearRecords();
   std::vector<std::string> listed;
-  OnNextShown<TFormExportAction>([&listed](TFormExportAction& ADialog) {
+  test::WhenShown<TFormExportAction>([&listed](TFormExportAction& ADialog) {
     for (int i = 0; i < ADialog.GetListBoxDocuments().count(); ++i)
       listed.push_back(ADialog.GetListBoxDocuments().item(i)->data(Qt::UserRole).toString().toStdString());
-    Screenshot(ADialog, "dialog-after-export");
+    test::SaveScreenshot(ADialog, "dialog-after-export");
     ADialog.GetLaunchApplication().setCurrentIndex(0);
     ADialog.GetButtonOK().click();
   });
@@ -109,7 +85,7 @@ TEST(AfterExportWalk, DialogsOfTheWindowEndToEnd) {
 
   // 2. Zip && EMail hands the archive of the written files to the mail program.
   desktop.ClearRecords();
-  OnNextShown<TFormExportAction>([](TFormExportAction& ADialog) {
+  test::WhenShown<TFormExportAction>([](TFormExportAction& ADialog) {
     ADialog.GetZipAndMail().setChecked(true);
     ADialog.GetButtonOK().click();
   });
@@ -118,18 +94,18 @@ TEST(AfterExportWalk, DialogsOfTheWindowEndToEnd) {
   const auto mails = desktop.Recorded("xdg-email", 1);
   const test::TProgramResult listing = test::RunProgram({"unzip", "-Z1", archive.string()});
   const bool step2 = mails.size() == 1 && !mails[0].empty() && mails[0].back() == archive.string() &&
-                     Lines(listing.Output) == std::vector<std::string>{"a.txt", "b.txt"};
+                     listing.Output == "a.txt\nb.txt\n";
   EXPECT_TRUE(step2) << listing.Output;
   passed += step2;
 
   // 3. The preferences switch to the sources' folders, and the next export writes there.
-  OnNextShown<TFormPreferences>([](TFormPreferences& APreferences) {
-    Screenshot(APreferences, "dialog-preferences");
+  test::WhenShown<TFormPreferences>([](TFormPreferences& APreferences) {
+    test::SaveScreenshot(APreferences, "dialog-preferences");
     APreferences.GetExportFrame().GetExportSourceDir().click();
     APreferences.close();
   });
   window.ShowPreferences();
-  OnNextShown<TFormExportAction>([](TFormExportAction& ADialog) { ADialog.reject(); });
+  test::WhenShown<TFormExportAction>([](TFormExportAction& ADialog) { ADialog.reject(); });
   ExportAndWait(window);
   const bool step3 = config.GetExportOptions().FOutputDirectoryMode == TOutputDirectoryMode::odmSource &&
                      fs::exists(dir / "src/a.txt") && fs::exists(dir / "src/b.txt");
@@ -138,9 +114,9 @@ TEST(AfterExportWalk, DialogsOfTheWindowEndToEnd) {
 
   // 4. The properties of a listed file show pdfinfo's page count.
   std::string pages;
-  OnNextShown<TFormDocProperties>([&pages](TFormDocProperties& ADialog) {
+  test::WhenShown<TFormDocProperties>([&pages](TFormDocProperties& ADialog) {
     pages = ADialog.Value("lblPageCount").text().toStdString();
-    Screenshot(ADialog, "dialog-properties");
+    test::SaveScreenshot(ADialog, "dialog-properties");
     ADialog.accept();
   });
   window.ShowDocumentProperties(UTF8ToString((dir / "src/a.pdf").string()));

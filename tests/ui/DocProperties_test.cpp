@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> PropertiesMessages(const std::function<void()>& AAction) {
-  std::vector<std::string> texts;
-  QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, [&texts] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      texts.push_back(box->text().toStdString());
-      box->button(QMessageBox::Ok)->click();
-    }
-  });
-  watcher.start(10);
-  AAction();
-  return texts;
-}
-
 std::string LabelText(TFormDocProperties& ADialog, const char* AName) { return ADialog.Value(AName).text().toStdString(); }
 
 }  // namespace
@@ -42,7 +28,7 @@ TEST(DocProperties, ShowsTheDocumentOnceAndKeepsItWhenReactivated) {
   fs::copy_file(fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf", file);
   TFormDocProperties dialog;
   dialog.FFileName = UTF8ToString(file.string());
-  const auto first = PropertiesMessages([&dialog] { dialog.show(); });
+  const auto first = test::MessagesAnsweredDuring(QMessageBox::Ok, [&dialog] { dialog.show(); });
   EXPECT_TRUE(first.empty());
   EXPECT_EQ(dialog.windowTitle().toStdString(), "Eigenschaften für Bericht.pdf");
   EXPECT_EQ(LabelText(dialog, "lblFileSize"), "21,16 KB (21.667,00 Bytes)");
@@ -54,12 +40,10 @@ TEST(DocProperties, ShowsTheDocumentOnceAndKeepsItWhenReactivated) {
   EXPECT_EQ(LabelText(dialog, "lblLiniearized"), "Nein");
   EXPECT_EQ(LabelText(dialog, "lblTagged"), "Nein");
   EXPECT_FALSE(LabelText(dialog, "lblModificationDate").empty());
-  const fs::path screenshots = fs::path(test::SourceDir()) / "build" / "screenshots";
-  fs::create_directories(screenshots);
-  dialog.grab().save(QString::fromStdString((screenshots / "dialog-document-properties.png").string()));
+  test::SaveScreenshot(dialog, "dialog-document-properties");
 
   std::ofstream(file, std::ios::trunc) << "no longer a PDF";
-  const auto again = PropertiesMessages([&dialog] {
+  const auto again = test::MessagesAnsweredDuring(QMessageBox::Ok, [&dialog] {
     dialog.hide();
     dialog.show();
     QApplication::processEvents();
@@ -74,7 +58,7 @@ TEST(DocProperties, EmptyFileShowsItsSizeAndTheOpeningError) {
   std::ofstream{file};
   TFormDocProperties dialog;
   dialog.FFileName = UTF8ToString(file.string());
-  const auto shown = PropertiesMessages([&dialog] { dialog.show(); });
+  const auto shown = test::MessagesAnsweredDuring(QMessageBox::Ok, [&dialog] { dialog.show(); });
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("Beim Öffnen des Dokuments ist ein Fehler aufgetreten.\r\nFehlermeldung: ", 0), 0u) << shown[0];
   EXPECT_EQ(LabelText(dialog, "lblFileSize"), "0 Byte (0,00 Bytes)");

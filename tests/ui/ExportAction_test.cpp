@@ -34,38 +34,6 @@ fs::path ActionFile(const fs::path& APath, const std::string& AText) {
   return APath;
 }
 
-// Runs AAnswer on the next modal widget of type T once it is shown.
-template <class T>
-void WhenShown(std::function<void(T&)> AAnswer) {
-  QTimer::singleShot(10, [AAnswer] {
-    auto* widget = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (!widget) return WhenShown<T>(AAnswer);
-    AAnswer(*widget);
-  });
-}
-
-// The texts of the message boxes shown while AAction runs, each answered with OK.
-std::vector<std::string> MessagesDuring(const std::function<void()>& AAction) {
-  std::vector<std::string> texts;
-  QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, [&texts] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      texts.push_back(box->text().toStdString());
-      box->button(QMessageBox::Ok)->click();
-    }
-  });
-  watcher.start(10);
-  AAction();
-  return texts;
-}
-
-void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
-  const fs::path folder = fs::path(test::SourceDir()) / "build" / "screenshots";
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
-}
-
 class ExportActionTest : public ::testing::Test {
  protected:
   ExportActionTest()
@@ -107,7 +75,7 @@ TEST_F(ExportActionTest, DialogListsDocumentsAndTheDefaultApplicationFirst) {
   EXPECT_TRUE(dialog.GetViewFiles().isChecked());
   EXPECT_EQ(dialog.SelectedViewAction(), TViewAction::vaViewFile);
   dialog.show();
-  SaveScreenshot(dialog, "dialog-export-action");
+  test::SaveScreenshot(dialog, "dialog-export-action");
 
   TFormExportAction none;
   none.SetExportedFiles({ActionPath(ActionFile(dir_ / "out/picture.bin", std::string("\0\1\2", 3)))});
@@ -122,7 +90,7 @@ TEST_F(ExportActionTest, NothingCheckedKeepsTheDialogOpenForOpeningOnly) {
   dialog.SetExportedFiles({ActionPath(ActionFile(dir_ / "out/a.txt", "a\n"))});
   dialog.GetListBoxDocuments().item(0)->setCheckState(Qt::Unchecked);
   dialog.show();
-  const std::vector<std::string> shown = MessagesDuring([&dialog] { dialog.GetButtonOK().click(); });
+  const std::vector<std::string> shown = test::MessagesAnsweredDuring(QMessageBox::Ok, [&dialog] { dialog.GetButtonOK().click(); });
   EXPECT_EQ(shown, std::vector<std::string>{"Keine Dokumente ausgewählt."});
   EXPECT_TRUE(dialog.isVisible());
   dialog.GetShowFolder().setChecked(true);
@@ -133,7 +101,7 @@ TEST_F(ExportActionTest, NothingCheckedKeepsTheDialogOpenForOpeningOnly) {
 
 TEST_F(ExportActionTest, OpeningWithTheChosenApplicationPassesEachCheckedFile) {
   const TExportedFiles files = TwoDocuments();
-  WhenShown<TFormExportAction>([](TFormExportAction& ADialog) {
+  test::WhenShown<TFormExportAction>([](TFormExportAction& ADialog) {
     ADialog.GetListBoxDocuments().item(1)->setCheckState(Qt::Unchecked);
     ADialog.GetLaunchApplication().setCurrentIndex(1);
     ADialog.GetButtonOK().click();
@@ -174,13 +142,13 @@ TEST_F(ExportActionTest, OpenerThatCannotRunIsReportedWithTheReason) {
   fs::permissions(bin / "xdg-open", fs::perms::owner_read | fs::perms::owner_write);
   const fs::path file = ActionFile(dir_ / "out/a.txt", "a\n");
   test::ScopedEnv path("PATH", bin.c_str());
-  const std::vector<std::string> shown = MessagesDuring([&] { ViewFiles(u"", {ActionPath(file)}, config_); });
+  const std::vector<std::string> shown = test::MessagesAnsweredDuring(QMessageBox::Ok, [&] { ViewFiles(u"", {ActionPath(file)}, config_); });
   EXPECT_EQ(shown, std::vector<std::string>{"Fehler beim Öffnen der Datei \"" + file.string() + "\":\r\nZugriff verweigert"});
 }
 
 TEST_F(ExportActionTest, ZipAndMailTakesEveryWrittenFile) {
   const TExportedFiles files = TwoDocuments();
-  WhenShown<TFormExportAction>([](TFormExportAction& ADialog) {
+  test::WhenShown<TFormExportAction>([](TFormExportAction& ADialog) {
     ADialog.GetListBoxDocuments().item(0)->setCheckState(Qt::Unchecked);
     ADialog.GetZipAndMail().setChecked(true);
     ADialog.GetButtonOK().click();

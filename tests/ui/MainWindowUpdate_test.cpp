@@ -61,23 +61,14 @@ TEST(MainWindowUpdate, SilentCheckAtStartOnlyWithAServiceAndYesOpensTheDownloadP
   }
   UpdateService() = {UTF8ToString(server.Address()), u"{GUID}", u"https://example.org/product",
                      UTF8ToString(server.Address() + "/download.dmg.html")};
-  std::vector<std::string> asked;
-  QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, [&asked] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      asked.push_back(box->text().toStdString());
-      box->button(QMessageBox::Yes)->click();
-    }
-  });
-  watcher.start(10);
-  {
+  const std::vector<std::string> asked = test::MessagesAnsweredDuring(QMessageBox::Yes, [] {
     TVellicorConfiguration config;
     TFormMain window(config);
     const auto start = std::chrono::steady_clock::now();
     while (window.GetCheckingForUpdates() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(config.GetUpdateCheckOptions().FLastCheck, std::floor(Now()));
-  }
+  });
   UpdateService() = saved;
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].substr(0, asked[0].find('\r')), "Update auf Vellicor Version 8.2.0 verfügbar");

@@ -36,14 +36,6 @@ UnicodeString Native(const fs::path& APath) { return UTF8ToString(APath.string()
 
 fs::path SamplePdf() { return fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf"; }
 
-// For review: build/screenshots/<name>.png beside the test program's build tree.
-void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
-  const fs::path folder = fs::path(test::SourceDir()) / "build" / "screenshots";
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
-}
-
 // Runs AAnswer on the next modal dialog of type T once it is shown.
 template <class T>
 void AnswerNext(std::function<void(T&)> AAnswer) {
@@ -119,11 +111,11 @@ TEST_F(MainWindowTest, ExportsTextAsTheCommandDoesAndKeepsEverythingForTheNextSt
     TFormMain window(config);
     window.show();
     window.GetFormatOptionsFrame().ShowFormatFrame(TPdfOutputFormat::ofTxt);
-    SaveScreenshot(window, "window-empty");
+    test::SaveScreenshot(window, "window-empty");
     window.OpenFileEvent(Native(SamplePdf()));
-    SaveScreenshot(window, "window-list");
+    test::SaveScreenshot(window, "window-list");
     AnswerNext<QMessageBox>([](QMessageBox& ABox) {
-      SaveScreenshot(ABox, "dialog-output-folder");
+      test::SaveScreenshot(ABox, "dialog-output-folder");
       ABox.button(QMessageBox::Ok)->click();
     });
     ChooseFolder(dir_ / "out");

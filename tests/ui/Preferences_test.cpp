@@ -32,21 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Presses AButton on each message box shown while AAction runs and keeps its text.
-std::vector<std::string> AnsweredDuring(QMessageBox::StandardButton AButton, const std::function<void()>& AAction) {
-  std::vector<std::string> texts;
-  QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, [&texts, AButton] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      texts.push_back(box->text().toStdString());
-      box->button(AButton)->click();
-    }
-  });
-  watcher.start(10);
-  AAction();
-  return texts;
-}
-
 // Chooses the folder in the next folder dialog once it is shown.
 void ChooseFolderWhenAsked(const fs::path& AFolder) {
   QTimer::singleShot(10, [AFolder] {
@@ -174,7 +159,7 @@ TEST_F(PreferencesTest, CheckNowReportsItsOutcome) {
   preferences.ShowOptionFrame(TPrefOption::poUpdate);
   TFramePrefUpdate& page = preferences.GetUpdateFrame();
   EXPECT_EQ(page.GetLastUpdate().text().toStdString(), "Letzte Updateprüfung: --");
-  const auto failed = AnsweredDuring(QMessageBox::Ok, [&page] {
+  const auto failed = test::MessagesAnsweredDuring(QMessageBox::Ok, [&page] {
     page.ButtonUpdateCheckClick();
     WaitFor([&page] { return !page.GetChecking(); });
   });
@@ -187,7 +172,7 @@ TEST_F(PreferencesTest, CheckNowReportsItsOutcome) {
   test::TLoopbackServer server;
   UseService(server.Address());
   server.Answer(200, "Version=8.1.5\nDate=20.12.2026\n");
-  const auto offered = AnsweredDuring(QMessageBox::Yes, [&page] {
+  const auto offered = test::MessagesAnsweredDuring(QMessageBox::Yes, [&page] {
     page.ButtonUpdateCheckClick();
     WaitFor([&page] { return !page.GetChecking(); });
   });
@@ -199,7 +184,7 @@ TEST_F(PreferencesTest, CheckNowReportsItsOutcome) {
   EXPECT_EQ(server.Requests().size(), 1u) << "only the check reached the server";
 
   config_.GetUpdateCheckOptions().FSupressVersion = u"8.1.5";
-  const auto suppressed = AnsweredDuring(QMessageBox::Yes, [&page] {
+  const auto suppressed = test::MessagesAnsweredDuring(QMessageBox::Yes, [&page] {
     page.ButtonUpdateCheckClick();
     WaitFor([&page] { return !page.GetChecking(); });
   });
@@ -214,7 +199,7 @@ TEST_F(PreferencesTest, ResetRewritesTheDefaultsAndKeepsTheFormatSets) {
   TFormPreferences preferences(config_);
   bool reset = false;
   preferences.FOnReset = [&reset] { reset = true; };
-  const auto asked = AnsweredDuring(QMessageBox::Yes, [&preferences] { preferences.ButtonResetClick(); });
+  const auto asked = test::MessagesAnsweredDuring(QMessageBox::Yes, [&preferences] { preferences.ButtonResetClick(); });
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "Einstellungen zurücksetzen?\r\n\r\nSollen alle Einstellungen auf ihre Initialisierungswerte "
                       "zurückgesetzt werden?");
