@@ -79,6 +79,9 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   TFormHelper::SetOSSystemFonts(*this);
   FFrameDocuments->FOnDocumentsChecked = [this](TDocumentList& AChecked) { DocumentsChecked(AChecked.GetCount()); };
   FFrameDocuments->FOnSelectionChanged = [this] { DocumentSelectionChanged(); };
+  FFrameDocuments->FOnShowDocumentProperties = [this](const UnicodeString& AFileName) {
+    ShowDocumentProperties(AFileName);
+  };
   FFrameFormatOptions->FOnFrameChanging = [this](double AHeight) { FormatFrameChanging(AHeight); };
   FConfig.Load();
   TPlacement& placement = FConfig.GetPlacement();

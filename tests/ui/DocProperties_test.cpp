@@ -1,16 +1,22 @@
 #include "ui/DocProperties.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "UiHarness.h"
+#include "ui/DocumentGrid.h"
+#include "ui/DocumentsFrame.h"
+#include "ui/MainWindow.h"
 
 using namespace vl;
 namespace fs = std::filesystem;
@@ -85,4 +91,30 @@ TEST(DocProperties, LongPathsAndPropertiesAreShortened) {
   const UnicodeString title = u"Ein sehr langer Titel eines Berichts";
   const UnicodeString cut = MinimizeProperty(title, font, QFontMetrics(font).horizontalAdvance("Ein sehr langer..."));
   EXPECT_EQ(cut, u"Ein sehr langer...");
+}
+
+TEST(DocProperties, ContextMenuOfTheListShowsTheSelectedFile) {
+  test::TestApplication();
+  const fs::path dir = test::ScratchDir("doc_properties_menu");
+  const test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  fs::copy_file(fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf", dir / "listed.pdf");
+  TVellicorConfiguration settings;
+  TFormMain window(settings);
+  window.OpenFileEvent(UTF8ToString((dir / "listed.pdf").string()));
+  window.GetDocumentsFrame().GetDocumentGrid().selectRow(0);
+  QAction* properties = nullptr;
+  for (QAction* action : window.GetDocumentsFrame().GetPopupMenu().actions())
+    if (action->text() == QStringLiteral("Eigenschaften")) properties = action;
+  ASSERT_NE(properties, nullptr);
+  ASSERT_TRUE(properties->isEnabled());
+  std::string title;
+  test::WhenShown<TFormDocProperties>([&title](TFormDocProperties& ADialog) {
+    title = ADialog.windowTitle().toStdString();
+    ADialog.accept();
+  });
+  properties->trigger();
+  const auto start = std::chrono::steady_clock::now();
+  while (title.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(title, "Eigenschaften für listed.pdf");
 }
