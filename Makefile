@@ -1,8 +1,9 @@
 # Vellicor build entry points.
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers run
+.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers run install
 
 all: build
 
@@ -55,6 +56,10 @@ demo: build
 	build/release/vellicor --export --quiet --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/sample.pdf resources/demo/table.pdf
 	@echo "== Excel: build/demo/excel/table.xlsx, the first sheet's cells (row, column, kind, value, format)"
 	@/usr/bin/python3 tests/export/excel/xlsx_read.py build/demo/excel/table.xlsx | awk -F'\t' '$$1 == "cell" && $$2 == "Seite 1" {print $$3, $$4, $$5, $$6, $$7}'
+
+# The programs with their resources in $(PREFIX)/lib/vellicor, $(PREFIX)/bin/vellicor and the desktop entry.
+install: build
+	cmake --install build/release --prefix $(PREFIX)
 
 # The window with the bundled sample listed.
 run: build

@@ -121,7 +121,8 @@ std::string DocumentsFolderFromUserDirs(const std::string& home) {
 
 }  // namespace
 
-TSystemPlatformLinux::TSystemPlatformLinux(std::string opener) : opener_(std::move(opener)) {}
+TSystemPlatformLinux::TSystemPlatformLinux(std::string opener, std::string mailer)
+    : opener_(std::move(opener)), mailer_(std::move(mailer)) {}
 
 UnicodeString TSystemPlatformLinux::GetPrimaryLang(const UnicodeString& locale) {
   return UTF8ToString(LanguageOf(StringToUTF8(locale)));
@@ -233,5 +234,30 @@ UnicodeString TSystemPlatformLinux::GetTempFileName() {
 }
 
 UnicodeString TSystemPlatformLinux::GetBuildInfo(const UnicodeString&) { return UTF8ToString(VELLICOR_VERSION); }
+
+bool TSystemPlatformLinux::SendEMail(const UnicodeString&, const UnicodeString& ARecipient,
+                                     const std::vector<UnicodeString>& AAttachments, const UnicodeString& ABody,
+                                     const UnicodeString& ASubject, const UnicodeString& ABcc,
+                                     const UnicodeString& ACc) {
+  for (const UnicodeString* address : {&ARecipient, &ABcc, &ACc}) {
+    if (!address->empty() && address->front() == u'-') return false;
+  }
+  std::vector<std::string> args{"--utf8"};
+  const auto add = [&args](const char* AOption, const UnicodeString& AValue) {
+    if (AValue.empty()) return;
+    args.emplace_back(AOption);
+    args.push_back(StringToUTF8(AValue));
+  };
+  add("--subject", ASubject);
+  add("--body", ABody);
+  add("--cc", ACc);
+  add("--bcc", ABcc);
+  for (const UnicodeString& attachment : AAttachments) {
+    struct stat info;
+    if (!attachment.empty() && stat(StringToUTF8(attachment).c_str(), &info) == 0) add("--attach", attachment);
+  }
+  if (!ARecipient.empty()) args.push_back(StringToUTF8(ARecipient));
+  return StartDetachedProgram(mailer_, args) == 0;
+}
 
 }  // namespace vl

@@ -13,8 +13,8 @@ class TSystemPlatformLinux : public TSystemPlatform {
   static constexpr int32_t kScreenHeight = 1080;
   static constexpr int32_t kScreenResolution = 72;
 
-  // opener: the program that opens URIs.
-  explicit TSystemPlatformLinux(std::string opener = "xdg-open");
+  // opener: the program that opens URIs; mailer: the one that prepares mail.
+  explicit TSystemPlatformLinux(std::string opener = "xdg-open", std::string mailer = "xdg-email");
 
   UnicodeString GetPrimaryLang(const UnicodeString& locale) override;
   int32_t GetIdOfPrimaryLang(const UnicodeString& lang_code) override;
@@ -40,9 +40,15 @@ class TSystemPlatformLinux : public TSystemPlatform {
   UnicodeString GetTempPath() override;
   UnicodeString GetTempFileName() override;
   UnicodeString GetBuildInfo(const UnicodeString& file_name) override;
+  // The mail program has no sender option: the sender is dropped.
+  bool SendEMail(const UnicodeString& ASender, const UnicodeString& ARecipient,
+                 const std::vector<UnicodeString>& AAttachments, const UnicodeString& ABody,
+                 const UnicodeString& ASubject, const UnicodeString& ABcc, const UnicodeString& ACc) override;
+  using TSystemPlatform::SendEMail;
 
  private:
   std::string opener_;
+  std::string mailer_;
 };
 
 }  // namespace vl

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "DesktopApplications.h"
+#include "KV_MimeTypes.h"
 #include "KV_System.Platform.Linux.h"
 
 namespace vl {
@@ -11,6 +13,22 @@ namespace vl {
 UnicodeString TSystemPlatform::GetProgramPath() {
   const std::string path = program_invocation_name ? program_invocation_name : "";
   return UTF8ToString(path.substr(0, path.rfind('/') + 1));
+}
+
+bool TSystemPlatform::GetFileExtForMimeType(const UnicodeString& AMimeType, UnicodeString& AExtension) {
+  AExtension = vl::GetFileExtForMimeType(AMimeType);
+  return !Trim(AExtension).empty();
+}
+
+bool TSystemPlatform::SendEMail(const UnicodeString& ASender, const UnicodeString& ARecipient,
+                                const UnicodeString& AAttachment, const UnicodeString& ABody,
+                                const UnicodeString& ASubject, const UnicodeString& ABcc, const UnicodeString& ACc) {
+  return SendEMail(ASender, ARecipient, std::vector<UnicodeString>{AAttachment}, ABody, ASubject, ABcc, ACc);
+}
+
+UnicodeString TSystemPlatform::GetAssociatedAppFriendlyName(const UnicodeString& AFileName) {
+  TDesktopApplication application;
+  return GetDefaultApplicationForFile(AFileName, application) ? application.FName : UnicodeString();
 }
 
 bool TSystemPlatform::IsLargeSize(int32_t width, int32_t height) {

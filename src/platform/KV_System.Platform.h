@@ -1,6 +1,7 @@
 #pragma once
 // What the system asks of the operating system outside documents, behind one process-wide instance.
 #include <cstdint>
+#include <vector>
 
 #include "KV_SysUtils.h"
 
@@ -58,6 +59,19 @@ class TSystemPlatform {
   // Plays a complete WAV image held in memory without blocking; false when nothing plays. No sound
   // service is wired on this platform yet.
   virtual bool PlaySoundMem(const void* /*memory*/, int64_t /*size*/, uint32_t /*flags*/) { return false; }
+
+  // The default extension, with its ".", of a MIME type; false when the table knows none.
+  virtual bool GetFileExtForMimeType(const UnicodeString& AMimeType, UnicodeString& AExtension);
+  // Prepares a new message in the user's mail program, attaching the listed files that exist; false when
+  // it cannot be handed over or an address would be read as an option.
+  virtual bool SendEMail(const UnicodeString& ASender, const UnicodeString& ARecipient,
+                         const std::vector<UnicodeString>& AAttachments, const UnicodeString& ABody,
+                         const UnicodeString& ASubject, const UnicodeString& ABcc, const UnicodeString& ACc) = 0;
+  bool SendEMail(const UnicodeString& ASender, const UnicodeString& ARecipient, const UnicodeString& AAttachment,
+                 const UnicodeString& ABody, const UnicodeString& ASubject, const UnicodeString& ABcc,
+                 const UnicodeString& ACc);
+  // The name of the application that would open the file; empty when none is registered.
+  virtual UnicodeString GetAssociatedAppFriendlyName(const UnicodeString& AFileName);
 
   // Whether width x height pixels exceed the screen.
   bool IsLargeSize(int32_t width, int32_t height);

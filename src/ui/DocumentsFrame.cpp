@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -76,6 +77,9 @@ TFrameDocuments::TFrameDocuments(QWidget* AParent) : QWidget(AParent) {
   connect(FMenPreview, &QAction::triggered, this, [this] { OpenSelected(false); });
   FMenShowInFolder = FPopupMenu->addAction(Translated(u"Im Finder anzeigen"));
   connect(FMenShowInFolder, &QAction::triggered, this, [this] { OpenSelected(true); });
+  FPopupMenu->addSeparator();
+  FMenProperties = FPopupMenu->addAction(Translated(u"Eigenschaften"));
+  connect(FMenProperties, &QAction::triggered, this, [this] { ShowSelectedProperties(); });
   FDocumentGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FDocumentGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
     PreparePopupMenu();
@@ -152,6 +156,17 @@ void TFrameDocuments::DocumentsChecked() {
   if (FOnDocumentsChecked) FOnDocumentsChecked(FDocumentGrid->GetExportFiles());
 }
 
+// Once the menu has closed; the count is taken again, as the file may have changed meanwhile.
+void TFrameDocuments::ShowSelectedProperties() {
+  if (FDocumentGrid->GetSelectedFile().empty() || !FOnShowDocumentProperties) return;
+  QTimer::singleShot(100, this, [this] {
+    const UnicodeString file = FDocumentGrid->GetSelectedFile();
+    if (file.empty() || !FOnShowDocumentProperties) return;
+    FOnShowDocumentProperties(file);
+    FDocumentGrid->UpdatePageCount(file);
+  });
+}
+
 void TFrameDocuments::SelectionChanged() {
   if (FIsLoading) return;
   const bool selected = !FDocumentGrid->GetSelectedFile().empty();
@@ -159,6 +174,7 @@ void TFrameDocuments::SelectionChanged() {
   FMenRemove->setEnabled(selected);
   FMenPreview->setEnabled(selected);
   FMenShowInFolder->setEnabled(selected);
+  FMenProperties->setEnabled(selected && FOnShowDocumentProperties);
   const int row = FDocumentGrid->currentRow();
   const int count = FDocumentGrid->rowCount();
   FButtonMoveFileUp->setEnabled(selected && count >= 2 && row > 0);

@@ -38,11 +38,14 @@ class TFrameDocuments : public QWidget {
 
   std::function<void(TDocumentList& AChecked)> FOnDocumentsChecked;
   std::function<void()> FOnSelectionChanged;
+  // "Eigenschaften" of the context menu: the main window shows the file's properties.
+  std::function<void(const UnicodeString& AFileName)> FOnShowDocumentProperties;
 
  private:
   void DocumentsChecked();
   void SelectionChanged();
   void OpenSelected(bool AShowFolder);
+  void ShowSelectedProperties();
 
   TDocumentGrid* FDocumentGrid;
   std::vector<UnicodeString> FPasteFilenames;
@@ -58,6 +61,7 @@ class TFrameDocuments : public QWidget {
   QAction* FMenPaste;
   QAction* FMenPreview;
   QAction* FMenShowInFolder;
+  QAction* FMenProperties;
 };
 
 // The local files on the clipboard, in clipboard order.

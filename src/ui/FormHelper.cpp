@@ -97,4 +97,9 @@ void TFormHelper::UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm) {
   AForm.move(main.left() + (main.width() - AForm.width()) / 2, main.top() + (main.height() - AForm.height()) / 2);
 }
 
+UnicodeString WithoutTrailingDelimiter(UnicodeString APath) {
+  while (APath.size() > 1 && APath.back() == u'/') APath.pop_back();
+  return APath;
+}
+
 }  // namespace vl

@@ -51,6 +51,8 @@ TControl* PlaceControl(TControl* AControl, int AX, int AY) {
 }
 
 QString ToQString(const UnicodeString& AText);
+// The path without its trailing "/" ("/" itself stays).
+UnicodeString WithoutTrailingDelimiter(UnicodeString APath);
 UnicodeString FromQString(const QString& AText);
 
 }  // namespace vl

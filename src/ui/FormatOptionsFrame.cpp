@@ -25,15 +25,15 @@ struct TBarButton {
 };
 
 constexpr std::array<TBarButton, TFrameFormatOptions::ButtonCount> kBar = {{
-    {TPdfOutputFormat::ofWord, u"Word"},
-    {TPdfOutputFormat::ofExcel, u"Excel"},
-    {TPdfOutputFormat::ofPPT, u"Powerpoint"},
-    {TPdfOutputFormat::ofTxt, u"Text"},
-    {TPdfOutputFormat::ofImage, u"Bilder"},
-    {TPdfOutputFormat::ofDXF, u"CAD"},
-    {TPdfOutputFormat::ofHTML, u"Webseite"},
-    {TPdfOutputFormat::ofEPUB, u"EBook"},
-    {TPdfOutputFormat::ofSVG, u"Vektor"},
+    {TPdfOutputFormat::ofWord, TextToTranslate(u"Word")},
+    {TPdfOutputFormat::ofExcel, TextToTranslate(u"Excel")},
+    {TPdfOutputFormat::ofPPT, TextToTranslate(u"Powerpoint")},
+    {TPdfOutputFormat::ofTxt, TextToTranslate(u"Text")},
+    {TPdfOutputFormat::ofImage, TextToTranslate(u"Bilder")},
+    {TPdfOutputFormat::ofDXF, TextToTranslate(u"CAD")},
+    {TPdfOutputFormat::ofHTML, TextToTranslate(u"Webseite")},
+    {TPdfOutputFormat::ofEPUB, TextToTranslate(u"EBook")},
+    {TPdfOutputFormat::ofSVG, TextToTranslate(u"Vektor")},
 }};
 
 constexpr int kButtonSize = 75;

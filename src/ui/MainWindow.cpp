@@ -12,12 +12,17 @@
 #include <cmath>
 #include <filesystem>
 
+#include "DocProperties.h"
 #include "DocumentsFrame.h"
+#include "ExportAction.h"
 #include "ExportFrame.h"
 #include "FormHelper.h"
 #include "FormatOptionsFrame.h"
 #include "Info.h"
+#include "Language.h"
 #include "MessageDialogs.h"
+#include "PreferencesForm.h"
+#include "UpdateCheck.h"
 #include "OptionsBaseFrame.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_System.Platform.h"
@@ -74,6 +79,9 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   TFormHelper::SetOSSystemFonts(*this);
   FFrameDocuments->FOnDocumentsChecked = [this](TDocumentList& AChecked) { DocumentsChecked(AChecked.GetCount()); };
   FFrameDocuments->FOnSelectionChanged = [this] { DocumentSelectionChanged(); };
+  FFrameDocuments->FOnShowDocumentProperties = [this](const UnicodeString& AFileName) {
+    ShowDocumentProperties(AFileName);
+  };
   FFrameFormatOptions->FOnFrameChanging = [this](double AHeight) { FormatFrameChanging(AHeight); };
   FConfig.Load();
   TPlacement& placement = FConfig.GetPlacement();
@@ -81,6 +89,23 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   FFrameDocuments->LoadFromFile(DocumentListFileName());
   FFrameFormatOptions->Initialize();
   resize(width(), placement.GetHeight());
+  FSystemNotifications = std::make_unique<TSystemNotification>();
+  FSystemNotifications->FOnLanguageChanged = [this](const UnicodeString& ACode) { SwitchLanguage(ACode); };
+  if (FConfig.GetUpdateCheckOptions().CheckNow()) StartUpdateCheck(false);
+}
+
+void TFormMain::SwitchLanguage(const UnicodeString& ALanguage) {
+  vl::SwitchLanguage(ALanguage, {this});
+  if (!HasValidExportDirecory()) FMenShowOutputFolder->setText(Translated(u"Ausgabeverzeichnis wählen..."));
+}
+
+// A silent check speaks only when it found an update; a check the user asked for always answers.
+void TFormMain::StartUpdateCheck(bool AReportNone) {
+  if (FUpdateChecker) return;
+  FUpdateChecker = vl::StartUpdateCheck(*this, [this, AReportNone](TUpdateCheckerThread& AChecker) {
+    if (!OfferUpdate(AChecker, FConfig, u"\r\n\r\n") && AReportNone) ShowNoUpdate(u"\r\n\r\n");
+    FUpdateChecker.reset();
+  });
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* AEvent) {
@@ -155,25 +180,32 @@ void TFormMain::CreateMenus() {
     return action;
   };
   QMenu* application = menuBar()->addMenu(QStringLiteral("Vellicor"));
-  item(application, u"Über Vellicor ...", [this] { ShowAbout(); });
+  item(application, TextToTranslate(u"Über Vellicor ..."), [this] { ShowAbout(); });
   application->addSeparator();
-  item(application, u"Vellicor beenden", [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  item(application, TextToTranslate(u"Auf Updates prüfen ..."), [this] { StartUpdateCheck(true); })
+      ->setEnabled(UpdateService().Configured());
+  item(application, TextToTranslate(u"Einstellungen ..."), [this] { ShowPreferences(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  application->addSeparator();
+  item(application, TextToTranslate(u"Vellicor beenden"), [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* file = menuBar()->addMenu(Translated(u"Datei"));
-  item(file, u"Hinzufügen", [this] { FFrameDocuments->AddDocuments(); });
-  FMenFileDelete = item(file, u"Entfernen", [this] { FFrameDocuments->GetDocumentGrid().RemoveSelected(); });
+  item(file, TextToTranslate(u"Hinzufügen"), [this] { FFrameDocuments->AddDocuments(); });
+  FMenFileDelete = item(file, TextToTranslate(u"Entfernen"), [this] { FFrameDocuments->GetDocumentGrid().RemoveSelected(); });
   file->addSeparator();
-  FMenFilePreview = item(file, u"Vorschau", [this] {
+  FMenFilePreview = item(file, TextToTranslate(u"Vorschau"), [this] {
     const UnicodeString selected = FFrameDocuments->GetDocumentGrid().GetSelectedFile();
     if (!selected.empty()) SystemPlatform().OpenURI(selected);
   });
+  FMenFileProperties = item(file, TextToTranslate(u"Eigenschaften"), [this] {
+    ShowDocumentProperties(FFrameDocuments->GetDocumentGrid().GetSelectedFile());
+  }, QKeySequence(Qt::CTRL | Qt::Key_D));
   auto* paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
   connect(paste, &QShortcut::activated, this, [this] { PasteFilesFromClipboard(); });
   QMenu* view = menuBar()->addMenu(Translated(u"Ausgabeordner"));
-  FMenShowOutputFolder = item(view, u"Anzeigen ...", [this] { ShowOutputFolder(); });
+  FMenShowOutputFolder = item(view, TextToTranslate(u"Anzeigen ..."), [this] { ShowOutputFolder(); });
   QMenu* window = menuBar()->addMenu(Translated(u"Fenster"));
-  item(window, u"Minimieren", [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(window, TextToTranslate(u"Minimieren"), [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
   QMenu* help = menuBar()->addMenu(Translated(u"Hilfe"));
-  item(help, u"Vellicor-Hilfe", [] {
+  item(help, TextToTranslate(u"Vellicor-Hilfe"), [] {
     SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");
   }, QKeySequence(Qt::Key_F1));
   DocumentSelectionChanged();
@@ -278,6 +310,9 @@ void TFormMain::ExportFinished() {
     if (FFrameExport->GetFailed() && !FFrameExport->GetErrorMsg().empty())
       MessageDlg(TranslateFormat(u"Fehler beim Export:\r\n%s", {FFrameExport->GetErrorMsg()}), TMsgDlgType::mtError,
                  {TMsgDlgBtn::mbOK});
+    const TExportProducer& producer = FFrameExport->GetExportProducer();
+    if (!producer.GetCancelFlag() && !FFrameExport->GetFailed())
+      ExecuteViewAction(producer.GetExportedFiles(), FConfig, this);
   } catch (const std::exception& error) {
     THelper::ShowException(error);
   }
@@ -312,6 +347,25 @@ void TFormMain::DocumentSelectionChanged() {
   const bool selected = !FFrameDocuments->GetDocumentGrid().GetSelectedFile().empty();
   FMenFileDelete->setEnabled(selected);
   FMenFilePreview->setEnabled(selected);
+  FMenFileProperties->setEnabled(selected);
+}
+
+void TFormMain::ShowDocumentProperties(const UnicodeString& AFileName) {
+  std::error_code error;
+  if (AFileName.empty() || !fs::exists(fs::path(StringToUTF8(AFileName)), error)) return;
+  SecurityBookmark().BeginAccess(AFileName, true);
+  TFormDocProperties properties(this);
+  properties.FFileName = AFileName;
+  TFormHelper::UpdateFormPosition(properties, *this);
+  properties.exec();
+  SecurityBookmark().EndAccess(AFileName);
+}
+
+void TFormMain::ShowPreferences() {
+  TFormPreferences preferences(FConfig, this);
+  TFormHelper::UpdateFormPosition(preferences, *this);
+  preferences.FOnReset = [this] { FFrameFormatOptions->ReloadFormatOptions(); };
+  preferences.exec();
 }
 
 void TFormMain::ShowOutputFolder() {
@@ -367,6 +421,7 @@ void TFormMain::Quit() {
   if (FQuitting) return;
   FQuitting = true;
   if (FFrameExport) FFrameExport->CancelAndWait();
+  FUpdateChecker.reset();
   FFrameFormatOptions->Finalize();
   StorePlacement();
   try {

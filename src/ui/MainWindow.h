@@ -3,6 +3,7 @@
 // button; it checks the output folder, starts and cancels exports, and saves the settings and the
 // document list when the program ends.
 #include <QMainWindow>
+#include <memory>
 
 #include "app/shell/Vellicor.Config.h"
 
@@ -15,6 +16,8 @@ class TCustomOutputDevice;
 class TFrameDocuments;
 class TFrameExport;
 class TFrameFormatOptions;
+class TSystemNotification;
+class TUpdateCheckerThread;
 
 class TFormMain : public QMainWindow {
  public:
@@ -33,6 +36,14 @@ class TFormMain : public QMainWindow {
   bool OpenFileEvent(const UnicodeString& AFileName);
   void PasteFilesFromClipboard();
   void ShowAbout();
+  void ShowPreferences();
+  // The properties of a listed document that exists.
+  void ShowDocumentProperties(const UnicodeString& AFileName);
+  // Binds the language's catalogue (empty: the user's) and sets the window's texts again.
+  void SwitchLanguage(const UnicodeString& ALanguage);
+  // Asks the update service, when the build names one.
+  void StartUpdateCheck(bool AReportNone);
+  bool GetCheckingForUpdates() const { return FUpdateChecker != nullptr; }
   // "Vellicor8_MAC.dat" in the settings folder.
   static UnicodeString DocumentListFileName();
 
@@ -75,7 +86,10 @@ class TFormMain : public QMainWindow {
   QPushButton* FButtonStartExport;
   QAction* FMenFileDelete;
   QAction* FMenFilePreview;
+  QAction* FMenFileProperties = nullptr;
   QAction* FMenShowOutputFolder;
+  std::unique_ptr<TUpdateCheckerThread> FUpdateChecker;
+  std::unique_ptr<TSystemNotification> FSystemNotifications;
   bool FQuitting = false;
   bool FSaved = false;
 };

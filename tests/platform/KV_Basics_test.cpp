@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KV_Classes.h"
+#include "UserMemoryStream.h"
 #include "KV_Set.h"
 #include "KV_Strings.h"
 #include "KV_SysUtils.h"
@@ -147,4 +148,18 @@ TEST(Streams, FileStreamCreateNewIsExclusiveAndOpenDoesNotCreate) {
   EXPECT_THROW(TFileStream(name, TFileMode::fmCreateNew), EFCreateError);
   EXPECT_EQ(ReadFileBytes(name), "abc");
   std::remove(StringToUTF8(name).c_str());
+}
+
+TEST(UserMemoryStream, ReadsTheMemoryAndWritesNothing) {
+  const char memory[] = "abcdef";
+  vl::TUserMemoryStream stream(memory, 6);
+  char buffer[8] = {};
+  EXPECT_EQ(stream.Write("xyz", 3), 0);
+  EXPECT_EQ(stream.Read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  EXPECT_EQ(stream.Read(buffer, 8), 2);
+  EXPECT_EQ(stream.Seek(-10, vl::TSeekOrigin::soEnd), 0);
+  EXPECT_EQ(stream.Seek(100, vl::TSeekOrigin::soCurrent), 6);
+  EXPECT_EQ(stream.GetSize(), 6);
+  EXPECT_EQ(std::string(memory), "abcdef");
 }

@@ -22,6 +22,7 @@
 #include "platform/KV_Classes.h"
 #include "render/PDF.OutputDevice.h"
 #include "ui/DocumentsFrame.h"
+#include "ui/ExportAction.h"
 #include "ui/ExportFrame.h"
 #include "ui/FormHelper.h"
 #include "ui/FormatOptionsFrame.h"
@@ -34,14 +35,6 @@ namespace fs = std::filesystem;
 UnicodeString Native(const fs::path& APath) { return UTF8ToString(APath.string()); }
 
 fs::path SamplePdf() { return fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf"; }
-
-// For review: build/screenshots/<name>.png beside the test program's build tree.
-void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
-  const fs::path folder = fs::path(test::SourceDir()) / "build" / "screenshots";
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
-}
 
 // Runs AAnswer on the next modal dialog of type T once it is shown.
 template <class T>
@@ -71,6 +64,11 @@ class MainWindowTest : public ::testing::Test {
     TFrameExport::SetAnimationsEnabled(false);
     test::RegisterStandInFrames();
     fs::create_directories(dir_ / "out");
+    // The question after each export is answered with Cancel.
+    QObject::connect(&dismiss_export_action_, &QTimer::timeout, [] {
+      if (auto* dialog = dynamic_cast<TFormExportAction*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    dismiss_export_action_.start(20);
   }
 
   void WaitUntil(const std::function<bool()>& ADone) {
@@ -82,6 +80,7 @@ class MainWindowTest : public ::testing::Test {
   QApplication& application_;
   fs::path dir_;
   test::ScopedEnv config_env_;
+  QTimer dismiss_export_action_;
 };
 
 TEST_F(MainWindowTest, StartsWithTheDefaultPlacementAndAsksForAnOutputFolder) {
@@ -112,11 +111,11 @@ TEST_F(MainWindowTest, ExportsTextAsTheCommandDoesAndKeepsEverythingForTheNextSt
     TFormMain window(config);
     window.show();
     window.GetFormatOptionsFrame().ShowFormatFrame(TPdfOutputFormat::ofTxt);
-    SaveScreenshot(window, "window-empty");
+    test::SaveScreenshot(window, "window-empty");
     window.OpenFileEvent(Native(SamplePdf()));
-    SaveScreenshot(window, "window-list");
+    test::SaveScreenshot(window, "window-list");
     AnswerNext<QMessageBox>([](QMessageBox& ABox) {
-      SaveScreenshot(ABox, "dialog-output-folder");
+      test::SaveScreenshot(ABox, "dialog-output-folder");
       ABox.button(QMessageBox::Ok)->click();
     });
     ChooseFolder(dir_ / "out");

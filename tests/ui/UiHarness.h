@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -35,6 +38,40 @@ inline void AnswerNextMessageBox(QMessageBox::StandardButton AButton) {
     if (!box) return AnswerNextMessageBox(AButton);
     if (QAbstractButton* button = box->button(AButton)) button->click();
   });
+}
+
+// Runs AAnswer on the next modal widget of type T once it is shown.
+template <class T>
+void WhenShown(std::function<void(T&)> AAnswer) {
+  QTimer::singleShot(10, [AAnswer] {
+    auto* widget = dynamic_cast<T*>(QApplication::activeModalWidget());
+    if (!widget) return WhenShown<T>(AAnswer);
+    AAnswer(*widget);
+  });
+}
+
+// The texts of the message boxes shown while AAction runs, each answered with AButton.
+inline std::vector<std::string> MessagesAnsweredDuring(QMessageBox::StandardButton AButton,
+                                                       const std::function<void()>& AAction) {
+  std::vector<std::string> texts;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&texts, AButton] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      texts.push_back(box->text().toStdString());
+      box->button(AButton)->click();
+    }
+  });
+  watcher.start(10);
+  AAction();
+  return texts;
+}
+
+// The widget as build/screenshots/<name>.png in the source tree.
+inline void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
+  const std::filesystem::path folder = std::filesystem::path(SourceDir()) / "build" / "screenshots";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
 }
 
 }  // namespace vl::test

@@ -1,6 +1,7 @@
 #include "DocumentInfoThread.h"
 
 #include "DocumentCollection.h"
+#include "MSDocProperties.h"
 #include "pdf/core/PDF.Document.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/SecurityBookmark.h"
@@ -12,6 +13,10 @@ namespace {
 constexpr std::u16string_view kImageExtensions =
     u".bmp;.png;.gif;.tiff;.tif;.jpg;.jpeg;.jpe;.jfif;.jif;.jpeg;.jp2;.j2k;.jb2;.psd;.pdd;.svg;.pgm;.pbm;.ppm;.xpm;.pcx;"
     u".tga;.targa;.ico;.icns";
+// Office documents, counted by their stored properties.
+constexpr std::u16string_view kOfficeExtensions =
+    u";.doc;.dot;.docx;.docm;.dotx;.dotm;.xls;.xlsx;.xlsm;.xlsb;.xltx;.xltm;.ppt;.pps;.pptx;.pptm;.potx;.potm;.ppsx;"
+    u".ppsm;.xml;";
 
 UnicodeString LowerExtension(const UnicodeString& AFileName) {
   const size_t dot = AFileName.rfind(u'.');
@@ -60,6 +65,8 @@ void TDocumentInfoThread::FetchDocumentInfo(TInfoThreadDocument& ADocument) {
       ADocument.FPageCount = PdfPageCount(name, ADocument.FWarnings);
     else if (!extension.empty() && kImageExtensions.find(extension) != std::u16string_view::npos)
       ADocument.FPageCount = 1;
+    else if (!extension.empty() && kOfficeExtensions.find(u";" + extension + u";") != std::u16string_view::npos)
+      ADocument.FPageCount = GetMSOfficePageCount(name);
   } catch (const std::exception& error) {
     ADocument.FPageCount = -1;
     ADocument.FWarnings = ExceptionMessage(error);

@@ -6,7 +6,10 @@
 #include "app/shell/Vellicor.Config.h"
 #include "export/pipeline/ExportFormats.h"
 #include "pdf/fonts/PDF.FontManager.h"
+#include "ui/FormHelper.h"
 #include "ui/FormatOptionsFrame.h"
+#include "ui/Language.h"
+#include "ui/SingleInstance.h"
 #include "ui/MainWindow.h"
 #include "ui/VellicorApplication.h"
 
@@ -16,14 +19,25 @@ int main(int argc, char** argv) {
   vl::RegisterExportFormats();
   for (const vl::TExportFormat& format : vl::ExportFormats()) format.RegisterDevice();
   vl::RegisterFormatFrames();
+  // The user's language before any window is made, so that every text comes up in it.
+  vl::SwitchCatalogue(vl::UnicodeString());
+  QStringList files;
+  for (int i = 1; i < argc; ++i) {
+    std::error_code ignored;
+    files << QString::fromStdString(std::filesystem::absolute(argv[i], ignored).lexically_normal().string());
+  }
+  // A window that runs already takes the files; this start then ends.
+  if (vl::TSingleInstance::HandToRunningWindow(files)) return 0;
   int result = 0;
   {
     vl::TFormMain window(vl::VellicorConfig());
-    for (int i = 1; i < argc; ++i) {
-      std::error_code ignored;
-      const std::filesystem::path file = std::filesystem::absolute(argv[i], ignored);
-      window.OpenFileEvent(vl::UTF8ToString(file.string()));
-    }
+    for (const QString& file : files) window.OpenFileEvent(vl::FromQString(file));
+    vl::TSingleInstance instance;
+    instance.Listen([&window](const QStringList& AFiles) {
+      for (const QString& file : AFiles) window.OpenFileEvent(vl::FromQString(file));
+      window.raise();
+      window.activateWindow();
+    });
     window.show();
     result = application.exec();
   }

@@ -33,12 +33,16 @@ struct TSink {
   TStream& Target;
   int64_t Limit;
   int64_t Written = 0;
+  bool Overflow = false;
 };
 
 size_t WriteCapped(char* data, size_t size, size_t count, void* user) {
   auto& sink = *static_cast<TSink*>(user);
   const auto bytes = static_cast<int64_t>(size * count);
-  if (bytes > sink.Limit - sink.Written) return 0;  // ends the transfer with a write error
+  if (bytes > sink.Limit - sink.Written) {  // ends the transfer with a write error
+    sink.Overflow = true;
+    return 0;
+  }
   if (sink.Target.Write(data, bytes) != bytes) return 0;
   sink.Written += bytes;
   return static_cast<size_t>(bytes);
@@ -155,6 +159,62 @@ bool THttpTransport::Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMa
   TSink sink{AReply, AMaxBytes};
   auto handle = NewHandle(StringToUTF8(AUrl), sink);
   return handle && Perform(handle.get());
+}
+
+namespace {
+
+// Keeps the reason phrase of the last status line, the one of the final answer after redirects.
+size_t KeepReason(char* data, size_t size, size_t count, void* user) {
+  const std::string_view line(data, size * count);
+  if (line.rfind("HTTP/", 0) == 0) {
+    auto& reason = *static_cast<std::string*>(user);
+    const size_t code = line.find(' ');
+    const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+    reason = text == std::string_view::npos ? std::string() : std::string(line.substr(text + 1));
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  }
+  return size * count;
+}
+
+int StopRequested(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+}  // namespace
+
+bool THttpTransport::GetAnswer(const UnicodeString& AUrl, THttpAnswer& AAnswer, int64_t AMaxBytes, long ATimeoutMs,
+                               const std::atomic<bool>& AStop) {
+  AAnswer = {};
+  if (!IsWebAddress(AUrl)) {
+    AAnswer.Error = "unsupported address";
+    return false;
+  }
+  TMemoryStream body;
+  TSink sink{body, AMaxBytes};
+  auto handle = NewHandle(StringToUTF8(AUrl), sink);
+  CURL* h = handle.get();
+  const bool set = h && curl_easy_setopt(h, CURLOPT_FAILONERROR, 0L) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ATimeoutMs) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ATimeoutMs) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &KeepReason) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_HEADERDATA, &AAnswer.Reason) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &StopRequested) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &AStop) == CURLE_OK &&
+                   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  if (!set) {
+    AAnswer.Error = "the transfer could not be set up";
+    return false;
+  }
+  const CURLcode result = curl_easy_perform(h);
+  if (result != CURLE_OK) {
+    AAnswer.Error = sink.Overflow || result == CURLE_FILESIZE_EXCEEDED
+                        ? "the answer exceeds " + std::to_string(AMaxBytes) + " bytes"
+                        : curl_easy_strerror(result);
+    return false;
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &AAnswer.StatusCode);
+  AAnswer.Body = std::move(body.Data());
+  return true;
 }
 
 bool THttpTransport::Post(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody,

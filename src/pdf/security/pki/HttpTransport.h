@@ -5,7 +5,9 @@
 // addresses. Answers are capped in size, and every transfer is bounded in time. Proxy settings are
 // libcurl's own from the environment. A time stamp with client authentication goes only to https
 // addresses, the client's certificate and key presented in the TLS handshake.
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/KV_Strings.h"
@@ -15,6 +17,14 @@ namespace vl {
 class TPkiHandler;
 class TStream;
 class TX509Certificate;
+
+// The final answer of a GET: its status code, the reason phrase of its status line and its body.
+struct THttpAnswer {
+  long StatusCode = 0;
+  std::string Reason;
+  std::string Body;
+  std::string Error;  // why no complete answer came; empty when one did
+};
 
 class THttpTransport {
  public:
@@ -40,6 +50,10 @@ class THttpTransport {
   // True when a 2xx answer of at most AMaxBytes went into the reply; on false the reply may hold
   // part of an answer.
   static bool Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes);
+  // A GET whose answer of any status lands in AAnswer; false with AAnswer.Error when none came whole
+  // within ATimeoutMs, within AMaxBytes, or before AStop became true.
+  static bool GetAnswer(const UnicodeString& AUrl, THttpAnswer& AAnswer, int64_t AMaxBytes, long ATimeoutMs,
+                        const std::atomic<bool>& AStop);
   static bool Post(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody, TStream& AReply,
                    int64_t AMaxBytes);
   // Post to an https address in a TLS session where the client shows the certificate and proves its key.
