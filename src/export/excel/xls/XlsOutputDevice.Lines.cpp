@@ -1,0 +1,99 @@
+// What a cell grid can show of a page's vector graphics: straight horizontal and vertical lines, and
+// filled rectangles as backgrounds.
+#include "XlsOutputDevice.h"
+
+#include <algorithm>
+
+#include "export/excel/Adapter.Spreadsheet.DudiDur.h"
+#include "platform/PdfGraphic.h"
+
+namespace vl::excel {
+
+namespace {
+
+bool IsLineOrRect(TVisualForm AForm) {
+  return AForm == TVisualForm::vfHorzLine || AForm == TVisualForm::vfVertLine || AForm == TVisualForm::vfRect;
+}
+
+TPdfRect FirstSubpathBox(const TPdfPath& APath) {
+  const TPdfShapes& shapes = APath.GetShapes();
+  if (shapes.empty()) return {};
+  TPdfRect box{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  auto extend = [&box](const TPdfPoint& APoint) {
+    box.Left = std::min(box.Left, APoint.X);
+    box.Top = std::min(box.Top, APoint.Y);
+    box.Right = std::max(box.Right, APoint.X);
+    box.Bottom = std::max(box.Bottom, APoint.Y);
+  };
+  for (const TPdfShape& shape : shapes) {
+    if (shape.LineType == TPdfLineType::ltBezier) {
+      TPdfBezierPoints points;
+      BezierToPoints(shape, points);
+      for (const TPdfBezierPoint& point : points) extend(point.Point);
+    } else {
+      extend(shape.StartPoint);
+      extend(shape.EndPoint);
+    }
+  }
+  return box;
+}
+
+}  // namespace
+
+void TXlsOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, int32_t ADepth) {
+  if (ADepth > MaxRegionDepth) return;
+  for (TCustomGraphic* item : ARegion.FList) {
+    if (item->FGraphicType == TGraphicType::gtPath)
+      WritePath(static_cast<TPdfPath&>(*item));
+    else if (item->FGraphicType == TGraphicType::gtRegion && !IsSoftmaskRegion(item))
+      WriteElements(static_cast<TCustomGraphicRegion&>(*item), ADepth + 1);
+  }
+}
+
+void TXlsOutputDevice::WritePath(TPdfPath& APath) {
+  const TGeometricForm form = APath.GetGeometricForm();
+  if (form != TGeometricForm::gfHorzLine && form != TGeometricForm::gfVertLine && form != TGeometricForm::gfRect) return;
+  if (APath.FPathType == TPathType::ptFill || APath.FPathType == TPathType::ptFillStroke) WriteFill(APath);
+  if (APath.FPathType == TPathType::ptStroke || APath.FPathType == TPathType::ptFillStroke) WriteStroke(APath);
+}
+
+void TXlsOutputDevice::WriteStroke(TPdfPath& APath) {
+  const TVisualForm form = APath.GetVisualForm();
+  if (!IsLineOrRect(form)) return;
+  const TPdfRect r = FirstSubpathBox(APath);
+  auto add = [this, &APath](TVisualForm AForm, const TPdfRect& ASegment) {
+    FLineInfos.push_back({AForm, APath.FOutline.LineWidth, APath.FOutline.Color.RGB, ASegment, APath.GetZOrder()});
+  };
+  if (form == TVisualForm::vfRect) {
+    add(TVisualForm::vfHorzLine, {r.Left, r.Top, r.Right, r.Top});
+    add(TVisualForm::vfHorzLine, {r.Left, r.Bottom, r.Right, r.Bottom});
+    add(TVisualForm::vfVertLine, {r.Left, r.Top, r.Left, r.Bottom});
+    add(TVisualForm::vfVertLine, {r.Right, r.Top, r.Right, r.Bottom});
+  } else if (form == TVisualForm::vfHorzLine) {
+    add(TVisualForm::vfHorzLine, {r.Left, r.Top, r.Right, r.Top});
+  } else {
+    add(TVisualForm::vfVertLine, {r.Left, r.Top, r.Left, r.Bottom});
+  }
+}
+
+void TXlsOutputDevice::WriteFill(TPdfPath& APath) {
+  const TVisualForm form = APath.GetVisualForm();
+  if (!IsLineOrRect(form)) return;
+  TPdfRect r = APath.GetDimRect();
+  const TColor color = APath.FFill.FColor.RGB;
+  if (form == TVisualForm::vfRect) {
+    FBackgrounds.push_back({r, color, APath.GetZOrder()});
+  } else if (form == TVisualForm::vfHorzLine) {
+    const double height = r.Bottom - r.Top;
+    r.Top += height / 2;
+    r.Bottom = r.Top;
+    FLineInfos.push_back({TVisualForm::vfHorzLine, height, color, r, APath.GetZOrder()});
+  } else {
+    const double width = r.Right - r.Left;
+    r.Left += width / 2;
+    r.Right = r.Left;
+    FLineInfos.push_back({TVisualForm::vfVertLine, width, color, r, APath.GetZOrder()});
+  }
+}
+
+}  // namespace vl::excel

@@ -1,0 +1,235 @@
+#pragma once
+// The cell-grid spreadsheet exporter: every page is rebuilt as a cell grid of its own, in edit mode from
+// the texts' positions alone, in cell mode from a point matrix of texts, rules and backgrounds, or in
+// multi-page mode with one column layout learnt in a first pass and every page's rows on one sheet.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "XlsWriter.h"
+#include "export/pipeline/CustomOutputDevice.h"
+#include "graphic/Graphic.Path.h"
+
+namespace vl {
+class TPdfText;
+class TPdfTextList;
+}  // namespace vl
+
+namespace vl::excel {
+
+enum class TXlsMode : uint8_t { xmBestEdit, xmCell, xmMultiPage };
+
+struct TXlsLineInfo {
+  TVisualForm LineForm = TVisualForm::vfHorzLine;
+  double LineWidth = 0;
+  TColor Color = 0;
+  TPdfRect SourceRect;
+  int32_t ZOrder = 0;
+};
+
+struct TXlsBackground {
+  TPdfRect SourceRect;
+  TColor Color = 0;
+  int32_t ZOrder = 0;
+};
+
+struct TXlsEditTextInfo {
+  TPdfText* PdfText = nullptr;
+  TXlsHorzAlign HorzAlign = TXlsHorzAlign::xhaNone;
+  TXlsVertAlign VertAlign = TXlsVertAlign::xvaNone;
+  TRect TextRect;
+};
+
+struct TXlsEditRowInfo {
+  double TopPosSource = 0, BottomPosSource = 0;
+  TXlsVertAlign Align = TXlsVertAlign::xvaNone;
+  int32_t CharCount = 0;
+};
+
+struct TXlsEditColInfo {
+  double LeftPosSource = 0, RightPosSource = 0;
+  TXlsHorzAlign Align = TXlsHorzAlign::xhaNone;  // none marks a consumed candidate
+  int32_t Count = 0;
+};
+
+struct TXlsEditOccupyInfo {
+  double LeftPosSource = 0, RightPosSource = 0;
+  UnicodeString Text;
+};
+
+// Matrix values: empty, a line point, an image point, a background (bit 31 with the colour) or a text.
+inline constexpr uint32_t XlsMatrixEmpty = 0x7FFFFFFF;
+inline constexpr uint32_t XlsMatrixLine = 0x7FFFFFFE;
+inline constexpr uint32_t XlsMatrixImage = 0x7FFFFFFD;
+inline constexpr uint32_t XlsMatrixBackground = 0x80000000;
+
+// One block addressed as [x × Height + y].
+struct TXlsCellMatrix {
+  std::vector<uint32_t> Matrix;
+  int32_t Width = 0, Height = 0;
+  uint32_t& At(int32_t x, int32_t y) {
+    return Matrix[static_cast<size_t>(x) * static_cast<size_t>(Height) + static_cast<size_t>(y)];
+  }
+  uint32_t At(int32_t x, int32_t y) const {
+    return Matrix[static_cast<size_t>(x) * static_cast<size_t>(Height) + static_cast<size_t>(y)];
+  }
+};
+
+inline bool CellIsText(uint32_t AValue) { return AValue < 0x7FFFFFFC; }
+inline bool CellIsBackground(uint32_t AValue) { return (AValue & 0x80000000u) != 0; }
+inline bool CellIsLine(uint32_t AValue) { return AValue == XlsMatrixLine; }
+
+struct TXlsCellColumnDef {
+  int32_t SourceLeft = 0, SourceRight = 0;
+  int32_t DestLeft = 0, DestRight = 0;
+  TXlsHorzAlign HorzAlign = TXlsHorzAlign::xhaNone;
+  bool IsBorderedLeft = false, IsBorderedRight = false;
+};
+
+struct TXlsCellSectionDef {
+  int32_t SourceTop = 0, SourceBottom = 0;
+  int32_t DestTop = 0, DestBottom = 0;
+  std::vector<TXlsCellColumnDef> ColumnDefs;
+  int32_t ColCount() const { return static_cast<int32_t>(ColumnDefs.size()); }
+};
+
+enum class TXlsCellColType : uint8_t { cctLine, cctImageBorder, cctTextColLeft, cctTextColCenter, cctTextColRight };
+enum class TXlsCellRowType : uint8_t { crtLine, crtImageBorder, crtTextRow };
+
+struct TXlsCellColInfo {
+  int32_t SourceLeft = 0, SourceRight = 0, Width = 0;
+  TXlsCellColType ColType = TXlsCellColType::cctLine;
+};
+
+struct TXlsCellRowInfo {
+  int32_t SourceTop = 0, SourceBottom = 0, Height = 0;
+  TXlsCellRowType RowType = TXlsCellRowType::crtLine;
+};
+
+struct TXlsCellInfo {
+  TRect CellRectSource;
+  TRect CellRectDest;
+  TXlsVertAlign VertAlign = TXlsVertAlign::xvaNone;
+  TXlsHorzAlign HorzAlign = TXlsHorzAlign::xhaNone;
+  UnicodeString Text;
+  double TextRotation = 0;
+  double FontSize = 0;
+  UnicodeString FontName;
+  TFontStyles FontStyles;
+  TColor FontColor = 0;
+  TColor BackgroundColor = 0xFFFFFF;
+  xlswriter::TXlsBorders Borders;
+};
+
+// A page whose edit grid holds more texts is written over its first ones: the grid's steps compare
+// every text with every other.
+inline constexpr int32_t EditMaxTexts = 20000;
+
+class TXlsOutputDevice : public TCustomOutputDevice {
+ public:
+  TXlsOutputDevice();
+  ~TXlsOutputDevice() override;
+
+  UnicodeString GetOutputFileExtension() override;
+  bool SavePerPage() override { return FExcelOutputFormat == TExcelOutputFormat::ffCSV; }
+  void DoUpdateRenderOptions() override;
+  void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) override;
+  void DoBeginDocument() override;
+  void DoBeginPage(int32_t APageNo) override;
+  void DoEndPage(int32_t APageNo) override;
+  void DoBeginPass(TRenderPass APassNo) override;
+  void DoEndPass(TRenderPass APassNo) override;
+  void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
+  void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+
+  // Published properties.
+  bool GetGrayScale() const { return FGrayScale; }
+  void SetGrayScale(bool Value) { FGrayScale = Value; }
+  bool GetExportImages() const { return FExportImages; }
+  void SetExportImages(bool Value) { FExportImages = Value; }
+  bool GetNative() const { return FNative; }
+  void SetNative(bool Value) { FNative = Value; }
+  TExcelOutputFormat GetExcelOutputFormat() const { return FExcelOutputFormat; }
+  void SetExcelOutputFormat(TExcelOutputFormat Value) { FExcelOutputFormat = Value; }
+  bool GetFormatCells() const { return FFormatCells; }
+  void SetFormatCells(bool Value) { FFormatCells = Value; }
+  int32_t GetPrecision() const;
+  void SetPrecision(int32_t Value);
+  bool GetMultiPage() const { return FMode == TXlsMode::xmMultiPage; }
+  void SetMultiPage(bool Value);
+
+  TXlsMode GetMode() const { return FMode; }
+  double GetPrecisionValue() const { return FPrecision; }
+  xlswriter::TCustomExcelAdapter* GetExcelAdapter() const { return FExcel.get(); }
+  // A writer of the caller's instead of the workbook's.
+  void SetExcelAdapter(std::unique_ptr<xlswriter::TCustomExcelAdapter> AAdapter) { FExcel = std::move(AAdapter); }
+
+  // One page's grid written from the given texts, with the lines and backgrounds collected.
+  void WritePageGrid(TPdfTextList& ATexts);
+
+  // Line and background collection.
+  void WriteElements(TCustomGraphicRegion& ARegion, int32_t ADepth = 0);
+  void WritePath(TPdfPath& APath);
+  void WriteStroke(TPdfPath& APath);
+  void WriteFill(TPdfPath& APath);
+
+  std::vector<TXlsLineInfo> FLineInfos;
+  std::vector<TXlsBackground> FBackgrounds;
+  std::vector<TXlsEditTextInfo> FEditTextInfos;
+  std::vector<TXlsEditColInfo> FEditColInfos;
+  std::vector<TXlsEditRowInfo> FEditRowInfos;
+  std::vector<std::vector<TXlsEditOccupyInfo>> FEditOccupyInfosArray;  // [column][row]
+  TXlsCellMatrix FCellMatrix;
+  std::vector<TPdfText*> FCellTextInfos;
+  std::vector<TXlsCellInfo> FCellInfos;
+  std::vector<TXlsCellColInfo> FCellColInfos;
+  std::vector<TXlsCellRowInfo> FCellRowInfos;
+  std::vector<TXlsCellSectionDef> FCellSectionDefs;
+  std::vector<int32_t> FCellMainSections;
+  std::vector<TXlsCellColumnDef> FMultiMainSectionDef;
+  int32_t FMultiOffsetRow = 0;
+
+  // Edit mode.
+  void EditTakeOverTexts(TPdfTextList& ATexts);
+  void EditSearchRows();
+  void EditSortRows();
+  void EditReduceRows();
+  void EditSummerizeRows();
+  void EditSearchHorzAligns();
+  void EditSearchColumns();
+  void EditSummerizeColumns();
+  void EditSortColumns();
+  void EditOccupyCells();
+  void EditBlurCells();
+  void EditSetColumnWidths();
+  void EditSetRowHeights();
+  void EditGetDocumentSeparators();
+  bool EditSetTexts();
+  int32_t EditSearchCol(int32_t AKind, double APosition) const;
+  int32_t EditSearchRow(int32_t AKind, double APosition) const;
+
+ private:
+  void WriteEditPage(TPdfTextList& ATexts);
+  void WriteCellPage(TPdfTextList& ATexts);
+  void WriteMultiPage(TPdfTextList& ATexts);
+  void BeginMultiSecondPass();
+  void ResetPageObjects(bool ASections);
+  // One round of column grouping and overlap resolution over the candidates.
+  std::vector<TXlsEditColInfo> EditColumnRound(std::vector<TXlsEditColInfo> ACandidates) const;
+  void EditWidenRight(TXlsEditTextInfo& AInfo);
+  void EditWidenLeft(TXlsEditTextInfo& AInfo);
+
+  std::unique_ptr<xlswriter::TCustomExcelAdapter> FExcel;
+  TXlsMode FMode = TXlsMode::xmBestEdit;
+  double FPrecision = 5.0;
+  bool FGrayScale = false;
+  bool FExportImages = false;
+  bool FNative = false;
+  TExcelOutputFormat FExcelOutputFormat = TExcelOutputFormat::ffXLS97;
+  bool FFormatCells = true;
+};
+
+// Makes the cell-grid device the one of output format 2.
+void RegisterXlsOutputDevice();
+
+}  // namespace vl::excel
