@@ -121,6 +121,32 @@ struct TXlsCellInfo {
   xlswriter::TXlsBorders Borders;
 };
 
+// One grid cell of the cell-mode work array.
+struct TText {
+  int32_t Index = 0;         // in FCellTextInfos
+  int32_t OverlapUnits = 0;  // rows in common with the grid row
+};
+
+struct TCell {
+  xlswriter::TXlsBorders Borders = xlswriter::XlsBordersEmpty();
+  std::vector<TText> Texts;
+  bool Processed = false;
+  TColor BackgroundColor = 0xFFFFFF;
+};
+
+// The cell-mode work array, one vector of (columns + 1) × (rows + 1): a position may map to one past the
+// last column or row.
+struct TCellGrid {
+  std::vector<TCell> Cells;
+  int32_t Columns = 0, Rows = 0;  // with the extra one
+  TCell& At(int32_t ACol, int32_t ARow) {
+    return Cells[static_cast<size_t>(ACol) * static_cast<size_t>(Rows) + static_cast<size_t>(ARow)];
+  }
+};
+
+// To the nearest integer, halves to even, within AMin..AMax.
+int32_t RoundClamped(double AValue, int32_t AMin, int32_t AMax);
+
 // A page whose edit grid holds more texts is written over its first ones: the grid's steps compare
 // every text with every other.
 inline constexpr int32_t EditMaxTexts = 20000;
@@ -208,6 +234,47 @@ class TXlsOutputDevice : public TCustomOutputDevice {
   int32_t EditSearchCol(int32_t AKind, double APosition) const;
   int32_t EditSearchRow(int32_t AKind, double APosition) const;
 
+  // Cell mode: the point matrix.
+  void CellTakeOverTexts(TPdfTextList& ATexts);
+  bool CellGetMatrixDimensions();
+  void CellFillMatrix(bool AByHeights, bool ABlur);
+  void CellSkeleton();
+  void CellSmoothEdges();
+  void CellTextBlur(bool AByHeights);
+  void CellSearchUnderlinedText();
+  void CellSearchTextLines();
+  // Sections and alignments.
+  void CellGetSections();
+  bool CellGetNextSection(int32_t AStart, int32_t& ATop, int32_t& ABottom) const;
+  std::vector<TXlsCellColumnDef> CellColumnDefs(int32_t ATop, int32_t ABottom) const;
+  bool CellCanMergeSections(const TXlsCellSectionDef& A, const TXlsCellSectionDef& B) const;
+  std::vector<int32_t> CellGetMainSections() const;
+  void CellSetMainSectionAligns();
+  TXlsHorzAlign CellGetHorzAlign(const TRect& ARect, bool AByMainSections, int32_t ALeftCol, int32_t ARightCol) const;
+  TXlsVertAlign CellGetVertAlign(const TRect& ARect) const;
+  // Grid columns and rows.
+  void CellSearchCells();
+  void MultiPassOneSearchColumns();
+  void MultiCopyColumnsToCell();
+  void CellSearchLines();
+  void CellCalcColumns();
+  void CellSearchTextRows();
+  void CellCalcRows();
+  int32_t CellGetDestLeftCol(int32_t X, int32_t X2) const;
+  int32_t CellGetDestRightCol(int32_t X) const;
+  int32_t CellGetDestTopRow(int32_t Y, bool ANearest = false) const;
+  int32_t CellGetDestBottomRow(int32_t Y, bool ANearest = false) const;
+  void CellGetDestSections();
+  int32_t CellGetSectionByPosition(int32_t X, int32_t Y, int32_t& AColumn) const;
+  // Cell contents and output.
+  void CellGetDestCells();
+  void CellReduceRows();
+  void CellSetColWidths();
+  void CellSetRowHeights(int32_t AFirst, int32_t ALast, int32_t AOffset);
+  void CellGetDocumentSeparators();
+  bool CellSetTexts(int32_t AFirst, int32_t ALast, int32_t AOffset);
+  bool MultiGetTopBottomRow(int32_t& AFirst, int32_t& ALast) const;
+
  private:
   void WriteEditPage(TPdfTextList& ATexts);
   void WriteCellPage(TPdfTextList& ATexts);
@@ -218,6 +285,28 @@ class TXlsOutputDevice : public TCustomOutputDevice {
   std::vector<TXlsEditColInfo> EditColumnRound(std::vector<TXlsEditColInfo> ACandidates) const;
   void EditWidenRight(TXlsEditTextInfo& AInfo);
   void EditWidenLeft(TXlsEditTextInfo& AInfo);
+  bool MatrixTooLarge(int64_t AWidth, int64_t AHeight);
+  void PaintRect(const TPdfRect& ARect, uint32_t AValue, bool AOnlyBackgrounds);
+  void PaintText(int32_t AIndex, bool AByHeights);
+  void EmptyText(int32_t AIndex);
+  void DilateTexts();
+  void BlurTextsRight(bool AByHeights);
+  void AddTextLine(const std::vector<int32_t>& ARun);
+  bool RowHasText(int32_t Y) const;
+  bool RowIsLine(int32_t Y) const;
+  int32_t NextRow(int32_t AStart, int32_t AClass) const;
+  bool LineOverBand(int32_t X, int32_t ATop, int32_t ABottom) const;
+  bool ExistsVertLinesInSection(const TXlsCellSectionDef& ASection) const;
+  void CellCalculateCells(TCellGrid& AGrid);
+  void CellFillCellInfos(TCellGrid& AGrid);
+  void CellLinePoint(TCellGrid& AGrid, int32_t X, int32_t Y);
+  void CellBackgroundPoint(TCellGrid& AGrid, int32_t X, int32_t Y);
+  void CellTextPoint(TCellGrid& AGrid, int32_t X, int32_t Y);
+  TRect CellSectionRect(int32_t I, int32_t J, TXlsHorzAlign& AAlign, bool& ABordered) const;
+  void CombineCellRectTexts(TCellGrid& AGrid, TXlsCellInfo& AInfo, std::vector<bool>& AUsed) const;
+  TRect CellMatrixRect(const TRect& ARange) const;
+  int32_t MainColumnCount() const;
+  std::vector<bool> FMatrixRowText, FMatrixRowLine;  // the row classes of the painted matrix
 
   std::unique_ptr<xlswriter::TCustomExcelAdapter> FExcel;
   TXlsMode FMode = TXlsMode::xmBestEdit;
