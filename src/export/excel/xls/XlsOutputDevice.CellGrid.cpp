@@ -177,7 +177,8 @@ void TXlsOutputDevice::CellCalcColumns() {
           if (middle) nextT1 = m;
         }
       } else {
-        AddColumn(columns, T1, L, TXlsCellColType::cctTextColLeft);
+        // Up to just before the rule.
+        AddColumn(columns, T1, L - 1, TXlsCellColType::cctTextColLeft);
       }
       ++j;
       T1 = nextT1;

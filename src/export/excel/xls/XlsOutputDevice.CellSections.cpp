@@ -113,16 +113,17 @@ bool TXlsOutputDevice::CellGetNextSection(int32_t AStart, int32_t& ATop, int32_t
 std::vector<TXlsCellColumnDef> TXlsOutputDevice::CellColumnDefs(int32_t ATop, int32_t ABottom) const {
   const TXlsCellMatrix& m = FCellMatrix;
   std::vector<TXlsCellColumnDef> columns;
-  bool open = false;
-  auto openAt = [&columns, &open](int32_t X, bool ABordered) {
+  bool closed = true;  // the last opened column has a right edge
+  auto openAt = [&columns, &closed](int32_t X, bool ABordered) {
     columns.push_back({X, X, 0, 0, TXlsHorzAlign::xhaNone, ABordered, false});
-    open = true;
+    closed = false;
   };
-  auto closeAt = [&columns, &open](int32_t X, bool ABordered) {
-    if (!open) return;
+  // A later close moves the right edge of the last opened column again: a rule after the text.
+  auto closeAt = [&columns, &closed](int32_t X, bool ABordered) {
+    if (columns.empty()) return;
     columns.back().SourceRight = X;
     columns.back().IsBorderedRight = ABordered;
-    open = false;
+    closed = true;
   };
   int32_t before = 0, previous = 0;
   for (int32_t x = 0; x < m.Width; ++x) {
@@ -142,7 +143,7 @@ std::vector<TXlsCellColumnDef> TXlsOutputDevice::CellColumnDefs(int32_t ATop, in
     previous = type;
   }
   // A column opened at a line and never closed runs into nothing.
-  if (open) columns.pop_back();
+  if (!closed) columns.pop_back();
   return columns;
 }
 

@@ -289,24 +289,31 @@ void TXlsOutputDevice::EditSummerizeRows() {
 
 void TXlsOutputDevice::EditSearchHorzAligns() {
   const size_t n = FEditTextInfos.size();
-  std::vector<double> lefts(n), rights(n);
+  // Per measure the texts' values sorted: each text is compared only with those within the precision.
+  std::vector<std::pair<double, size_t>> sorted[3];
+  std::vector<double> measures[3];
+  for (int k = 0; k < 3; ++k) measures[k].resize(n);
   for (size_t i = 0; i < n; ++i) {
-    lefts[i] = FEditTextInfos[i].PdfText->FBounds.Left;
-    rights[i] = lefts[i] + FEditTextInfos[i].PdfText->FRealWidth;
+    const double left = FEditTextInfos[i].PdfText->FBounds.Left, width = FEditTextInfos[i].PdfText->FRealWidth;
+    measures[0][i] = left;
+    measures[1][i] = left + width / 2;
+    measures[2][i] = left + width;
+  }
+  for (int k = 0; k < 3; ++k) {
+    for (size_t i = 0; i < n; ++i) sorted[k].push_back({measures[k][i], i});
+    std::sort(sorted[k].begin(), sorted[k].end());
   }
   for (size_t t = 0; t < n; ++t) {
-    const double measures[3] = {lefts[t], (lefts[t] + rights[t]) / 2, rights[t]};
     int32_t hits[3] = {0, 0, 0};
     double sums[3] = {0, 0, 0};
-    for (size_t u = 0; u < n; ++u) {
-      if (u == t) continue;
-      const double others[3] = {lefts[u], (lefts[u] + rights[u]) / 2, rights[u]};
-      for (int k = 0; k < 3; ++k) {
-        const double d = std::abs(measures[k] - others[k]);
-        if (d < FPrecision) {
-          ++hits[k];
-          sums[k] += d;
-        }
+    for (int k = 0; k < 3; ++k) {
+      const double m = measures[k][t];
+      auto it = std::lower_bound(sorted[k].begin(), sorted[k].end(), std::make_pair(m - FPrecision, size_t{0}));
+      for (; it != sorted[k].end() && it->first <= m + FPrecision; ++it) {
+        const double d = std::abs(m - it->first);
+        if (it->second == t || d >= FPrecision) continue;
+        ++hits[k];
+        sums[k] += d;
       }
     }
     const int32_t total = hits[0] + hits[1] + hits[2];
