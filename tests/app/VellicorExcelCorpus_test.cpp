@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "export/excel/ExcelFormatOptions.h"
+#include "export/excel/ExcelWorkbookReader.h"
 #include "export/excel/ExcelOutputDevice.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
 
@@ -55,18 +56,6 @@ std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, con
     written.push_back(status == TDocumentStatus::dsConverted && fs::exists(book) ? book : fs::path());
   }
   return written;
-}
-
-// The files the readers open.
-std::set<std::string> WorkbooksOpened(const std::vector<fs::path>& AFiles) {
-  std::vector<std::string> args = {"timeout", "900", "/usr/bin/python3",
-                                   std::string(VELLICOR_SOURCE_DIR) + "/tests/export/excel/xlsx_read.py", "--open"};
-  for (const fs::path& file : AFiles) args.push_back(file.string());
-  std::istringstream lines(RunProgram(args).Output);
-  std::set<std::string> opened;
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("open\t", 0) == 0) opened.insert(line.substr(5));
-  return opened;
 }
 
 class ExcelCorpusShard : public ::testing::TestWithParam<int> {};

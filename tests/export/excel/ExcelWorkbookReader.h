@@ -3,6 +3,7 @@
 // spreadsheets with ruled or plain tables to make PDFs from.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct TSheetCell {
   int Row = 0, Col = 0;
   bool Number = false;
   std::string Value, Format;
+  std::string Borders;  // left, top, right, bottom: "1" where a line is drawn
 };
 
 struct TWorkbookRead {
@@ -64,8 +66,21 @@ inline TWorkbookRead ReadWorkbook(const std::filesystem::path& AFile) {
       book.Merges.push_back({std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
     if (f[0] == "cell" && f.size() == 7)
       book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6]});
+    if (f[0] == "border" && f.size() == 5 && !book.Cells.empty()) book.Cells.back().Borders = f[4];
   }
   return book;
+}
+
+// The files the readers open.
+inline std::set<std::string> WorkbooksOpened(const std::vector<std::filesystem::path>& AFiles) {
+  std::vector<std::string> args = {"timeout", "900", "/usr/bin/python3",
+                                   std::string(VELLICOR_SOURCE_DIR) + "/tests/export/excel/xlsx_read.py", "--open"};
+  for (const std::filesystem::path& file : AFiles) args.push_back(file.string());
+  std::istringstream lines(RunProgram(args).Output);
+  std::set<std::string> opened;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("open\t", 0) == 0) opened.insert(line.substr(5));
+  return opened;
 }
 
 inline std::string XmlEscaped(const std::string& AText) {

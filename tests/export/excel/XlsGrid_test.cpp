@@ -307,6 +307,7 @@ TEST_F(XlsGrid, LinesAndBackgroundsAreWhatAGridCanShow) {
   for (const auto& c : cases) {
     Device.FLineInfos.clear();
     Device.FBackgrounds.clear();
+    Device.FWrittenPaths.clear();
     auto item = path(c.Type, c.Shapes);
     Device.WritePath(*item);
     EXPECT_EQ(Device.FLineInfos.size(), c.Lines);

@@ -282,7 +282,8 @@ int32_t TXlsOutputDevice::CellGetDestTopRow(int32_t Y, bool ANearest) const {
   }
   const int32_t lastBottom = FCellRowInfos.back().SourceBottom;
   if (Y >= lastBottom && Y - lastBottom < distance) return n;
-  return best;
+  // Above the first row, as a rule that starts a point above the text rows: the first row.
+  return best < 0 ? 0 : best;
 }
 
 int32_t TXlsOutputDevice::CellGetDestBottomRow(int32_t Y, bool ANearest) const {

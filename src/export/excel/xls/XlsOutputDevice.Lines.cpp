@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "export/excel/Adapter.Spreadsheet.DudiDur.h"
+#include "graphic/Graphic.Objects.h"
+#include "analysis/Graphic.Page.h"
 #include "platform/PdfGraphic.h"
 
 namespace vl::excel {
@@ -42,6 +44,7 @@ TPdfRect FirstSubpathBox(const TPdfPath& APath) {
 
 void TXlsOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, int32_t ADepth) {
   if (ADepth > MaxRegionDepth) return;
+  if (ARegion.FRegionType == TRegionType::rtTable) WriteTablePaths(ARegion.GetDimRect());
   for (TCustomGraphic* item : ARegion.FList) {
     if (item->FGraphicType == TGraphicType::gtPath)
       WritePath(static_cast<TPdfPath&>(*item));
@@ -50,7 +53,17 @@ void TXlsOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, int32_t ADep
   }
 }
 
+// A recognised table keeps its rules as its borders, not as items: they are the page's paths over it.
+void TXlsOutputDevice::WriteTablePaths(const TPdfRect& ATable) {
+  TPdfPathList& paths = *FPage->GetGraphicObjects()->FPathList;
+  for (int32_t i = 0; i < paths.GetCount(); ++i) {
+    auto& path = static_cast<TPdfPath&>(*paths.GetList(i));
+    if (RectsOverlap(path.GetDimRect(), ATable, 2.0)) WritePath(path);
+  }
+}
+
 void TXlsOutputDevice::WritePath(TPdfPath& APath) {
+  if (!FWrittenPaths.insert(&APath).second) return;
   const TGeometricForm form = APath.GetGeometricForm();
   if (form != TGeometricForm::gfHorzLine && form != TGeometricForm::gfVertLine && form != TGeometricForm::gfRect) return;
   if (APath.FPathType == TPathType::ptFill || APath.FPathType == TPathType::ptFillStroke) WriteFill(APath);

@@ -137,6 +137,7 @@ void TXlsOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const Unicod
 void TXlsOutputDevice::DoWriteRegion(TCustomGraphicRegion& ARegion) { WriteElements(ARegion); }
 
 void TXlsOutputDevice::ResetPageObjects(bool ASections) {
+  FWrittenPaths.clear();
   FLineInfos.clear();
   FBackgrounds.clear();
   FEditTextInfos.clear();

@@ -4,6 +4,7 @@
 // multi-page mode with one column layout learnt in a first pass and every page's rows on one sheet.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "XlsWriter.h"
@@ -196,9 +197,11 @@ class TXlsOutputDevice : public TCustomOutputDevice {
   // Line and background collection.
   void WriteElements(TCustomGraphicRegion& ARegion, int32_t ADepth = 0);
   void WritePath(TPdfPath& APath);
+  void WriteTablePaths(const TPdfRect& ATable);
   void WriteStroke(TPdfPath& APath);
   void WriteFill(TPdfPath& APath);
 
+  std::set<const TPdfPath*> FWrittenPaths;  // of the page, each recorded once
   std::vector<TXlsLineInfo> FLineInfos;
   std::vector<TXlsBackground> FBackgrounds;
   std::vector<TXlsEditTextInfo> FEditTextInfos;
