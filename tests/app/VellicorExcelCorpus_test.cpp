@@ -13,7 +13,7 @@
 #include "export/excel/ExcelFormatOptions.h"
 #include "export/excel/ExcelWorkbookReader.h"
 #include "export/excel/ExcelOutputDevice.h"
-#include "export/pipeline/Vellicor.ExportProducer.h"
+#include "export/pipeline/CorpusJob.h"
 
 namespace vl::test {
 namespace {
@@ -38,24 +38,12 @@ std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, con
   excel::RegisterExcelOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofExcel);
-  producer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   excel::TExcelOptionControls controls;
   controls.ExportPage = AMode.ExportPage;
   producer.OnSetDeviceOptions = [&controls, &AMode](TObject*, TCustomOutputDevice& ADevice) {
     return excel::OptionsToDevice(controls, AMode.FileKind, static_cast<excel::TExcelOutputDevice&>(ADevice));
   };
-  producer.Execute();
-  AConverted = 0;
-  std::vector<fs::path> written;
-  for (size_t i = 0; i < AFiles.size(); ++i) {
-    const TDocumentStatus status = producer.GetDocumentStatus().at(i);
-    EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
-    AConverted += status == TDocumentStatus::dsConverted;
-    const fs::path book = AOut / (AFiles[i].stem().string() + AMode.Extension);
-    written.push_back(status == TDocumentStatus::dsConverted && fs::exists(book) ? book : fs::path());
-  }
-  return written;
+  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted);
 }
 
 class ExcelCorpusShard : public ::testing::TestWithParam<int> {};

@@ -12,7 +12,7 @@
 #include "export/excel/ExcelFormatOptions.h"
 #include "export/excel/ExcelWorkbookReader.h"
 #include "export/excel/xls/XlsOutputDevice.h"
-#include "export/pipeline/Vellicor.ExportProducer.h"
+#include "export/pipeline/CorpusJob.h"
 
 namespace vl::test {
 namespace {
@@ -39,8 +39,6 @@ std::vector<fs::path> RunCorpusGridJob(const std::vector<fs::path>& AFiles, cons
   excel::RegisterXlsOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofXLS);
-  producer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   producer.OnSetDeviceOptions = [&AMode](TObject*, TCustomOutputDevice& ADevice) {
     auto& device = static_cast<excel::TXlsOutputDevice&>(ADevice);
     excel::OptionsToDevice(excel::TExcelOptionControls(), TExcelOutputFormat::ffXLSX, ADevice);
@@ -49,17 +47,7 @@ std::vector<fs::path> RunCorpusGridJob(const std::vector<fs::path>& AFiles, cons
     device.SetMultiPage(AMode.MultiPage);
     return true;
   };
-  producer.Execute();
-  AConverted = 0;
-  std::vector<fs::path> written;
-  for (size_t i = 0; i < AFiles.size(); ++i) {
-    const TDocumentStatus status = producer.GetDocumentStatus().at(i);
-    EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
-    AConverted += status == TDocumentStatus::dsConverted;
-    const fs::path book = AOut / (AFiles[i].stem().string() + AMode.Extension);
-    written.push_back(status == TDocumentStatus::dsConverted && fs::exists(book) ? book : fs::path());
-  }
-  return written;
+  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted);
 }
 
 class XlsGridCorpusShard : public ::testing::TestWithParam<int> {};

@@ -101,13 +101,7 @@ class VellicorXlsGrid : public ProgramFixture {
     });
     return pdfs;
   }
-  fs::path Source(size_t AIndex, const std::string& AName) {
-    const fs::path pdf = Sources().at(AIndex);
-    if (pdf.empty()) return {};
-    const fs::path copy = Dir / AName;
-    fs::copy_file(pdf, copy, fs::copy_options::overwrite_existing);
-    return copy;
-  }
+  fs::path Source(size_t AIndex, const std::string& AName) { return CopyIn(Sources().at(AIndex), AName); }
   // The workbook of one conversion, under en_US.UTF-8.
   fs::path Convert(const fs::path& APdf, const TMode& AMode, const std::string& AKind) {
     const ScopedEnv locale("LC_ALL", "en_US.UTF-8");

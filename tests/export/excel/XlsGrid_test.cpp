@@ -187,6 +187,8 @@ TEST(XlsWriter, BordersFollowStyleAndWeight) {
 TEST_F(XlsWriterBook, AnEndedPageWithoutColumnsFitsOnlyItsRows) {
   Writer.SetRowHeight(2, 30);
   Writer.EndPage();
+  Writer.AddSheet(2, false);
+  Book().Set_ActiveSheet(1);
   EXPECT_EQ(Book().Get_ColCount(), 0);
   EXPECT_EQ(Book().Get_RowCount(), 3);
 }

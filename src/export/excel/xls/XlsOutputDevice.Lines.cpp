@@ -2,12 +2,9 @@
 // filled rectangles as backgrounds.
 #include "XlsOutputDevice.h"
 
-#include <algorithm>
-
+#include "analysis/Graphic.Page.h"
 #include "export/excel/Adapter.Spreadsheet.DudiDur.h"
 #include "graphic/Graphic.Objects.h"
-#include "analysis/Graphic.Page.h"
-#include "platform/PdfGraphic.h"
 
 namespace vl::excel {
 
@@ -15,29 +12,6 @@ namespace {
 
 bool IsLineOrRect(TVisualForm AForm) {
   return AForm == TVisualForm::vfHorzLine || AForm == TVisualForm::vfVertLine || AForm == TVisualForm::vfRect;
-}
-
-TPdfRect FirstSubpathBox(const TPdfPath& APath) {
-  const TPdfShapes& shapes = APath.GetShapes();
-  if (shapes.empty()) return {};
-  TPdfRect box{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
-  auto extend = [&box](const TPdfPoint& APoint) {
-    box.Left = std::min(box.Left, APoint.X);
-    box.Top = std::min(box.Top, APoint.Y);
-    box.Right = std::max(box.Right, APoint.X);
-    box.Bottom = std::max(box.Bottom, APoint.Y);
-  };
-  for (const TPdfShape& shape : shapes) {
-    if (shape.LineType == TPdfLineType::ltBezier) {
-      TPdfBezierPoints points;
-      BezierToPoints(shape, points);
-      for (const TPdfBezierPoint& point : points) extend(point.Point);
-    } else {
-      extend(shape.StartPoint);
-      extend(shape.EndPoint);
-    }
-  }
-  return box;
 }
 
 }  // namespace
@@ -73,7 +47,8 @@ void TXlsOutputDevice::WritePath(TPdfPath& APath) {
 void TXlsOutputDevice::WriteStroke(TPdfPath& APath) {
   const TVisualForm form = APath.GetVisualForm();
   if (!IsLineOrRect(form)) return;
-  const TPdfRect r = FirstSubpathBox(APath);
+  // The box of the first subpath's shapes, curves by their flattened points.
+  const TPdfRect r = GetShapesBounds(APath.GetShapes());
   auto add = [this, &APath](TVisualForm AForm, const TPdfRect& ASegment) {
     FLineInfos.push_back({AForm, APath.FOutline.LineWidth, APath.FOutline.Color.RGB, ASegment, APath.GetZOrder()});
   };

@@ -91,6 +91,7 @@ bool TNativeExcelAdapter::Connect() {
 }
 
 void TNativeExcelAdapter::Disconnect() {
+  FFitPending = false;
   std::unique_ptr<xls::TXlsFile> book = std::move(FExcel);
   book.reset();
 }
@@ -105,12 +106,14 @@ void TNativeExcelAdapter::AddBook(const UnicodeString& /*ABookName*/) {
 }
 
 void TNativeExcelAdapter::AddSheet(int32_t APageNumber, bool bIsFirstSheet) {
+  FitActiveSheet();
   if (!bIsFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());
   FExcel->Set_SheetName(u"Seite " + IntToStr(APageNumber));
 }
 
 void TNativeExcelAdapter::SaveAs(const UnicodeString& AFileName, const UnicodeString& AKindName) {
+  FitActiveSheet();
   FExcel->Set_ActiveSheet(1);
   FExcel->Save(AFileName, FileFormatOf(AKindName));
 }
@@ -198,11 +201,18 @@ void TNativeExcelAdapter::InsertPicture(const UnicodeString& AFileName, const TR
   FExcel->AddImage(AFileName, xls::TImageProperties(anchor, UnicodeString()));
 }
 
-void TNativeExcelAdapter::EndPage() {
+// A sheet's last fit is the one its file keeps: columns fitted over all its rows, then its rows with
+// those widths. Fitting once when the sheet is left gives that result without fitting the whole sheet
+// again after every page, which would cost a sheet of many pages time growing with their square.
+void TNativeExcelAdapter::EndPage() { FFitPending = true; }
+
+void TNativeExcelAdapter::FitActiveSheet() {
+  if (!FFitPending || !FExcel) return;
+  FFitPending = false;
   xls::TAutofitSettings settings;
   settings.Adjustment = 1.0;
   if (FExcel->Get_ColCount() > 0) FExcel->AutofitCol(1, FExcel->Get_ColCount(), false, settings);
-  FExcel->AutofitRowsOnWorkbook(true, settings);
+  if (FExcel->Get_RowCount() > 0) FExcel->AutofitRow(1, FExcel->Get_RowCount(), true, settings);
 }
 
 }  // namespace vl::excel::xlswriter

@@ -40,8 +40,10 @@ class TNativeExcelAdapter : public TCustomExcelAdapter {
 
  private:
   void AddCellsIfNone(int32_t AColumns, int32_t ARows);
+  void FitActiveSheet();
 
   std::unique_ptr<xls::TXlsFile> FExcel;
+  bool FFitPending = false;  // the active sheet has pages not fitted yet
 };
 
 xls::TWbFont XlsFontToWbFont(const TXLSFont& AFont);
