@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,10 +47,31 @@ const TNumberCase kNumbers[] = {{"1,234.50", true, "1234.5"}, {"1,234", true, "1
                                 {"12 34 56", false, "12 34 56"}, {"Nr. 5", false, "Nr. 5"}, {"x-7", false, "x-7"},
                                 {"Summe", false, "Summe"}};
 
-TSourceTable NumberTable() {
+// The same in German style.
+const TNumberCase kGermanNumbers[] = {{"1.234,50", true, "1234.5"}, {"1.234", true, "1234"},   {"-5", true, "-5"},
+                                      {"123", true, "123"},         {"12,75", true, "12.75"},  {"12,5 %", true, "0.125"},
+                                      {"EUR 12,50", true, "12.5"},  {"12.05.2014", false, "12.05.2014"},
+                                      {"ab12", false, "ab12"},       {"12 34 56", false, "12 34 56"}};
+
+template <size_t N>
+TSourceTable NumberTable(const TNumberCase (&ACases)[N]) {
   TSourceTable table = {{{"Wert"}}};
-  for (const TNumberCase& c : kNumbers) table.push_back({{c.Text}});
+  for (const TNumberCase& c : ACases) table.push_back({{c.Text}});
   return table;
+}
+
+// How many of the cases the workbook holds as the right kind with the right value.
+template <size_t N>
+int NumbersFound(const TWorkbookRead& ABook, const TNumberCase (&ACases)[N]) {
+  int found = 0;
+  for (const TNumberCase& c : ACases) {
+    const bool same = std::any_of(ABook.Cells.begin(), ABook.Cells.end(), [&c](const TSheetCell& cell) {
+      return cell.Number == c.Number && cell.Value == c.Value;
+    });
+    found += same;
+    EXPECT_TRUE(same) << c.Text;
+  }
+  return found;
 }
 
 std::string Collapsed(const std::string& AText) {
@@ -97,14 +119,16 @@ class VellicorXlsGrid : public ProgramFixture {
         {FodsDocument("Lager", {Inventory("A")}, true), "fods", "pdf"},
         {FodsDocument("Lager ohne Linien", {Inventory("B")}, false), "fods", "pdf"},
         {FodsDocument("Drei Lager", {Inventory("I"), Inventory("II"), Inventory("III")}, true), "fods", "pdf"},
-        {FodsDocument("Zahlen", {NumberTable()}, true), "fods", "pdf"},
+        {FodsDocument("Zahlen", {NumberTable(kNumbers)}, true), "fods", "pdf"},
+        {FodsDocument("Deutsche Zahlen", {NumberTable(kGermanNumbers)}, true), "fods", "pdf"},
     });
     return pdfs;
   }
   fs::path Source(size_t AIndex, const std::string& AName) { return CopyIn(Sources().at(AIndex), AName); }
-  // The workbook of one conversion, under en_US.UTF-8.
-  fs::path Convert(const fs::path& APdf, const TMode& AMode, const std::string& AKind) {
-    const ScopedEnv locale("LC_ALL", "en_US.UTF-8");
+  // The workbook of one conversion, under the locale (en_US.UTF-8 unless given).
+  fs::path Convert(const fs::path& APdf, const TMode& AMode, const std::string& AKind,
+                   const char* ALocale = "en_US.UTF-8") {
+    const ScopedEnv locale("LC_ALL", ALocale);
     const fs::path out = Out / (std::string(AMode.Name) + "_" + AKind);
     std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--format", "xls-grid", "--overwrite", "yes",
                                      "--excel-output-format", AKind, "-o", out.string()};
@@ -256,13 +280,24 @@ TEST_F(VellicorXlsGrid, GroundTruthCellsWordsOrderNumbersAndEveryFileOpens) {
   written.push_back(numbers);
   const TWorkbookRead book = ReadWorkbook(numbers);
   ASSERT_TRUE(book.Opened) << book.Errors;
-  int numberAgree = 0;
-  for (const TNumberCase& c : kNumbers) {
-    const bool found = std::any_of(book.Cells.begin(), book.Cells.end(), [&c](const TSheetCell& cell) {
-      return cell.Number == c.Number && cell.Value == c.Value;
-    });
-    numberAgree += found;
-    EXPECT_TRUE(found) << c.Text;
+  const int numberAgree = NumbersFound(book, kNumbers);
+  // German numbers in cell mode under de_DE.UTF-8.
+  const fs::path german = Source(4, "german.pdf");
+  const std::string locales = GermanLocaleFolder();
+  if (!german.empty() && !locales.empty()) {
+    // The C library's newlocale keeps the folder list it builds from LOCPATH: not the program's leak.
+    const fs::path suppressions = Dir / "lsan.supp";
+    std::ofstream(suppressions) << "leak:argz_add_sep\n";
+    const char* options = std::getenv("LSAN_OPTIONS");
+    const std::string leaks = (options && *options ? std::string(options) + ":" : "") + "suppressions=" + suppressions.string();
+    const ScopedEnv leak("LSAN_OPTIONS", leaks.c_str());
+    const ScopedEnv path("LOCPATH", locales.c_str());
+    written.push_back(Convert(german, kModes[1], "xlsx", "de_DE.UTF-8"));
+    const TWorkbookRead germanBook = ReadWorkbook(written.back());
+    ASSERT_TRUE(germanBook.Opened) << germanBook.Errors;
+    const int germanAgree = NumbersFound(germanBook, kGermanNumbers);
+    std::printf("german numbers: %d of %zu agree\n", germanAgree, std::size(kGermanNumbers));
+    EXPECT_EQ(germanAgree, static_cast<int>(std::size(kGermanNumbers)));
   }
   std::printf("grid cells: %d of %d agree\n", gridAgree, gridTotal);
   std::printf("words: %d of %d found\n", recallHit, recallTotal);
