@@ -65,7 +65,7 @@ inline TWorkbookRead ReadWorkbook(const std::filesystem::path& AFile) {
     if (f[0] == "merge" && f.size() == 6)
       book.Merges.push_back({std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
     if (f[0] == "cell" && f.size() == 7)
-      book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6]});
+      book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6], ""});
     if (f[0] == "border" && f.size() == 5 && !book.Cells.empty()) book.Cells.back().Borders = f[4];
   }
   return book;

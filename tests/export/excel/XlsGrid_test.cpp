@@ -388,7 +388,7 @@ TEST_F(XlsGrid, EditModeWordsJoinWithABlankOnlyFromTheGap) {
     TXlsOutputDevice device;
     TPdfText* first = Maker.Word(u"ab", 100, 20, 100, 1);
     TPdfText* second = Maker.Word(u"cd", 120 + gap, 20, 100, 2);
-    device.FEditTextInfos = {{first, TXlsHorzAlign::xhaLeft}, {second, TXlsHorzAlign::xhaLeft}};
+    device.FEditTextInfos = {{first, TXlsHorzAlign::xhaLeft, TXlsVertAlign::xvaNone, {}}, {second, TXlsHorzAlign::xhaLeft, TXlsVertAlign::xvaNone, {}}};
     device.FEditColInfos = {{100, 200, TXlsHorzAlign::xhaLeft, 2}};
     device.FEditRowInfos = {{first->FBounds.Top, first->FBounds.Top + 10, TXlsVertAlign::xvaNone, 4}};
     device.EditOccupyCells();
@@ -398,7 +398,7 @@ TEST_F(XlsGrid, EditModeWordsJoinWithABlankOnlyFromTheGap) {
 
 TEST_F(XlsGrid, EditModeRightAlignedNumberWidensLeftAndTheLastColumnIsWide) {
   TPdfText* number = Add(u"1.234.567,89", 160, 140, 100);
-  Device.FEditTextInfos = {{number, TXlsHorzAlign::xhaRight}};
+  Device.FEditTextInfos = {{number, TXlsHorzAlign::xhaRight, TXlsVertAlign::xvaNone, {}}};
   Device.FEditColInfos = {{50, 100, TXlsHorzAlign::xhaLeft, 3},
                           {150, 200, TXlsHorzAlign::xhaLeft, 3},
                           {250, 300, TXlsHorzAlign::xhaRight, 3}};

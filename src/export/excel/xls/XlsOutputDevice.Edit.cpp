@@ -224,7 +224,8 @@ void TXlsOutputDevice::EditTakeOverTexts(TPdfTextList& ATexts) {
     AddDeviceMessage(TranslateFormat(u"Seite %d hat mehr als %d Texte; nur die ersten %d werden übernommen.",
                                      {FPage->GetOutputPageNmb(), EditMaxTexts, EditMaxTexts}));
   FEditTextInfos.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) FEditTextInfos.push_back({ATexts.GetText(i)});
+  for (int32_t i = 0; i < count; ++i)
+    FEditTextInfos.push_back({ATexts.GetText(i), TXlsHorzAlign::xhaNone, TXlsVertAlign::xvaNone, {}});
 }
 
 void TXlsOutputDevice::EditSearchRows() {
