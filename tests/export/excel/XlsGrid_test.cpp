@@ -231,6 +231,19 @@ TEST_F(XlsGrid, PrecisionLevelsAndModes) {
   EXPECT_TRUE(single.SavePerPage());
 }
 
+TEST_F(XlsGrid, ThePublishedPropertiesAreSetByName) {
+  std::vector<UnicodeString> names;
+  for (const TPropInfo& info : Device.GetPropertyTable()->GetProperties()) names.push_back(info.Name);
+  EXPECT_EQ(names, (std::vector<UnicodeString>{u"ExcelOutputFormat", u"ExportImages", u"FormatCells", u"GrayScale",
+                                               u"MultiPage", u"Native", u"Precision"}));
+  for (const TPropInfo& info : Device.GetPropertyTable()->GetProperties()) {
+    if (info.Name == u"Precision") info.SetOrdinal(Device, 11);
+    if (info.Name == u"ExcelOutputFormat") info.SetOrdinal(Device, static_cast<int64_t>(TExcelOutputFormat::ffXLSX));
+  }
+  EXPECT_EQ(Device.GetMode(), TXlsMode::xmCell);
+  EXPECT_EQ(Device.GetOutputFileExtension(), u".xlsx");
+}
+
 TEST_F(XlsGrid, TheExcelTransferSetsOnlyNativeAndThePreprocessing) {
   ASSERT_TRUE(OptionsToDevice(TExcelOptionControls(), TExcelOutputFormat::ffXLSX, static_cast<TCustomOutputDevice&>(Device)));
   EXPECT_TRUE(Device.GetNative());

@@ -36,17 +36,32 @@ std::vector<TFormatFlag> XlsGridFlags() {
   };
 }
 
+// Sets an ordinal published property by its name; false for a name the object does not publish.
+bool SetPublished(TPersistent& AObject, std::u16string_view AName, int64_t AValue) {
+  const TPropertyTable* table = AObject.GetPropertyTable();
+  if (!table) return false;
+  for (const TPropInfo& info : table->GetProperties())
+    if (info.Name == AName && info.SetOrdinal) {
+      info.SetOrdinal(AObject, AValue);
+      return true;
+    }
+  return false;
+}
+
 bool GridOptionsToDevice(const TGrid& AOptions, TCustomOutputDevice& ADevice) {
   auto* device = dynamic_cast<TXlsOutputDevice*>(&ADevice);
   if (!device || !OptionsToDevice(TExcelOptionControls(), TExcelOutputFormat::ffXLSX, ADevice)) return false;
-  device->SetGrayScale(AOptions.FGrayScale);
-  device->SetExportImages(AOptions.FExportImages);
-  device->SetNative(AOptions.FNative);
-  device->SetExcelOutputFormat(AOptions.FExcelOutputFormat);
-  device->SetFormatCells(AOptions.FFormatCells);
-  device->SetPrecision(AOptions.FPrecision);
-  // After the precision, which would leave multi-page mode.
-  device->SetMultiPage(AOptions.FMultiPage);
+  // MultiPage after Precision, which would leave multi-page mode.
+  const std::pair<std::u16string_view, int64_t> published[] = {
+      {u"GrayScale", AOptions.FGrayScale},
+      {u"ExportImages", AOptions.FExportImages},
+      {u"Native", AOptions.FNative},
+      {u"ExcelOutputFormat", static_cast<int64_t>(AOptions.FExcelOutputFormat)},
+      {u"FormatCells", AOptions.FFormatCells},
+      {u"Precision", AOptions.FPrecision},
+      {u"MultiPage", AOptions.FMultiPage}};
+  for (const auto& property : published)
+    if (!SetPublished(*device, property.first, property.second)) return false;
   return true;
 }
 

@@ -59,6 +59,19 @@ void TXlsOutputDevice::SetMultiPage(bool Value) {
   if (Value) FMode = TXlsMode::xmMultiPage;
 }
 
+const TPropertyTable* TXlsOutputDevice::GetPropertyTable() const {
+  using D = TXlsOutputDevice;
+  static const TPropertyTable table = TPropertyTableOf<D>()
+                                          .Add(u"GrayScale", &D::GetGrayScale, &D::SetGrayScale)
+                                          .Add(u"ExportImages", &D::GetExportImages, &D::SetExportImages)
+                                          .Add(u"Native", &D::GetNative, &D::SetNative)
+                                          .Add(u"ExcelOutputFormat", &D::GetExcelOutputFormat, &D::SetExcelOutputFormat)
+                                          .Add(u"FormatCells", &D::GetFormatCells, &D::SetFormatCells)
+                                          .Add(u"Precision", &D::GetPrecision, &D::SetPrecision)
+                                          .Add(u"MultiPage", &D::GetMultiPage, &D::SetMultiPage);
+  return &table;
+}
+
 void TXlsOutputDevice::DoUpdateRenderOptions() {
   FProcessText = true;
   FProcessStrokes = true;

@@ -10,6 +10,7 @@
 #include "XlsWriter.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "graphic/Graphic.Path.h"
+#include "platform/Korvald.Storage.h"
 
 namespace vl {
 class TPdfText;
@@ -152,7 +153,9 @@ int32_t RoundClamped(double AValue, int32_t AMin, int32_t AMax);
 // every text with every other.
 inline constexpr int32_t EditMaxTexts = 20000;
 
-class TXlsOutputDevice : public TCustomOutputDevice {
+// Its published properties, by name through its property table: the caller that chooses format 2
+// sets them so.
+class TXlsOutputDevice : public TCustomOutputDevice, public TPersistent {
  public:
   TXlsOutputDevice();
   ~TXlsOutputDevice() override;
@@ -184,6 +187,7 @@ class TXlsOutputDevice : public TCustomOutputDevice {
   void SetPrecision(int32_t Value);
   bool GetMultiPage() const { return FMode == TXlsMode::xmMultiPage; }
   void SetMultiPage(bool Value);
+  const TPropertyTable* GetPropertyTable() const override;
 
   TXlsMode GetMode() const { return FMode; }
   double GetPrecisionValue() const { return FPrecision; }
