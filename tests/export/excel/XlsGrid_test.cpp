@@ -542,6 +542,8 @@ TEST_F(XlsGrid, CellModePagesWithoutTextOrLinesAndTooLargePagesGetEmptySheets) {
 TEST_F(XlsGrid, CellModeRuledTableIsOneBorderedSectionOfCells) {
   Device.SetPrecision(11);
   RuledTable({{u"Name", u"Menge", u"Preis"}, {u"Apfel", u"", u"1,50"}, {u"Birne", u"7", u"2,25"}}, 100, 100, 0x0000FF);
+  // The cell of "Apfel" coloured below its text.
+  Device.FBackgrounds.push_back({{101, 131, 199, 159}, 0x00FFFF, -1});
   Device.CellTakeOverTexts(Texts);
   Device.CellSearchCells();
   // The rows between the rules are one section; the closing rule alone has no columns.
@@ -568,6 +570,8 @@ TEST_F(XlsGrid, CellModeRuledTableIsOneBorderedSectionOfCells) {
     ASSERT_NE(call, nullptr) << StringToUTF8(text);
     EXPECT_EQ(call->Borders, line) << StringToUTF8(text);
   }
+  EXPECT_EQ(Writer->Find(u"Apfel")->Background, 0x00FFFFu);
+  EXPECT_EQ(Writer->Find(u"Birne")->Background, 0xFFFFFFu);
   EXPECT_LT(Writer->Find(u"Name")->Rect.Left, Writer->Find(u"Menge")->Rect.Left);
   EXPECT_LT(Writer->Find(u"Name")->Rect.Top, Writer->Find(u"Apfel")->Rect.Top);
 }
