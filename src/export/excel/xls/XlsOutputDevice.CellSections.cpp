@@ -127,13 +127,9 @@ std::vector<TXlsCellColumnDef> TXlsOutputDevice::CellColumnDefs(int32_t ATop, in
   };
   int32_t before = 0, previous = 0;
   for (int32_t x = 0; x < m.Width; ++x) {
-    bool allLine = true, anyText = false;
-    for (int32_t y = ATop; y <= ABottom; ++y) {
-      const uint32_t value = m.At(x, y);
-      allLine = allLine && CellIsLine(value);
-      anyText = anyText || CellIsText(value);
-    }
-    const int32_t type = allLine ? 2 : anyText ? 1 : 0;
+    int32_t lines = 0, texts = 0;
+    ColumnCounts(x, ATop, ABottom, lines, texts);
+    const int32_t type = lines == ABottom - ATop + 1 ? 2 : texts > 0 ? 1 : 0;
     if (type == previous) continue;
     if (previous == 0 && type == 1 && before != 2) openAt(x, false);
     if (previous == 1 && type == 0) closeAt(x - 1, false);
@@ -147,16 +143,48 @@ std::vector<TXlsCellColumnDef> TXlsOutputDevice::CellColumnDefs(int32_t ATop, in
   return columns;
 }
 
+void TXlsOutputDevice::ColumnCounts(int32_t X, int32_t ATop, int32_t ABottom, int32_t& ALines, int32_t& ATexts) const {
+  const TXlsCellMatrix& m = FCellMatrix;
+  const size_t stride = static_cast<size_t>(m.Height) + 1;
+  if (FColumnLines.size() == static_cast<size_t>(m.Width) * stride) {
+    const size_t at = static_cast<size_t>(X) * stride;
+    ALines = FColumnLines[at + static_cast<size_t>(ABottom) + 1] - FColumnLines[at + static_cast<size_t>(ATop)];
+    ATexts = FColumnTexts[at + static_cast<size_t>(ABottom) + 1] - FColumnTexts[at + static_cast<size_t>(ATop)];
+    return;
+  }
+  ALines = ATexts = 0;
+  for (int32_t y = ATop; y <= ABottom; ++y) {
+    ALines += CellIsLine(m.At(X, y));
+    ATexts += CellIsText(m.At(X, y));
+  }
+}
+
+void TXlsOutputDevice::CountColumns() {
+  const TXlsCellMatrix& m = FCellMatrix;
+  const size_t stride = static_cast<size_t>(m.Height) + 1;
+  FColumnLines.assign(static_cast<size_t>(m.Width) * stride, 0);
+  FColumnTexts.assign(FColumnLines.size(), 0);
+  for (int32_t x = 0; x < m.Width; ++x)
+    for (int32_t y = 0; y < m.Height; ++y) {
+      const size_t at = static_cast<size_t>(x) * stride + static_cast<size_t>(y);
+      FColumnLines[at + 1] = FColumnLines[at] + CellIsLine(m.At(x, y));
+      FColumnTexts[at + 1] = FColumnTexts[at] + CellIsText(m.At(x, y));
+    }
+}
+
 bool TXlsOutputDevice::LineOverBand(int32_t X, int32_t ATop, int32_t ABottom) const {
   if (X < 0 || X >= FCellMatrix.Width) return false;
-  for (int32_t y = ATop; y <= ABottom; ++y)
-    if (!CellIsLine(FCellMatrix.At(X, y))) return false;
-  return true;
+  int32_t lines = 0, texts = 0;
+  ColumnCounts(X, ATop, ABottom, lines, texts);
+  return lines == ABottom - ATop + 1;
 }
 
 bool TXlsOutputDevice::ExistsVertLinesInSection(const TXlsCellSectionDef& ASection) const {
   if (ASection.ColumnDefs.empty()) return false;
   for (int32_t x = ASection.ColumnDefs.front().SourceLeft; x <= ASection.ColumnDefs.back().SourceLeft; ++x) {
+    int32_t lines = 0, texts = 0;
+    ColumnCounts(x, ASection.SourceTop, ASection.SourceBottom, lines, texts);
+    if (lines < 6) continue;
     int32_t run = 0;
     for (int32_t y = ASection.SourceTop; y <= ASection.SourceBottom; ++y) {
       run = CellIsLine(FCellMatrix.At(x, y)) ? run + 1 : 0;
@@ -193,6 +221,8 @@ void TXlsOutputDevice::CellGetSections() {
       if (run >= 10) FMatrixRowLine[static_cast<size_t>(y)] = true;
     }
   }
+  // The sections ask for the line and text points of many bands: counted once per column.
+  CountColumns();
   const size_t firstOfPage = FCellSectionDefs.size();
   int32_t start = 0, top = 0, bottom = 0;
   while (start < m.Height && CellGetNextSection(start, top, bottom)) {
@@ -208,6 +238,8 @@ void TXlsOutputDevice::CellGetSections() {
     FCellSectionDefs.push_back(std::move(section));
     start = bottom + 1;
   }
+  FColumnLines.clear();
+  FColumnTexts.clear();
   if (FMode != TXlsMode::xmCell) return;
   FCellMainSections = CellGetMainSections();
   for (size_t s = firstOfPage; s < FCellSectionDefs.size(); ++s) {

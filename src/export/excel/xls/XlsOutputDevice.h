@@ -303,6 +303,9 @@ class TXlsOutputDevice : public TCustomOutputDevice, public TPersistent {
   bool RowIsLine(int32_t Y) const;
   int32_t NextRow(int32_t AStart, int32_t AClass) const;
   bool LineOverBand(int32_t X, int32_t ATop, int32_t ABottom) const;
+  // Line and text points of a column within rows ATop..ABottom.
+  void ColumnCounts(int32_t X, int32_t ATop, int32_t ABottom, int32_t& ALines, int32_t& ATexts) const;
+  void CountColumns();
   bool ExistsVertLinesInSection(const TXlsCellSectionDef& ASection) const;
   void CellCalculateCells(TCellGrid& AGrid);
   void CellFillCellInfos(TCellGrid& AGrid);
@@ -314,6 +317,7 @@ class TXlsOutputDevice : public TCustomOutputDevice, public TPersistent {
   TRect CellMatrixRect(const TRect& ARange) const;
   int32_t MainColumnCount() const;
   std::vector<bool> FMatrixRowText, FMatrixRowLine;  // the row classes of the painted matrix
+  std::vector<int32_t> FColumnLines, FColumnTexts;    // per column the points up to each row, while sectioning
 
   std::unique_ptr<xlswriter::TCustomExcelAdapter> FExcel;
   TXlsMode FMode = TXlsMode::xmBestEdit;

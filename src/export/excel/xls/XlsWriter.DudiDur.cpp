@@ -87,6 +87,7 @@ bool TNativeExcelAdapter::Connect() {
   FExcel = std::make_unique<xls::TXlsFile>(true);
   FExcel->Set_WidthCorrection(1.1);
   FExcel->Set_HeightCorrection(1.012);
+  FColumns = FRows = 0;
   return true;
 }
 
@@ -102,6 +103,8 @@ void TNativeExcelAdapter::AddBook(const UnicodeString& /*ABookName*/) {
   FExcel->NewFile(1, xlsx ? xls::TExcelFileFormat::v2010 : xls::TExcelFileFormat::v2003);
   FFactorCol = FExcel->ColMultDisplay();
   FFactorRow = FExcel->RowMultDisplay();
+  FColumns = FExcel->Get_ColCount();
+  FRows = FExcel->Get_RowCount();
   if (!SystemSeparatorsAvaiable()) FFormatCells = false;
 }
 
@@ -110,6 +113,8 @@ void TNativeExcelAdapter::AddSheet(int32_t APageNumber, bool bIsFirstSheet) {
   if (!bIsFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());
   FExcel->Set_SheetName(u"Seite " + IntToStr(APageNumber));
+  FColumns = FExcel->Get_ColCount();
+  FRows = FExcel->Get_RowCount();
 }
 
 void TNativeExcelAdapter::SaveAs(const UnicodeString& AFileName, const UnicodeString& AKindName) {
@@ -118,25 +123,28 @@ void TNativeExcelAdapter::SaveAs(const UnicodeString& AFileName, const UnicodeSt
   FExcel->Save(AFileName, FileFormatOf(AKindName));
 }
 
+// The sheet's size is kept here: the workbook counts the columns of every row when asked.
 void TNativeExcelAdapter::AddCellsIfNone(int32_t AColumns, int32_t ARows) {
   if (!FExcel && !Connect()) return;
-  for (int32_t c = FExcel->Get_ColCount() + 1; c <= AColumns; ++c) {
+  for (int32_t c = FColumns + 1; c <= AColumns; ++c) {
     FExcel->SetColWidth(c, FExcel->Get_DefaultColWidth());
     FExcel->MarkColForAutofit(c, true, 1.0);
   }
-  for (int32_t r = FExcel->Get_RowCount() + 1; r <= ARows; ++r) {
+  for (int32_t r = FRows + 1; r <= ARows; ++r) {
     FExcel->SetRowHeight(r, FExcel->Get_DefaultRowHeight());
     FExcel->MarkRowForAutofit(r, true, 1.0);
   }
+  FColumns = std::max(FColumns, AColumns);
+  FRows = std::max(FRows, ARows);
 }
 
 void TNativeExcelAdapter::SetColWidth(int32_t ACol, double AWidth) {
-  AddCellsIfNone(ACol + 1, FExcel ? FExcel->Get_RowCount() : 0);
+  AddCellsIfNone(ACol + 1, FRows);
   FExcel->SetColWidth(ACol + 1, std::max(0, Rounded(AWidth * FFactorCol)));
 }
 
 void TNativeExcelAdapter::SetRowHeight(int32_t ARow, double AHeight) {
-  AddCellsIfNone(FExcel ? FExcel->Get_ColCount() : 0, ARow + 1);
+  AddCellsIfNone(FColumns, ARow + 1);
   FExcel->SetRowHeight(ARow + 1, std::max(0, Rounded(AHeight * FFactorRow)));
 }
 

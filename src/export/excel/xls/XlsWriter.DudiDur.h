@@ -44,6 +44,7 @@ class TNativeExcelAdapter : public TCustomExcelAdapter {
 
   std::unique_ptr<xls::TXlsFile> FExcel;
   bool FFitPending = false;  // the active sheet has pages not fitted yet
+  int32_t FColumns = 0, FRows = 0;  // of the active sheet
 };
 
 xls::TWbFont XlsFontToWbFont(const TXLSFont& AFont);
