@@ -685,6 +685,20 @@ TEST_F(XlsGrid, CellGridColumnsFromRulesAndTextColumns) {
   EXPECT_EQ(Device.FCellColInfos[1].SourceLeft, 151);
 }
 
+TEST_F(XlsGrid, CellGridSectionsShorterThan17RowsMayShareABoundary) {
+  for (int32_t c = 0; c < 4; ++c) Device.FCellColInfos.push_back({10 * c, 10 * c + 9, 9, TXlsCellColType::cctTextColLeft});
+  for (int32_t r = 0; r < 30; ++r) Device.FCellRowInfos.push_back({10 * r, 10 * r + 9, 9, TXlsCellRowType::crtTextRow});
+  for (const auto& [bottom, left] : std::vector<std::pair<int32_t, int32_t>>{{99, 1}, {299, 2}}) {
+    Device.FCellSectionDefs = {{0, 299, 0, 0, {{0, 9}, {10, 19}, {20, 29}}}, {0, bottom, 0, 0, {{0, 14}, {12, 26}}}};
+    Device.FCellMainSections = {0};
+    Device.CellGetDestSections();
+    const TXlsCellColumnDef& second = Device.FCellSectionDefs[1].ColumnDefs[1];
+    EXPECT_EQ(Device.FCellSectionDefs[1].ColumnDefs[0].DestRight, 1);
+    EXPECT_EQ(second.DestLeft, left) << bottom;
+    EXPECT_EQ(second.DestRight, 2) << bottom;
+  }
+}
+
 TEST_F(XlsGrid, CellGridRowsMergeCloseTextRowsAndFoldRowsThatSeparateNothing) {
   Device.FCellRowInfos = {{100, 110, 0, TXlsCellRowType::crtTextRow}, {104, 112, 0, TXlsCellRowType::crtTextRow},
                           {140, 150, 0, TXlsCellRowType::crtTextRow}};
