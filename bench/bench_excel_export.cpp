@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ExcelBenchTables.h"
 #include "TestSupport.h"
 #include "export/excel/ExcelFormatOptions.h"
 #include "export/excel/ExcelOutputDevice.h"
-#include "export/excel/ExcelWorkbookReader.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/pipeline/TxtOutputDevice.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
@@ -35,23 +35,6 @@ class TTimedExcelDevice : public vl::excel::TExcelOutputDevice {
     SaveSeconds += bench::CpuSecondsOf([&] { TExcelOutputDevice::DoSaveToFile(AFilename, ATargetName); });
   }
 };
-
-vl::test::TSourceTable NumberTable(int APage) {
-  vl::test::TSourceTable table;
-  for (int r = 0; r < 40; ++r) {
-    std::vector<vl::test::TSourceCell> row;
-    row.push_back({"Posten " + std::to_string(APage) + "." + std::to_string(r)});
-    for (int c = 1; c < 8; ++c) row.push_back({std::to_string((APage * 40 + r) * 7 + c) + "." + std::to_string(c * 5)});
-    table.push_back(row);
-  }
-  return table;
-}
-
-std::string TablePages(int APages) {
-  std::vector<vl::test::TSourceTable> tables;
-  for (int p = 0; p < APages; ++p) tables.push_back(NumberTable(p));
-  return vl::test::FodsDocument("Tabellen", tables, true);
-}
 
 struct TMode {
   const char* Name;
@@ -123,7 +106,7 @@ void BM_ExcelExportGrowth(benchmark::State& state) {
   vl::RegisterOutputDevice(vl::TPdfOutputFormat::ofExcel, vl::CreateOutputDevice<TTimedExcelDevice>);
   vl::RegisterTxtOutputDevice();
   const std::vector<fs::path> pdfs = vl::test::LibreOfficeConvertAll(
-      {{TablePages(10), "fods", "pdf"}, {TablePages(100), "fods", "pdf"}});
+      {{bench::TablePages(10), "fods", "pdf"}, {bench::TablePages(100), "fods", "pdf"}});
   if (pdfs[0].empty() || pdfs[1].empty()) {
     state.SkipWithError("LibreOffice made no PDF");
     return;

@@ -5,6 +5,7 @@
 
 #include "TerminalSession.h"
 #include "export/excel/ExcelFormatOptions.h"
+#include "export/excel/xls/XlsGridFormat.h"
 #include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
@@ -22,6 +23,7 @@ void RegisterExportFormats() {
   RegisterWordExportFormats();
   RegisterImageExportFormats();
   excel::RegisterExcelExportFormats();
+  excel::RegisterXlsGridExportFormat();
   RegisterHTMLExportFormats();
   RegisterSVGExportFormat();
   ppt::RegisterPptExportFormat();

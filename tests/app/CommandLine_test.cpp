@@ -141,7 +141,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
     std::vector<std::string> Args;
     std::string Message;
   } cases[] = {
-      {{"--format", "xls-grid", "a.pdf"}, "format 'xls-grid' is not available"},
+      {{"--format", "qqq", "a.pdf"}, "format 'qqq' is not available"},
       {{"--mode", "layout", "--format", "docx", "a.pdf"}, "--mode: unknown value 'layout'"},
       {{"--format", "docx", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'docx' (only of txt)"},
       {{"--format", "rtf", "--suppress-images", "maybe", "a.pdf"}, "--suppress-images: expected yes or no, not 'maybe'"},
@@ -172,7 +172,7 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, html, epub, svg, ppt, dxf, xyz", "-o, --output-dir DIR",
+  for (const char* text : {"--format txt, docx, rtf, word2003-xml, image, thumb, xlsx, xls, xls-grid, html, epub, svg, ppt, dxf, xyz", "-o, --output-dir DIR",
                            "--password-file FILE", "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8",
                            "--chars-per-row N", "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
                            "--mode paragraph|columns|textbox|flow", "--build-tables yes|no", "--suppress-images yes|no", "--drawings-as-image yes|no",

@@ -57,6 +57,14 @@ class ProgramFixture : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << AContent;
     return file;
   }
+  // A copy of AFile in the scratch folder under AName, for a run that writes beside its input; empty for
+  // an empty path.
+  std::filesystem::path CopyIn(const std::filesystem::path& AFile, const std::string& AName) {
+    if (AFile.empty()) return {};
+    const std::filesystem::path copy = Dir / AName;
+    std::filesystem::copy_file(AFile, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
   // Runs vellicor --export with the flags and arguments into Out; standard input is /dev/null.
   TProgramResult RunExport(const std::vector<std::string>& AFlags, const std::vector<std::string>& AArgs) {
     std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "-o", Out.string()};

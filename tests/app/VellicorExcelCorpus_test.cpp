@@ -25,8 +25,8 @@
 #include "export/excel/ExcelFormatOptions.h"
 #include "export/excel/ExcelWorkbookReader.h"
 #include "export/excel/ExcelOutputDevice.h"
+#include "export/pipeline/CorpusJob.h"
 #include "export/pipeline/TabulaFiles.h"
-#include "export/pipeline/Vellicor.ExportProducer.h"
 
 namespace vl::test {
 namespace {
@@ -53,8 +53,6 @@ std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, con
   excel::RegisterExcelOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofExcel);
-  producer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   excel::TExcelOptionControls controls;
   controls.ExportPage = AMode.ExportPage;
   producer.OnSetDeviceOptions = [&controls, &AMode](TObject*, TCustomOutputDevice& ADevice) {
@@ -66,31 +64,7 @@ std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, con
     producer.OnDeviceWarnings = [AMessages, &current](TObject*, const TStringVector& AReported) {
       for (const UnicodeString& message : AReported) AMessages->push_back(current + "\t" + StringToUTF8(message));
     };
-  producer.Execute();
-  AConverted = 0;
-  std::vector<fs::path> written;
-  for (size_t i = 0; i < AFiles.size(); ++i) {
-    const TDocumentStatus status = producer.GetDocumentStatus().at(i);
-    EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
-    AConverted += status == TDocumentStatus::dsConverted;
-    const fs::path book = AOut / (AFiles[i].stem().string() + AMode.Extension);
-    written.push_back(status == TDocumentStatus::dsConverted && fs::exists(book) ? book : fs::path());
-  }
-  return written;
-}
-
-// The files the readers open, with their numbers of sheets.
-std::map<std::string, size_t> WorkbooksOpened(const std::vector<fs::path>& AFiles) {
-  std::vector<std::string> args = {"timeout", "900", "/usr/bin/python3",
-                                   std::string(VELLICOR_SOURCE_DIR) + "/tests/export/excel/xlsx_read.py", "--open"};
-  for (const fs::path& file : AFiles) args.push_back(file.string());
-  std::istringstream lines(RunProgram(args).Output);
-  std::map<std::string, size_t> opened;
-  for (std::string line; std::getline(lines, line);) {
-    const size_t tab = line.rfind('\t');
-    if (line.rfind("open\t", 0) == 0 && tab > 5) opened[line.substr(5, tab - 5)] = std::stoul(line.substr(tab + 1));
-  }
-  return opened;
+  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted);
 }
 
 // The workbooks of the real-world and sample files among the written ones.

@@ -48,13 +48,7 @@ class VellicorExcel : public ProgramFixture {
     });
     return pdfs;
   }
-  fs::path Source(size_t AIndex, const std::string& AName) {
-    const fs::path pdf = Sources().at(AIndex);
-    if (pdf.empty()) return {};
-    const fs::path copy = Dir / AName;
-    fs::copy_file(pdf, copy, fs::copy_options::overwrite_existing);
-    return copy;
-  }
+  fs::path Source(size_t AIndex, const std::string& AName) { return CopyIn(Sources().at(AIndex), AName); }
   TProgramResult Run(const std::vector<std::string>& AFlags, const std::vector<std::string>& AFiles) {
     std::vector<std::string> flags = {"--overwrite", "yes"};
     flags.insert(flags.end(), AFlags.begin(), AFlags.end());

@@ -55,9 +55,9 @@ TEST_F(VellicorCommand, ConvertsEveryFileAndGoesOnAfterAnUnreadableOne) {
 
 TEST_F(VellicorCommand, UsageErrorsExitWithTwo) {
   const fs::path a = Write("a.pdf", NumberedPdf(1));
-  TProgramResult grid = Run({"--format", "xls-grid", a.string()});
+  TProgramResult grid = Run({"--format", "qqq", a.string()});
   EXPECT_EQ(grid.ExitCode, 2);
-  EXPECT_NE(grid.Output.find("format 'xls-grid' is not available"), std::string::npos);
+  EXPECT_NE(grid.Output.find("format 'qqq' is not available"), std::string::npos);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--password", "geheim", a.string()}, {"--mode", "columns", a.string()}, {"--bogus", a.string()}, {}}) {
     TProgramResult result = Run(args);

@@ -2,6 +2,7 @@
 
 #include "ExcelOutputDevice.h"
 #include "export/pipeline/ExportFormats.h"
+#include "xls/XlsOutputDevice.h"
 
 namespace vl::excel {
 
@@ -35,6 +36,15 @@ bool OptionsToDevice(const TExcelOptionControls& AControls, TExcelOutputFormat A
   ADevice.FOneSheet = switches.FOneSheet;
   ADevice.FExcelOutputFormat = AFileKind;
   ADevice.InitPreprocessing(TStructureAnalyze::saTaggedPdf, {TOutputType::otTable}, false, false);
+  return true;
+}
+
+bool OptionsToDevice(const TExcelOptionControls& AControls, TExcelOutputFormat AFileKind, TCustomOutputDevice& ADevice) {
+  if (auto* excel = dynamic_cast<TExcelOutputDevice*>(&ADevice)) return OptionsToDevice(AControls, AFileKind, *excel);
+  auto* grid = dynamic_cast<TXlsOutputDevice*>(&ADevice);
+  if (!grid) return false;
+  grid->SetNative(true);
+  grid->InitPreprocessing(TStructureAnalyze::saTaggedPdf, {TOutputType::otTable}, false, false);
   return true;
 }
 

@@ -5,6 +5,10 @@
 #include "export/pipeline/FormatOptions.h"
 #include "platform/ExportTypes.h"
 
+namespace vl {
+class TCustomOutputDevice;
+}  // namespace vl
+
 namespace vl::excel {
 
 class TExcelOutputDevice;
@@ -38,6 +42,8 @@ void DoGetFormatData(const TExcelOptionControls& AControls, TExcelFormatOptions&
 // The switches by the rules of DoGetFormatData, the file kind, and the preprocessing of tagged PDF with
 // tables as the output type.
 bool OptionsToDevice(const TExcelOptionControls& AControls, TExcelOutputFormat AFileKind, TExcelOutputDevice& ADevice);
+// Any device: the cell-grid device of output format 2 gets only Native and the same preprocessing.
+bool OptionsToDevice(const TExcelOptionControls& AControls, TExcelOutputFormat AFileKind, TCustomOutputDevice& ADevice);
 
 // The option set of the command line: the controls and the file kind of --format.
 class TExcelCommandOptions : public TCustomFormatOptions {

@@ -19,6 +19,7 @@ struct TSheetCell {
   int Row = 0, Col = 0;
   bool Number = false;
   std::string Value, Format;
+  std::string Borders;  // left, top, right, bottom: "1" where a line is drawn
 };
 
 struct TSheetMerge {
@@ -71,9 +72,24 @@ inline TWorkbookRead ReadWorkbook(const std::filesystem::path& AFile) {
     if (f[0] == "merge" && f.size() == 6)
       book.Merges.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])});
     if (f[0] == "cell" && f.size() == 7)
-      book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6]});
+      book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6], ""});
+    if (f[0] == "border" && f.size() == 5 && !book.Cells.empty()) book.Cells.back().Borders = f[4];
   }
   return book;
+}
+
+// The files the readers open, with their numbers of sheets.
+inline std::map<std::string, size_t> WorkbooksOpened(const std::vector<std::filesystem::path>& AFiles) {
+  std::vector<std::string> args = {"timeout", "900", "/usr/bin/python3",
+                                   std::string(VELLICOR_SOURCE_DIR) + "/tests/export/excel/xlsx_read.py", "--open"};
+  for (const std::filesystem::path& file : AFiles) args.push_back(file.string());
+  std::istringstream lines(RunProgram(args).Output);
+  std::map<std::string, size_t> opened;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.rfind('\t');
+    if (line.rfind("open\t", 0) == 0 && tab > 5) opened[line.substr(5, tab - 5)] = std::stoul(line.substr(tab + 1));
+  }
+  return opened;
 }
 
 inline std::string XmlEscaped(const std::string& AText) {

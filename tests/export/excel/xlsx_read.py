@@ -3,7 +3,9 @@
 An .xlsx is read with openpyxl, an .xls with xlrd and olefile. With --open FILE... it prints only
 "open NAME SHEETS" (the number of sheets) or "error NAME MESSAGE" for each file. Records: title, comment, active (the
 active sheet), sheet, merge (sheet, first row, first column, last row, last column, from 1) and cell
-(sheet, row, column, kind "n" or "s", value, number format); line breaks in values are written as \\n.
+(sheet, row, column, kind "n" or "s", value, number format), each followed by border (sheet, row,
+column, and one digit per side left, top, right, bottom: 1 where a line is drawn); line breaks in values
+are written as \\n.
 """
 import sys
 
@@ -36,6 +38,9 @@ def read_xlsx(path):
                 value = number(cell.value) if numeric else clean(cell.value)
                 print("cell\t%s\t%d\t%d\t%s\t%s\t%s" % (clean(sheet.title), cell.row, cell.column,
                                                         "n" if numeric else "s", value, clean(cell.number_format)))
+                sides = (cell.border.left, cell.border.top, cell.border.right, cell.border.bottom)
+                print("border\t%s\t%d\t%d\t%s" % (clean(sheet.title), cell.row, cell.column,
+                                                   "".join("1" if side and side.style else "0" for side in sides)))
 
 
 def read_xls(path):
@@ -63,6 +68,11 @@ def read_xls(path):
                 fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
                 print("cell\t%s\t%d\t%d\t%s\t%s\t%s" % (clean(sheet.name), r + 1, c + 1, "n" if numeric else "s",
                                                         number(value) if numeric else clean(value), clean(fmt)))
+                border = book.xf_list[cell.xf_index].border
+                sides = (border.left_line_style, border.top_line_style, border.right_line_style,
+                         border.bottom_line_style)
+                print("border\t%s\t%d\t%d\t%s" % (clean(sheet.name), r + 1, c + 1,
+                                                   "".join("1" if side else "0" for side in sides)))
 
 
 def sheet_count(path):
