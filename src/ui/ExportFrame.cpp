@@ -167,6 +167,12 @@ void TFrameExport::BindProducer() {
   producer.OnNeedCertificate = [](TObject*, const UnicodeString&, IPkiInterface*, const TRawByteStringList&, bool&) {
     return false;
   };
+  producer.OnAskOCRPage = [this](TObject*, const UnicodeString& AFileName, int32_t APage, bool& AUseOCR,
+                                 bool& AAborted) { AAborted = !AskScannedPage(FOnAskOCRPage, AFileName, APage, AUseOCR); };
+  producer.OnAskVectorizePage = [this](TObject*, const UnicodeString& AFileName, int32_t APage,
+                                       TDxfImageOutput& AOutput, bool& AAborted) {
+    AAborted = !AskScannedPage(FOnAskVectorizePage, AFileName, APage, AOutput);
+  };
   producer.OnSetDeviceOptions = [this](TObject*, TCustomOutputDevice& ADevice) {
     return SetDeviceOptionsEvent(ADevice);
   };
@@ -421,6 +427,15 @@ void TFrameExport::NeedPasswordEvent(const UnicodeString& AFileName, UnicodeStri
   Synchronize([this, &AFileName, &typed, &confirmed] { confirmed = PasswordDialog(window(), AFileName, typed); });
   if (confirmed) APassword = typed;
   AAddPasswd = !confirmed;
+}
+
+template <class TAnswer, class THandler>
+bool TFrameExport::AskScannedPage(const THandler& AHandler, const UnicodeString& AFileName, int32_t APageNumber,
+                                  TAnswer& AAnswer) {
+  if (!AHandler) return true;
+  bool answered = false;
+  Synchronize([&] { answered = AHandler(AFileName, APageNumber, AAnswer); });
+  return answered;
 }
 
 bool TFrameExport::SetDeviceOptionsEvent(TCustomOutputDevice& ADevice) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "AskOCRDialog.h"
 #include "DocumentsFrame.h"
 #include "ExportFrame.h"
 #include "FormHelper.h"
@@ -19,6 +20,7 @@
 #include "Info.h"
 #include "MessageDialogs.h"
 #include "OptionsBaseFrame.h"
+#include "VectorizeDialog.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/SecurityBookmark.h"
@@ -238,6 +240,12 @@ void TFormMain::ButtonStartExportClick() {
       return ExportProducerSetDeviceOptions(ADevice);
     };
     FFrameExport->FOnFinished = [this] { ExportFinished(); };
+    FFrameExport->FOnAskOCRPage = [this](const UnicodeString& AFileName, int32_t APage, bool& AUseOCR) {
+      return AskOCRDialog(FConfig, this, AFileName, APage, AUseOCR);
+    };
+    FFrameExport->FOnAskVectorizePage = [this](const UnicodeString& AFileName, int32_t APage, TDxfImageOutput& AOutput) {
+      return AskVectorizeDialog(FConfig, this, AFileName, APage, AOutput);
+    };
   }
   TExportProducer& producer = FFrameExport->GetExportProducer();
   producer.GetInputFiles().Assign(FFrameDocuments->GetDocumentGrid().GetExportFiles());
@@ -252,8 +260,9 @@ void TFormMain::ButtonStartExportClick() {
   producer.SetOutputFormat(format);
   const TExportOptions& exports = FConfig.GetExportOptions();
   TFontOptions& fonts = FConfig.GetFontOptions();
-  producer.GetSettings() = {exports.FPromptReplace, exports.FUseTagInfo, exports.FProcessInvisibleTexts,
-                            fonts.FExtractSubset, fonts.FReplaceSubset, fonts.FInstallFonts};
+  producer.GetSettings() = {exports.FPromptReplace,  exports.FUseTagInfo,   exports.FProcessInvisibleTexts,
+                            fonts.FExtractSubset,     fonts.FReplaceSubset, fonts.FInstallFonts,
+                            exports.FPromptOCRScans, exports.FPromptVectorizeScans};
   FFrameFormatOptions->AdjustSettings(producer.GetSettings());
   FFrameExport->BeforeExport();
   SetExporting(true);

@@ -62,7 +62,7 @@ inline void RegisterStandInFrames() {
   RegisterImageExportFormats();
   for (const TExportFormat& format : ExportFormats()) format.RegisterDevice();
   RegisterFormatFrames();
-  RegisterFormatFrame(TPdfOutputFormat::ofTxt, [](TFormatOptions& AOptions, QWidget* AParent) {
+  RegisterFormatFrame(TPdfOutputFormat::ofTxt, [](TFormatOptions& AOptions, const TExportSettings&, QWidget* AParent) {
     return new TStandInTextFrame(AOptions.FTxtOptions.FOptions, AParent);
   });
 }

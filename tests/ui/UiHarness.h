@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -15,7 +17,8 @@ namespace vl::test {
 
 inline QApplication& TestApplication() {
   static QApplication* application = [] {
-    const std::filesystem::path config = ScratchDir("qt_offscreen") / "screen.json";
+    // Per process: the shards of the widget tests run side by side.
+    const std::filesystem::path config = ScratchDir("qt_offscreen_" + std::to_string(getpid())) / "screen.json";
     std::ofstream(config) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     const std::string platform = "offscreen:configfile=" + config.string();
