@@ -18,6 +18,7 @@
 
 #include "StandInFrames.h"
 #include "UiHarness.h"
+#include "WindowDriver.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_Classes.h"
 #include "render/PDF.OutputDevice.h"
@@ -31,35 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-UnicodeString Native(const fs::path& APath) { return UTF8ToString(APath.string()); }
-
-fs::path SamplePdf() { return fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf"; }
-
-// For review: build/screenshots/<name>.png beside the test program's build tree.
-void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
-  const fs::path folder = fs::path(test::SourceDir()) / "build" / "screenshots";
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
-}
-
-// Runs AAnswer on the next modal dialog of type T once it is shown.
-template <class T>
-void AnswerNext(std::function<void(T&)> AAnswer) {
-  QTimer::singleShot(10, [AAnswer] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) return AnswerNext<T>(AAnswer);
-    AAnswer(*dialog);
-  });
-}
-
-void ChooseFolder(const fs::path& AFolder) {
-  AnswerNext<QFileDialog>([AFolder](QFileDialog& ADialog) {
-    ADialog.setDirectory(QString::fromStdString(AFolder.string()));
-    ADialog.selectFile(QString::fromStdString(AFolder.string()));
-    static_cast<QDialog&>(ADialog).accept();
-  });
-}
+using test::AnswerNext;
+using test::ChooseFolder;
+using test::Native;
+using test::SamplePdf;
+using test::SaveScreenshot;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -73,11 +50,7 @@ class MainWindowTest : public ::testing::Test {
     fs::create_directories(dir_ / "out");
   }
 
-  void WaitUntil(const std::function<bool()>& ADone) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!ADone() && std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  static void WaitUntil(const std::function<bool()>& ADone) { test::WaitUntil(ADone); }
 
   QApplication& application_;
   fs::path dir_;
@@ -178,6 +151,7 @@ TEST_F(MainWindowTest, AnotherFrameHeightChangesTheWindowHeightOnly) {
 }
 
 TEST_F(MainWindowTest, FormatBarFollowsTheFormatsThatCanBeShown) {
+  UnregisterFormatFrame(TPdfOutputFormat::ofHTML);
   TVellicorConfiguration config;
   config.Initialize();
   TFrameFormatOptions bar(config.GetFormatOptions());

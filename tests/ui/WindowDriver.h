@@ -1,0 +1,58 @@
+#pragma once
+// Driving the main window in widget tests: answers to the next modal dialog, the folder dialog,
+// waiting for an export, and screenshots for review.
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/KV_Strings.h"
+
+namespace vl::test {
+
+inline UnicodeString Native(const std::filesystem::path& APath) { return UTF8ToString(APath.string()); }
+
+inline std::filesystem::path SamplePdf() {
+  return std::filesystem::path(SourceDir()) / "resources" / "demo" / "sample.pdf";
+}
+
+// For review: build/screenshots/<name>.png beside the test program's build tree.
+inline void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
+  const std::filesystem::path folder = std::filesystem::path(SourceDir()) / "build" / "screenshots";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
+}
+
+// Runs AAnswer on the next modal dialog of type T once it is shown.
+template <class T>
+void AnswerNext(std::function<void(T&)> AAnswer) {
+  QTimer::singleShot(10, [AAnswer] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) return AnswerNext<T>(AAnswer);
+    AAnswer(*dialog);
+  });
+}
+
+inline void ChooseFolder(const std::filesystem::path& AFolder) {
+  AnswerNext<QFileDialog>([AFolder](QFileDialog& ADialog) {
+    ADialog.setDirectory(QString::fromStdString(AFolder.string()));
+    ADialog.selectFile(QString::fromStdString(AFolder.string()));
+    static_cast<QDialog&>(ADialog).accept();
+  });
+}
+
+// Runs the event loop until ADone holds, two minutes at most.
+inline void WaitUntil(const std::function<bool()>& ADone) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!ADone() && std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace vl::test
