@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "DesktopServices.h"
 #include "KV_System.Platform.Linux.h"
 
 namespace vl {
@@ -12,6 +13,50 @@ UnicodeString TSystemPlatform::GetProgramPath() {
   const std::string path = program_invocation_name ? program_invocation_name : "";
   return UTF8ToString(path.substr(0, path.rfind('/') + 1));
 }
+
+bool TSystemPlatform::FolderDialog(const UnicodeString& title, UnicodeString& folder) {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->FolderDialog(title, folder);
+}
+
+void TSystemPlatform::ShowDirectoryForFile(const UnicodeString& file_name) {
+  if (TDesktopServices* services = InstalledDesktopServices()) services->ShowDirectoryForFile(file_name);
+}
+
+bool TSystemPlatform::GetCursorPos(int32_t& x, int32_t& y) {
+  if (TDesktopServices* services = InstalledDesktopServices()) return services->GetCursorPos(x, y);
+  x = 0;
+  y = 0;
+  return true;
+}
+
+void TSystemPlatform::SetScreenCursor(int32_t cursor) {
+  if (TDesktopServices* services = InstalledDesktopServices()) services->SetScreenCursor(cursor);
+}
+
+int32_t TSystemPlatform::GetDoubleClickInterval() {
+  constexpr int32_t kHeadlessDoubleClick = 400;
+  TDesktopServices* services = InstalledDesktopServices();
+  return services ? services->GetDoubleClickInterval() : kHeadlessDoubleClick;
+}
+
+bool TSystemPlatform::IsShiftKeyPressed() {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->IsShiftKeyPressed();
+}
+
+bool TSystemPlatform::IsControlKeyPressed() {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->IsControlKeyPressed();
+}
+
+bool TSystemPlatform::IsAltKeyPressed() {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->IsAltKeyPressed();
+}
+
+// The program carries no sound resources.
+bool TSystemPlatform::PlaySoundResource(const UnicodeString& /*resource_name*/) { return false; }
 
 bool TSystemPlatform::IsLargeSize(int32_t width, int32_t height) {
   const int64_t screen = int64_t{GetScreenWidth()} * GetScreenHeight();

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -192,10 +191,8 @@ bool TFormMain::HasValidExportDirecory() {
 UnicodeString TFormMain::SelectOutputDirectory() {
   UnicodeString start = SystemPlatform().GetDocumentsPath();
   if (IsFolder(start + u"Vellicor/")) start += u"Vellicor/";
-  const QString chosen =
-      QFileDialog::getExistingDirectory(this, Translated(u"Ausgabeverzeichnis wählen"), ToQString(start));
-  if (chosen.isEmpty()) return {};
-  const UnicodeString folder = WithoutDelimiter(FromQString(chosen));
+  UnicodeString folder = start;
+  if (!SystemPlatform().FolderDialog(TranslateText(u"Ausgabeverzeichnis wählen"), folder)) return {};
   SecurityBookmark().AddAccessableFile(folder, false);
   if (!WritableFolder(folder)) {
     MessageDlg(TranslateFormat(u"Auf das aktuelle Ausgabe-Verzeichnis \"%s\" kann nicht zugegriffen werden.", {folder}),

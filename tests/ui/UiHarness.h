@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "ui/QtDesktopServices.h"
 
 namespace vl::test {
 
@@ -26,7 +27,9 @@ inline QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "vellicor-ui-test";
     static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    auto* created = new QApplication(argc, argv);
+    InstallQtDesktopServices();
+    return created;
   }();
   return *application;
 }

@@ -3,6 +3,9 @@
 // waiting for an export, and screenshots for review.
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +16,7 @@
 
 #include "TestSupport.h"
 #include "platform/KV_Strings.h"
+#include "ui/MainWindow.h"
 
 namespace vl::test {
 
@@ -54,5 +58,41 @@ inline void WaitUntil(const std::function<bool()>& ADone) {
   while (!ADone() && std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+// Starts the window's export with F9 and runs until it has ended, confirming every message box.
+inline void RunWindowExport(TFormMain& AWindow) {
+  QTimer messages;
+  QObject::connect(&messages, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->buttons().front()->click();
+  });
+  messages.start(20);
+  QTest::keyClick(&AWindow, Qt::Key_F9);
+  WaitUntil([&AWindow] { return AWindow.GetButtonStartExport().text() == QStringLiteral("Exportieren"); });
+}
+
+// Answers each modal question of type T with AAnswer as it is shown, while the answerer lives.
+template <class T>
+class TQuestionAnswerer {
+ public:
+  explicit TQuestionAnswerer(std::function<void(T&)> AAnswer) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer] {
+      auto* question = dynamic_cast<T*>(QApplication::activeModalWidget());
+      if (!question || question == FLast) return;
+      FLast = question;
+      ++Asked;
+      Caption = question->windowTitle().toStdString();
+      SaveScreenshot(*question, question->objectName().toStdString());
+      AAnswer(*question);
+    });
+    FTimer.start(10);
+  }
+
+  int Asked = 0;
+  std::string Caption;
+
+ private:
+  QTimer FTimer;
+  T* FLast = nullptr;
+};
 
 }  // namespace vl::test

@@ -2,10 +2,7 @@
 // format's stored options come back from the settings file into its frame and its export, and the
 // window writes what `vellicor --export` writes with the flags that give the same options.
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -80,7 +77,7 @@ class WindowFormatsTest : public ::testing::Test {
         dir_(test::ScratchDir(std::string("window_formats_") +
                               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         config_env_("XDG_CONFIG_HOME", (dir_ / "config").c_str()),
-        command_(dir_ / "test_ui") {
+        command_(dir_ / fs::read_symlink("/proc/self/exe").filename()) {
     TFrameExport::SetAnimationsEnabled(false);
     // The documents name the program that wrote them: the command runs under this program's name.
     std::error_code error;
@@ -106,14 +103,8 @@ class WindowFormatsTest : public ::testing::Test {
     ASSERT_EQ(shown, AFormat);
     config.GetExportOptions().SetOutputDir(Native(AOut));
     window.OpenFileEvent(Native(APdf));
-    QTimer messages;
-    QObject::connect(&messages, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->buttons().front()->click();
-    });
-    messages.start(20);
-    QTest::keyClick(&window, Qt::Key_F9);
+    test::RunWindowExport(window);
     ASSERT_NE(window.GetExportFrame(), nullptr);
-    test::WaitUntil([&window] { return window.GetButtonStartExport().text() == QStringLiteral("Exportieren"); });
     EXPECT_FALSE(window.GetExportFrame()->GetFailed()) << StringToUTF8(window.GetExportFrame()->GetErrorMsg());
   }
 
