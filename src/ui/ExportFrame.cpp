@@ -80,10 +80,15 @@ QProgressBar* PanelBar(QWidget* AParent, int AY) {
   return bar;
 }
 
+// The panel sits outside any layout: it takes the animated height itself.
 QPropertyAnimation* HeightAnimation(QWidget* ATarget, int AFrom, int ATo) {
   auto* animation = new QPropertyAnimation(ATarget, "maximumHeight", ATarget);
   animation->setStartValue(AFrom);
   animation->setEndValue(ATo);
+  QObject::connect(animation, &QPropertyAnimation::valueChanged, ATarget,
+                   [ATarget](const QVariant& AHeight) { ATarget->resize(ATarget->width(), AHeight.toInt()); });
+  QObject::connect(animation, &QPropertyAnimation::finished, ATarget,
+                   [ATarget, ATo] { ATarget->resize(ATarget->width(), ATo); });
   return animation;
 }
 

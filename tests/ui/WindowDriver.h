@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/KV_Strings.h"
@@ -59,29 +60,41 @@ inline void WaitUntil(const std::function<bool()>& ADone) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Starts the window's export with F9 and runs until it has ended, confirming every message box.
-inline void RunWindowExport(TFormMain& AWindow) {
+// Runs until the window's export has ended, confirming every message box; gives their texts.
+inline std::vector<std::string> AwaitWindowExport(TFormMain& AWindow) {
+  std::vector<std::string> texts;
   QTimer messages;
-  QObject::connect(&messages, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->buttons().front()->click();
+  QObject::connect(&messages, &QTimer::timeout, [&texts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    texts.push_back(box->text().toStdString());
+    box->buttons().front()->click();
   });
   messages.start(20);
-  QTest::keyClick(&AWindow, Qt::Key_F9);
   WaitUntil([&AWindow] { return AWindow.GetButtonStartExport().text() == QStringLiteral("Exportieren"); });
+  return texts;
+}
+
+// Starts the window's export with F9 and runs until it has ended; gives the texts of the message boxes.
+inline std::vector<std::string> RunWindowExport(TFormMain& AWindow) {
+  QTest::keyClick(&AWindow, Qt::Key_F9);
+  return AwaitWindowExport(AWindow);
 }
 
 // Answers each modal question of type T with AAnswer as it is shown, while the answerer lives.
 template <class T>
 class TQuestionAnswerer {
  public:
-  explicit TQuestionAnswerer(std::function<void(T&)> AAnswer) {
-    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer] {
+  // The first question is kept as a screenshot named AScreenshot, else after the dialog's object name.
+  explicit TQuestionAnswerer(std::function<void(T&)> AAnswer, std::string AScreenshot = {}) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer, AScreenshot] {
       auto* question = dynamic_cast<T*>(QApplication::activeModalWidget());
       if (!question || question == FLast) return;
       FLast = question;
       ++Asked;
       Caption = question->windowTitle().toStdString();
-      SaveScreenshot(*question, question->objectName().toStdString());
+      const std::string name = AScreenshot.empty() ? question->objectName().toStdString() : AScreenshot;
+      if (Asked == 1 && !name.empty()) SaveScreenshot(*question, name);
       AAnswer(*question);
     });
     FTimer.start(10);
