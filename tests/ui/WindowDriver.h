@@ -53,15 +53,18 @@ inline void ChooseFolder(const std::filesystem::path& AFolder) {
   });
 }
 
-// Runs the event loop until ADone holds, two minutes at most.
-inline void WaitUntil(const std::function<bool()>& ADone) {
+// Runs the event loop until ADone holds, ALimit at most.
+inline void WaitUntil(const std::function<bool()>& ADone,
+                      std::chrono::seconds ALimit = std::chrono::minutes(2)) {
   const auto start = std::chrono::steady_clock::now();
-  while (!ADone() && std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
+  while (!ADone() && std::chrono::steady_clock::now() - start < ALimit)
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Runs until the window's export has ended, confirming every message box; gives their texts.
-inline std::vector<std::string> AwaitWindowExport(TFormMain& AWindow) {
+// Runs until the window's export has ended, ALimit at most, confirming every message box; gives their
+// texts.
+inline std::vector<std::string> AwaitWindowExport(TFormMain& AWindow,
+                                                  std::chrono::seconds ALimit = std::chrono::minutes(2)) {
   std::vector<std::string> texts;
   QTimer messages;
   QObject::connect(&messages, &QTimer::timeout, [&texts] {
@@ -71,7 +74,7 @@ inline std::vector<std::string> AwaitWindowExport(TFormMain& AWindow) {
     box->buttons().front()->click();
   });
   messages.start(20);
-  WaitUntil([&AWindow] { return AWindow.GetButtonStartExport().text() == QStringLiteral("Exportieren"); });
+  WaitUntil([&AWindow] { return AWindow.GetButtonStartExport().text() == QStringLiteral("Exportieren"); }, ALimit);
   return texts;
 }
 
