@@ -78,11 +78,13 @@ void BM_WindowPageCountsAgainstPikepdf(benchmark::State& state) {
     grid.show();
     auto last = std::chrono::steady_clock::now();
     double longest_gap = 0;
+    int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
       const auto now = std::chrono::steady_clock::now();
       longest_gap = std::max(longest_gap, std::chrono::duration<double>(now - last).count());
       last = now;
+      ++ticks;
     });
     tick.start(200);
     last = std::chrono::steady_clock::now();
@@ -96,7 +98,8 @@ void BM_WindowPageCountsAgainstPikepdf(benchmark::State& state) {
     state.counters["longest_tick_gap_ms"] = longest_gap * 1000;
     std::printf("page counts of %d files: %.2f s, pikepdf %.2f s; ours / pikepdf = %.2fx (bar 1.0x)\n", kDocuments,
                 ours, pikepdf, ours / pikepdf);
-    std::printf("longest gap between 200 ms ticks meanwhile: %.0f ms (bar 300 ms)\n", longest_gap * 1000);
+    std::printf("longest gap between 200 ms ticks meanwhile: %.0f ms over %d ticks (bar 300 ms)\n", longest_gap * 1000,
+                ticks);
   }
 }
 
@@ -130,11 +133,15 @@ void BM_WindowTextExportAgainstPdftotext(benchmark::State& state) {
   vl::TFormMain window(config);
   window.OpenFileEvent(Native(file));
   for (auto _ : state) {
-    const double ours = bench::SecondsOf([&] { vl::test::RunWindowExport(window); });
-    const double command = CommandSeconds(file, dir / "cmd");
-    const double poppler = bench::SecondsOf([&] {
-      vl::test::RunProgram({"pdftotext", "-layout", file.string(), (dir / "out.txt").string()});
-    });
+    // The best of three runs each: the machine's other work weighs less.
+    double ours = 1e9, command = 1e9, poppler = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      ours = std::min(ours, bench::SecondsOf([&] { vl::test::RunWindowExport(window); }));
+      command = std::min(command, CommandSeconds(file, dir / "cmd"));
+      poppler = std::min(poppler, bench::SecondsOf([&] {
+                           vl::test::RunProgram({"pdftotext", "-layout", file.string(), (dir / "out.txt").string()});
+                         }));
+    }
     state.counters["window_over_pdftotext"] = ours / poppler;
     state.counters["command_over_pdftotext"] = command / poppler;
     std::printf("text export of 200 pages: window %.2f s, command %.2f s, pdftotext -layout %.2f s; "

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,21 +31,23 @@ namespace {
 struct TBarButton {
   TPdfOutputFormat Format;
   const char16_t* Label;
+  const char* Icon;
 };
 
 constexpr std::array<TBarButton, TFrameFormatOptions::ButtonCount> kBar = {{
-    {TPdfOutputFormat::ofWord, u"Word"},
-    {TPdfOutputFormat::ofExcel, u"Excel"},
-    {TPdfOutputFormat::ofPPT, u"Powerpoint"},
-    {TPdfOutputFormat::ofTxt, u"Text"},
-    {TPdfOutputFormat::ofImage, u"Bilder"},
-    {TPdfOutputFormat::ofDXF, u"CAD"},
-    {TPdfOutputFormat::ofHTML, u"Webseite"},
-    {TPdfOutputFormat::ofEPUB, u"EBook"},
-    {TPdfOutputFormat::ofSVG, u"Vektor"},
+    {TPdfOutputFormat::ofWord, u"Word", ":/icons/word.png"},
+    {TPdfOutputFormat::ofExcel, u"Excel", ":/icons/excel.png"},
+    {TPdfOutputFormat::ofPPT, u"Powerpoint", ":/icons/powerpoint.png"},
+    {TPdfOutputFormat::ofTxt, u"Text", ":/icons/text.png"},
+    {TPdfOutputFormat::ofImage, u"Bilder", ":/icons/images.png"},
+    {TPdfOutputFormat::ofDXF, u"CAD", ":/icons/cad.png"},
+    {TPdfOutputFormat::ofHTML, u"Webseite", ":/icons/webpage.png"},
+    {TPdfOutputFormat::ofEPUB, u"EBook", ":/icons/ebook.png"},
+    {TPdfOutputFormat::ofSVG, u"Vektor", ":/icons/vector.png"},
 }};
 
 constexpr int kButtonSize = 75;
+constexpr int kIconSize = 44;
 constexpr int kMenuHeight = 110;
 // The formats written back at the end: ofTxt to ofSVG, not the e-book, whose frame edits the web
 // page's set.
@@ -126,6 +129,8 @@ void TFrameFormatOptions::CreateButtons() {
   for (size_t i = 0; i < kBar.size(); ++i) {
     auto* button = new QToolButton(FLayoutMenu);
     button->setText(ToQString(TranslateText(kBar[i].Label)));
+    button->setIcon(QIcon(QString::fromLatin1(kBar[i].Icon)));
+    button->setIconSize(QSize(kIconSize, kIconSize));
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setFixedSize(kButtonSize, kButtonSize);

@@ -53,12 +53,15 @@ inline void ChooseFolder(const std::filesystem::path& AFolder) {
   });
 }
 
-// Runs the event loop until ADone holds, ALimit at most.
+// Runs the event loop until ADone holds, ALimit at most. The loop sleeps between events, as the
+// program's own loop does, and looks again at least every 20 ms.
 inline void WaitUntil(const std::function<bool()>& ADone,
                       std::chrono::seconds ALimit = std::chrono::minutes(2)) {
   const auto start = std::chrono::steady_clock::now();
+  QTimer wake;
+  wake.start(20);
   while (!ADone() && std::chrono::steady_clock::now() - start < ALimit)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Runs until the window's export has ended, ALimit at most, confirming every message box; gives their
@@ -92,8 +95,9 @@ class TQuestionAnswerer {
   explicit TQuestionAnswerer(std::function<void(T&)> AAnswer, std::string AScreenshot = {}) {
     QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer, AScreenshot] {
       auto* question = dynamic_cast<T*>(QApplication::activeModalWidget());
-      if (!question || question == FLast) return;
-      FLast = question;
+      // Each dialog once; the next one may take the same address.
+      if (!question || question->property("answered").toBool()) return;
+      question->setProperty("answered", true);
       ++Asked;
       Caption = question->windowTitle().toStdString();
       const std::string name = AScreenshot.empty() ? question->objectName().toStdString() : AScreenshot;
@@ -108,7 +112,6 @@ class TQuestionAnswerer {
 
  private:
   QTimer FTimer;
-  T* FLast = nullptr;
 };
 
 }  // namespace vl::test
