@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -36,7 +37,8 @@ int ReferencePages(const std::vector<std::string>& AArgs, const fs::path& AFile,
   const test::TProgramResult run = test::RunReferenceTool(AArgs, AFile);
   std::smatch match;
   if (run.ExitCode != 0 || !std::regex_search(run.Output, match, std::regex(APattern))) return -1;
-  return std::stoi(match[1]);
+  const long long pages = std::stoll(match[1].str().substr(0, 12));
+  return pages <= INT32_MAX ? static_cast<int>(pages) : -1;
 }
 
 class WindowCorpusShard : public ::testing::TestWithParam<int> {
