@@ -227,12 +227,14 @@ TEST_F(WindowWalkTest, APersonWalksThroughTheWindow) {
     test::RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", headings.string(), locked.string()});
     window.OpenFileEvent(Native(locked));
     CheckOnly(window, {locked});
-    test::TQuestionAnswerer<TPasswordDlgForm> typed([](TPasswordDlgForm& AForm) {
-      QTest::keyClicks(&AForm.GetEditPassword(), "user");
-      QTest::keyClick(&AForm.GetEditPassword(), Qt::Key_Return);
-    }, "walk-5-password");
-    test::RunWindowExport(window);
-    password.Check(typed.Asked == 1, "asked once for the password");
+    {
+      test::TQuestionAnswerer<TPasswordDlgForm> typed([](TPasswordDlgForm& AForm) {
+        QTest::keyClicks(&AForm.GetEditPassword(), "user");
+        QTest::keyClick(&AForm.GetEditPassword(), Qt::Key_Return);
+      }, "walk-5-password");
+      test::RunWindowExport(window);
+      password.Check(typed.Asked == 1, "asked once for the password");
+    }
     password.Check(!WindowText(locked).empty() && WindowText(locked) == CommandText(locked, "user"),
                    "the command's output with --password-file");
     passed += password.Passed();
