@@ -2,6 +2,7 @@
 // format's stored options come back from the settings file into its frame and its export, and the
 // window writes what `vellicor --export` writes with the flags that give the same options.
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "ui/FormatOptionsFrame.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsBaseFrame.h"
+#include "ui/OptionsHtmlFrame.h"
 
 namespace vl {
 namespace {
@@ -143,6 +145,25 @@ TEST_F(WindowFormatsTest, EveryButtonIsEnabledExactlyWhenTheCommandLineHasItsFor
   bar.ShowFormatFrame(TPdfOutputFormat::ofXLS);
   EXPECT_EQ(bar.GetCurrentFrame(), bar.GetFormatFrame(TPdfOutputFormat::ofExcel));
   EXPECT_TRUE(bar.GetButton(1).isChecked());
+}
+
+// The e-book frame edits the web page's set but is never written back; the web page frame is.
+TEST_F(WindowFormatsTest, AChangedEBookOptionIsNotWrittenBackAndAChangedWebPageOptionIs) {
+  TVellicorConfiguration config;
+  config.Initialize();
+  TFrameFormatOptions bar(config.GetFormatOptions());
+  bar.show();
+  const bool embedding = config.GetFormatOptions().FHTMLOptions.FOptions.FFontEmbedding;
+  for (const TPdfOutputFormat format : {TPdfOutputFormat::ofEPUB, TPdfOutputFormat::ofHTML}) {
+    bar.ShowFormatFrame(format);
+    auto* frame = dynamic_cast<TFrameOptionsHtml*>(bar.GetCurrentFrame());
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame->cbFontEmbedding, Qt::LeftButton);
+    bar.Finalize();
+    EXPECT_EQ(config.GetFormatOptions().FHTMLOptions.FOptions.FFontEmbedding,
+              format == TPdfOutputFormat::ofHTML ? !embedding : embedding)
+        << (format == TPdfOutputFormat::ofHTML ? "web page" : "e-book");
+  }
 }
 
 // Per format one stored option that changes the sample's output, and the flags that set it.
