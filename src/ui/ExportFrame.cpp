@@ -318,13 +318,20 @@ void TFrameExport::SetFilename(const UnicodeString& AFileName) {
   })));
 }
 
+// The time text is made once a second: a job logs thousands of lines, and each local time and
+// locale text costs more than the line.
 void TFrameExport::AddLogLine(const UnicodeString& AText) {
-  const QLocale locale;
-  const QDateTime now = QDateTime::currentDateTime();
-  const QString stamp =
-      locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
   std::lock_guard<std::mutex> lock(FLock);
-  FLogMessages.push_back(FromQString(stamp) + u": " + AText);
+  if (second != FLogStampSecond) {
+    const QLocale locale;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
+    FLogStamp = FromQString(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                            locale.toString(now.time(), QLocale::LongFormat)) +
+                u": ";
+    FLogStampSecond = second;
+  }
+  FLogMessages.push_back(FLogStamp + AText);
 }
 
 // The job's texts arrive translated.

@@ -112,6 +112,8 @@ class TFrameExport : public QWidget {
   std::mutex FLock;
   TThreadState FState;
   std::vector<UnicodeString> FLogMessages;
+  int64_t FLogStampSecond = -1;
+  UnicodeString FLogStamp;
   UnicodeString FLastDetail;
   UnicodeString FLastTotal;
   UnicodeString FLogFileName;
