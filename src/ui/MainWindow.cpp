@@ -173,6 +173,11 @@ void TFormMain::CreateMenus() {
   FMenShowOutputFolder = item(view, u"Anzeigen ...", [this] { ShowOutputFolder(); });
   QMenu* window = menuBar()->addMenu(Translated(u"Fenster"));
   item(window, u"Minimieren", [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(window, u"Vellicor", [this] {
+    showNormal();
+    raise();
+    activateWindow();
+  });
   QMenu* help = menuBar()->addMenu(Translated(u"Hilfe"));
   item(help, u"Vellicor-Hilfe", [] {
     SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +230,22 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndQuitEnds) {
   QApplication::processEvents();
   EXPECT_EQ(errors, 1);
   EXPECT_TRUE(text.startsWith(QStringLiteral("Verzeichnis konnte nicht erzeugt werden: "))) << text.toStdString();
+}
+
+TEST_F(MainWindowTest, TheWindowMenuMinimisesAndRestores) {
+  TVellicorConfiguration config;
+  TFormMain window(config);
+  window.show();
+  QMenu* menu = nullptr;
+  for (QAction* top : window.menuBar()->actions())
+    if (top->text() == QStringLiteral("Fenster")) menu = top->menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(window.isMinimized());
+  menu->actions()[1]->trigger();
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Vellicor"));
 }
 
 TEST(FormHelper, CentresAFormOverTheMainForm) {
