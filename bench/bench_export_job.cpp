@@ -5,32 +5,21 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "BenchSupport.h"
+#include "ExportJobDocument.h"
 #include "RecordingJobBench.h"
 #include "TestSupport.h"
-#include "export/pipeline/TextPdfs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// 200 pages of 50 lines of twelve words each.
-std::string ExportJobDocument() {
-  std::vector<std::vector<std::string>> pages(200);
-  for (size_t p = 0; p < pages.size(); ++p)
-    for (int l = 0; l < 50; ++l) {
-      std::string line;
-      for (int w = 0; w < 12; ++w) line += "word" + std::to_string((p * 50 + l) * 12 + w) + " ";
-      pages[p].push_back(line);
-    }
-  return vl::test::TextPdf(pages);
-}
-
 void BM_ExportJobAgainstPdftotext(benchmark::State& state) {
   const fs::path dir = vl::test::ScratchDir("bench_export_job");
   const fs::path file = dir / "long.pdf";
-  std::ofstream(file, std::ios::binary) << ExportJobDocument();
+  std::ofstream(file, std::ios::binary) << bench::ExportJobDocument();
   for (auto _ : state) {
     const double ours = bench::RecordingJobSeconds(file, dir / "out");
     const double poppler = bench::SecondsOf(

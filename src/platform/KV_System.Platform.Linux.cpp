@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DesktopServices.h"
 #include "KV_Process.h"
 
 namespace vl {
@@ -166,14 +167,28 @@ UnicodeString TSystemPlatformLinux::GetUserPreferedLangCodeShort() {
 
 int32_t TSystemPlatformLinux::GetUserUILanguage() { return GetSystemLocaleID(); }
 
+int32_t TSystemPlatformLinux::GetScreenHeight() {
+  int32_t width = kScreenWidth, height = kScreenHeight;
+  if (TDesktopServices* services = InstalledDesktopServices()) services->GetScreenSize(width, height);
+  return height;
+}
+
+int32_t TSystemPlatformLinux::GetScreenWidth() {
+  int32_t width = kScreenWidth, height = kScreenHeight;
+  if (TDesktopServices* services = InstalledDesktopServices()) services->GetScreenSize(width, height);
+  return width;
+}
+
 void TSystemPlatformLinux::GetScreenResolution(int32_t& x, int32_t& y) {
   x = kScreenResolution;
   y = kScreenResolution;
+  if (TDesktopServices* services = InstalledDesktopServices()) services->GetScreenResolution(x, y);
 }
 
 void TSystemPlatformLinux::GetScreenWorkArea(int32_t& height, int32_t& width) {
   height = kScreenHeight;
   width = kScreenWidth;
+  if (TDesktopServices* services = InstalledDesktopServices()) services->GetScreenWorkArea(height, width);
 }
 
 UnicodeString TSystemPlatformLinux::GetSystemAppSettingsPath() {

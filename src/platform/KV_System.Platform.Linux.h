@@ -8,7 +8,7 @@ namespace vl {
 
 class TSystemPlatformLinux : public TSystemPlatform {
  public:
-  // Without a display the screen is taken as 1920 x 1080 pixels at 72 dpi.
+  // Without desktop services the screen is taken as 1920 x 1080 pixels at 72 dpi.
   static constexpr int32_t kScreenWidth = 1920;
   static constexpr int32_t kScreenHeight = 1080;
   static constexpr int32_t kScreenResolution = 72;
@@ -26,8 +26,8 @@ class TSystemPlatformLinux : public TSystemPlatform {
   UnicodeString GetUserPreferedLangCodeShort() override;
   int32_t GetUserUILanguage() override;
 
-  int32_t GetScreenHeight() override { return kScreenHeight; }
-  int32_t GetScreenWidth() override { return kScreenWidth; }
+  int32_t GetScreenHeight() override;
+  int32_t GetScreenWidth() override;
   void GetScreenResolution(int32_t& x, int32_t& y) override;
   void GetScreenWorkArea(int32_t& height, int32_t& width) override;
 

@@ -6,6 +6,7 @@
 
 #include "DesktopApplications.h"
 #include "KV_MimeTypes.h"
+#include "DesktopServices.h"
 #include "KV_System.Platform.Linux.h"
 
 namespace vl {
@@ -30,6 +31,50 @@ UnicodeString TSystemPlatform::GetAssociatedAppFriendlyName(const UnicodeString&
   TDesktopApplication application;
   return GetDefaultApplicationForFile(AFileName, application) ? application.FName : UnicodeString();
 }
+
+bool TSystemPlatform::FolderDialog(const UnicodeString& title, UnicodeString& folder) {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->FolderDialog(title, folder);
+}
+
+void TSystemPlatform::ShowDirectoryForFile(const UnicodeString& file_name) {
+  if (TDesktopServices* services = InstalledDesktopServices()) services->ShowDirectoryForFile(file_name);
+}
+
+bool TSystemPlatform::GetCursorPos(int32_t& x, int32_t& y) {
+  if (TDesktopServices* services = InstalledDesktopServices()) return services->GetCursorPos(x, y);
+  x = 0;
+  y = 0;
+  return true;
+}
+
+void TSystemPlatform::SetScreenCursor(int32_t cursor) {
+  if (TDesktopServices* services = InstalledDesktopServices()) services->SetScreenCursor(cursor);
+}
+
+int32_t TSystemPlatform::GetDoubleClickInterval() {
+  constexpr int32_t kHeadlessDoubleClick = 400;
+  TDesktopServices* services = InstalledDesktopServices();
+  return services ? services->GetDoubleClickInterval() : kHeadlessDoubleClick;
+}
+
+bool TSystemPlatform::IsShiftKeyPressed() {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->IsShiftKeyPressed();
+}
+
+bool TSystemPlatform::IsControlKeyPressed() {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->IsControlKeyPressed();
+}
+
+bool TSystemPlatform::IsAltKeyPressed() {
+  TDesktopServices* services = InstalledDesktopServices();
+  return services && services->IsAltKeyPressed();
+}
+
+// The program carries no sound resources.
+bool TSystemPlatform::PlaySoundResource(const UnicodeString& /*resource_name*/) { return false; }
 
 bool TSystemPlatform::IsLargeSize(int32_t width, int32_t height) {
   const int64_t screen = int64_t{GetScreenWidth()} * GetScreenHeight();

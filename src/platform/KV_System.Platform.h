@@ -72,9 +72,32 @@ class TSystemPlatform {
                  const UnicodeString& ACc);
   // The name of the application that would open the file; empty when none is registered.
   virtual UnicodeString GetAssociatedAppFriendlyName(const UnicodeString& AFileName);
+  // The window system's rows: the installed desktop services answer them; without them there is no
+  // folder chooser, no file manager, no key pressed and a double click of 400 ms.
+  // False when cancelled or without a chooser; the folder then stays. The chosen one comes without
+  // a trailing delimiter.
+  virtual bool FolderDialog(const UnicodeString& title, UnicodeString& folder);
+  virtual void ShowDirectoryForFile(const UnicodeString& file_name);
+  virtual bool GetCursorPos(int32_t& x, int32_t& y);
+  virtual void SetScreenCursor(int32_t cursor);
+  virtual int32_t GetDoubleClickInterval();
+  virtual void ResetKeyboardBuffer() {}
+  virtual bool IsShiftKeyPressed();
+  virtual bool IsEscapeKeyPressed() { return false; }
+  virtual bool IsControlKeyPressed();
+  virtual bool IsAltKeyPressed();
+  // No sound service: nothing plays.
+  virtual bool PlaySoundFile(const UnicodeString& /*file_name*/) { return false; }
+  // Nothing can bring a hidden program back: it is never hidden.
+  virtual bool HideApplication() { return false; }
+  virtual bool UnhideApplication() { return false; }
+  virtual void HideOtherApplications() {}
+  virtual void UnhideAllApplications() {}
 
   // Whether width x height pixels exceed the screen.
   bool IsLargeSize(int32_t width, int32_t height);
+  // The sound resource's bytes through PlaySoundMem; false when the program has no such resource.
+  bool PlaySoundResource(const UnicodeString& resource_name);
 };
 
 // The process-wide instance, created on first use.

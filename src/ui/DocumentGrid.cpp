@@ -87,6 +87,8 @@ void TDocumentGrid::InitColumns() {
 void TDocumentGrid::RefreshRow(int32_t ARow) {
   const TDocumentCollectionItem& item = *FDocuments.GetItem(ARow);
   auto* check = TextItem(QString(), false);
+  // The press toggles the mark; the view's own toggle on release would undo it on the screen.
+  check->setFlags(check->flags() & ~Qt::ItemIsUserCheckable);
   check->setCheckState(item.GetChecked() ? Qt::Checked : Qt::Unchecked);
   setItem(ARow, colChecked, check);
   setItem(ARow, colName, TextItem(ToQString(item.GetFileDisplayname()).replace(QStringLiteral("&&"), QStringLiteral("&")), false));

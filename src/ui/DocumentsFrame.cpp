@@ -25,11 +25,6 @@ namespace {
 
 QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
-UnicodeString FolderOf(const UnicodeString& AFileName) {
-  const size_t slash = AFileName.rfind(u'/');
-  return slash == UnicodeString::npos ? UnicodeString(u".") : AFileName.substr(0, slash);
-}
-
 }  // namespace
 
 std::vector<UnicodeString> ClipboardFiles() {
@@ -148,7 +143,10 @@ void TFrameDocuments::PasteFiles() {
 void TFrameDocuments::OpenSelected(bool AShowFolder) {
   const UnicodeString file = FDocumentGrid->GetSelectedFile();
   if (file.empty()) return;
-  SystemPlatform().OpenURI(AShowFolder ? FolderOf(file) : file);
+  if (AShowFolder)
+    SystemPlatform().ShowDirectoryForFile(file);
+  else
+    SystemPlatform().OpenURI(file);
 }
 
 void TFrameDocuments::DocumentsChecked() {

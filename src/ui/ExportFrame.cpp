@@ -80,10 +80,15 @@ QProgressBar* PanelBar(QWidget* AParent, int AY) {
   return bar;
 }
 
+// The panel sits outside any layout: it takes the animated height itself.
 QPropertyAnimation* HeightAnimation(QWidget* ATarget, int AFrom, int ATo) {
   auto* animation = new QPropertyAnimation(ATarget, "maximumHeight", ATarget);
   animation->setStartValue(AFrom);
   animation->setEndValue(ATo);
+  QObject::connect(animation, &QPropertyAnimation::valueChanged, ATarget,
+                   [ATarget](const QVariant& AHeight) { ATarget->resize(ATarget->width(), AHeight.toInt()); });
+  QObject::connect(animation, &QPropertyAnimation::finished, ATarget,
+                   [ATarget, ATo] { ATarget->resize(ATarget->width(), ATo); });
   return animation;
 }
 
@@ -166,6 +171,12 @@ void TFrameExport::BindProducer() {
   // Documents encrypted for certificate holders are not opened.
   producer.OnNeedCertificate = [](TObject*, const UnicodeString&, IPkiInterface*, const TRawByteStringList&, bool&) {
     return false;
+  };
+  producer.OnAskOCRPage = [this](TObject*, const UnicodeString& AFileName, int32_t APage, bool& AUseOCR,
+                                 bool& AAborted) { AAborted = !AskScannedPage(FOnAskOCRPage, AFileName, APage, AUseOCR); };
+  producer.OnAskVectorizePage = [this](TObject*, const UnicodeString& AFileName, int32_t APage,
+                                       TDxfImageOutput& AOutput, bool& AAborted) {
+    AAborted = !AskScannedPage(FOnAskVectorizePage, AFileName, APage, AOutput);
   };
   producer.OnSetDeviceOptions = [this](TObject*, TCustomOutputDevice& ADevice) {
     return SetDeviceOptionsEvent(ADevice);
@@ -307,13 +318,20 @@ void TFrameExport::SetFilename(const UnicodeString& AFileName) {
   })));
 }
 
+// The time text is made once a second: a job logs thousands of lines, and each local time and
+// locale text costs more than the line.
 void TFrameExport::AddLogLine(const UnicodeString& AText) {
-  const QLocale locale;
-  const QDateTime now = QDateTime::currentDateTime();
-  const QString stamp =
-      locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
   std::lock_guard<std::mutex> lock(FLock);
-  FLogMessages.push_back(FromQString(stamp) + u": " + AText);
+  if (second != FLogStampSecond) {
+    const QLocale locale;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
+    FLogStamp = FromQString(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                            locale.toString(now.time(), QLocale::LongFormat)) +
+                u": ";
+    FLogStampSecond = second;
+  }
+  FLogMessages.push_back(FLogStamp + AText);
 }
 
 // The job's texts arrive translated.
@@ -421,6 +439,15 @@ void TFrameExport::NeedPasswordEvent(const UnicodeString& AFileName, UnicodeStri
   Synchronize([this, &AFileName, &typed, &confirmed] { confirmed = PasswordDialog(window(), AFileName, typed); });
   if (confirmed) APassword = typed;
   AAddPasswd = !confirmed;
+}
+
+template <class TAnswer, class THandler>
+bool TFrameExport::AskScannedPage(const THandler& AHandler, const UnicodeString& AFileName, int32_t APageNumber,
+                                  TAnswer& AAnswer) {
+  if (!AHandler) return true;
+  bool answered = false;
+  Synchronize([&] { answered = AHandler(AFileName, APageNumber, AAnswer); });
+  return answered;
 }
 
 bool TFrameExport::SetDeviceOptionsEvent(TCustomOutputDevice& ADevice) {

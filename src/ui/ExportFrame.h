@@ -60,6 +60,10 @@ class TFrameExport : public QWidget {
   std::function<void()> FOnFinished;
   // Fills a new device; false ends the export.
   std::function<bool(TCustomOutputDevice& ADevice)> FOnSetDeviceOptions;
+  // The scanned-page questions (document, page number, answer in and out); false cancels the export.
+  std::function<bool(const UnicodeString& AFileName, int32_t APageNumber, bool& AUseOCR)> FOnAskOCRPage;
+  std::function<bool(const UnicodeString& AFileName, int32_t APageNumber, TDxfImageOutput& AOutput)>
+      FOnAskVectorizePage;
 
  private:
   // What the export thread reports and the 200 ms timer shows, under FLock.
@@ -95,6 +99,9 @@ class TFrameExport : public QWidget {
   bool FileAskOverwriteEvent(const UnicodeString& AFileName);
   void NeedPasswordEvent(const UnicodeString& AFileName, UnicodeString& APassword, bool& AAddPasswd);
   bool SetDeviceOptionsEvent(TCustomOutputDevice& ADevice);
+  // True when the question was answered; unseen questions cancel.
+  template <class TAnswer, class THandler>
+  bool AskScannedPage(const THandler& AHandler, const UnicodeString& AFileName, int32_t APageNumber, TAnswer& AAnswer);
 
   std::unique_ptr<TExportProducer> FExportProducer;
   std::thread FExportThread;
@@ -105,6 +112,8 @@ class TFrameExport : public QWidget {
   std::mutex FLock;
   TThreadState FState;
   std::vector<UnicodeString> FLogMessages;
+  int64_t FLogStampSecond = -1;
+  UnicodeString FLogStamp;
   UnicodeString FLastDetail;
   UnicodeString FLastTotal;
   UnicodeString FLogFileName;

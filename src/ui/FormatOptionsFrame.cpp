@@ -2,14 +2,23 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "FormHelper.h"
 #include "OptionsBaseFrame.h"
+#include "OptionsDxfFrame.h"
+#include "OptionsExcelFrame.h"
+#include "OptionsHtmlFrame.h"
 #include "OptionsImageFrame.h"
+#include "OptionsPPTFrame.h"
+#include "OptionsSVGFrame.h"
+#include "OptionsTextFrame.h"
+#include "OptionsWordFrame.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "export/pipeline/ExportFormats.h"
 #include "render/PDF.OutputDevice.h"
@@ -22,21 +31,23 @@ namespace {
 struct TBarButton {
   TPdfOutputFormat Format;
   const char16_t* Label;
+  const char* Icon;
 };
 
 constexpr std::array<TBarButton, TFrameFormatOptions::ButtonCount> kBar = {{
-    {TPdfOutputFormat::ofWord, TextToTranslate(u"Word")},
-    {TPdfOutputFormat::ofExcel, TextToTranslate(u"Excel")},
-    {TPdfOutputFormat::ofPPT, TextToTranslate(u"Powerpoint")},
-    {TPdfOutputFormat::ofTxt, TextToTranslate(u"Text")},
-    {TPdfOutputFormat::ofImage, TextToTranslate(u"Bilder")},
-    {TPdfOutputFormat::ofDXF, TextToTranslate(u"CAD")},
-    {TPdfOutputFormat::ofHTML, TextToTranslate(u"Webseite")},
-    {TPdfOutputFormat::ofEPUB, TextToTranslate(u"EBook")},
-    {TPdfOutputFormat::ofSVG, TextToTranslate(u"Vektor")},
+    {TPdfOutputFormat::ofWord, TextToTranslate(u"Word"), ":/icons/word.png"},
+    {TPdfOutputFormat::ofExcel, TextToTranslate(u"Excel"), ":/icons/excel.png"},
+    {TPdfOutputFormat::ofPPT, TextToTranslate(u"Powerpoint"), ":/icons/powerpoint.png"},
+    {TPdfOutputFormat::ofTxt, TextToTranslate(u"Text"), ":/icons/text.png"},
+    {TPdfOutputFormat::ofImage, TextToTranslate(u"Bilder"), ":/icons/images.png"},
+    {TPdfOutputFormat::ofDXF, TextToTranslate(u"CAD"), ":/icons/cad.png"},
+    {TPdfOutputFormat::ofHTML, TextToTranslate(u"Webseite"), ":/icons/webpage.png"},
+    {TPdfOutputFormat::ofEPUB, TextToTranslate(u"EBook"), ":/icons/ebook.png"},
+    {TPdfOutputFormat::ofSVG, TextToTranslate(u"Vektor"), ":/icons/vector.png"},
 }};
 
 constexpr int kButtonSize = 75;
+constexpr int kIconSize = 44;
 constexpr int kMenuHeight = 110;
 // The formats written back at the end: ofTxt to ofSVG, not the e-book, whose frame edits the web
 // page's set.
@@ -65,9 +76,35 @@ void RegisterFormatFrame(TPdfOutputFormat AFormat, TFormatFrameFactory AFactory)
 void UnregisterFormatFrame(TPdfOutputFormat AFormat) { FrameFactories().erase(AFormat); }
 
 void RegisterFormatFrames() {
-  RegisterFormatFrame(TPdfOutputFormat::ofImage, [](TFormatOptions& AOptions, QWidget* AParent) {
+  using F = TFormatOptions;
+  using S = const TExportSettings;
+  RegisterFormatFrame(TPdfOutputFormat::ofWord, [](F& AOptions, S& ASettings, QWidget* AParent) {
+    return new TFrameOptionsWord(AOptions.FWordOptions.FOptions, ASettings, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofExcel, [](F& AOptions, S&, QWidget* AParent) {
+    return new TFrameOptionsExcel(AOptions.FSpreadSheetOptions.FOptions, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofPPT, [](F& AOptions, S& ASettings, QWidget* AParent) {
+    return new TFrameOptionsPPT(AOptions.FPresentationOptions.FOptions, ASettings, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofTxt, [](F& AOptions, S& ASettings, QWidget* AParent) {
+    return new TFrameOptionsText(AOptions.FTxtOptions.FOptions, ASettings, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofImage, [](F& AOptions, S&, QWidget* AParent) {
     return new TFrameOptionsImage(AOptions.FImageOptions.FOptions, AOptions.FThumbOptions.FOptions,
                                   AOptions.FLastOptionsFormat, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofDXF, [](F& AOptions, S&, QWidget* AParent) {
+    return new TFrameOptionsDXF(AOptions.FDXFOptions.FOptions, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofHTML, [](F& AOptions, S& ASettings, QWidget* AParent) {
+    return new TFrameOptionsHtml(AOptions.FHTMLOptions.FOptions, ASettings, false, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofEPUB, [](F& AOptions, S& ASettings, QWidget* AParent) {
+    return new TFrameOptionsHtml(AOptions.FHTMLOptions.FOptions, ASettings, true, AParent);
+  });
+  RegisterFormatFrame(TPdfOutputFormat::ofSVG, [](F& AOptions, S&, QWidget* AParent) {
+    return new TFrameOptionsSVG(AOptions.FSVGOptions.FOptions, AParent);
   });
 }
 
@@ -92,6 +129,8 @@ void TFrameFormatOptions::CreateButtons() {
   for (size_t i = 0; i < kBar.size(); ++i) {
     auto* button = new QToolButton(FLayoutMenu);
     button->setText(ToQString(TranslateText(kBar[i].Label)));
+    button->setIcon(QIcon(QString::fromLatin1(kBar[i].Icon)));
+    button->setIconSize(QSize(kIconSize, kIconSize));
     button->setCheckable(true);
     button->setAutoExclusive(false);
     button->setFixedSize(kButtonSize, kButtonSize);
@@ -113,7 +152,7 @@ void TFrameFormatOptions::CreateFrames() {
     const bool usable = factory != FrameFactories().end() && FindOutputDeviceClass(format) != nullptr;
     FButtons[i]->setEnabled(usable);
     if (!usable) continue;
-    TFrameOptionsBase* frame = factory->second(FOptions, this);
+    TFrameOptionsBase* frame = factory->second(FOptions, FExportSettings, this);
     frame->hide();
     frame->OnChanged = [this] {
       if (FCurrentFrame) FChangedFormats.Include(FCurrentFrame->GetOutputFormat());
@@ -184,16 +223,14 @@ bool TFrameFormatOptions::GetCurrentOptions(TCustomOutputDevice& ADevice) {
   return FCurrentFrame->OptionsToDevice(ADevice);
 }
 
-void TFrameFormatOptions::AdjustSettings(TExportSettings& ASettings) const {
+void TFrameFormatOptions::AdjustSettings(TExportSettings& ASettings) {
   TPdfOutputFormat format = TPdfOutputFormat::ofTxt;
-  if (!GetCurrentFormat(format)) return;
-  const TCustomFormatOptions* options = FOptions.PlainOptionsOf(format);
-  if (!options) return;
-  for (const TExportFormat& row : ExportFormats()) {
-    if (row.OutputFormat != format || !row.AdjustSettings) continue;
-    row.AdjustSettings(*options, ASettings);
-    return;
-  }
+  const TCustomFormatOptions* options = GetCurrentFormat(format) ? FOptions.PlainOptionsOf(format) : nullptr;
+  const auto row = std::find_if(ExportFormats().begin(), ExportFormats().end(), [format](const TExportFormat& AFormat) {
+    return AFormat.OutputFormat == format && AFormat.AdjustSettings;
+  });
+  if (options && row != ExportFormats().end()) row->AdjustSettings(*options, ASettings);
+  FExportSettings = ASettings;
 }
 
 void TFrameFormatOptions::Finalize() {

@@ -18,8 +18,10 @@ namespace vl {
 class TCustomOutputDevice;
 class TFrameOptionsBase;
 
-// Makes a format's options frame over the settings' stored option sets.
-using TFormatFrameFactory = std::function<TFrameOptionsBase*(TFormatOptions& AOptions, QWidget* AParent)>;
+// Makes a format's options frame over the settings' stored option sets; ASettings are the export
+// settings of the conversion under way, which the frame may read when it sets up a device.
+using TFormatFrameFactory = std::function<TFrameOptionsBase*(TFormatOptions& AOptions, const TExportSettings& ASettings,
+                                                             QWidget* AParent)>;
 
 // The frame of a bar button's format (ofWord, ofExcel, ofPPT, ofTxt, ofImage, ofDXF, ofHTML, ofEPUB,
 // ofSVG); a frame of the same format is replaced.
@@ -42,8 +44,9 @@ class TFrameFormatOptions : public QWidget {
   bool GetCurrentFormat(TPdfOutputFormat& AFormat) const;
   // The current frame's options for a device of its format; true for a device of another format.
   bool GetCurrentOptions(TCustomOutputDevice& ADevice);
-  // The export settings the current format fixes, as the table of formats gives them for its options.
-  void AdjustSettings(TExportSettings& ASettings) const;
+  // The export settings the current format fixes, as the table of formats gives them for its options;
+  // the frames read the result while the export runs.
+  void AdjustSettings(TExportSettings& ASettings);
   // Every frame reads the settings again.
   void ReloadFormatOptions();
   void SetEnabled(bool AValue);
@@ -72,6 +75,7 @@ class TFrameFormatOptions : public QWidget {
   void MoveToNeighbour(int ADirection);
 
   TFormatOptions& FOptions;
+  TExportSettings FExportSettings;
   QWidget* FLayoutMenu;
   QWidget* FLayoutOptions;
   std::array<QToolButton*, ButtonCount> FButtons{};

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "AskOCRDialog.h"
 #include "DocProperties.h"
 #include "DocumentsFrame.h"
 #include "ExportAction.h"
@@ -24,6 +24,7 @@
 #include "PreferencesForm.h"
 #include "UpdateCheck.h"
 #include "OptionsBaseFrame.h"
+#include "VectorizeDialog.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/SecurityBookmark.h"
@@ -204,6 +205,11 @@ void TFormMain::CreateMenus() {
   FMenShowOutputFolder = item(view, TextToTranslate(u"Anzeigen ..."), [this] { ShowOutputFolder(); });
   QMenu* window = menuBar()->addMenu(Translated(u"Fenster"));
   item(window, TextToTranslate(u"Minimieren"), [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(window, TextToTranslate(u"Vellicor"), [this] {
+    showNormal();
+    raise();
+    activateWindow();
+  });
   QMenu* help = menuBar()->addMenu(Translated(u"Hilfe"));
   item(help, TextToTranslate(u"Vellicor-Hilfe"), [] {
     SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");
@@ -222,10 +228,8 @@ bool TFormMain::HasValidExportDirecory() {
 UnicodeString TFormMain::SelectOutputDirectory() {
   UnicodeString start = SystemPlatform().GetDocumentsPath();
   if (IsFolder(start + u"Vellicor/")) start += u"Vellicor/";
-  const QString chosen =
-      QFileDialog::getExistingDirectory(this, Translated(u"Ausgabeverzeichnis wählen"), ToQString(start));
-  if (chosen.isEmpty()) return {};
-  const UnicodeString folder = WithoutDelimiter(FromQString(chosen));
+  UnicodeString folder = start;
+  if (!SystemPlatform().FolderDialog(TranslateText(u"Ausgabeverzeichnis wählen"), folder)) return {};
   SecurityBookmark().AddAccessableFile(folder, false);
   if (!WritableFolder(folder)) {
     MessageDlg(TranslateFormat(u"Auf das aktuelle Ausgabe-Verzeichnis \"%s\" kann nicht zugegriffen werden.", {folder}),
@@ -270,6 +274,12 @@ void TFormMain::ButtonStartExportClick() {
       return ExportProducerSetDeviceOptions(ADevice);
     };
     FFrameExport->FOnFinished = [this] { ExportFinished(); };
+    FFrameExport->FOnAskOCRPage = [this](const UnicodeString& AFileName, int32_t APage, bool& AUseOCR) {
+      return AskOCRDialog(FConfig, this, AFileName, APage, AUseOCR);
+    };
+    FFrameExport->FOnAskVectorizePage = [this](const UnicodeString& AFileName, int32_t APage, TDxfImageOutput& AOutput) {
+      return AskVectorizeDialog(FConfig, this, AFileName, APage, AOutput);
+    };
   }
   TExportProducer& producer = FFrameExport->GetExportProducer();
   producer.GetInputFiles().Assign(FFrameDocuments->GetDocumentGrid().GetExportFiles());
@@ -284,8 +294,9 @@ void TFormMain::ButtonStartExportClick() {
   producer.SetOutputFormat(format);
   const TExportOptions& exports = FConfig.GetExportOptions();
   TFontOptions& fonts = FConfig.GetFontOptions();
-  producer.GetSettings() = {exports.FPromptReplace, exports.FUseTagInfo, exports.FProcessInvisibleTexts,
-                            fonts.FExtractSubset, fonts.FReplaceSubset, fonts.FInstallFonts};
+  producer.GetSettings() = {exports.FPromptReplace,  exports.FUseTagInfo,   exports.FProcessInvisibleTexts,
+                            fonts.FExtractSubset,     fonts.FReplaceSubset, fonts.FInstallFonts,
+                            exports.FPromptOCRScans, exports.FPromptVectorizeScans};
   FFrameFormatOptions->AdjustSettings(producer.GetSettings());
   FFrameExport->BeforeExport();
   SetExporting(true);

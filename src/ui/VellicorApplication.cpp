@@ -3,6 +3,7 @@
 #include <QStyleFactory>
 
 #include "MessageDialogs.h"
+#include "QtDesktopServices.h"
 
 namespace vl {
 
@@ -11,7 +12,10 @@ TVellicorApplication::TVellicorApplication(int& AArgc, char** AArgv) : QApplicat
   setApplicationDisplayName(QStringLiteral("Vellicor"));
   setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
   setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  InstallQtDesktopServices();
 }
+
+TVellicorApplication::~TVellicorApplication() { RemoveQtDesktopServices(); }
 
 bool TVellicorApplication::notify(QObject* AReceiver, QEvent* AEvent) {
   try {

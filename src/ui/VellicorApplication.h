@@ -7,7 +7,9 @@ namespace vl {
 
 class TVellicorApplication : public QApplication {
  public:
+  // Installs the desktop services for the program's run.
   TVellicorApplication(int& AArgc, char** AArgv);
+  ~TVellicorApplication() override;
   bool notify(QObject* AReceiver, QEvent* AEvent) override;
 };
 

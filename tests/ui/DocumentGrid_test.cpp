@@ -88,6 +88,7 @@ TEST_F(DocumentGridTest, SpaceTogglesOnlyWithTwoRowsAndAClickInTheCheckColumnAlw
   const QRect check = grid.visualRect(grid.model()->index(0, 0));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, check.center());
   EXPECT_FALSE(grid.GetDocuments().GetItem(0)->GetChecked());
+  EXPECT_EQ(grid.item(0, 0)->checkState(), Qt::Unchecked) << "the row shows the mark it holds";
 
   MakePdf(dir_ / "b.pdf", 1);
   grid.Add(Native(dir_ / "b.pdf"));

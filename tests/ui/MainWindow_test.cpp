@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +20,7 @@
 
 #include "StandInFrames.h"
 #include "UiHarness.h"
+#include "WindowDriver.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "platform/KV_Classes.h"
 #include "render/PDF.OutputDevice.h"
@@ -32,27 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-UnicodeString Native(const fs::path& APath) { return UTF8ToString(APath.string()); }
-
-fs::path SamplePdf() { return fs::path(test::SourceDir()) / "resources" / "demo" / "sample.pdf"; }
-
-// Runs AAnswer on the next modal dialog of type T once it is shown.
-template <class T>
-void AnswerNext(std::function<void(T&)> AAnswer) {
-  QTimer::singleShot(10, [AAnswer] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) return AnswerNext<T>(AAnswer);
-    AAnswer(*dialog);
-  });
-}
-
-void ChooseFolder(const fs::path& AFolder) {
-  AnswerNext<QFileDialog>([AFolder](QFileDialog& ADialog) {
-    ADialog.setDirectory(QString::fromStdString(AFolder.string()));
-    ADialog.selectFile(QString::fromStdString(AFolder.string()));
-    static_cast<QDialog&>(ADialog).accept();
-  });
-}
+using test::AnswerNext;
+using test::ChooseFolder;
+using test::Native;
+using test::SamplePdf;
+using test::SaveScreenshot;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -71,11 +58,7 @@ class MainWindowTest : public ::testing::Test {
     dismiss_export_action_.start(20);
   }
 
-  void WaitUntil(const std::function<bool()>& ADone) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!ADone() && std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  static void WaitUntil(const std::function<bool()>& ADone) { test::WaitUntil(ADone); }
 
   QApplication& application_;
   fs::path dir_;
@@ -177,6 +160,7 @@ TEST_F(MainWindowTest, AnotherFrameHeightChangesTheWindowHeightOnly) {
 }
 
 TEST_F(MainWindowTest, FormatBarFollowsTheFormatsThatCanBeShown) {
+  UnregisterFormatFrame(TPdfOutputFormat::ofHTML);
   TVellicorConfiguration config;
   config.Initialize();
   TFrameFormatOptions bar(config.GetFormatOptions());
@@ -253,6 +237,22 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndQuitEnds) {
   QApplication::processEvents();
   EXPECT_EQ(errors, 1);
   EXPECT_TRUE(text.startsWith(QStringLiteral("Verzeichnis konnte nicht erzeugt werden: "))) << text.toStdString();
+}
+
+TEST_F(MainWindowTest, TheWindowMenuMinimisesAndRestores) {
+  TVellicorConfiguration config;
+  TFormMain window(config);
+  window.show();
+  QMenu* menu = nullptr;
+  for (QAction* top : window.menuBar()->actions())
+    if (top->text() == QStringLiteral("Fenster")) menu = top->menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(window.isMinimized());
+  menu->actions()[1]->trigger();
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Vellicor"));
 }
 
 TEST(FormHelper, CentresAFormOverTheMainForm) {

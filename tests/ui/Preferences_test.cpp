@@ -21,6 +21,7 @@
 #include "LoopbackServer.h"
 #include "TestDesktop.h"
 #include "UiHarness.h"
+#include "WindowDriver.h"
 #include "platform/KV_DateUtils.h"
 #include "ui/PrefExportFrame.h"
 #include "ui/PrefFontFrame.h"
@@ -32,22 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Chooses the folder in the next folder dialog once it is shown.
-void ChooseFolderWhenAsked(const fs::path& AFolder) {
-  QTimer::singleShot(10, [AFolder] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return ChooseFolderWhenAsked(AFolder);
-    dialog->setDirectory(QString::fromStdString(AFolder.string()));
-    dialog->selectFile(QString::fromStdString(AFolder.string()));
-    static_cast<QDialog*>(dialog)->accept();
-  });
-}
-
-void WaitFor(const std::function<bool()>& ADone) {
-  const auto start = std::chrono::steady_clock::now();
-  while (!ADone() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void WaitFor(const std::function<bool()>& ADone) { test::WaitUntil(ADone, std::chrono::seconds(20)); }
 
 class PreferencesTest : public ::testing::Test {
  protected:
@@ -139,7 +125,7 @@ TEST_F(PreferencesTest, ChosenFolderReportsAChangeOnlyWhenItDiffers) {
   page.FolderChosen(UTF8ToString((dir_ / "ausgabe").string()));
   EXPECT_EQ(changes, 0) << "the same folder in another case";
   fs::create_directories(dir_ / "Neu");
-  ChooseFolderWhenAsked(dir_ / "Neu");
+  test::ChooseFolder(dir_ / "Neu");
   page.GetOutputDir().setCurrentIndex(2);
   Q_EMIT page.GetOutputDir().activated(2);
   WaitFor([&changes] { return changes > 0; });

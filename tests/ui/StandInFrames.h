@@ -1,6 +1,6 @@
 #pragma once
-// Options frames of formats whose own frames have not come yet: a check box and a row count over the
-// format's plain option set, and the format's options-to-device function of the table of formats.
+// A stand-in for the text format's frame, whose height the tests set: a check box and a row count over
+// the text option set, and the format's options-to-device function of the table of formats.
 #include <QCheckBox>
 #include <QSpinBox>
 
@@ -56,13 +56,14 @@ class TStandInTextFrame : public TFrameOptionsBase {
   double FHeight;
 };
 
-// Registers the text format with its device and the stand-in frame, and the frames that have landed.
+// Registers the text and image formats with their devices, every frame, and the stand-in in place of
+// the text frame.
 inline void RegisterStandInFrames() {
   RegisterTxtExportFormat();
   RegisterImageExportFormats();
   for (const TExportFormat& format : ExportFormats()) format.RegisterDevice();
   RegisterFormatFrames();
-  RegisterFormatFrame(TPdfOutputFormat::ofTxt, [](TFormatOptions& AOptions, QWidget* AParent) {
+  RegisterFormatFrame(TPdfOutputFormat::ofTxt, [](TFormatOptions& AOptions, const TExportSettings&, QWidget* AParent) {
     return new TStandInTextFrame(AOptions.FTxtOptions.FOptions, AParent);
   });
 }

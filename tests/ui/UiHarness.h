@@ -11,14 +11,17 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "TestSupport.h"
+#include "ui/QtDesktopServices.h"
 
 namespace vl::test {
 
 inline QApplication& TestApplication() {
   static QApplication* application = [] {
-    const std::filesystem::path config = ScratchDir("qt_offscreen") / "screen.json";
+    // Per process: the shards of the widget tests run side by side.
+    const std::filesystem::path config = ScratchDir("qt_offscreen_" + std::to_string(getpid())) / "screen.json";
     std::ofstream(config) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     const std::string platform = "offscreen:configfile=" + config.string();
@@ -26,7 +29,9 @@ inline QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "vellicor-ui-test";
     static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    auto* created = new QApplication(argc, argv);
+    InstallQtDesktopServices();
+    return created;
   }();
   return *application;
 }

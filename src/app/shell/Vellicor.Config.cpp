@@ -252,109 +252,202 @@ bool TUpdateCheckOptions::CheckNow() const {
   return false;
 }
 
-// The stored option sets.
+// The stored option sets: one table of property names per plain set.
+
+namespace {
 
 template <class TPlain>
-void TStoredOCRFormatOptions<TPlain>::DoInitialize() {
-  this->FOptions.FOCRLanguage = SystemPlatform().GetSystemLangID();
-}
+TPropertyTable OptionTable();
 
-template class TStoredOCRFormatOptions<TTxtFormatOptions>;
-template class TStoredOCRFormatOptions<TWordFormatOptions>;
-
-const TPropertyTable* TStoredTxtFormatOptions::GetPropertyTable() const {
-  using S = TStoredTxtFormatOptions;
+template <>
+TPropertyTable OptionTable<TTxtFormatOptions>() {
   using O = TTxtFormatOptions;
-  static const TPropertyTable table = TFieldTable<S>()
-                                          .Option(u"OCRActive", &O::FOCRActive)
-                                          .Option(u"OCRLanguage", &O::FOCRLanguage)
-                                          .Option(u"DocumentType", &O::FDocumentType)
-                                          .Option(u"RowsPerPage", &O::FRowsPerPage)
-                                          .Option(u"CharPerRow", &O::FCharPerRow)
-                                          .Option(u"FormFieldContents", &O::FFormFieldContents)
-                                          .Option(u"TextFlowCrLf", &O::FTextFlowCrLf)
-                                          .Option(u"StripEmptyLines", &O::FStripEmptyLines)
-                                          .Option(u"Encoding", &O::FEncoding)
-                                          .Option(u"DeHyphenate", &O::FDeHyphenate)
-                                          .Option(u"ScannedPageOCR", &O::FScannedPageOCR)
-                                          .Take();
-  return &table;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"OCRActive", &O::FOCRActive)
+      .Option(u"OCRLanguage", &O::FOCRLanguage)
+      .Option(u"DocumentType", &O::FDocumentType)
+      .Option(u"RowsPerPage", &O::FRowsPerPage)
+      .Option(u"CharPerRow", &O::FCharPerRow)
+      .Option(u"FormFieldContents", &O::FFormFieldContents)
+      .Option(u"TextFlowCrLf", &O::FTextFlowCrLf)
+      .Option(u"StripEmptyLines", &O::FStripEmptyLines)
+      .Option(u"Encoding", &O::FEncoding)
+      .Option(u"DeHyphenate", &O::FDeHyphenate)
+      .Option(u"ScannedPageOCR", &O::FScannedPageOCR)
+      .Take();
 }
 
-const TPropertyTable* TStoredWordFormatOptions::GetPropertyTable() const {
-  using S = TStoredWordFormatOptions;
+template <>
+TPropertyTable OptionTable<TWordFormatOptions>() {
   using O = TWordFormatOptions;
-  static const TPropertyTable table = TFieldTable<S>()
-                                          .Option(u"OCRActive", &O::FOCRActive)
-                                          .Option(u"OCRLanguage", &O::FOCRLanguage)
-                                          .Option(u"OutputFormat", &O::FOutputFormat)
-                                          .Option(u"DocumentType", &O::FDocumentType)
-                                          .Option(u"SuppressImages", &O::FSuppressImages)
-                                          .Option(u"BuildLists", &O::FBuildLists)
-                                          .Option(u"BuildTables", &O::FBuildTables)
-                                          .Option(u"FontEmbedding", &O::FFontEmbedding)
-                                          .Option(u"TextFlowCrLf", &O::FTextFlowCrLf)
-                                          .Option(u"DeHyphenate", &O::FDeHyphenate)
-                                          .Option(u"DrawingsAsImage", &O::FDrawingsAsImage)
-                                          .Option(u"ScannedPageOCR", &O::FScannedPageOCR)
-                                          .Option(u"DecorateTextStyles", &O::FDecorateTextStyles)
-                                          .Take();
-  return &table;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"OCRActive", &O::FOCRActive)
+      .Option(u"OCRLanguage", &O::FOCRLanguage)
+      .Option(u"OutputFormat", &O::FOutputFormat)
+      .Option(u"DocumentType", &O::FDocumentType)
+      .Option(u"SuppressImages", &O::FSuppressImages)
+      .Option(u"BuildLists", &O::FBuildLists)
+      .Option(u"BuildTables", &O::FBuildTables)
+      .Option(u"FontEmbedding", &O::FFontEmbedding)
+      .Option(u"TextFlowCrLf", &O::FTextFlowCrLf)
+      .Option(u"DeHyphenate", &O::FDeHyphenate)
+      .Option(u"DrawingsAsImage", &O::FDrawingsAsImage)
+      .Option(u"ScannedPageOCR", &O::FScannedPageOCR)
+      .Option(u"DecorateTextStyles", &O::FDecorateTextStyles)
+      .Take();
 }
 
-const TPropertyTable* TStoredXLSFormatOptions::GetPropertyTable() const {
-  using S = TStoredXLSFormatOptions;
+template <>
+TPropertyTable OptionTable<excel::TExcelFormatOptions>() {
+  using O = excel::TExcelFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"ExcelOutputFormat", &O::FExcelOutputFormat)
+      .Option(u"FormatCells", &O::FFormatCells)
+      .Option(u"OneSheet", &O::FOneSheet)
+      .Option(u"DrawShapes", &O::FDrawShapes)
+      .Option(u"DrawTextboxes", &O::FDrawTextboxes)
+      .Option(u"DrawImages", &O::FDrawImages)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<TXLSFormatOptions>() {
   using O = TXLSFormatOptions;
-  static const TPropertyTable table = TFieldTable<S>()
-                                          .Option(u"GrayScale", &O::FGrayScale)
-                                          .Option(u"Native", &O::FNative)
-                                          .Option(u"ExcelOutputFormat", &O::FExcelOutputFormat)
-                                          .Option(u"ExportImages", &O::FExportImages)
-                                          .Option(u"FormatCells", &O::FFormatCells)
-                                          .Option(u"Precision", &O::FPrecision)
-                                          .Option(u"MultiPage", &O::FMultiPage)
-                                          .Take();
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"GrayScale", &O::FGrayScale)
+      .Option(u"Native", &O::FNative)
+      .Option(u"ExcelOutputFormat", &O::FExcelOutputFormat)
+      .Option(u"ExportImages", &O::FExportImages)
+      .Option(u"FormatCells", &O::FFormatCells)
+      .Option(u"Precision", &O::FPrecision)
+      .Option(u"MultiPage", &O::FMultiPage)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<ppt::TPPTFormatOptions>() {
+  using O = ppt::TPPTFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"FileType", &O::FFileType)
+      .Option(u"ExportImages", &O::FExportImages)
+      .Option(u"DrawingsAsImage", &O::FDrawingsAsImage)
+      .Option(u"ImageResolution", &O::FImageResolution)
+      .Option(u"FontEmbedding", &O::FFontEmbedding)
+      .Option(u"GrayScale", &O::FGrayScale)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<TImageFormatOptions>() {
+  using O = TImageFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"ImageFormat", &O::ImageFormat)
+      .Option(u"GrayScale", &O::GrayScale)
+      .Option(u"ExportAnnotations", &O::ExportAnnotations)
+      .Option(u"ImageResolution", &O::ImageResolution)
+      .Option(u"TiffDensity", &O::TiffDensity)
+      .Option(u"TiffCompression", &O::TiffCompression)
+      .Option(u"TiffImageFormat", &O::TiffImageFormat)
+      .Option(u"JPGCompressionQuality", &O::JPGCompressionQuality)
+      .Option(u"Compress", &O::Compress)
+      .Option(u"BmpPixelFormat", &O::BmpPixelFormat)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<TDXFFormatOptions>() {
+  using O = TDXFFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"Spec", &O::FSpec)
+      .Option(u"GrayScale", &O::FGrayScale)
+      .Option(u"ExportTexts", &O::FExportTexts)
+      .Option(u"FontAdapt", &O::FFontAdapt)
+      .Option(u"DrawFills", &O::FDrawFills)
+      .Option(u"FillDraw", &O::FFillDraw)
+      .Option(u"DisplayLineWidths", &O::FDisplayLineWidths)
+      .Option(u"ImageOutput", &O::FImageOutput)
+      .Option(u"ImageOutputScan", &O::FImageOutputScan)
+      .Option(u"LayerBase", &O::FLayerBase)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<TSVGFormatOptions>() {
+  using O = TSVGFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"ScaleFactor", &O::FScaleFactor)
+      .Option(u"SVGDrawingOptions", &O::FSVGDrawingOptions)
+      .Option(u"Compress", &O::FCompress)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<THTMLFormatOptions>() {
+  using O = THTMLFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"Standard", &O::FStandard)
+      .Option(u"ImageFormat", &O::FImageFormat)
+      .Option(u"OutlineMode", &O::FOutlineMode)
+      .Option(u"FontEmbedding", &O::FFontEmbedding)
+      .Option(u"PageBorder", &O::FPageBorder)
+      .Option(u"PageDPI", &O::FPageDPI)
+      .Take();
+}
+
+template <>
+TPropertyTable OptionTable<TThumbFormatOptions>() {
+  using O = TThumbFormatOptions;
+  return TFieldTable<TStoredFormatOptions<O>>()
+      .Option(u"ImageFormat", &O::ImageFormat)
+      .Option(u"ScaleFactor", &O::ScaleFactor)
+      .Option(u"TiffDensity", &O::TiffDensity)
+      .Option(u"TiffCompression", &O::TiffCompression)
+      .Option(u"TiffImageFormat", &O::TiffImageFormat)
+      .Option(u"BmpPixelFormat", &O::BmpPixelFormat)
+      .Option(u"GrayScale", &O::GrayScale)
+      .Option(u"ExportTexts", &O::ExportTexts)
+      .Option(u"JPGCompressionQuality", &O::JPGCompressionQuality)
+      .Option(u"Compress", &O::Compress)
+      .Option(u"Multipage", &O::Multipage)
+      .Option(u"TransparentBackground", &O::TransparentBackground)
+      .Option(u"ExportAnnotations", &O::ExportAnnotations)
+      .Take();
+}
+
+}  // namespace
+
+template <class TPlain>
+const TPropertyTable* TStoredFormatOptions<TPlain>::GetPropertyTable() const {
+  static const TPropertyTable table = OptionTable<TPlain>();
   return &table;
 }
 
-const TPropertyTable* TStoredImageFormatOptions::GetPropertyTable() const {
-  using S = TStoredImageFormatOptions;
-  using O = TImageFormatOptions;
-  static const TPropertyTable table = TFieldTable<S>()
-                                          .Option(u"ImageFormat", &O::ImageFormat)
-                                          .Option(u"GrayScale", &O::GrayScale)
-                                          .Option(u"ExportAnnotations", &O::ExportAnnotations)
-                                          .Option(u"ImageResolution", &O::ImageResolution)
-                                          .Option(u"TiffDensity", &O::TiffDensity)
-                                          .Option(u"TiffCompression", &O::TiffCompression)
-                                          .Option(u"TiffImageFormat", &O::TiffImageFormat)
-                                          .Option(u"JPGCompressionQuality", &O::JPGCompressionQuality)
-                                          .Option(u"Compress", &O::Compress)
-                                          .Option(u"BmpPixelFormat", &O::BmpPixelFormat)
-                                          .Take();
-  return &table;
+template <class TPlain>
+int32_t TStoredFormatOptions<TPlain>::SystemOCRLanguage() {
+  return SystemPlatform().GetSystemLangID();
 }
+
+template class TStoredFormatOptions<TTxtFormatOptions>;
+template class TStoredFormatOptions<TWordFormatOptions>;
+template class TStoredFormatOptions<excel::TExcelFormatOptions>;
+template class TStoredFormatOptions<TXLSFormatOptions>;
+template class TStoredFormatOptions<ppt::TPPTFormatOptions>;
+template class TStoredFormatOptions<TImageFormatOptions>;
+template class TStoredFormatOptions<TDXFFormatOptions>;
+template class TStoredFormatOptions<TSVGFormatOptions>;
+template class TStoredFormatOptions<THTMLFormatOptions>;
+template class TStoredFormatOptions<TThumbFormatOptions>;
 
 const TPropertyTable* TStoredThumbFormatOptions::GetPropertyTable() const {
   using S = TStoredThumbFormatOptions;
-  using O = TThumbFormatOptions;
-  static const TPropertyTable table = TFieldTable<S>()
-                                          .Option(u"ImageFormat", &O::ImageFormat)
-                                          .Option(u"ScaleFactor", &O::ScaleFactor)
-                                          .Option(u"TiffDensity", &O::TiffDensity)
-                                          .Option(u"TiffCompression", &O::TiffCompression)
-                                          .Option(u"TiffImageFormat", &O::TiffImageFormat)
-                                          .Option(u"BmpPixelFormat", &O::BmpPixelFormat)
-                                          .Option(u"GrayScale", &O::GrayScale)
-                                          .Option(u"ExportTexts", &O::ExportTexts)
-                                          .Option(u"JPGCompressionQuality", &O::JPGCompressionQuality)
-                                          .Option(u"Compress", &O::Compress)
-                                          .Option(u"Multipage", &O::Multipage)
-                                          .Option(u"TransparentBackground", &O::TransparentBackground)
-                                          .Option(u"ExportAnnotations", &O::ExportAnnotations)
-                                          .Field(u"SVGDrawingOptions", &S::FSVGDrawingOptions)
-                                          .Take();
+  static const TPropertyTable table =
+      TFieldTable<S>(TStoredFormatOptions::GetPropertyTable()).Field(u"SVGDrawingOptions", &S::FSVGDrawingOptions).Take();
   return &table;
+}
+
+void TStoredThumbFormatOptions::Initialize() {
+  TStoredFormatOptions::Initialize();
+  FSVGDrawingOptions = AllSVGDrawingOptions();
 }
 
 void TStoredThumbFormatOptions::Assign(const TStoredThumbFormatOptions& ASource) {
@@ -362,15 +455,18 @@ void TStoredThumbFormatOptions::Assign(const TStoredThumbFormatOptions& ASource)
   FSVGDrawingOptions = ASource.FSVGDrawingOptions;
 }
 
-void TStoredThumbFormatOptions::DoInitialize() { FSVGDrawingOptions = AllSVGDrawingOptions(); }
-
 const TPropertyTable* TFormatOptions::GetPropertyTable() const {
   using F = TFormatOptions;
   static const TPropertyTable table = TFieldTable<F>()
                                           .Field(u"LastOptionsFormat", &F::FLastOptionsFormat)
                                           .Object(u"WordOptions", [](F& o) { return &o.FWordOptions; })
+                                          .Object(u"SpreadSheetOptions", [](F& o) { return &o.FSpreadSheetOptions; })
                                           .Object(u"XLSOptions", [](F& o) { return &o.FXLSOptions; })
+                                          .Object(u"PresentationOptions", [](F& o) { return &o.FPresentationOptions; })
                                           .Object(u"ImageOptions", [](F& o) { return &o.FImageOptions; })
+                                          .Object(u"DXFOptions", [](F& o) { return &o.FDXFOptions; })
+                                          .Object(u"SVGOptions", [](F& o) { return &o.FSVGOptions; })
+                                          .Object(u"HTMLOptions", [](F& o) { return &o.FHTMLOptions; })
                                           .Object(u"TxtOptions", [](F& o) { return &o.FTxtOptions; })
                                           .Object(u"ThumbOptions", [](F& o) { return &o.FThumbOptions; })
                                           .Take();
@@ -380,8 +476,13 @@ const TPropertyTable* TFormatOptions::GetPropertyTable() const {
 void TFormatOptions::Initialize() {
   FLastOptionsFormat = TPdfOutputFormat::ofWord;
   FWordOptions.Initialize();
+  FSpreadSheetOptions.Initialize();
   FXLSOptions.Initialize();
+  FPresentationOptions.Initialize();
   FImageOptions.Initialize();
+  FDXFOptions.Initialize();
+  FSVGOptions.Initialize();
+  FHTMLOptions.Initialize();
   FTxtOptions.Initialize();
   FThumbOptions.Initialize();
 }
@@ -389,8 +490,13 @@ void TFormatOptions::Initialize() {
 void TFormatOptions::Assign(const TFormatOptions& ASource) {
   FLastOptionsFormat = ASource.FLastOptionsFormat;
   FWordOptions.Assign(ASource.FWordOptions);
+  FSpreadSheetOptions.Assign(ASource.FSpreadSheetOptions);
   FXLSOptions.Assign(ASource.FXLSOptions);
+  FPresentationOptions.Assign(ASource.FPresentationOptions);
   FImageOptions.Assign(ASource.FImageOptions);
+  FDXFOptions.Assign(ASource.FDXFOptions);
+  FSVGOptions.Assign(ASource.FSVGOptions);
+  FHTMLOptions.Assign(ASource.FHTMLOptions);
   FTxtOptions.Assign(ASource.FTxtOptions);
   FThumbOptions.Assign(ASource.FThumbOptions);
 }
@@ -399,8 +505,14 @@ const TCustomFormatOptions* TFormatOptions::PlainOptionsOf(TPdfOutputFormat AFor
   switch (AFormat) {
     case TPdfOutputFormat::ofTxt: return &FTxtOptions.FOptions;
     case TPdfOutputFormat::ofWord: return &FWordOptions.FOptions;
+    case TPdfOutputFormat::ofExcel: return &FSpreadSheetOptions.FOptions;
     case TPdfOutputFormat::ofXLS: return &FXLSOptions.FOptions;
+    case TPdfOutputFormat::ofPPT: return &FPresentationOptions.FOptions;
     case TPdfOutputFormat::ofImage: return &FImageOptions.FOptions;
+    case TPdfOutputFormat::ofDXF: return &FDXFOptions.FOptions;
+    case TPdfOutputFormat::ofSVG: return &FSVGOptions.FOptions;
+    case TPdfOutputFormat::ofHTML:
+    case TPdfOutputFormat::ofEPUB: return &FHTMLOptions.FOptions;
     case TPdfOutputFormat::ofThumb: return &FThumbOptions.FOptions;
     default: return nullptr;
   }

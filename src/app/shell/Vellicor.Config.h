@@ -4,8 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
+#include "export/excel/ExcelFormatOptions.h"
+#include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
+#include "export/ppt/PPTFormatOptions.h"
+#include "export/vector/dxf/DxfFormatOptions.h"
+#include "export/vector/svg/SVGFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/pipeline/XLSFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
@@ -120,64 +126,56 @@ class TStoredOptions : public TPersistent {
 };
 
 // The stored form of a format's plain option set: the set itself, published under the names of
-// its settings. The frames, the command line and the devices use the plain set.
+// its settings (one table per set in Vellicor.Config.cpp). The frames, the command line and the
+// devices use the plain set.
 template <class TPlain>
 class TStoredFormatOptions : public TStoredOptions {
  public:
-  TStoredFormatOptions() { FOptions.Initialize(); }
+  TStoredFormatOptions() { TStoredFormatOptions::Initialize(); }
+  const TPropertyTable* GetPropertyTable() const override;
+  // The OCR language of a new text or Word set is the system's language.
   void Initialize() override {
     FOptions.Initialize();
-    DoInitialize();
+    if constexpr (std::is_base_of_v<TCustomOCRFormatOptions, TPlain>) FOptions.FOCRLanguage = SystemOCRLanguage();
   }
   void Assign(const TStoredFormatOptions& ASource) { FOptions = ASource.FOptions; }
 
   TPlain FOptions;
 
- protected:
-  virtual void DoInitialize() {}
+ private:
+  static int32_t SystemOCRLanguage();
 };
 
-// The OCR language of a new text or Word set is the system's language.
-template <class TPlain>
-class TStoredOCRFormatOptions : public TStoredFormatOptions<TPlain> {
- public:
-  TStoredOCRFormatOptions() { DoInitialize(); }
+extern template class TStoredFormatOptions<TTxtFormatOptions>;
+extern template class TStoredFormatOptions<TWordFormatOptions>;
+extern template class TStoredFormatOptions<excel::TExcelFormatOptions>;
+extern template class TStoredFormatOptions<TXLSFormatOptions>;
+extern template class TStoredFormatOptions<ppt::TPPTFormatOptions>;
+extern template class TStoredFormatOptions<TImageFormatOptions>;
+extern template class TStoredFormatOptions<TDXFFormatOptions>;
+extern template class TStoredFormatOptions<TSVGFormatOptions>;
+extern template class TStoredFormatOptions<THTMLFormatOptions>;
+extern template class TStoredFormatOptions<TThumbFormatOptions>;
 
- protected:
-  void DoInitialize() override;
-};
-
-class TStoredTxtFormatOptions : public TStoredOCRFormatOptions<TTxtFormatOptions> {
- public:
-  const TPropertyTable* GetPropertyTable() const override;
-};
-
-class TStoredWordFormatOptions : public TStoredOCRFormatOptions<TWordFormatOptions> {
- public:
-  const TPropertyTable* GetPropertyTable() const override;
-};
-
-class TStoredXLSFormatOptions : public TStoredFormatOptions<TXLSFormatOptions> {
- public:
-  const TPropertyTable* GetPropertyTable() const override;
-};
-
-class TStoredImageFormatOptions : public TStoredFormatOptions<TImageFormatOptions> {
- public:
-  const TPropertyTable* GetPropertyTable() const override;
-};
+using TStoredTxtFormatOptions = TStoredFormatOptions<TTxtFormatOptions>;
+using TStoredWordFormatOptions = TStoredFormatOptions<TWordFormatOptions>;
+using TStoredExcelFormatOptions = TStoredFormatOptions<excel::TExcelFormatOptions>;
+using TStoredXLSFormatOptions = TStoredFormatOptions<TXLSFormatOptions>;
+using TStoredPPTFormatOptions = TStoredFormatOptions<ppt::TPPTFormatOptions>;
+using TStoredImageFormatOptions = TStoredFormatOptions<TImageFormatOptions>;
+using TStoredDXFFormatOptions = TStoredFormatOptions<TDXFFormatOptions>;
+using TStoredSVGFormatOptions = TStoredFormatOptions<TSVGFormatOptions>;
+using TStoredHTMLFormatOptions = TStoredFormatOptions<THTMLFormatOptions>;
 
 class TStoredThumbFormatOptions : public TStoredFormatOptions<TThumbFormatOptions> {
  public:
-  TStoredThumbFormatOptions() { DoInitialize(); }
+  TStoredThumbFormatOptions() { TStoredThumbFormatOptions::Initialize(); }
   const TPropertyTable* GetPropertyTable() const override;
+  void Initialize() override;
   void Assign(const TStoredThumbFormatOptions& ASource);
 
   // Stored with the set; the page-image device draws every kind of content.
   TSet<TSVGDrawingOption> FSVGDrawingOptions;
-
- protected:
-  void DoInitialize() override;
 };
 
 // One stored option set per output format, and the format shown last.
@@ -191,8 +189,14 @@ class TFormatOptions : public TPersistent {
 
   TPdfOutputFormat FLastOptionsFormat = TPdfOutputFormat::ofWord;
   TStoredWordFormatOptions FWordOptions;
+  TStoredExcelFormatOptions FSpreadSheetOptions;
   TStoredXLSFormatOptions FXLSOptions;
+  TStoredPPTFormatOptions FPresentationOptions;
   TStoredImageFormatOptions FImageOptions;
+  TStoredDXFFormatOptions FDXFOptions;
+  TStoredSVGFormatOptions FSVGOptions;
+  // The web page's set, which the e-book frame edits too.
+  TStoredHTMLFormatOptions FHTMLOptions;
   TStoredTxtFormatOptions FTxtOptions;
   TStoredThumbFormatOptions FThumbOptions;
 };
