@@ -472,13 +472,13 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_EQ(lists.Items, 15);
   EXPECT_EQ(lists.FormatsAgree, lists.Formats);
   // The figures the analysis allows today, kept from falling back: the unruled table is not
-  // recognised and spanned header cells arrive as cells of their own; a list nested in a list arrives
-  // as lists one after the other; the full-width text around a two-column section joins the column
-  // region; and the two-column page and the notes are not paragraphs of their own in paragraph mode.
+  // recognised and spanned header cells arrive as cells of their own; the full-width text around a
+  // two-column section joins the column region; and the two-column page and the notes are not
+  // paragraphs of their own in paragraph mode.
   EXPECT_GE(paragraphsAgree, 2u);
   EXPECT_GE(tables.CellsAgree, 34);
   EXPECT_GE(tables.TablesPaired, 2);
-  EXPECT_GE(lists.ItemsAgree, 11);
+  EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_GE(columnsAgree, 1u);
   EXPECT_GE(sourceTablesAgree, 1);
 }
