@@ -407,7 +407,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d == 0 || d == 2) {
+      if (d == 0 || d == 2 || d == 3) {
         EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
       }
       runsAgree += figures.RunsAgree;
@@ -475,7 +475,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   // recognised and spanned header cells arrive as cells of their own; the full-width text around a
   // two-column section joins the column region; and the two-column page and the notes are not
   // paragraphs of their own in paragraph mode.
-  EXPECT_GE(paragraphsAgree, 2u);
+  EXPECT_GE(paragraphsAgree, 3u);
   EXPECT_GE(tables.CellsAgree, 34);
   EXPECT_GE(tables.TablesPaired, 2);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
