@@ -472,15 +472,17 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_EQ(lists.Items, 15);
   EXPECT_EQ(lists.FormatsAgree, lists.Formats);
   // The figures the analysis allows today, kept from falling back: the unruled table is not
-  // recognised and spanned header cells arrive as cells of their own; the full-width text around a
-  // two-column section joins the column region; and the two-column page and the notes are not
-  // paragraphs of their own in paragraph mode.
+  // recognised as a table; the column analysis puts the heading above a two-column section into its
+  // first column, so the section reaches above the full-width lines between them and fits no slot;
+  // in paragraph mode the text blocks of the second two-column page and of the section's first lines
+  // run across both columns, and the notes, short lines of one block, join where the first word of
+  // the next would not have fitted.
   EXPECT_GE(paragraphsAgree, 3u);
-  EXPECT_GE(tables.CellsAgree, 34);
+  EXPECT_GE(tables.CellsAgree, 36);
   EXPECT_GE(tables.TablesPaired, 2);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_GE(columnsAgree, 1u);
-  EXPECT_GE(sourceTablesAgree, 1);
+  EXPECT_GE(sourceTablesAgree, 2);
 }
 
 }  // namespace
