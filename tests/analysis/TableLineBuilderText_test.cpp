@@ -242,8 +242,11 @@ TEST_F(GridFromText, ARulingLeftOutOverARuledRowLeavesTheRowOneSpanningCell) {
   for (float y : {80.0f, 106.0f, 132.0f, 158.0f, 184.0f})
     Builder().Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 401, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
   ASSERT_TRUE(Builder().Execute());
-  for (const TTableLine& l : Builder().Cols())
-    if (l.MinPos > 100 && l.MinPos < 200) EXPECT_GE(l.ValueFrom, 105) << l.MinPos;
+  for (const TTableLine& l : Builder().Cols()) {
+    if (l.MinPos > 100 && l.MinPos < 200) {
+      EXPECT_GE(l.ValueFrom, 105) << l.MinPos;
+    }
+  }
 }
 
 }  // namespace vl
