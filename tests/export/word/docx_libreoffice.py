@@ -106,13 +106,13 @@ def matching(rows, tables):
 
 
 def same_rows(expected, found):
+    """Row by row the same non-empty texts and the same spans over one column."""
     if found is None or len(found) != len(expected):
         return False
     for want, got in zip(expected, found):
-        spans = [span for text, span in got]
         if [text for text, _ in want if text] != [text for text, _ in got if text]:
             return False
-        if [span for _, span in want if span > 1] != [span for span in spans if span > 1]:
+        if [span for _, span in want if span > 1] != [span for _, span in got if span > 1]:
             return False
     return True
 
