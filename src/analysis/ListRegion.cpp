@@ -371,15 +371,12 @@ void TPdfListRegionBuilder::SearchListsRec(TPdfTextBlockRegion& ABlock, int32_t&
   if (AParent) {
     const TPdfRect p = AParent->FBulletText->GetDimRect();
     const double dx = b.Left - p.Left, dr = b.Right - p.Right;
-    if (AParent->FParentListItems->FBulletType == t) {
-      if (std::fabs(dx) < 2 || std::fabs(dr) < 2) {
-        item = std::make_unique<TListItem>(AParent->FParent);
-        list = AParent->FParentListItems;
-        if (!list->FBulletFont) list->FBulletFont = bullet->FFontInfo.FFont;
-      } else {
-        if (AParent->IsFollowingBulletText(bullet)) SearchListsRec(ABlock, I, AParent->FParent);
-        return;
-      }
+    // A label of the parent's kind under the parent's label goes on its list; any label further
+    // right opens a nested list, also one of the parent's kind; one further left returns a level up.
+    if (AParent->FParentListItems->FBulletType == t && (std::fabs(dx) < 2 || std::fabs(dr) < 2)) {
+      item = std::make_unique<TListItem>(AParent->FParent);
+      list = AParent->FParentListItems;
+      if (!list->FBulletFont) list->FBulletFont = bullet->FFontInfo.FFont;
     } else if (dx > 2) {
       item = std::make_unique<TListItem>(AParent);
       list = AParent->CreateNestedListItems();

@@ -136,22 +136,42 @@ TEST_F(ListBuilding, RepeatedNumberStartsASecondList) {
   EXPECT_EQ(lists[1]->FListItems->GetCount(), 1);
 }
 
-TEST_F(ListBuilding, OtherBulletFurtherRightNestsAndTheOuterListGoesOn) {
+TEST_F(ListBuilding, ABulletFurtherRightNestsAndTheOuterListGoesOn) {
+  struct Case {
+    UnicodeString outer, inner, innerNext, outerNext;
+    TBulletType outerType, innerType;
+  };
+  const Case cases[] = {
+      {u"1.", u"-", u"-", u"2.", TBulletType::btNumbered, TBulletType::btUnnumbered},
+      {u"1.", u"1.", u"2.", u"2.", TBulletType::btNumbered, TBulletType::btNumbered},
+      {u"\u2022", u"\u25e6", u"\u25e6", u"\u2022", TBulletType::btUnnumbered, TBulletType::btUnnumbered},
+      {u"-", u"-", u"-", u"-", TBulletType::btUnnumbered, TBulletType::btUnnumbered},
+  };
+  for (const Case& c : cases) {
+    Segment.Clear();
+    Page.ClearContent();
+    Lines({{c.outer, c.outerType, 72}, {c.inner, c.innerType, 90}, {c.innerNext, c.innerType, 90}, {c.outerNext, c.outerType, 72}});
+    const std::vector<TPdfListRegion*> lists = Build();
+    ASSERT_EQ(lists.size(), 1u) << StringToUTF8(c.inner);
+    TListItems& outer = *lists[0]->FListItems;
+    ASSERT_EQ(outer.GetCount(), 2) << StringToUTF8(c.inner);
+    ASSERT_TRUE(outer.GetItem(0)->FNestedListItems);
+    TListItems& nested = *outer.GetItem(0)->FNestedListItems;
+    EXPECT_EQ(nested.GetCount(), 2);
+    EXPECT_EQ(nested.FBulletType, c.innerType);
+    EXPECT_EQ(nested.GetItem(0)->FParent, outer.GetItem(0));
+    EXPECT_EQ(outer.GetItem(1)->FBulletText->FText, c.outerNext);
+    EXPECT_FALSE(outer.GetItem(1)->FNestedListItems);
+  }
+  Segment.Clear();
+  Page.ClearContent();
   Lines({{u"1.", TBulletType::btNumbered, 72},
          {u"-", TBulletType::btUnnumbered, 90},
          {u"-", TBulletType::btUnnumbered, 90},
          {u"2.", TBulletType::btNumbered, 72}});
   const std::vector<TPdfListRegion*> lists = Build();
   ASSERT_EQ(lists.size(), 1u);
-  TListItems& outer = *lists[0]->FListItems;
-  ASSERT_EQ(outer.GetCount(), 2);
-  ASSERT_TRUE(outer.GetItem(0)->FNestedListItems);
-  TListItems& nested = *outer.GetItem(0)->FNestedListItems;
-  EXPECT_EQ(nested.GetCount(), 2);
-  EXPECT_EQ(nested.FBulletType, TBulletType::btUnnumbered);
-  EXPECT_EQ(nested.FBulletChar, u'-');
-  EXPECT_EQ(nested.GetItem(0)->FParent, outer.GetItem(0));
-  EXPECT_FALSE(outer.GetItem(1)->FNestedListItems);
+  EXPECT_EQ(lists[0]->FListItems->GetItem(0)->FNestedListItems->FBulletChar, u'-');
 
   // The text-block view holds every line with its bullet, and a clone is independent.
   EXPECT_EQ(lists[0]->GetAsTextBlock()->GetCount(), 4);

@@ -1,7 +1,7 @@
 // Five documents of unique words, set by LibreOffice into PDF and converted to Word in the three
 // modes: python-docx reads back the words, the paragraphs, the runs' styles and sizes, the sections
-// and the pictures; LibreOffice and the program's own reader open every file, and RTF and Word 2003
-// XML give the same document.
+// and the pictures; LibreOffice's text and HTML and the program's own reader show what python-docx
+// reads, and RTF and Word 2003 XML give the same document.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -302,6 +302,38 @@ TFigures Compare(const fs::path& ATruth, const fs::path& ADocx) {
   return figures;
 }
 
+// A written file and what LibreOffice's views of it are compared with.
+struct TLibreOfficeRead {
+  fs::path Truth, Docx;
+  int32_t SourcePages;  // the page count LibreOffice must show; -1 where the flow decides
+  bool Tables;          // the conversion whose HTML tables are compared with the source's
+};
+
+struct TLibreOfficeViews {
+  bool Text = false, Html = false;
+  int SourceTablesAgree = 0, SourceTables = 0;
+  std::string Differences;
+};
+
+TLibreOfficeViews CompareLibreOfficeViews(const TLibreOfficeRead& ARead, const fs::path& AText, const fs::path& AHtml) {
+  const TProgramResult result =
+      RunProgram({"timeout", "120", "/usr/bin/python3", std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_libreoffice.py",
+                  ARead.Truth.string(), ARead.Docx.string(), AText.string(), AHtml.string()});
+  TLibreOfficeViews views;
+  std::istringstream lines(result.Output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    int value = 0;
+    fields >> kind;
+    if (kind == "text") views.Text = fields >> value && value == 1;
+    if (kind == "html") views.Html = fields >> value && value == 1;
+    if (kind == "sourcetables") fields >> views.SourceTablesAgree >> views.SourceTables;
+    if (kind == "missing" || kind == "extra") views.Differences += line + "\n";
+  }
+  return views;
+}
+
 // The modes a document is converted in: the five first ones in the three modes, the page of two
 // columns also in the columns mode, and the document with a two-column section in paragraph and columns.
 std::vector<std::string> ModesOf(size_t ADocument) {
@@ -327,8 +359,8 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   size_t conversions = 0, columnsAgree = 0;
   int runsAgree = 0, runs = 0;
   TFigures tables, lists;
-  std::vector<TLibreOfficeJob> renderings;
-  std::vector<int32_t> sourcePages;
+  std::vector<TLibreOfficeJob> renderings;  // per conversion its PDF, text and HTML
+  std::vector<TLibreOfficeRead> read;
   for (size_t d = 0; d < docs.size(); ++d) {
     ASSERT_FALSE(pdfs[d].empty()) << "document " << d + 1;
     const fs::path truth = dir / ("truth" + std::to_string(d + 1) + ".txt");
@@ -362,8 +394,9 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
               if (text.find_first_not_of(' ') != std::string::npos) own.push_back(text);
             }
       ownReader += own.size() == figures.Body.size();
-      renderings.push_back({ReadFileBytes(docx), "docx", "pdf"});
-      sourcePages.push_back(mode == "textbox" ? pageCount : -1);
+      const std::string bytes = ReadFileBytes(docx);
+      for (const char* filter : {"pdf", "txt:Text", "html"}) renderings.push_back({bytes, "docx", filter});
+      read.push_back({truth, docx, mode == "textbox" ? pageCount : -1, d == 3 && mode == "paragraph"});
       if (mode == "columns") {
         columnsAgree += figures.Columns >= 0.99 && figures.OutsideAgree == figures.Outside;
         std::printf("document %zu: columns %.4f, outside %d of %d\n", d + 1, figures.Columns, figures.OutsideAgree,
@@ -374,7 +407,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d == 0 || d == 2) {
+      if (d == 0 || d == 2 || d == 3) {
         EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
       }
       runsAgree += figures.RunsAgree;
@@ -405,20 +438,30 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
     }
   }
   const std::vector<fs::path> rendered = LibreOfficeConvertAll(renderings);
-  for (size_t k = 0; k < rendered.size(); ++k) {
-    if (rendered[k].empty()) continue;
-    const std::string info = RunProgram({"pdfinfo", rendered[k].string()}).Output;
+  int sourceTablesAgree = 0, sourceTables = 0;
+  for (size_t k = 0; k < read.size(); ++k) {
+    const fs::path& pdf = rendered[3 * k];
+    if (pdf.empty() || rendered[3 * k + 1].empty() || rendered[3 * k + 2].empty()) continue;
+    const std::string info = RunProgram({"pdfinfo", pdf.string()}).Output;
     const int32_t count = std::atoi(info.c_str() + info.find("Pages:") + 6);
-    opened += count > 0 && (sourcePages[k] < 0 || count == sourcePages[k]);
+    const TLibreOfficeViews views = CompareLibreOfficeViews(read[k], rendered[3 * k + 1], rendered[3 * k + 2]);
+    EXPECT_TRUE(views.Text) << read[k].Docx << "\n" << views.Differences;
+    EXPECT_TRUE(views.Html) << read[k].Docx;
+    opened += count > 0 && (read[k].SourcePages < 0 || count == read[k].SourcePages) && views.Text && views.Html;
+    if (read[k].Tables) {
+      sourceTablesAgree = views.SourceTablesAgree;
+      sourceTables = views.SourceTables;
+    }
   }
   std::printf("words: %zu of %zu conversions agree\nparagraphs: %zu of %zu documents agree\nruns: %d of %d words agree\n"
               "sections: %zu of %zu pages agree\nLibreOffice: %zu of %zu files agree\nown reader: %zu of %zu files agree\n"
               "formats: %zu of %zu files agree\ntable cells: %d of %d agree (%d of %d tables paired)\n"
-              "lists: %d of %d items agree (%d of %d level formats)\ncolumns: %zu of 2 documents agree\n",
+              "lists: %d of %d items agree (%d of %d level formats)\ncolumns: %zu of 2 documents agree\n"
+              "LibreOffice's HTML: %d of %d source tables show their rows and spans\n",
               wordsAgree, conversions, paragraphsAgree, docs.size(), runsAgree, runs, sectionsAgree, pages, opened,
               conversions, ownReader, conversions, formats, 2 * docs.size(), tables.CellsAgree, tables.Cells,
               tables.TablesPaired, tables.Tables, lists.ItemsAgree, lists.Items, lists.FormatsAgree, lists.Formats,
-              columnsAgree);
+              columnsAgree, sourceTablesAgree, sourceTables);
   EXPECT_EQ(wordsAgree, conversions);
   EXPECT_GE(runsAgree * 100, runs * 99);
   EXPECT_EQ(sectionsAgree, pages);
@@ -429,14 +472,17 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_EQ(lists.Items, 15);
   EXPECT_EQ(lists.FormatsAgree, lists.Formats);
   // The figures the analysis allows today, kept from falling back: the unruled table is not
-  // recognised and spanned header cells arrive as cells of their own; a list nested in a list arrives
-  // as lists one after the other; the full-width text around a two-column section joins the column
-  // region; and the two-column page and the notes are not paragraphs of their own in paragraph mode.
-  EXPECT_GE(paragraphsAgree, 2u);
-  EXPECT_GE(tables.CellsAgree, 34);
+  // recognised as a table; the column analysis puts the heading above a two-column section into its
+  // first column, so the section reaches above the full-width lines between them and fits no slot;
+  // in paragraph mode the text blocks of the second two-column page and of the section's first lines
+  // run across both columns, and the notes, short lines of one block, join where the first word of
+  // the next would not have fitted.
+  EXPECT_GE(paragraphsAgree, 3u);
+  EXPECT_GE(tables.CellsAgree, 36);
   EXPECT_GE(tables.TablesPaired, 2);
-  EXPECT_GE(lists.ItemsAgree, 11);
+  EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_GE(columnsAgree, 1u);
+  EXPECT_GE(sourceTablesAgree, 2);
 }
 
 }  // namespace

@@ -52,6 +52,25 @@ void PlaceFrame(TWordMLFrameProperties& AFrame, const TPdfRect& ABounds) {
   AFrame.FTextWrap = TWMLFrameWrap::wmlFrameWrap_None;
 }
 
+bool EndsWithTable(const TCustomOfficeMLList& AList) {
+  if (AList.GetCount() == 0) return false;
+  TCustomOfficeML* last = AList.GetList(AList.GetCount() - 1);
+  if (last->FMLType == TOfficeMLType::mltTable) return true;
+  auto* frame = As<TWordMLPositionFrame>(last);
+  return frame && EndsWithTable(*frame);
+}
+
+// Word and its readers join a table to a table right before it, so a paragraph one point high stands
+// between them.
+void SeparateFromTableBefore(TWordMLBody& ABody) {
+  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
+  TWordMLSpacingProperties& spacing = ABody.FCurrentSection->AddParagraph()->FProperties.FSpacing;
+  spacing.FBefore = spacing.FAfter = 0;
+  spacing.FBeforeAuto = spacing.FAfterAuto = false;
+  spacing.FLine = RoundPointToTwip(1);
+  spacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
+}
+
 }  // namespace
 
 void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
@@ -62,6 +81,7 @@ void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
   const TPdfRect bounds = table->GetDimRect();
   TWordMLBody& body = *FDocument->FDocument->FBody;
   TWordMLTable* wordTable = nullptr;
+  SeparateFromTableBefore(body);
   if (ATableItem.FUseFrame) {
     TWordMLPositionFrame& frame = *body.AddPositionFrame();
     PlaceFrame(frame.FFrameProperties, bounds);

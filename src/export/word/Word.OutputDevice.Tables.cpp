@@ -15,13 +15,6 @@ namespace {
 
 constexpr double kListBoxSpace = 5.0;
 
-// The rank the z-order computation gave an object of a table, else its own z-order.
-int32_t TableItemRank(TCustomGraphic& AItem, const worddev::TWordGraphicItemArray& ATableItems) {
-  for (const auto& entry : ATableItems)
-    if (entry.GraphicItem == &AItem) return entry.NewZOrder;
-  return AItem.GetZOrder();
-}
-
 bool IsTextLineRegion(TCustomGraphic* AItem) {
   return AItem->FGraphicType == TGraphicType::gtRegion &&
          static_cast<TCustomGraphicRegion*>(AItem)->FRegionType == TRegionType::rtTextLine;
@@ -35,6 +28,12 @@ void CollectWrittenFormFields(TWordParagraphList& AList, std::unordered_set<cons
 }
 
 }  // namespace
+
+int32_t TableItemRank(TCustomGraphic& AItem, const worddev::TWordGraphicItemArray& ATableItems) {
+  for (const auto& entry : ATableItems)
+    if (entry.GraphicItem == &AItem) return entry.NewZOrder;
+  return AItem.GetZOrder();
+}
 
 double RowBorderShare(TTableRow& ARow) {
   float top = 0, bottom = 0;

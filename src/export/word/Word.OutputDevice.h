@@ -118,6 +118,8 @@ class TWordOutputDevice : public TCustomOutputDevice {
 // A line, rectangle, ellipse, polygon, stamp, ink or 3D annotation, and a comment, free text or
 // widget with an appearance of its own: the annotations that are written as shapes.
 bool IsGraphicAnnotation(TCustomGraphicAnnotation& AAnnotation, bool AHasAppearance);
+// The rank the z-order computation gave an object of a table, else its own z-order.
+int32_t TableItemRank(TCustomGraphic& AItem, const worddev::TWordGraphicItemArray& ATableItems);
 // The height a table row gives up to the borders drawn on its edges.
 double RowBorderShare(TTableRow& ARow);
 

@@ -6,6 +6,7 @@
 #include "analysis/Graphic.Page.h"
 #include "export/word/Word.OutputDevice.h"
 #include "export/word/WordFormatOptions.h"
+#include "graphic/TableRegion.h"
 
 namespace vl::test {
 namespace {
@@ -115,6 +116,27 @@ TEST(WordDeviceZOrder, TextTouchingAnObjectsEdgeDoesNotCount) {
   page.Region({{5, TGraphicType::gtImage}}, {3, 9}, {209.6, 100, 260, 120});
   worddev::TWordGraphicItemArray items;
   EXPECT_TRUE(page.Compute(items));
+}
+
+TEST(WordDeviceZOrder, APictureInACellTakesTheRankTheComputationGaveIt) {
+  TTableElement table;  // outlives the page's region data
+  TZOrderPage page;
+  TTableCell& cell = *table.AddRow()->AddCell();
+  cell.FContent = std::make_unique<TCellContent>();
+  auto* picture = new TTestItem({90, 90, 210, 130}, 5, TGraphicType::gtImage);
+  cell.FContent->Add(picture);  // the cell frees it
+  auto& data = *page.Regions.emplace_back(std::make_unique<TWordRegionData>(nullptr, false));
+  data.FRegion = &table;
+  page.Region({}, {7});  // text drawn over the picture
+  worddev::TWordGraphicItemArray items;
+  ASSERT_TRUE(page.Compute(items));
+  worddev::TWordGraphicItemArray tableItems;
+  for (const auto& entry : items)
+    if (entry.BelongsToTable == &table) tableItems.push_back(entry);
+  ASSERT_EQ(tableItems.size(), 1u);
+  EXPECT_EQ(TableItemRank(*picture, tableItems), -1);  // behind the text, not its own 5
+  TTestItem unranked({90, 90, 210, 130}, 4, TGraphicType::gtImage);
+  EXPECT_EQ(TableItemRank(unranked, tableItems), 4);
 }
 
 TEST(WordDeviceOrder, RegionsWithoutTextComeFirstThenByWeightOrLeftEdge) {

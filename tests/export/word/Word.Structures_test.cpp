@@ -374,6 +374,39 @@ TEST_F(WordStructures, ColumnSectionsAreContinuousSectionsWithTheirColumnsAndBre
   }
 }
 
+TEST_F(WordStructures, AColumnSectionReusesACurrentSectionThatHoldsNoParagraph) {
+  Adapter.WriteParagraph(*ColumnParagraph({{218, 20}, {218, 0}}));
+  // A text box after the columns opens the section of the text to come, its paragraph in the box.
+  TWordTextboxItem box;
+  box.ParagraphList.FBounds = {100, 100, 200, 150};
+  box.ParagraphList.AddParagraph().AddBaseline();
+  Adapter.WriteTextBox(box);
+  const int32_t sections = Body().GetCount();
+  ASSERT_TRUE(All<TWordMLParagraph>(Section()).empty());
+  Adapter.WriteParagraph(*ColumnParagraph({{150, 20}, {286, 0}}));
+  EXPECT_EQ(Body().GetCount(), sections);
+  EXPECT_EQ(Section().FProperties.FSectionType, TWMLSectionType::wmlSectionType_Continuous);
+  EXPECT_FALSE(Section().FProperties.FColsEqualWidth);
+}
+
+TEST_F(WordStructures, ATableRightAfterAnotherIsKeptApartByAParagraph) {
+  auto first = MakeTable({{100, 20}}, {{72, 100}});
+  auto second = MakeTable({{130, 20}}, {{72, 100}});
+  for (bool framed : {true, false}) {
+    TWordTableItem one, two;
+    one.FUseFrame = two.FUseFrame = framed;
+    WriteWholeTable(*first, one);
+    WriteWholeTable(*second, two);
+    TWordMLSection& section = Section();
+    const int32_t count = section.GetCount();
+    ASSERT_GE(count, 3);
+    const TOfficeMLType table = framed ? TOfficeMLType::mltPositionFrame : TOfficeMLType::mltTable;
+    EXPECT_EQ(section.GetList(count - 1)->FMLType, table);
+    EXPECT_EQ(section.GetList(count - 2)->FMLType, TOfficeMLType::mltParagraph);
+    EXPECT_EQ(section.GetList(count - 3)->FMLType, table);
+  }
+}
+
 class WordMerging : public ::testing::Test {
  protected:
   void SetUp() override { Data.FBounds = {72, 50, 520, 800}; }

@@ -6,8 +6,9 @@ TRUTH has one record per line, fields separated by tabs: "word W" in reading ord
 page shows them, after its body text), "paragraph TEXT", "bold W", "italic W", "size W POINTS",
 "cell TABLE ROW COLUMN SPAN TEXT", "item LEVEL TEXT", "listformat FORMAT START TEXT" (of a level's
 first item), "column W" (a word of a two-column stretch) and "outside W" (a word outside it).
-Prints, one per line: "words F1", "sequence S", "paragraphs F1", "runs AGREE TOTAL",
-"cells AGREE TOTAL" and "tables PAIRED TOTAL" (grid positions, spans resolved on both sides),
+Prints, one per line: "words F1", "sequence S", "paragraphs F1" (paragraphs made only of table
+words left out), "runs AGREE TOTAL", "cells AGREE TOTAL" and "tables PAIRED TOTAL" (grid
+positions, spans resolved on both sides),
 "items AGREE TOTAL" (numbered paragraphs at the source's level, text without label), "listformats
 AGREE TOTAL", "columns SIMILARITY" and "outside AGREE TOTAL" (words of continuous two-column
 sections), and "body TEXT" for every body paragraph python-docx reads (hyperlink runs included).
@@ -202,7 +203,9 @@ def main(truth_name, docx_name):
     print("words %.4f" % f1(source, read))
     print("sequence %.4f" % (1 - edit_distance(source, read) / max(len(source), 1)))
     source_paragraphs = [" ".join(tokens(p)) for p in truth["paragraph"]]
-    read_paragraphs = [" ".join(tokens(t)) for t in texts if tokens(t)]
+    # Table text counts apart also where a table came out as paragraphs.
+    cell_words = {t for record in truth["cell"] for t in tokens(record.split("\t", 4)[4])}
+    read_paragraphs = [" ".join(tokens(t)) for t in texts if tokens(t) and not set(tokens(t)) <= cell_words]
     print("paragraphs %.4f" % f1([p for p in source_paragraphs if p], read_paragraphs))
     # Each word's characters with their run's formatting: a word is bold when all its letters are.
     styled = collections.defaultdict(list)
