@@ -242,6 +242,8 @@ bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* li
       code = static_cast<uint16_t>(kT2Dotsection + *p++);
     }
     if (!ReadOperator<Keep>(p, end, code, list)) return false;
+    // endchar ends the glyph, also inside a subroutine: what follows it is never drawn.
+    if (FParseState == TCharStringParseState::cs_endchar) return true;
     if constexpr (!Keep)
       if (FStopWhenSettled && MetricsSettled()) return true;
   }
