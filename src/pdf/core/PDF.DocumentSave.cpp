@@ -109,8 +109,10 @@ bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
   const bool signing = FSignatures && adds && adds(*FSignatures) && !AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects);
   if ((!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) && !signing) || FNeedsFullSave || GetIsEncrypted())
     return false;
-  // An update appended to a wrong cross-reference would leave it wrong; such a file is saved in full.
-  return !GetIsRepaired() && FPdfObjectManager->CrossReferenceIsSound();
+  // An update appended to a wrong cross-reference would leave it wrong: it carries a complete table of
+  // its own where it can, else the file is saved in full.
+  return !GetIsRepaired() &&
+         (FPdfObjectManager->CrossReferenceIsSound() || FPdfObjectManager->CanCompleteCrossReference());
 }
 
 // Cross-reference and object streams need 1.5; a 2.x document stays as it is.

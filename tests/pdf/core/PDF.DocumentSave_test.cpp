@@ -124,8 +124,9 @@ TEST(DocumentSaveTest, IncrementalSaveToANewNameWritesAFullFile) {
 }
 
 // An update appended to a table that the reader had to correct would keep the damage for other
-// readers: an entry that points nowhere, a count too high, a table numbered from 1.
-TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceWritesAFullFile) {
+// readers (an entry that points nowhere, a count too high, a table numbered from 1): such an update
+// carries a complete table of its own, with no link to the damaged one, and the source's bytes stay.
+TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceCarriesACompleteTable) {
   const fs::path dir = test::ScratchDir("document-save-wrong-xref");
   const std::string sound = SaveToOnePageFile(2);
   const auto replaced = [&sound](const std::string& from, const std::string& to) {
@@ -137,14 +138,14 @@ TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceWritesAFullFile) {
   struct TCase {
     const char* Name;
     std::string Bytes;
-    bool Appended;
+    bool Complete;
   };
   const TCase cases[] = {
-      {"sound", sound, true},
-      {"bytes before the header", "MIME junk\r\n" + sound, true},
-      {"entry points nowhere", replaced(entry, std::string("0000000000") + (entry + 10)), false},
-      {"count too high", replaced("xref\n0 8\n", "xref\n0 10\n"), false},
-      {"numbered from 1", replaced("xref\n0 8\n", "xref\n1 8\n"), false},
+      {"sound", sound, false},
+      {"bytes before the header", "MIME junk\r\n" + sound, false},
+      {"entry points nowhere", replaced(entry, std::string("0000000000") + (entry + 10)), true},
+      {"count too high", replaced("xref\n0 8\n", "xref\n0 10\n"), true},
+      {"numbered from 1", replaced("xref\n0 8\n", "xref\n1 8\n"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -155,8 +156,10 @@ TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceWritesAFullFile) {
     TMemoryStream out;
     TPdfSaveContext context;
     ASSERT_TRUE(opened->Document->SaveToStream(&out, &context, {TPdfSaveOption::soIncrementalUpdate}));
-    EXPECT_EQ(out.Data().compare(0, c.Bytes.size(), c.Bytes) == 0, c.Appended);
-    EXPECT_EQ(opened->Document->GetMessages().empty(), c.Appended);
+    EXPECT_EQ(out.Data().compare(0, c.Bytes.size(), c.Bytes), 0);
+    EXPECT_TRUE(opened->Document->GetMessages().empty());
+    const std::string update = out.Data().substr(c.Bytes.size());
+    EXPECT_EQ(update.find("/Prev") == std::string::npos, c.Complete);
     const fs::path target = dir / (std::string(c.Name) + ".pdf");
     SaveToWriteBytes(target, out.Data());
     EXPECT_TRUE(SaveToQpdfChecks(target));
