@@ -176,12 +176,17 @@ void TPdfObjectManagerImpl::SaveCompleteUpdateSection(TPdfXRefSection& ASection,
   if (FProgress->GetAborted()) return;
   std::unordered_set<const TXRef*> written;
   for (int32_t i = 0; i < ASection.GetCount(); ++i) written.insert(ASection.GetXRefEntryList(i));
-  bool hasHead = false;
+  // Free entries are written unlinked, with a generation a reader can take, as damaged tables hold any.
+  ASection.AddOwnedXRefEntry(std::make_unique<TXRef>(TXRefType::xtFree, nullptr, 0, 0, 65535, 0));
   for (TXRef* entry : FEntries->CurrentEntries()) {
-    hasHead = hasHead || entry->ObjectID == 0;
-    if (!written.count(entry)) ASection.AddXRefEntry(entry);
+    if (entry->ObjectID == 0 || written.count(entry)) continue;
+    if (entry->RefType != TXRefType::xtFree) {
+      ASection.AddXRefEntry(entry);
+    } else {
+      const int32_t generation = std::clamp(entry->GenerationID, 0, 65535);
+      ASection.AddOwnedXRefEntry(std::make_unique<TXRef>(TXRefType::xtFree, nullptr, 0, 0, generation, entry->ObjectID));
+    }
   }
-  if (!hasHead) ASection.AddOwnedXRefEntry(std::make_unique<TXRef>(TXRefType::xtFree, nullptr, 0, 0, 65535, 0));
   if (xrefStream) {
     ASection.SaveXRefStreamToStream(AOutput, AContext, *xrefStream, FEntries->GetTrailerSize(), 0, false);
   } else {
