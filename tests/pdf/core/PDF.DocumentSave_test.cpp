@@ -165,7 +165,9 @@ TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReference) {
       const bool appended = !c.Damaged || isSigned;
       EXPECT_EQ(out.Data().compare(0, source.size(), source) == 0, appended);
       EXPECT_EQ(opened->Document->GetMessages().empty(), appended);
-      if (appended) EXPECT_EQ(out.Data().find("/Prev", source.size()) == std::string::npos, c.Damaged);
+      if (appended) {
+        EXPECT_EQ(out.Data().find("/Prev", source.size()) == std::string::npos, c.Damaged);
+      }
       const fs::path target = dir / (std::string(c.Name) + (isSigned ? " signed" : "") + ".pdf");
       SaveToWriteBytes(target, out.Data());
       EXPECT_TRUE(SaveToQpdfChecks(target));
