@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "DocumentFixtures.h"
+#include "PdfFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.DictInfo.h"
@@ -174,6 +175,33 @@ TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReference) {
       EXPECT_NE(SaveToPdfinfo(target).find("Title:           Update"), std::string::npos);
     }
   }
+}
+
+// With cross-reference streams the complete table is a stream too, and still names the objects that
+// stand in object streams.
+TEST(DocumentSaveTest, SignedUpdateOverAWrongCrossReferenceStreamCarriesACompleteStream) {
+  test::PdfBuilder b("%PDF-1.5\n");
+  b.Obj(1, "<</Type/Catalog/Pages 2 0 R/Extra 6 0 R/AcroForm<</Fields[]/SigFlags 3>>>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .ObjStm(4, {{3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>"}})
+      .Obj(6, "<</Item 0>>")
+      .ShiftOffset(6, 5);
+  b.StartXRef(b.XRefStream(5, "/Root 1 0 R", {{3, {4, 0}}}));
+  const auto opened = test::OpenBytes(b.Data());
+  ASSERT_TRUE(opened->Opened);
+  opened->Document->GetDocumentInfo()->SetTitle(u"Update");
+  opened->Document->GetDocumentInfo()->SetModified(true);
+  TMemoryStream out;
+  ASSERT_TRUE(opened->Document->SaveToStream(&out, nullptr, {TPdfSaveOption::soIncrementalUpdate}));
+  EXPECT_EQ(out.Data().compare(0, b.Data().size(), b.Data()), 0);
+  EXPECT_TRUE(opened->Document->GetMessages().empty());
+  EXPECT_EQ(out.Data().find("/Prev", b.Data().size()), std::string::npos);
+  const fs::path target = test::ScratchDir("document-save-wrong-xref-stream") / "signed.pdf";
+  SaveToWriteBytes(target, out.Data());
+  EXPECT_TRUE(SaveToQpdfChecks(target));
+  const std::string info = SaveToPdfinfo(target);
+  EXPECT_NE(info.find("Title:           Update"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
 }
 
 TEST(DocumentSaveTest, FullRewriteOfASignedDocumentSaysSo) {
