@@ -270,6 +270,7 @@ class TFontDumpWalker {
                    int32_t ADepth) {
     TMemoryStream stream(AContent);
     TPdfTokenizer tokenizer(&stream, nullptr, FDocument.GetPdfObjectManager());
+    tokenizer.SetLenientHexStrings(true);
     std::vector<std::unique_ptr<TPdfBaseObject>> operands;
     std::vector<TTextState> saved;
     TTextState state;
@@ -313,8 +314,10 @@ class TFontDumpWalker {
     } else if (op == "cm" && args.size() >= 6) {
       state.Ctm = Multiply({n(0), n(1), n(2), n(3), n(4), n(5)}, state.Ctm);
     } else if (op == "BT") {
+      // The next object's glyphs join this word when they abut, as the exporter's do: its first
+      // placement is no move off a baseline.
       FTm = FTlm = {1, 0, 0, 1, 0, 0};
-      EndWord();
+      FPlaced = false;
     } else if (op == "Tf" && args.size() >= 2) {
       auto* name = ObjectAs<TPdfName>(args[0].get(), TPdfObjectType::otName);
       state.Font = name && AFonts ? AFonts->GetFontByName(u"/" + name->GetName()) : nullptr;
@@ -336,7 +339,7 @@ class TFontDumpWalker {
     } else if (op == "Tm" && args.size() >= 6) {
       const TMatrix previous = FTm;
       FTm = FTlm = {n(0), n(1), n(2), n(3), n(4), n(5)};
-      if (!SameBaseline(previous, FTm, std::fabs(state.Size))) EndWord();
+      EndWordOffBaseline(previous, state.Size);
     } else if (op == "T*") {
       MoveLine(0, -state.Leading, state.Size);
       EndWord();
@@ -400,7 +403,12 @@ class TFontDumpWalker {
     const TMatrix previous = FTm;
     FTlm = Multiply({1, 0, 0, 1, tx, ty}, FTlm);
     FTm = FTlm;
-    if (!SameBaseline(previous, FTm, std::fabs(ASize))) EndWord();
+    EndWordOffBaseline(previous, ASize);
+  }
+
+  void EndWordOffBaseline(const TMatrix& APrevious, double ASize) {
+    if (FPlaced && !SameBaseline(APrevious, FTm, std::fabs(ASize))) EndWord();
+    FPlaced = true;
   }
 
   // Moves the pen along the writing direction.
@@ -410,6 +418,7 @@ class TFontDumpWalker {
   }
 
   void Show(const RawByteString& AText, const TTextState& state) {
+    FPlaced = true;
     if (!state.Font) return;
     IFontItem& font = *state.Font;
     const bool vertical = font.GetWritingMode() == TWritingMode::wmVertical;
@@ -518,6 +527,7 @@ class TFontDumpWalker {
   UnicodeString FWord;
   TMatrix FTm{1, 0, 0, 1, 0, 0}, FTlm{1, 0, 0, 1, 0, 0};
   bool FHasGlyph = false;
+  bool FPlaced = true;  // false between BT and the text object's first placement
   TMatrix FFormCtm{1, 0, 0, 1, 0, 0};
   double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0, FLastEm = 0;
 };

@@ -242,6 +242,8 @@ bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* li
       code = static_cast<uint16_t>(kT2Dotsection + *p++);
     }
     if (!ReadOperator<Keep>(p, end, code, list)) return false;
+    // endchar ends the glyph, also inside a subroutine: what follows it is never drawn.
+    if (FParseState == TCharStringParseState::cs_endchar) return true;
     if constexpr (!Keep)
       if (FStopWhenSettled && MetricsSettled()) return true;
   }
@@ -274,7 +276,9 @@ int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, 
   int32_t first = 1;
   if (width_possible && FParseState == TCharStringParseState::cs_width) {
     // The bottom argument is the width.
-    FWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{stack.GetInteger(1)} + FNominalWidth, INT32_MIN, INT32_MAX));
+    // The exact sum, rounded: a fractional operand is no whole unit narrower.
+    FWidth = static_cast<int32_t>(std::clamp(std::floor(stack.GetValue(1) + FNominalWidth + 0.5), double{INT32_MIN},
+                                             double{INT32_MAX}));
     FCharstringHasWidthEntry = true;
     first = 2;
   }
@@ -397,8 +401,9 @@ bool TType2Charstring::ReadOperator(const uint8_t*& p, const uint8_t* end, uint1
     case kT2Rrcurveto: case kT2Rcurveline: case kT2Rlinecurve: case kT2Vvcurveto: case kT2Hhcurveto:
     case kT2Vhcurveto: case kT2Hvcurveto: case kT2Hflex: case kT2Flex: case kT2Hflex1: case kT2Flex1:
       return ReadPath<Keep>(code, list);
-    case kT2Hstem: return ReadHint<Keep>(code, S::cs_hstemhm, S::cs_hstem, list);
-    case kT2Hstemhm: return ReadHint<Keep>(code, S::cs_hstemhm, S::cs_hstemhm, list);
+    // Horizontal stems after vertical ones are taken as readers take them.
+    case kT2Hstem: return ReadHint<Keep>(code, S::cs_vstemhm, S::cs_hstem, list);
+    case kT2Hstemhm: return ReadHint<Keep>(code, S::cs_vstemhm, S::cs_hstemhm, list);
     case kT2Vstem: return ReadHint<Keep>(code, S::cs_vstemhm, S::cs_vstem, list);
     case kT2Vstemhm: return ReadHint<Keep>(code, S::cs_vstemhm, S::cs_vstemhm, list);
     case kT2Hintmask: case kT2Cntrmask: return ReadMask<Keep>(p, end, code, list);

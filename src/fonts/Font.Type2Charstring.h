@@ -108,6 +108,7 @@ class TType2ArgumentStack {
   // Position 1 is the bottom; unchecked.
   const TType2Arg& GetItem(int32_t index) const { return FArgumentStack[static_cast<size_t>(index)]; }
   int32_t GetInteger(int32_t index) const;
+  double GetValue(int32_t index) const { return GetItem(index).Value; }
   void Clear() { FTop = 1; }
   int32_t GetCount() const { return FTop - 1; }
 
@@ -116,29 +117,31 @@ class TType2ArgumentStack {
   std::array<TType2Arg, Capacity + 1> FArgumentStack;
 };
 
-// The stack of a read that keeps no operators: of an argument only its value truncated toward zero is
-// ever asked (as a width or a subroutine number), so that is all it holds.
+// The stack of a read that keeps no operators: of an argument only its value is ever asked (as a width,
+// or truncated toward zero as a subroutine number), so that is all it holds.
 class TType2IntegerStack {
  public:
-  bool PushInteger(int32_t value) {
-    if (FCount == TType2ArgumentStack::Capacity) return false;
-    FValues[++FCount] = value;
-    return true;
-  }
-  // A 16.16 value truncated toward zero, as integer division truncates.
-  bool PushFixed(int32_t bits) { return PushInteger(bits / 65536); }
+  bool PushInteger(int32_t value) { return Push(value); }
+  bool PushFixed(int32_t bits) { return Push(bits / 65536.0); }
   bool PopInteger(int32_t& value) {
     if (FCount == 0) return false;
-    value = FValues[FCount--];
+    value = static_cast<int32_t>(FValues[FCount--]);
     return true;
   }
-  int32_t GetInteger(int32_t index) const { return FValues[static_cast<size_t>(index)]; }
+  int32_t GetInteger(int32_t index) const { return static_cast<int32_t>(FValues[static_cast<size_t>(index)]); }
+  double GetValue(int32_t index) const { return FValues[static_cast<size_t>(index)]; }
   void Clear() { FCount = 0; }
   int32_t GetCount() const { return static_cast<int32_t>(FCount); }
 
  private:
+  bool Push(double value) {
+    if (FCount == TType2ArgumentStack::Capacity) return false;
+    FValues[++FCount] = value;
+    return true;
+  }
+
   size_t FCount = 0;  // not an int32_t, so that a store of a value cannot change it
-  std::array<int32_t, TType2ArgumentStack::Capacity + 1> FValues{};
+  std::array<double, TType2ArgumentStack::Capacity + 1> FValues{};
 };
 
 // The subroutines of an array as views of their data, for the many glyphs that read them.

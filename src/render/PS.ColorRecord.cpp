@@ -1,7 +1,6 @@
 #include "render/PS.ColorRecord.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "pdf/colour/PsColorRender.h"
 
@@ -19,7 +18,8 @@ void ConvertPsColorToPostscriptColor(TColorRenderer* AColorRenderer, const TPsCo
   AResult = TPostscriptColor{};
   AResult.ColorSpaceType = TColorSpaceType::csDeviceRgb;
   AResult.ResourceID = AResourceID;
-  std::copy(AColor.Values.begin(), AColor.Values.end(), AResult.ColorValues);
+  // The exported record keeps the first components only; its RGB value stands for the whole colour.
+  std::copy_n(AColor.Values.begin(), std::size(AResult.ColorValues), AResult.ColorValues);
   if (!AColorSpace) return;
   AResult.RGB = AColorRenderer ? AColorRenderer->RenderColor(AColorSpace, AColor) : AColorSpace->RenderColor(AColor);
   // The two enumerations list the same kinds in the same order.
@@ -37,9 +37,8 @@ const TPostscriptColor& TPostscriptColorCache::Convert(TColorRenderer* AColorRen
     FGrayScale = grayScale;
     FTransferFuncs = transferFuncs;
   }
-  const auto color = std::bit_cast<uint64_t>(AColor.Values);
   const auto matches = [&](const TEntry& entry) {
-    return entry.Color == color && entry.Space == AColorSpace && entry.ResourceID == AResourceID && entry.Valid;
+    return entry.Color == AColor && entry.Space == AColorSpace && entry.ResourceID == AResourceID && entry.Valid;
   };
   if (matches(FEntries[FLastFound])) return FEntries[FLastFound].Result;
   for (size_t i = 0; i < kEntries; ++i)
@@ -50,7 +49,7 @@ const TPostscriptColor& TPostscriptColorCache::Convert(TColorRenderer* AColorRen
   FLastFound = FNextReplaced;
   FNextReplaced = (FNextReplaced + 1) % kEntries;
   TEntry& entry = FEntries[FLastFound];
-  entry = {true, color, AColorSpace, AResourceID, {}};
+  entry = {true, AColor, AColorSpace, AResourceID, {}};
   ConvertPsColorToPostscriptColor(AColorRenderer, AColor, AColorSpace, entry.Result, AResourceID);
   return entry.Result;
 }

@@ -31,7 +31,7 @@ class TPostscriptColorCache {
  private:
   struct TEntry {
     bool Valid = false;
-    uint64_t Color = 0;  // the component bytes
+    TPsColor Color;
     TPsCustomColorSpace* Space = nullptr;
     int32_t ResourceID = 0;
     TPostscriptColor Result;

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
 #include "CffFontChecks.h"
 #include "CffTestSupport.h"
 #include "TestSupport.h"
@@ -270,6 +274,52 @@ TEST(CffFont, WidthsRepairsAndCharstringTypes) {
   TMemoryStream type1;
   font.SaveToStream(type1);
   EXPECT_TRUE(CffTableContainsType1Charstrings(type1.Data()));
+}
+
+// Widths as FreeType measures them: the exact sum of the nominal width and a fractional operand,
+// rounded; stem hints in any order before the first mask or path; nothing read after endchar.
+TEST(CffFont, WidthsAgreeWithFreeType) {
+  const char* script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.psCharStrings import T2CharString
+programs = {
+    '.notdef': [0, 'endchar'],
+    'half': [200.5, 'endchar'],
+    'below': [-244.96, 'endchar'],
+    'above': [-300.25, 'endchar'],
+    'late': [100, 0, 50, 'hstem', 10, 20, 'vstem', 100, 30, 'hstem', 0, 0, 'rmoveto', 10, 'hlineto', 'endchar'],
+    'twice': [-320, 'endchar', 'endchar'],
+}
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(list(programs))
+fb.setupCharacterMap({})
+fb.setupCFF('Widths', {'FullName': 'Widths'}, {n: T2CharString(program=p) for n, p in programs.items()},
+            {'nominalWidthX': 600, 'defaultWidthX': 0})
+sys.stdout.buffer.write(fb.font.getTableData('CFF '))
+)";
+  const test::TProgramResult made = test::RunProgram({"/usr/bin/python3", "-c", script});
+  if (made.ExitCode != 0) GTEST_SKIP() << "fontTools missing";
+  TCffFont font;
+  TMemoryStream stream(made.Output);
+  ASSERT_TRUE(font.LoadFromStream(stream));
+  font.ComputeCharacterWidths();
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(made.Output.data()),
+                               static_cast<FT_Long>(made.Output.size()), 0, &face), 0);
+  const int32_t expected[] = {600, 801, 355, 300, 700, 280};
+  TCffTopDictData& top = *font.GetTopDictData(0);
+  ASSERT_EQ(top.GetCharsetCount(), 6);
+  for (int32_t g = 0; g < 6; ++g) {
+    FT_Fixed advance = 0;
+    ASSERT_EQ(FT_Get_Advance(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE, &advance), 0);
+    EXPECT_EQ(advance, expected[g]) << g;
+    EXPECT_EQ(top.GetCharsetEntry(g)->FCharWidth, expected[g]) << g;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST(CffFont, SaveToFileReplacesTheFileWhole) {

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "render/PS.Parser.h"
 #include "render/RenderFixture.h"
@@ -294,6 +295,18 @@ TEST_F(ColorOperators, a_device_space_name_without_resource_selects_the_shared_s
             (std::vector<std::string>{"UpdateStrokeColor 255 0 0 0", "UpdateStrokeColor 0 0 0 0"}));
   EXPECT_TRUE(renderer->GetUsedLocalResources().count(u"ColorSpace.Unknown"));
   EXPECT_FALSE(renderer->GetUsedLocalResources().count(u"ColorSpace.DeviceRGB"));
+}
+
+TEST_F(ColorOperators, a_deviceN_colour_of_nine_colorants_reaches_its_tint_transform) {
+  // The transform keeps the first tint as cyan and drops the other eight.
+  const std::string transform = StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] "
+                                             "/Range [0 1 0 1 0 1 0 1]",
+                                             "{pop pop pop pop pop pop pop pop 0 0 0}");
+  const std::string resources = "<< /ColorSpace << /N [/DeviceN [/A /B /C /D /E /F /G /H /I] /DeviceCMYK 5 0 R] >> >>";
+  ASSERT_EQ(Render("/N cs 1 0 0 0 0 0 0 0 0.5 scn", resources, {transform}), "");
+  EXPECT_EQ(State().GetFillColorSpace()->GetColorComponents(), 9);
+  EXPECT_EQ(State().GetFillColor().Values[8], 128);
+  EXPECT_EQ(State().GetFillColorSpace()->RenderColor(State().GetFillColor()), RGB(0, 173, 239));
 }
 
 TEST_F(ColorOperators, scn_with_a_pattern_name_selects_the_pattern) {

@@ -43,6 +43,7 @@ void TPdfSampledFunction::Initialize(TPdfBaseObject* AFunctionObj, TPdfDictionar
   FSamples.clear();
   FBuffer.clear();
   if (!FHasRange) throw Exception(u"Fehlender Bereich in Type0 - Funktion.");
+  if (FM > MaxSampledInputs) throw Exception(TooManyInputs(MaxSampledInputs, FM));
   FBuffer.assign(size_t{1} << FM, 0.0);
   auto* stream = ObjectAs<TPdfStream>(AFunctionObj, TPdfObjectType::otStream);
   if (!stream) throw Exception(u"Type0-Funktion muss ein Stream-Typ sein.");

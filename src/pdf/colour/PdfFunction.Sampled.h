@@ -12,6 +12,8 @@ class TPdfSampledFunction : public TPdfCustomFunction {
  public:
   // Tables of more samples than this are refused.
   static constexpr int64_t MaxSamples = int64_t{1} << 24;
+  // Interpolation visits 2^inputs corners of the sample table.
+  static constexpr int32_t MaxSampledInputs = 12;
 
   TPdfSampledFunction();
   void Initialize(TPdfBaseObject* AFunctionObj, TPdfDictionary* Dict) override;

@@ -22,6 +22,8 @@ std::unique_ptr<TPdfCustomFunction> ParsePdfFunction(TPdfBaseObject* AObject);
 
 // x clipped to a bounds pair; not a number gives the minimum.
 double ClipToBounds(double x, const std::array<double, 2>& ABounds);
+// The message for a function of more inputs than the limit.
+UnicodeString TooManyInputs(int32_t ALimit, int32_t ACount);
 // Two reals of functions count as equal within 0.001.
 inline bool SameFunctionValue(double a, double b) { return a - b <= 0.001 && b - a <= 0.001; }
 

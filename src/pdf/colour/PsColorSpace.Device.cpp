@@ -96,7 +96,7 @@ void ForEachCmykPixel(const uint8_t* ASrcRow, int32_t AWidth, TVisit AVisit) {
 
 void CopyColorBytes(std::span<const uint8_t> AInput, int32_t ACount, TPsColor& AColor) {
   AColor = TPsColor{};
-  const size_t count = std::min<size_t>(AInput.size(), static_cast<size_t>(std::clamp(ACount, 0, 8)));
+  const size_t count = std::min<size_t>(AInput.size(), static_cast<size_t>(std::clamp(ACount, 0, MaxColorComponents)));
   std::copy_n(AInput.begin(), count, AColor.Values.begin());
 }
 

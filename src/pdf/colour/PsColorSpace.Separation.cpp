@@ -30,7 +30,7 @@ bool SameSpaces(TPsCustomColorSpace* a, TPsCustomColorSpace* b) {
 void TintRow(TPdfCustomFunction& AFunction, const uint8_t* ASrcRow, int32_t AWidth, int32_t AInputs,
              int32_t AOutputs, std::vector<uint8_t>& ARow) {
   ARow.resize(static_cast<size_t>(std::max(AWidth, 0)) * static_cast<size_t>(AOutputs));
-  uint8_t input[8] = {}, output[8] = {};
+  uint8_t input[MaxFunctionValues] = {}, output[MaxFunctionValues] = {};
   for (int32_t i = 0; i < AWidth; ++i) {
     std::copy_n(ASrcRow + static_cast<size_t>(i) * static_cast<size_t>(AInputs), AInputs, input);
     AFunction.Transform(input, output);
@@ -192,7 +192,7 @@ int32_t TPsColorSpaceDeviceN::DoParse(TPdfArray* AColorSpaceArray, const TAddCol
   if (count == 5)
     if (auto* attributes = ObjectAs<TPdfDictionary>(Resolved(AColorSpaceArray->GetList(4)), TPdfObjectType::otDictionary))
       FColorants.reset(static_cast<TPdfDictionary*>(attributes->Clone().release()));
-  return std::min<int32_t>(static_cast<int32_t>(FNames.size()), 8);
+  return std::min<int32_t>(static_cast<int32_t>(FNames.size()), MaxColorComponents);
 }
 
 TColor TPsColorSpaceDeviceN::RenderColor(const TPsColor& InputColor) {
@@ -204,7 +204,7 @@ TColor TPsColorSpaceDeviceN::RenderColor(const TPsColor& InputColor) {
 
 TColor TPsColorSpaceDeviceN::RenderColorValues(std::span<const uint8_t> InputValues) {
   if (!FAlternate || !FTintTransform) return clNone;
-  FTransformedValues.resize(std::max<size_t>(FTransformedValues.size(), 8));
+  FTransformedValues.resize(std::max<size_t>(FTransformedValues.size(), MaxFunctionValues));
   FTintTransform->Transform(InputValues, FTransformedValues);
   TPsColor color;
   std::copy_n(FTransformedValues.begin(), 4, color.Values.begin());
@@ -233,7 +233,7 @@ bool TPsColorSpaceDeviceN::DoIsEqual(const TPsCustomColorSpace* Other) {
 }
 
 void TPsColorSpaceDeviceN::DoDecodeColor(std::span<const uint8_t> InputColor, TPsColor& AColor) {
-  CopyColorBytes(InputColor, 8, AColor);
+  CopyColorBytes(InputColor, MaxColorComponents, AColor);
 }
 
 bool TPsColorSpaceDeviceN::DoInitializeImageRowRendering(int32_t ARowSampleWidth, int32_t ABitsPerComponent,

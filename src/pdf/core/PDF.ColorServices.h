@@ -26,9 +26,12 @@ enum class TPsColorSpaceType : uint8_t {
   cstDeviceN, cstIndexed, cstPattern
 };
 
-// Eight component bytes; a space uses the first ColorComponents of them.
+// The most components a colour can have: a DeviceN space names up to 32 colorants.
+constexpr int32_t MaxColorComponents = 32;
+
+// The component bytes; a space uses the first ColorComponents of them.
 struct TPsColor {
-  std::array<uint8_t, 8> Values{};
+  std::array<uint8_t, MaxColorComponents> Values{};
   uint8_t& Red() { return Values[0]; }
   uint8_t& Green() { return Values[1]; }
   uint8_t& Blue() { return Values[2]; }
@@ -127,10 +130,10 @@ class TPsCustomColorSpace {
 
 enum class TPdfFunctionType : uint8_t { ftIdentity, ftSampled, ftExponential, ftStitching, ftPostScript };
 
-constexpr int32_t MaxFunctionValues = 8;
+constexpr int32_t MaxFunctionValues = MaxColorComponents;
 using TFunctionBounds = std::array<std::array<double, 2>, MaxFunctionValues>;
 
-// A PDF function of at most 8 inputs and 8 outputs. The byte path maps bytes 0..255 (standing for
+// A PDF function of at most MaxFunctionValues inputs and outputs. The byte path maps bytes 0..255 (standing for
 // 0..1) to output bytes; the float path works on the function's own values.
 class TPdfCustomFunction {
  public:

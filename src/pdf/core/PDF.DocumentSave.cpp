@@ -109,8 +109,12 @@ bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
   const bool signing = FSignatures && adds && adds(*FSignatures) && !AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects);
   if ((!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) && !signing) || FNeedsFullSave || GetIsEncrypted())
     return false;
-  // An update appended to a wrong cross-reference would leave it wrong; such a file is saved in full.
-  return !GetIsRepaired() && FPdfObjectManager->CrossReferenceIsSound();
+  // An update appended to a wrong cross-reference would leave it wrong. A signed document keeps its
+  // signed bytes with an update that carries a complete table of its own; any other is saved in full,
+  // which also mends what the source's objects hold wrong.
+  if (GetIsRepaired()) return false;
+  return FPdfObjectManager->CrossReferenceIsSound() ||
+         (HasSignedFields() && FPdfObjectManager->CanCompleteCrossReference());
 }
 
 // Cross-reference and object streams need 1.5; a 2.x document stays as it is.

@@ -114,6 +114,9 @@ class TPdfObjectManager : public TObject {
   virtual void InvalidateLastUpdate() = 0;
   // False when the last startxref or an entry not read yet does not point at what it names.
   virtual bool CrossReferenceIsSound() { return true; }
+  // Whether an update can carry a table of every object where it stands, in place of a link to a table
+  // that was corrected while reading; finds the objects the corrected table placed wrongly.
+  virtual bool CanCompleteCrossReference() { return false; }
 
   virtual void AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) = 0;
   virtual void GetSecurityParams(TSecurityParams* ASecurityParams) = 0;

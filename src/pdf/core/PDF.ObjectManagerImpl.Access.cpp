@@ -54,6 +54,26 @@ bool HeaderStandsAt(TStream& AStream, int64_t APosition, const TXRef& AEntry) {
   return start != std::string::npos && bytes.compare(start, header.size(), header) == 0;
 }
 
+// Where the entry's object stands: at the position when its header is there, else the first header
+// that starts a line (or at least no longer number); -1 when the source holds none.
+int64_t StoredObjectPosition(TStream& AStream, int64_t APosition, const TXRef& AEntry) {
+  if (APosition >= 0 && HeaderStandsAt(AStream, APosition, AEntry)) return APosition;
+  const std::string header = std::to_string(AEntry.ObjectID) + " " + std::to_string(AEntry.GenerationID) + " obj";
+  int64_t fallback = -1;
+  AStream.SetPosition(0);
+  for (int64_t at = BruteSearch(AStream, header); at >= 0; at = BruteSearch(AStream, header)) {
+    char before = '\n';
+    if (at > 0) {
+      AStream.SetPosition(at - 1);
+      AStream.Read(&before, 1);
+    }
+    if (before == '\n' || before == '\r') return at;
+    if (fallback < 0 && !IsDigit(static_cast<uint8_t>(before))) fallback = at;
+    AStream.SetPosition(at + 1);
+  }
+  return fallback;
+}
+
 bool IsCachingContext(TLoadContext AContext) {
   return AContext != TLoadContext::lcObjectDigest && AContext != TLoadContext::lcTempObject &&
          AContext != TLoadContext::lcStreamDictionary;
@@ -243,6 +263,23 @@ bool TPdfObjectManagerImpl::CrossReferenceIsSound() {
     const int64_t position = FStartPosition + entry->Offset;
     if (position < 0 || !HeaderStandsAt(stream, position, *entry)) return false;
   }
+  return true;
+}
+
+bool TPdfObjectManagerImpl::CanCompleteCrossReference() {
+  std::lock_guard guard(ObjectManagerLock());
+  if (!OpenStream() || !GetStream()) return false;
+  const bool asStream = UpdatesAreXRefStreams();
+  for (TXRef* entry : FEntries->CurrentEntries()) {
+    // A classic table cannot name an object inside an object stream.
+    if (entry->RefType == TXRefType::xtCompressed && !asStream) return false;
+    if (entry->RefType != TXRefType::xtUncompressed || (entry->DirectObject && entry->DirectObject->GetModified()))
+      continue;
+    const int64_t found = StoredObjectPosition(*GetStream(), FStartPosition + entry->Offset, *entry);
+    if (found < FStartPosition) return false;
+    entry->Offset = found - FStartPosition;
+  }
+  FCompleteNextUpdate = true;
   return true;
 }
 

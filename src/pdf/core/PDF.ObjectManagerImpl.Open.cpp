@@ -140,7 +140,7 @@ bool TPdfObjectManagerImpl::ReadSource(bool AProbeStreamObjects) {
   std::unique_ptr<TPdfBaseObject> probe = ProbeLinearization(AProbeStreamObjects);
   auto* linearizationDict = dynamic_cast<TPdfDictionary*>(probe.get());
   FIsRepaired = false;
-  FXRefCorrected = false;
+  FXRefCorrected = FCompleteNextUpdate = false;
   const bool result = LoadCrossReferences(linearizationDict);
   InitSecurityHandler();
   FTokenizer->SetSecurityHandler(FSecurityHandler.get());

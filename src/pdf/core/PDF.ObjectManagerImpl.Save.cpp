@@ -94,7 +94,7 @@ bool TPdfObjectManagerImpl::SaveDocument(TStream* AStream, TPdfSaveContext* ASav
   StartUpdate();
   if (FUpdateList.size() == 1) FUpdateList.front()->Assign(&trailer);
   FIsRepaired = false;
-  FXRefCorrected = false;
+  FXRefCorrected = FCompleteNextUpdate = false;
   FIsModified = false;
   return true;
 }
@@ -163,14 +163,45 @@ void TPdfObjectManagerImpl::SaveXRefSection(TPdfDictTrailer& ATrailer, TPdfXRefS
   ATrailer.Assign(ASection.GetTrailer());
 }
 
+bool TPdfObjectManagerImpl::UpdatesAreXRefStreams() const {
+  return std::all_of(FUpdateList.begin() + 1, FUpdateList.end(), [](const auto& trailer) {
+    return SameText(trailer->LookupNameDef(u"Type", u""), u"XRef");
+  });
+}
+
+void TPdfObjectManagerImpl::SaveCompleteUpdateSection(TPdfXRefSection& ASection, TStream& AOutput,
+                                                      TPdfSaveContext& AContext, bool AAsStream) {
+  TXRef* xrefStream = AAsStream ? FEntries->AddObject(NewXRefStream().release(), GetUpdateCount()) : nullptr;
+  ASection.SaveObjectsToStream(AOutput, AContext);
+  if (FProgress->GetAborted()) return;
+  std::unordered_set<const TXRef*> written;
+  for (int32_t i = 0; i < ASection.GetCount(); ++i) written.insert(ASection.GetXRefEntryList(i));
+  // Free entries are written unlinked, with a generation a reader can take, as damaged tables hold any.
+  ASection.AddOwnedXRefEntry(std::make_unique<TXRef>(TXRefType::xtFree, nullptr, 0, 0, 65535, 0));
+  for (TXRef* entry : FEntries->CurrentEntries()) {
+    if (entry->ObjectID == 0 || written.count(entry)) continue;
+    if (entry->RefType != TXRefType::xtFree) {
+      ASection.AddXRefEntry(entry);
+    } else {
+      const int32_t generation = std::clamp(entry->GenerationID, 0, 65535);
+      ASection.AddOwnedXRefEntry(std::make_unique<TXRef>(TXRefType::xtFree, nullptr, 0, 0, generation, entry->ObjectID));
+    }
+  }
+  if (xrefStream) {
+    ASection.SaveXRefStreamToStream(AOutput, AContext, *xrefStream, FEntries->GetTrailerSize(), 0, false);
+  } else {
+    ASection.GetTrailer()->DeleteKey(u"Type");
+    ASection.SaveToStream(AOutput, AContext, FEntries->GetTrailerSize(), 0, false);
+  }
+  FXRefCorrected = FCompleteNextUpdate = false;
+}
+
 bool TPdfObjectManagerImpl::SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveContext) {
   std::lock_guard guard(ObjectManagerLock());
   if (FUpdateList.empty()) throw Exception(u"SaveUpdate: do not call for new documents");
   TPdfSaveContext ownContext;
   TPdfSaveContext& context = ASaveContext ? *ASaveContext : ownContext;
-  const bool allStreams = std::all_of(FUpdateList.begin() + 1, FUpdateList.end(), [](const auto& trailer) {
-    return SameText(trailer->LookupNameDef(u"Type", u""), u"XRef");
-  });
+  const bool allStreams = UpdatesAreXRefStreams();
   TPdfXRefSection section(this, FPdfFontManager);
   section.SetProgress(FProgress);
   FEntries->SaveUpdate(section);
@@ -196,7 +227,10 @@ bool TPdfObjectManagerImpl::SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveC
   AddSaveReferences(current);
   if (!FFileID.empty() || FSecurityHandler) current.AddID(FFileID);
   section.GetTrailer()->Assign(&current);
-  if (allStreams && FUpdateList.size() > 1) {
+  if (FXRefCorrected || FCompleteNextUpdate) {
+    // Readers then need not follow a link to the table that had to be corrected.
+    SaveCompleteUpdateSection(section, output, context, allStreams && FUpdateList.size() > 1);
+  } else if (allStreams && FUpdateList.size() > 1) {
     TXRef* entry = FEntries->AddObject(NewXRefStream().release(), GetUpdateCount());
     section.AddXRefEntry(entry);
     section.SaveXRefStreamToStream(output, context, *entry, FEntries->GetTrailerSize(), previous, true);

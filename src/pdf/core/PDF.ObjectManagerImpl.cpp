@@ -91,7 +91,7 @@ void TPdfObjectManagerImpl::CloseDocument() {
   FIsOpen = false;
   FIsModified = false;
   FIsRepaired = false;
-  FXRefCorrected = false;
+  FXRefCorrected = FCompleteNextUpdate = false;
 }
 
 void TPdfObjectManagerImpl::ClearEntries() {

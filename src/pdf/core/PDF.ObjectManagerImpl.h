@@ -82,6 +82,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveContext) override;
   void InvalidateLastUpdate() override;
   bool CrossReferenceIsSound() override;
+  bool CanCompleteCrossReference() override;
 
   void AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) override;
   void GetSecurityParams(TSecurityParams* ASecurityParams) override;
@@ -124,6 +125,11 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void StartUpdate();
 
  private:
+  // Whether every update of the source ends in a cross-reference stream.
+  bool UpdatesAreXRefStreams() const;
+  // Writes the update's table with every current entry and no link to the older tables.
+  void SaveCompleteUpdateSection(TPdfXRefSection& ASection, TStream& AOutput, TPdfSaveContext& AContext,
+                                 bool AAsStream);
   // Empties the entry store and everything that points into it.
   void ClearEntries();
   // Opens the source (named, or the handler's) and reads it; a failure's text stays in FLastError.
@@ -214,6 +220,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool FIsOpen = false;
   bool FUseLocalPasswordHandler = false;
   bool FXRefCorrected = false;  // the newest tables were read other than as they stand
+  bool FCompleteNextUpdate = false;  // the source's table is wrong, but every object was found
 
   // Working objects of LoadCrossReferences.
   std::unique_ptr<TPdfXRefTableList> FSections;

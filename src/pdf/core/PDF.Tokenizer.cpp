@@ -344,7 +344,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
       if (!ReadByte(b)) throw EParserError(kUnexpectedEnd);
       if (IsPdfWhiteSpace(b)) continue;
       if (b == '>') break;
-      if (HexDigitValue(b) < 0) {
+      if (HexDigitValue(b) < 0 && !FLenientHexStrings) {
         const RawByteString soFar = ("<" + digits).substr(0, 30);
         throw EParserError(Format(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
                                   {Win1252ToString(RawByteString(1, static_cast<char>(b))), IntToHex(b, 2),

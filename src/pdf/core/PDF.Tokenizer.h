@@ -69,6 +69,9 @@ class TPdfTokenizer : public TObject {
   void SetSecurityHandler(TPdfCustomSecurityHandler* Value) { FSecurityHandler = Value; }
   int32_t GetMinorPdfVersion() const { return FMinorPdfVersion; }
   void SetMinorPdfVersion(int32_t Value) { FMinorPdfVersion = Value; }
+  // Content readers take a character that is no hexadecimal digit in a hex string as the digit 0,
+  // as the page interpreter does, instead of failing the string.
+  void SetLenientHexStrings(bool Value) { FLenientHexStrings = Value; }
   bool GetDisableStreamObjectLoading() const { return FDisableStreamObjectLoading; }
   void SetDisableStreamObjectLoading(bool Value) { FDisableStreamObjectLoading = Value; }
   // Fired with true when syntax was repaired, with false when an object header was missed.
@@ -163,6 +166,7 @@ class TPdfTokenizer : public TObject {
   TPdfObjectManager* FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;
   bool FDisableStreamObjectLoading = false;
+  bool FLenientHexStrings = false;
   std::shared_ptr<IPdfProgress> FProgress;
   RawByteString FLookAhead;  // what BytesAhead read from a stream not in memory
 };

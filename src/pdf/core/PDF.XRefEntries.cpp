@@ -209,6 +209,12 @@ std::vector<TXRef*> TXRefEntries::UnreadStoredEntries() const {
   return entries;
 }
 
+std::vector<TXRef*> TXRefEntries::CurrentEntries() const {
+  std::vector<TXRef*> entries;
+  ForEachCurrent([&](TXRef* entry) { entries.push_back(entry); });
+  return entries;
+}
+
 void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& AEntryList) const {
   AEntryList.reserve(BucketCount);
   ForEachCurrent([&](TXRef* entry) {

@@ -113,6 +113,7 @@ class TXRefEntries {
   void ResetModified();
   // Current entries of objects stored uncompressed in the source and not read yet.
   std::vector<TXRef*> UnreadStoredEntries() const;
+  std::vector<TXRef*> CurrentEntries() const;
   void InvalidateLastUpdate(int32_t ALastUpdateNumber);
   void BuildFreeList(int32_t ALastUpdateNumber);
   void RemovePreviousVersion();

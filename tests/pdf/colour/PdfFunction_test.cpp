@@ -41,8 +41,8 @@ TEST(PdfFunction, FactoryNamesKindsAndErrors) {
   auto identity_name = Obj("/Identity");
   auto identity = ParseFunction(identity_name.get());
   ASSERT_TRUE(identity);
-  EXPECT_EQ(identity->FM, 8);
-  EXPECT_EQ(identity->FN, 8);
+  EXPECT_EQ(identity->FM, MaxFunctionValues);
+  EXPECT_EQ(identity->FN, MaxFunctionValues);
   EXPECT_EQ(ByteOf(*identity, 77), 77);
   EXPECT_EQ(ParseFunction(nullptr), nullptr);
 
@@ -60,16 +60,18 @@ TEST(PdfFunction, FactoryNamesKindsAndErrors) {
 }
 
 TEST(PdfFunction, CommonReadingMarksFaultyFunctionsUnusable) {
+  std::string pairs;
+  for (int i = 0; i <= MaxFunctionValues; ++i) pairs += " 0 1";
   struct {
-    const char* text;
+    std::string text;
     bool ok;
     int32_t m, n;
   } const cases[] = {
       {"<< /FunctionType 2 /Domain [0 1 0] /C1 [1] >>", true, 1, 1},
       {"<< /FunctionType 2 /C1 [1] >>", false, 0, 0},
-      {"<< /FunctionType 2 /Domain [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] >>", false, 9, 0},
+      {"<< /FunctionType 2 /Domain [" + pairs + "] >>", false, MaxFunctionValues + 1, 0},
       {"<< /FunctionType 2 /Domain [0 /x] >>", false, 1, 0},
-      {"<< /FunctionType 2 /Domain [0 1] /Range [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] >>", false, 1, 9},
+      {"<< /FunctionType 2 /Domain [0 1] /Range [" + pairs + "] >>", false, 1, MaxFunctionValues + 1},
   };
   for (const auto& c : cases) {
     auto object = Obj(c.text);
@@ -149,6 +151,9 @@ TEST(SampledFunction, BoundsOnTableAndBits) {
       {"<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2 2] /BitsPerSample 8 >>",
        "Funktion Grösse des Arrays hat keinen oder ungültigen Wert."},
       {"<< /FunctionType 0 /Domain [0 1] /Size [2] /BitsPerSample 8 >>", "Fehlender Bereich in Type0 - Funktion."},
+      {"<< /FunctionType 0 /Domain [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1] "
+       "/Size [2 2 2 2 2 2 2 2 2 2 2 2 2] /BitsPerSample 8 >>",
+       "Funktionen mit mehr als 12 Eingabeparametern werden nicht unterstützt: 13 Parameter"},
   };
   for (const auto& c : cases) {
     auto stream = StreamObj(c.dict, "0123456789");

@@ -190,7 +190,10 @@ TEST(SpecialColorSpaces, Separation) {
 }
 
 TEST(SpecialColorSpaces, DeviceN) {
-  EXPECT_EQ(Space("[/DeviceN [/C /M /Y /K /O /G /V /X /Z] /DeviceCMYK /Identity]")->GetColorComponents(), 8);
+  EXPECT_EQ(Space("[/DeviceN [/C /M /Y /K /O /G /V /X /Z] /DeviceCMYK /Identity]")->GetColorComponents(), 9);
+  std::string names;
+  for (int i = 0; i < 33; ++i) names += " /N" + std::to_string(i);
+  EXPECT_EQ(Space("[/DeviceN [" + names + "] /DeviceCMYK /Identity]")->GetColorComponents(), 32);
   EXPECT_EQ(Space("[/DeviceN [/Cyan 5] /DeviceCMYK /Identity]")->GetColorComponents(), 0);
   auto n = Space("[/DeviceN [/Cyan /Magenta] /DeviceCMYK "
                  "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] >>]");

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "DocumentFixtures.h"
+#include "PdfFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.DictInfo.h"
@@ -31,9 +33,9 @@ std::string SaveToReadBytes(const fs::path& file) {
 
 void SaveToWriteBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
-std::string SaveToOnePageFile(int extraObjects = 0) {
+std::string SaveToOnePageFile(int extraObjects = 0, const std::string& catalogEntries = "") {
   std::vector<std::pair<int, std::string>> objects = {
-      {1, "<</Type/Catalog/Pages 2 0 R/Extra 5 0 R>>"},
+      {1, "<</Type/Catalog/Pages 2 0 R/Extra 5 0 R" + catalogEntries + ">>"},
       {2, "<</Type/Pages/Kids[3 0 R]/Count 1>>"},
       {3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 0 R>>"},
       {4, "<</Length 0>>\nstream\n\nendstream"},
@@ -124,44 +126,82 @@ TEST(DocumentSaveTest, IncrementalSaveToANewNameWritesAFullFile) {
 }
 
 // An update appended to a table that the reader had to correct would keep the damage for other
-// readers: an entry that points nowhere, a count too high, a table numbered from 1.
-TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceWritesAFullFile) {
+// readers (an entry that points nowhere, a count too high, a table numbered from 1): such a file is
+// saved in full, unless it is signed; then the update carries a complete table of its own, with no
+// link to the damaged one, and the signed bytes stay.
+TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReference) {
   const fs::path dir = test::ScratchDir("document-save-wrong-xref");
-  const std::string sound = SaveToOnePageFile(2);
-  const auto replaced = [&sound](const std::string& from, const std::string& to) {
-    std::string bytes = sound;
-    return bytes.replace(bytes.rfind(from), from.size(), to);
-  };
-  char entry[32];
-  std::snprintf(entry, sizeof entry, "%010zu 00000 n", sound.find("6 0 obj"));
   struct TCase {
     const char* Name;
-    std::string Bytes;
-    bool Appended;
+    std::function<std::string(const std::string&)> Damage;
+    bool Damaged;
+  };
+  const auto replaced = [](const std::string& from, const std::string& to) {
+    return [from, to](std::string bytes) { return bytes.replace(bytes.rfind(from), from.size(), to); };
+  };
+  const auto nowhere = [](std::string bytes) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n", bytes.find("6 0 obj"));
+    return bytes.replace(bytes.rfind(entry), 10, "0000000000");
   };
   const TCase cases[] = {
-      {"sound", sound, true},
-      {"bytes before the header", "MIME junk\r\n" + sound, true},
-      {"entry points nowhere", replaced(entry, std::string("0000000000") + (entry + 10)), false},
-      {"count too high", replaced("xref\n0 8\n", "xref\n0 10\n"), false},
-      {"numbered from 1", replaced("xref\n0 8\n", "xref\n1 8\n"), false},
+      {"sound", [](const std::string& bytes) { return bytes; }, false},
+      {"bytes before the header", [](const std::string& bytes) { return "MIME junk\r\n" + bytes; }, false},
+      {"entry points nowhere", nowhere, true},
+      {"count too high", replaced("xref\n0 8\n", "xref\n0 10\n"), true},
+      {"numbered from 1", replaced("xref\n0 8\n", "xref\n1 8\n"), true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto opened = test::OpenBytes(c.Bytes);
-    ASSERT_TRUE(opened->Opened);
-    opened->Document->GetDocumentInfo()->SetTitle(u"Update");
-    opened->Document->GetDocumentInfo()->SetModified(true);
-    TMemoryStream out;
-    TPdfSaveContext context;
-    ASSERT_TRUE(opened->Document->SaveToStream(&out, &context, {TPdfSaveOption::soIncrementalUpdate}));
-    EXPECT_EQ(out.Data().compare(0, c.Bytes.size(), c.Bytes) == 0, c.Appended);
-    EXPECT_EQ(opened->Document->GetMessages().empty(), c.Appended);
-    const fs::path target = dir / (std::string(c.Name) + ".pdf");
-    SaveToWriteBytes(target, out.Data());
-    EXPECT_TRUE(SaveToQpdfChecks(target));
-    EXPECT_NE(SaveToPdfinfo(target).find("Title:           Update"), std::string::npos);
+  for (const bool isSigned : {false, true}) {
+    const std::string sound = SaveToOnePageFile(2, isSigned ? "/AcroForm<</Fields[]/SigFlags 3>>" : "");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (isSigned ? ", signed" : ""));
+      const std::string source = c.Damage(sound);
+      const auto opened = test::OpenBytes(source);
+      ASSERT_TRUE(opened->Opened);
+      opened->Document->GetDocumentInfo()->SetTitle(u"Update");
+      opened->Document->GetDocumentInfo()->SetModified(true);
+      TMemoryStream out;
+      TPdfSaveContext context;
+      ASSERT_TRUE(opened->Document->SaveToStream(&out, &context, {TPdfSaveOption::soIncrementalUpdate}));
+      const bool appended = !c.Damaged || isSigned;
+      EXPECT_EQ(out.Data().compare(0, source.size(), source) == 0, appended);
+      EXPECT_EQ(opened->Document->GetMessages().empty(), appended);
+      if (appended) {
+        EXPECT_EQ(out.Data().find("/Prev", source.size()) == std::string::npos, c.Damaged);
+      }
+      const fs::path target = dir / (std::string(c.Name) + (isSigned ? " signed" : "") + ".pdf");
+      SaveToWriteBytes(target, out.Data());
+      EXPECT_TRUE(SaveToQpdfChecks(target));
+      EXPECT_NE(SaveToPdfinfo(target).find("Title:           Update"), std::string::npos);
+    }
   }
+}
+
+// With cross-reference streams the complete table is a stream too, and still names the objects that
+// stand in object streams.
+TEST(DocumentSaveTest, SignedUpdateOverAWrongCrossReferenceStreamCarriesACompleteStream) {
+  test::PdfBuilder b("%PDF-1.5\n");
+  b.Obj(1, "<</Type/Catalog/Pages 2 0 R/Extra 6 0 R/AcroForm<</Fields[]/SigFlags 3>>>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .ObjStm(4, {{3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>"}})
+      .Obj(6, "<</Item 0>>")
+      .ShiftOffset(6, 5);
+  b.StartXRef(b.XRefStream(5, "/Root 1 0 R", {{3, {4, 0}}}));
+  const auto opened = test::OpenBytes(b.Data());
+  ASSERT_TRUE(opened->Opened);
+  opened->Document->GetDocumentInfo()->SetTitle(u"Update");
+  opened->Document->GetDocumentInfo()->SetModified(true);
+  TMemoryStream out;
+  ASSERT_TRUE(opened->Document->SaveToStream(&out, nullptr, {TPdfSaveOption::soIncrementalUpdate}));
+  EXPECT_EQ(out.Data().compare(0, b.Data().size(), b.Data()), 0);
+  EXPECT_TRUE(opened->Document->GetMessages().empty());
+  EXPECT_EQ(out.Data().find("/Prev", b.Data().size()), std::string::npos);
+  const fs::path target = test::ScratchDir("document-save-wrong-xref-stream") / "signed.pdf";
+  SaveToWriteBytes(target, out.Data());
+  EXPECT_TRUE(SaveToQpdfChecks(target));
+  const std::string info = SaveToPdfinfo(target);
+  EXPECT_NE(info.find("Title:           Update"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
 }
 
 TEST(DocumentSaveTest, FullRewriteOfASignedDocumentSaysSo) {

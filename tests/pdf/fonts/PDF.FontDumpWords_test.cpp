@@ -38,12 +38,15 @@ TEST(FontDumpWords, GapsStepsBackAndSizes) {
       {"BT /F1 10 Tf 72 100 Td (a) Tj 5.56 2 Td (b) Tj ET", {u"a", u"b"}},  // a superscript leaves it too
       {"BT /F1 10 Tf 72 100 Td (a) Tj 5.56 0.05 Td (b) Tj ET", {u"ab"}},     // rounding stays on it
       {"BT /F1 10 Tf 1 0 0 1 72 100 Tm (a) Tj 1 0 0 1 77.56 100 Tm (b) Tj ET", {u"ab"}},
-      // BT, T* and ' end a word without any gap
-      {"BT /F1 10 Tf 72 100 Td (a) Tj ET BT /F1 10 Tf 77.56 100 Td (b) Tj ET", {u"a", u"b"}},
+      // abutting text objects join as any glyphs do; T* and ' end a word without any gap
+      {"BT /F1 10 Tf 72 100 Td (a) Tj ET BT /F1 10 Tf 77.56 100 Td (b) Tj ET", {u"ab"}},
+      {"BT /F1 10 Tf 72 100 Td (a) Tj ET BT /F1 10 Tf 79 100 Td (b) Tj ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (a) Tj 0 TL T* 5.56 0 Td (b) Tj ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 0 TL 72 100 Td (a) Tj (b) ' ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (e\\264) Tj ET", {u"e\u00B4"}},  // an accent is text as shown
       {"BT /F1 10 Tf 72 100 Td [(a) Tc (b)] TJ ET", {u"ab"}},     // a stray operator in the array shows nothing
+      // a stray character in a hex string counts as the digit 0, and the text after it stays
+      {"BT /F1 10 Tf 72 100 Td <6z62> Tj (c) Tj ET", {u"`bc"}},
   };
   for (const auto& c : cases) {
     const std::vector<UnicodeString> words = WordsOfContent(c.Content);
