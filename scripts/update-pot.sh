@@ -6,6 +6,6 @@ out=po/vellicor.pot
 [ "${1:-}" = "--stdout" ] && out=-
 find src \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort |
   xgettext --language=C++ --from-code=UTF-8 --keyword=TranslateText --keyword=TranslateFormat \
-    --keyword=Translated --keyword=SetTranslatedText:2 --keyword=TextToTranslate \
+    --keyword=Translated --keyword=TranslatedLines --keyword=SetTranslatedText:2 --keyword=TextToTranslate \
     --package-name=Vellicor --no-location --sort-output -f - -o - 2>/dev/null |
   sed -e 's/charset=CHARSET/charset=UTF-8/' -e '/^"POT-Creation-Date: /d' > "${out/#-//dev/stdout}"

@@ -33,7 +33,6 @@ const TRow kRows[] = {
     {TextToTranslate(u"Schnelle Webanzeige:"), "lblLiniearized"}, {TextToTranslate(u"Strukturinformation:"), "lblTagged"},
 };
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 int TextWidth(const UnicodeString& AText, const QFont& AFont) {
   return QFontMetrics(AFont).horizontalAdvance(ToQString(AText));

@@ -21,12 +21,6 @@
 
 namespace vl {
 
-namespace {
-
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
-
-}  // namespace
-
 std::vector<UnicodeString> ClipboardFiles() {
   std::vector<UnicodeString> files;
   const QMimeData* data = QApplication::clipboard()->mimeData();

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kIconSize = 24;
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 UnicodeString FolderOf(const UnicodeString& AFileName) {
   const size_t slash = AFileName.rfind(u'/');

@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
+
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -90,6 +94,22 @@ QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY) {
   font.setPointSize(13);
   AControl->setFont(font);
   return AControl;
+}
+
+QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
+
+QPushButton* TFormHelper::AddCancelOkButtons(QDialog& ADialog, QBoxLayout& ALayout) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* cancel = new QPushButton(Translated(u"Abbrechen"), &ADialog);
+  auto* ok = new QPushButton(Translated(u"OK"), &ADialog);
+  ok->setDefault(true);
+  QObject::connect(cancel, &QPushButton::clicked, &ADialog, &QDialog::reject);
+  QObject::connect(ok, &QPushButton::clicked, &ADialog, &QDialog::accept);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  ALayout.addLayout(buttons);
+  return ok;
 }
 
 void TFormHelper::UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm) {

@@ -2,14 +2,21 @@
 // The operating system's user-interface font on the frames and dialogs: Qt's general system font.
 #include <QFont>
 #include <QString>
+#include <string_view>
 
 #include "platform/KV_SysUtils.h"
 
+class QBoxLayout;
 class QComboBox;
+class QDialog;
+class QPushButton;
 class QFont;
 class QWidget;
 
 namespace vl {
+
+// The text in the interface language.
+QString Translated(std::u16string_view AText);
 
 UnicodeString GetSystemFontname();
 double GetSystemFontsize();
@@ -23,6 +30,9 @@ class TFormHelper {
   static void SetOSSystemFontsComboBox(QComboBox& AComboBox);
   // Centres the form over the main form.
   static void UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm);
+  // Adds the dialog's right-aligned "Abbrechen" and "OK" row, which reject and accept it; gives the
+  // default button "OK".
+  static QPushButton* AddCancelOkButtons(QDialog& ADialog, QBoxLayout& ALayout);
 };
 
 // A control of an options frame at (AX, AY) in the frames' point size.

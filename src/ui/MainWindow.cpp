@@ -42,7 +42,6 @@ constexpr int kOptionsPaddingTop = 10;
 constexpr int kMinimumDocumentsHeight = 190;
 constexpr int kMinimumHeightBesideOptions = 380;
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 UnicodeString WithoutDelimiter(UnicodeString APath) {
   while (APath.size() > 1 && APath.back() == u'/') APath.pop_back();

@@ -21,7 +21,6 @@ UnicodeString NameOf(const UnicodeString& AFileName) {
   return slash == UnicodeString::npos ? AFileName : AFileName.substr(slash + 1);
 }
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 }  // namespace
 
@@ -55,16 +54,7 @@ TPasswordDlgForm::TPasswordDlgForm(QWidget* AOwner, const UnicodeString& AFileNa
   new TKVEditMenu(*FEditPassword);
   row->addWidget(FEditPassword);
   layout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(Translated(u"Abbrechen"), this);
-  auto* ok = new QPushButton(Translated(u"OK"), this);
-  ok->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
-  layout->addLayout(buttons);
+  TFormHelper::AddCancelOkButtons(*this, *layout);
   TFormHelper::SetOSSystemFonts(*this);
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kChoiceDelayMs = 100;
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 UnicodeString WithDelimiter(UnicodeString APath) {
   if (!APath.empty() && APath.back() != u'/') APath += u'/';

@@ -16,7 +16,6 @@ namespace vl {
 
 namespace {
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 // The date and time in the interface language.
 UnicodeString DateTimeText(TDateTime AValue) {

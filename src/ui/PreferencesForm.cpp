@@ -20,7 +20,6 @@ namespace vl {
 
 namespace {
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)); }
 
 QToolButton* PageButton(QWidget* AParent, std::u16string_view AText, const char* AName) {
   auto* button = new QToolButton(AParent);

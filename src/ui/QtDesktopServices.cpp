@@ -25,11 +25,6 @@ bool HasModifier(Qt::KeyboardModifier AModifier) {
   return QGuiApplication::queryKeyboardModifiers().testFlag(AModifier);
 }
 
-UnicodeString WithoutTrailingDelimiter(UnicodeString AFolder) {
-  while (AFolder.size() > 1 && AFolder.back() == u'/') AFolder.pop_back();
-  return AFolder;
-}
-
 }  // namespace
 
 void TQtDesktopServices::GetScreenSize(int32_t& width, int32_t& height) {

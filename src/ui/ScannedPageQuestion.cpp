@@ -23,7 +23,8 @@ UnicodeString NameOf(const UnicodeString& AFileName) {
   return slash == UnicodeString::npos ? AFileName : AFileName.substr(slash + 1);
 }
 
-QString Translated(std::u16string_view AText) { return ToQString(TranslateText(AText)).remove(QLatin1Char('\r')); }
+// The text in the interface language with its line breaks as Qt takes them.
+QString TranslatedLines(std::u16string_view AText) { return ToQString(TranslateText(AText)).remove(QLatin1Char('\r')); }
 
 }  // namespace
 
@@ -32,7 +33,7 @@ TScannedPageQuestionForm::TScannedPageQuestionForm(QWidget* AMainForm, std::u16s
                                                    int32_t APageNumber, std::u16string_view AQuestion,
                                                    const std::vector<std::u16string_view>& AActions)
     : QDialog(AMainForm), FMainForm(AMainForm) {
-  setWindowTitle(Translated(ACaption));
+  setWindowTitle(TranslatedLines(ACaption));
   setFixedSize(kFormWidth, AClientHeight);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
@@ -45,29 +46,20 @@ TScannedPageQuestionForm::TScannedPageQuestionForm(QWidget* AMainForm, std::u16s
   FLabelQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FLabelQuestion->setWordWrap(true);
   layout->addWidget(FLabelQuestion);
-  layout->addWidget(new QLabel(Translated(u"Durchzuführende Aktion:"), this));
+  layout->addWidget(new QLabel(TranslatedLines(u"Durchzuführende Aktion:"), this));
   for (std::u16string_view action : AActions) {
-    FActions.push_back(new QRadioButton(Translated(action), this));
+    FActions.push_back(new QRadioButton(TranslatedLines(action), this));
     layout->addWidget(FActions.back());
   }
   layout->addStretch();
-  FNotShowAgain = new QCheckBox(Translated(u"Diesen Dialog nicht wieder anzeigen"), this);
+  FNotShowAgain = new QCheckBox(TranslatedLines(u"Diesen Dialog nicht wieder anzeigen"), this);
   FNotShowAgain->setObjectName(QStringLiteral("chbxNotShowAgain"));
   layout->addWidget(FNotShowAgain);
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setStyleSheet(QStringLiteral("color: gray"));
   layout->addWidget(line);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(Translated(u"Abbrechen"), this);
-  auto* ok = new QPushButton(Translated(u"OK"), this);
-  ok->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
-  layout->addLayout(buttons);
+  QPushButton* ok = TFormHelper::AddCancelOkButtons(*this, *layout);
   TFormHelper::SetOSSystemFonts(*this);
   ok->setFocus();
 }

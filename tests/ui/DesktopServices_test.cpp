@@ -71,12 +71,12 @@ TEST_F(DesktopServicesTest, ScreenCursorAndKeysComeFromQt) {
 TEST_F(DesktopServicesTest, FolderDialogKeepsTheFolderOnCancelAndGivesTheChosenOneWithoutDelimiter) {
   fs::create_directories(dir_ / "chosen");
   UnicodeString folder = test::Native(dir_) + u"/";
-  test::AnswerNext<QFileDialog>([](QFileDialog& ADialog) { ADialog.reject(); });
+  test::WhenShown<QFileDialog>([](QFileDialog& ADialog) { ADialog.reject(); });
   EXPECT_FALSE(SystemPlatform().FolderDialog(u"Ausgabeverzeichnis wählen", folder));
   EXPECT_EQ(folder, test::Native(dir_) + u"/");
 
   QString title;
-  test::AnswerNext<QFileDialog>([this, &title](QFileDialog& ADialog) {
+  test::WhenShown<QFileDialog>([this, &title](QFileDialog& ADialog) {
     title = ADialog.windowTitle();
     EXPECT_EQ(ADialog.fileMode(), QFileDialog::Directory);
     ADialog.selectFile(QString::fromStdString((dir_ / "chosen").string()));

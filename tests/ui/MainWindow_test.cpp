@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::AnswerNext;
+using test::WhenShown;
 using test::ChooseFolder;
 using test::Native;
 using test::SamplePdf;
@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, StartsWithTheDefaultPlacementAndAsksForAnOutputFolder) {
   window.OpenFileEvent(Native(SamplePdf()));
   EXPECT_TRUE(window.GetButtonStartExport().isEnabled());
   QString asked;
-  AnswerNext<QMessageBox>([&asked](QMessageBox& ABox) {
+  WhenShown<QMessageBox>([&asked](QMessageBox& ABox) {
     asked = ABox.text();
     ABox.button(QMessageBox::Cancel)->click();
   });
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, ExportsTextAsTheCommandDoesAndKeepsEverythingForTheNextSt
     test::SaveScreenshot(window, "window-empty");
     window.OpenFileEvent(Native(SamplePdf()));
     test::SaveScreenshot(window, "window-list");
-    AnswerNext<QMessageBox>([](QMessageBox& ABox) {
+    WhenShown<QMessageBox>([](QMessageBox& ABox) {
       test::SaveScreenshot(ABox, "dialog-output-folder");
       ABox.button(QMessageBox::Ok)->click();
     });

@@ -1,6 +1,6 @@
 #pragma once
-// Driving the main window in widget tests: answers to the next modal dialog, the folder dialog,
-// waiting for an export, and screenshots for review.
+// Driving the main window in widget tests: the folder dialog, the questions, the sample document and
+// waiting for an export.
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "UiHarness.h"
 #include "platform/KV_Strings.h"
 #include "ui/MainWindow.h"
 
@@ -27,26 +28,8 @@ inline std::filesystem::path SamplePdf() {
   return std::filesystem::path(SourceDir()) / "resources" / "demo" / "sample.pdf";
 }
 
-// For review: build/screenshots/<name>.png beside the test program's build tree.
-inline void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
-  const std::filesystem::path folder = std::filesystem::path(SourceDir()) / "build" / "screenshots";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  AWidget.grab().save(QString::fromStdString((folder / (AName + ".png")).string()));
-}
-
-// Runs AAnswer on the next modal dialog of type T once it is shown.
-template <class T>
-void AnswerNext(std::function<void(T&)> AAnswer) {
-  QTimer::singleShot(10, [AAnswer] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) return AnswerNext<T>(AAnswer);
-    AAnswer(*dialog);
-  });
-}
-
 inline void ChooseFolder(const std::filesystem::path& AFolder) {
-  AnswerNext<QFileDialog>([AFolder](QFileDialog& ADialog) {
+  WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) {
     ADialog.setDirectory(QString::fromStdString(AFolder.string()));
     ADialog.selectFile(QString::fromStdString(AFolder.string()));
     static_cast<QDialog&>(ADialog).accept();

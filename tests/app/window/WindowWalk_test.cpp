@@ -166,7 +166,7 @@ TEST_F(WindowWalkTest, APersonWalksThroughTheWindow) {
 
     TStep exported("2 export");
     CheckOnly(window, {headings, columns});
-    test::AnswerNext<QMessageBox>([](QMessageBox& ABox) {
+    test::WhenShown<QMessageBox>([](QMessageBox& ABox) {
       test::SaveScreenshot(ABox, "walk-3-no-folder-yet");
       ABox.button(QMessageBox::Ok)->click();
     });
