@@ -25,7 +25,6 @@
 #include "platform/KV_Classes.h"
 #include "render/PDF.OutputDevice.h"
 #include "ui/DocumentsFrame.h"
-#include "ui/ExportAction.h"
 #include "ui/ExportFrame.h"
 #include "ui/FormHelper.h"
 #include "ui/FormatOptionsFrame.h"
@@ -51,11 +50,6 @@ class MainWindowTest : public ::testing::Test {
     TFrameExport::SetAnimationsEnabled(false);
     test::RegisterStandInFrames();
     fs::create_directories(dir_ / "out");
-    // The question after each export is answered with Cancel.
-    QObject::connect(&dismiss_export_action_, &QTimer::timeout, [] {
-      if (auto* dialog = dynamic_cast<TFormExportAction*>(QApplication::activeModalWidget())) dialog->reject();
-    });
-    dismiss_export_action_.start(20);
   }
 
   static void WaitUntil(const std::function<bool()>& ADone) { test::WaitUntil(ADone); }
@@ -63,7 +57,7 @@ class MainWindowTest : public ::testing::Test {
   QApplication& application_;
   fs::path dir_;
   test::ScopedEnv config_env_;
-  QTimer dismiss_export_action_;
+  test::TExportQuestionDismisser dismiss_export_question_;
 };
 
 TEST_F(MainWindowTest, StartsWithTheDefaultPlacementAndAsksForAnOutputFolder) {

@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "UiHarness.h"
 #include "platform/KV_Strings.h"
+#include "ui/ExportAction.h"
 #include "ui/MainWindow.h"
 
 namespace vl::test {
@@ -27,6 +28,20 @@ inline UnicodeString Native(const std::filesystem::path& APath) { return UTF8ToS
 inline std::filesystem::path SamplePdf() {
   return std::filesystem::path(SourceDir()) / "resources" / "demo" / "sample.pdf";
 }
+
+// Answers each question after an export with Cancel while it lives, for the tests that are not about it.
+class TExportQuestionDismisser {
+ public:
+  TExportQuestionDismisser() {
+    QObject::connect(&FTimer, &QTimer::timeout, [] {
+      if (auto* dialog = dynamic_cast<TFormExportAction*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    FTimer.start(20);
+  }
+
+ private:
+  QTimer FTimer;
+};
 
 inline void ChooseFolder(const std::filesystem::path& AFolder) {
   WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) {

@@ -66,6 +66,7 @@ class ScannedPagesInTheWindowTest : public ::testing::Test {
   QApplication& application_;
   fs::path dir_;
   test::ScopedEnv config_env_;
+  test::TExportQuestionDismisser dismiss_export_question_;
   TVellicorConfiguration config_;
 };
 

@@ -56,6 +56,7 @@ class WindowCorpusShard : public ::testing::TestWithParam<int> {
   QApplication& application_;
   fs::path dir_;
   test::ScopedEnv config_env_;
+  test::TExportQuestionDismisser dismiss_export_question_;
 };
 
 TEST_P(WindowCorpusShard, EveryFileIsCountedAndExportedAsTheCommandDoes) {

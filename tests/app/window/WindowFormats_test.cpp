@@ -124,6 +124,7 @@ class WindowFormatsTest : public ::testing::Test {
   QApplication& application_;
   fs::path dir_;
   test::ScopedEnv config_env_;
+  test::TExportQuestionDismisser dismiss_export_question_;
   fs::path command_;
 };
 

@@ -76,6 +76,7 @@ class WindowGroundTruthTest : public ::testing::Test {
   QApplication& application_;
   fs::path dir_;
   test::ScopedEnv config_env_;
+  test::TExportQuestionDismisser dismiss_export_question_;
 };
 
 TEST_F(WindowGroundTruthTest, groundtruth_window_exports_equal_the_command) {
