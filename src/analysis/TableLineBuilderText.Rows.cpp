@@ -347,29 +347,10 @@ void TTableLineBuilderText::SetStateForPosition(TBooleanDynArray& Flags, bool Va
   }
 }
 
-bool TTableLineBuilderText::RulingLeavesOut(int32_t P, float AEnd, float AFrom, float ATo) const {
-  const bool onRow = std::any_of(FRowLines.begin(), FRowLines.end(), [AEnd](const TTableLine& row) {
-    return row.MinPos - 1 <= AEnd && AEnd <= row.MaxPos + 1;
-  });
-  if (!onRow) return false;
-  for (size_t i = 1; i + 1 < FColLines.size(); ++i) {
-    const TTableLine& rule = FColLines[i];
-    if (static_cast<int32_t>(i) != P && rule.Source != TTableLineSource::tsText && rule.ValueFrom <= AFrom + 1 &&
-        rule.ValueTo >= ATo - 1)
-      return true;
-  }
-  return false;
-}
-
 bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B) {
   const TTableLine path = FColLines[static_cast<size_t>(P)];
   float top = std::min(A.ValueFrom, B.ValueFrom);
   float bottom = std::max(A.ValueTo, B.ValueTo);
-  if (path.ValueFrom <= top + 2 && path.ValueTo >= bottom - 2) return true;
-  // A rule that stops on a row line where another inner rule goes on stops where the ruling wants
-  // it: the rows beyond hold a cell spanning it, however the texts there line up.
-  if (path.ValueFrom > top + 2 && RulingLeavesOut(P, path.ValueFrom, top, path.ValueFrom)) top = path.ValueFrom;
-  if (path.ValueTo < bottom - 2 && RulingLeavesOut(P, path.ValueTo, path.ValueTo, bottom)) bottom = path.ValueTo;
   if (path.ValueFrom <= top + 2 && path.ValueTo >= bottom - 2) return true;
   for (const TTableLine& row : FRowLines) {
     if (row.MinPos < top) top = row.MinPos;

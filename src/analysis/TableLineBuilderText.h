@@ -135,9 +135,6 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   void DeleteTextColumnsBesideRulings();
   // Whether a line of texts that the ruling at ARuling does not reach has texts on both sides of T.
   bool SeparatesTextsBesideRuling(const TTableLine& T, float ARuling);
-  // Whether the ruling leaves column rule P out from AFrom to ATo on purpose: its end AEnd lies on a
-  // row line, and another inner rule runs through the stretch.
-  bool RulingLeavesOut(int32_t P, float AEnd, float AFrom, float ATo) const;
   bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
   double GetLastTextPos(double X);
   void ExtendColsToRows(TTableLine& L);

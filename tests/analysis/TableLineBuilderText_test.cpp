@@ -224,29 +224,4 @@ TEST_F(GridFromText, LineDrawnBeforeTheLinesAboveItGetsNoRowUnderARuling) {
   EXPECT_FALSE(TextRowBetween(Builder().Rows(), 173, 190));
 }
 
-TEST_F(GridFromText, ARulingLeftOutOverARuledRowLeavesTheRowOneSpanningCell) {
-  // The first row holds one short text over two columns; the ruling between the columns starts
-  // at the row line below it.
-  Text(u"Spanning", 42, 98);
-  Text(u"Other", 282, 98);
-  const std::u16string labels[] = {u"Apples", u"Pears", u"Plums"}, numbers[] = {u"1,234", u"56", u"789"};
-  for (int32_t r = 0; r < 3; ++r) {
-    Text(labels[r], 42, 124 + 26 * r);
-    Text(numbers[r], 162, 124 + 26 * r);
-    Text(u"x", 282, 124 + 26 * r);
-  }
-  for (float x : {40.0f, 280.0f, 400.0f})
-    Builder().Cols().push_back(TTableLine{x, x + 1, -1, -1, 80, 185, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
-  Builder().Cols().insert(Builder().Cols().begin() + 1,
-                          TTableLine{160, 161, -1, -1, 106, 185, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
-  for (float y : {80.0f, 106.0f, 132.0f, 158.0f, 184.0f})
-    Builder().Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 401, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
-  ASSERT_TRUE(Builder().Execute());
-  for (const TTableLine& l : Builder().Cols()) {
-    if (l.MinPos > 100 && l.MinPos < 200) {
-      EXPECT_GE(l.ValueFrom, 105) << l.MinPos;
-    }
-  }
-}
-
 }  // namespace vl
