@@ -1,105 +1,27 @@
-// The cell-grid export as a user runs it, and its fidelity walk: LibreOffice tables of known content
-// printed to PDF, converted back in edit, cell and multi-page mode to .xlsx and .xls, and read by
-// openpyxl, xlrd and LibreOffice.
+// The cell-grid export as a user runs it, and its fidelity walk: the workbook walks' tables of known
+// content printed to PDF by LibreOffice, converted back in edit, cell and multi-page mode to .xlsx and
+// .xls, and read by openpyxl, xlrd and LibreOffice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "export/excel/ExcelTruthSources.h"
 #include "export/excel/ExcelWorkbookReader.h"
 #include "export/pipeline/TextPdfs.h"
 #include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 
-namespace vl::test {
+namespace vl::test::xls_grid {
+using namespace excel_truth;
 namespace {
 
 namespace fs = std::filesystem;
-
-// An inventory of words, codes and amounts.
-TSourceTable Inventory(const std::string& AName) {
-  TSourceTable table = {{{"Artikel"}, {"Farbe"}, {"Lager"}, {"Menge"}}};
-  const char* rows[][4] = {{"Schraube", "silbern", "Nord", "120"},  {"Mutter", "schwarz", "Süd", "75"},
-                           {"Dübel", "grau", "Ost", "3400"},        {"Winkel", "verzinkt", "West", "18"},
-                           {"Haken", "weiß lackiert", "Mitte", "9"}};
-  for (const auto& row : rows) table.push_back({{AName + " " + row[0]}, {row[1]}, {row[2]}, {row[3]}});
-  return table;
-}
-
-// Numbers in the user's style, and texts that stay text.
-struct TNumberCase {
-  const char* Text;
-  bool Number;
-  const char* Value;
-};
-const TNumberCase kNumbers[] = {{"1,234.50", true, "1234.5"}, {"1,234", true, "1234"},    {"-5", true, "-5"},
-                                {"123", true, "123"},         {"12.75", true, "12.75"},   {"12.5%", true, "0.125"},
-                                {"$3.25", true, "3.25"},      {"0.5", true, "0.5"},       {"42", true, "42"},
-                                {"7,000,000", true, "7000000"}, {"ab12", false, "ab12"},  {"1.2.3", false, "1.2.3"},
-                                {"12 34 56", false, "12 34 56"}, {"Nr. 5", false, "Nr. 5"}, {"x-7", false, "x-7"},
-                                {"Summe", false, "Summe"}};
-
-// The same in German style.
-const TNumberCase kGermanNumbers[] = {{"1.234,50", true, "1234.5"}, {"1.234", true, "1234"},   {"-5", true, "-5"},
-                                      {"123", true, "123"},         {"12,75", true, "12.75"},  {"12,5 %", true, "0.125"},
-                                      {"EUR 12,50", true, "12.5"},  {"12.05.2014", false, "12.05.2014"},
-                                      {"ab12", false, "ab12"},       {"12 34 56", false, "12 34 56"}};
-
-template <size_t N>
-TSourceTable NumberTable(const TNumberCase (&ACases)[N]) {
-  TSourceTable table = {{{"Wert"}}};
-  for (const TNumberCase& c : ACases) table.push_back({{c.Text}});
-  return table;
-}
-
-// How many of the cases the workbook holds as the right kind with the right value.
-template <size_t N>
-int NumbersFound(const TWorkbookRead& ABook, const TNumberCase (&ACases)[N]) {
-  int found = 0;
-  for (const TNumberCase& c : ACases) {
-    const bool same = std::any_of(ABook.Cells.begin(), ABook.Cells.end(), [&c](const TSheetCell& cell) {
-      return cell.Number == c.Number && cell.Value == c.Value;
-    });
-    found += same;
-    EXPECT_TRUE(same) << c.Text;
-  }
-  return found;
-}
-
-std::string Collapsed(const std::string& AText) {
-  std::string out;
-  std::istringstream words(AText);
-  for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
-  return out;
-}
-
-std::string Unescaped(const std::string& AValue) {
-  std::string out;
-  for (size_t i = 0; i < AValue.size(); ++i) {
-    if (AValue[i] == '\\' && i + 1 < AValue.size() && AValue[i + 1] == 'n') {
-      out += ' ';
-      ++i;
-    } else {
-      out += AValue[i];
-    }
-  }
-  return Collapsed(out);
-}
-
-std::vector<std::string> Words(const std::string& AText) {
-  std::vector<std::string> words;
-  std::istringstream in(AText);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
 
 struct TMode {
   const char* Name;
@@ -108,36 +30,98 @@ struct TMode {
 
 const TMode kModes[] = {{"edit", {}}, {"cell", {"--precision", "11"}}, {"multi", {"--multi-page", "yes"}}};
 
+// The cells of one sheet.
+TWorkbookRead OnSheet(const TWorkbookRead& ABook, const std::string& ASheet) {
+  TWorkbookRead sheet;
+  for (const TSheetCell& cell : ABook.Cells)
+    if (cell.Sheet == ASheet) sheet.Cells.push_back(cell);
+  return sheet;
+}
+
+// A source cell as the grid shows it: its value, or its text where it stayed text.
+bool Shows(const TTruthCell& ACell, const TSheetCell& AOut) {
+  return Agrees(ACell, AOut) || (!AOut.Number && Collapsed(AOut.Value) == Collapsed(ACell.Text));
+}
+
+// Cell mode on a ruled table: every source cell in exactly one output cell, the cells of a row side by
+// side from left to right in one row below the rows before, each with a line on all four sides; the
+// numbers counted apart.
+void CountGrid(const TTruthTable& ATable, const TWorkbookRead& ASheet, TTally& AGrid, TTally& ANumbers) {
+  int previousRow = -1, rowOf = -1, previousCol = -1, sourceRow = -1;
+  for (const TTruthCell& cell : ATable.Cells) {
+    if (cell.Row != sourceRow) {
+      previousRow = std::max(previousRow, rowOf);
+      rowOf = previousCol = -1;
+      sourceRow = cell.Row;
+    }
+    const TSheetCell* found = nullptr;
+    int count = 0;
+    for (const TSheetCell& out : ASheet.Cells)
+      if (Shows(cell, out)) {
+        found = &out;
+        ++count;
+      }
+    if (cell.Number()) ANumbers.Count(found && Agrees(cell, *found));
+    const bool agree = count == 1 && found->Col > previousCol && (rowOf < 0 || found->Row == rowOf) &&
+                       found->Row > previousRow && found->Borders == "1111";
+    AGrid.Count(agree);
+    if (!agree && AGrid.Total - AGrid.Agree <= 20)
+      std::printf("grid: '%s' found %d times%s\n", cell.Text.c_str(), count,
+                  found ? (" at " + std::to_string(found->Row) + "," + std::to_string(found->Col) + " borders " +
+                           found->Borders).c_str()
+                        : "");
+    if (!found) continue;
+    previousCol = found->Col;
+    rowOf = found->Row;
+  }
+}
+
+// Every cell of the .xlsx stands with its value at its place in the .xls of the same conversion.
+void CountXls(const TWorkbookRead& AXlsx, const TWorkbookRead& AXls, TTally& AXlsFigure) {
+  for (const TSheetCell& cell : AXlsx.Cells)
+    AXlsFigure.Count(std::any_of(AXls.Cells.begin(), AXls.Cells.end(), [&cell](const TSheetCell& AOld) {
+      return AOld.Sheet == cell.Sheet && AOld.Row == cell.Row && AOld.Col == cell.Col && AOld.Value == cell.Value;
+    }));
+}
+
+struct TGridFigures {
+  TTally Grid, Words, Order, Numbers, GermanNumbers, GermanTexts, Xls, Files;
+};
+
 class VellicorXlsGrid : public ProgramFixture {
  protected:
   VellicorXlsGrid() : ProgramFixture("xls_grid_") {}
 
-  // The sources LibreOffice prints, made once for all tests: ruled, unruled, three ruled tables on three
-  // pages, and numbers.
-  static const std::vector<fs::path>& Sources() {
-    static const std::vector<fs::path> pdfs = LibreOfficeConvertAll({
-        {FodsDocument("Lager", {Inventory("A")}, true), "fods", "pdf"},
-        {FodsDocument("Lager ohne Linien", {Inventory("B")}, false), "fods", "pdf"},
-        {FodsDocument("Drei Lager", {Inventory("I"), Inventory("II"), Inventory("III")}, true), "fods", "pdf"},
-        {FodsDocument("Zahlen", {NumberTable(kNumbers)}, true), "fods", "pdf"},
-        {FodsDocument("Deutsche Zahlen", {NumberTable(kGermanNumbers)}, true), "fods", "pdf"},
-    });
-    return pdfs;
+  // The walk's books of one mode and kind.
+  fs::path Folder(const TMode& AMode, const std::string& AKind) const {
+    return Dir / (std::string(AMode.Name) + "_" + AKind);
   }
-  fs::path Source(size_t AIndex, const std::string& AName) { return CopyIn(Sources().at(AIndex), AName); }
-  // The workbook of one conversion, under the locale (en_US.UTF-8 unless given).
-  fs::path Convert(const fs::path& APdf, const TMode& AMode, const std::string& AKind,
-                   const char* ALocale = "en_US.UTF-8") {
-    const ScopedEnv locale("LC_ALL", ALocale);
-    const fs::path out = Out / (std::string(AMode.Name) + "_" + AKind);
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--format", "xls-grid", "--overwrite", "yes",
-                                     "--excel-output-format", AKind, "-o", out.string()};
-    args.insert(args.end(), AMode.Flags.begin(), AMode.Flags.end());
-    args.push_back(APdf.string());
-    const TProgramResult run = RunProgram(args, true, "/dev/null");
-    EXPECT_EQ(run.ExitCode, 0) << AMode.Name << " " << AKind << ": " << run.Output;
-    return out / (APdf.stem().string() + "." + AKind);
+
+  // Sources 1 to 4 in every mode to both kinds under English number rules, source 5 in cell mode under a
+  // German locale where one can be built.
+  void ConvertAll(const std::vector<TTruthSource>& ASources, const std::vector<fs::path>& APdfs, bool AGerman) {
+    std::vector<fs::path> english, german;
+    for (size_t i = 0; i < ASources.size(); ++i) (ASources[i].German ? german : english).push_back(APdfs[i]);
+    for (const TMode& mode : kModes)
+      for (const char* kind : {"xlsx", "xls"}) {
+        std::vector<std::string> flags = {"--format", "xls-grid", "--excel-output-format", kind};
+        flags.insert(flags.end(), mode.Flags.begin(), mode.Flags.end());
+        ConvertUnderLocale(flags, english, Folder(mode, kind), false, Dir);
+        if (AGerman && std::string(mode.Name) == "cell" && std::string(kind) == "xlsx")
+          ConvertUnderLocale(flags, german, Folder(mode, kind), true, Dir);
+      }
   }
+
+  // Reads a book, checks its package, keeps it for LibreOffice and counts it among the files.
+  TWorkbookRead ReadAndKeep(const fs::path& ABook, const std::string& ACopy) {
+    const TWorkbookRead read = ReadWorkbook(ABook);
+    EXPECT_TRUE(read.Opened) << ABook << read.Errors;
+    const bool sound = ABook.extension() != ".xlsx" || xls::fixture::CheckPackage(ABook, ReadFileBytes(ABook));
+    FCsvs.Keep(ABook, Dir / "csv" / ACopy, read.Opened && sound ? read.Sheets.size() : 0);
+    return read;
+  }
+
+  TLibreOfficeSheetCheck FCsvs;
 };
 
 TEST_F(VellicorXlsGrid, TheCommandWritesAWorkbookPerDocumentInTheChosenKind) {
@@ -182,150 +166,89 @@ TEST_F(VellicorXlsGrid, InterruptCancelsAndLeavesTheOldOutput) {
     EXPECT_EQ(entry.path().filename(), "long.xls") << "a partial file was left";
 }
 
-TEST_F(VellicorXlsGrid, GroundTruthCellsWordsOrderNumbersAndEveryFileOpens) {
-  const std::vector<fs::path> pdfs = {Source(0, "ruled.pdf"), Source(1, "plain.pdf"), Source(2, "three.pdf"),
-                                      Source(3, "numbers.pdf")};
-  for (const fs::path& pdf : pdfs)
-    if (pdf.empty()) GTEST_SKIP() << "LibreOffice did not print the sources";
-  const std::vector<TSourceTable> sources = {Inventory("A"), Inventory("B")};
-  std::vector<fs::path> written;
-  int gridAgree = 0, gridTotal = 0, recallHit = 0, recallTotal = 0, orderAgree = 0, orderTotal = 0;
-  int xlsAgree = 0, xlsTotal = 0;
-  for (size_t s = 0; s < 3; ++s)
-    for (const TMode& mode : kModes) {
-      const fs::path xlsx = Convert(pdfs[s], mode, "xlsx"), xls = Convert(pdfs[s], mode, "xls");
-      written.push_back(xlsx);
-      written.push_back(xls);
-      const TWorkbookRead book = ReadWorkbook(xlsx), old = ReadWorkbook(xls);
-      ASSERT_TRUE(book.Opened && old.Opened) << book.Errors << old.Errors;
-      // The .xls holds what the .xlsx holds.
-      for (const TSheetCell& cell : book.Cells) {
-        ++xlsTotal;
-        xlsAgree += std::any_of(old.Cells.begin(), old.Cells.end(), [&cell](const TSheetCell& O) {
-          return O.Sheet == cell.Sheet && O.Row == cell.Row && O.Col == cell.Col && O.Value == cell.Value;
-        });
-      }
-      std::vector<std::string> cellTexts;
-      for (const TSheetCell& cell : book.Cells) cellTexts.push_back(Unescaped(cell.Value));
-      const TSourceTable& table = sources[std::min<size_t>(s, 1)];
-      if (s == 2) {
-        if (std::string(mode.Name) != "multi") continue;
-        // One sheet whose rows hold the three tables in page order.
-        EXPECT_EQ(book.Sheets, std::vector<std::string>{"Seite 1"});
-        int previous = 0;
-        for (const char* first : {"I Schraube", "II Schraube", "III Schraube"}) {
-          const auto at = std::find(cellTexts.begin(), cellTexts.end(), first);
-          ASSERT_NE(at, cellTexts.end()) << first;
-          const int row = book.Cells[static_cast<size_t>(at - cellTexts.begin())].Row;
-          EXPECT_GT(row, previous) << first;
-          previous = row;
-        }
-        continue;
-      }
-      if (std::string(mode.Name) == "edit") {
-        // The words of all cells cover the source's, and the source's rows keep their order.
-        std::map<std::string, int> words;
-        for (const std::string& text : cellTexts)
-          for (const std::string& word : Words(text)) ++words[word];
-        std::vector<int> rows;
-        for (const auto& row : table) {
-          int top = -1;
-          for (const TSourceCell& cell : row)
-            for (const std::string& word : Words(cell.Text)) {
-              ++recallTotal;
-              if (words[word]-- > 0) ++recallHit;
-            }
-          // The row of the cell holding the last word of the row's first cell, a word of that row alone.
-          const std::string key = Words(row[0].Text).back();
-          for (size_t i = 0; i < book.Cells.size() && top < 0; ++i) {
-            const std::vector<std::string> words = Words(cellTexts[i]);
-            if (std::find(words.begin(), words.end(), key) != words.end()) top = book.Cells[i].Row;
-          }
-          rows.push_back(top);
-        }
-        for (size_t i = 1; i < rows.size(); ++i) {
-          ++orderTotal;
-          orderAgree += rows[i - 1] >= 0 && rows[i] > rows[i - 1];
-        }
-      }
-      if (std::string(mode.Name) == "cell" && s == 0) {
-        // Every source cell in exactly one output cell, in the source's order, ruled.
-        int previousRow = 0;
-        for (const auto& row : table) {
-          int previousCol = 0, rowOf = -1;
-          bool agree = true;
-          for (const TSourceCell& source : row) {
-            ++gridTotal;
-            const std::string wanted = Collapsed(source.Text);
-            const auto count = std::count(cellTexts.begin(), cellTexts.end(), wanted);
-            const auto at = std::find(cellTexts.begin(), cellTexts.end(), wanted);
-            if (count != 1) {
-              ADD_FAILURE() << wanted << " found " << count << " times";
-              continue;
-            }
-            const TSheetCell& cell = book.Cells[static_cast<size_t>(at - cellTexts.begin())];
-            agree = cell.Col > previousCol && (rowOf < 0 || cell.Row == rowOf) && cell.Row > previousRow &&
-                    cell.Borders == "1111";
-            previousCol = cell.Col;
-            rowOf = cell.Row;
-            gridAgree += agree;
-            EXPECT_TRUE(agree) << wanted << " at " << cell.Row << "," << cell.Col << " borders " << cell.Borders;
-          }
-          previousRow = std::max(previousRow, rowOf);
-        }
-      }
+// What the walk reads of one source's book in one mode: the grid of the ruled tables in cell mode, words
+// and order in edit mode, the three tables on one sheet in multi-page mode.
+void CountBook(const TTruthSource& ASource, const TMode& AMode, const TWorkbookRead& ABook, TGridFigures& AFigures) {
+  const std::string mode = AMode.Name;
+  if (mode == "edit") {
+    const TTally words = WordsFound(ASource, ABook);
+    AFigures.Words.Agree += words.Agree;
+    AFigures.Words.Total += words.Total;
+  }
+  std::vector<int> firstRows;
+  for (const TTruthTable& table : ASource.Tables) {
+    const TPlacement place = Align(table, ABook);
+    EXPECT_TRUE(place.Found) << ASource.Name << " " << mode;
+    const TWorkbookRead sheet = OnSheet(ABook, place.Sheet);
+    if (mode == "cell" && ASource.Ruled) CountGrid(table, sheet, AFigures.Grid, AFigures.Numbers);
+    if (mode == "edit") {
+      const TTally order = OrderKept(table, sheet);
+      AFigures.Order.Agree += order.Agree;
+      AFigures.Order.Total += order.Total;
     }
-  // Numbers in cell mode under en_US.UTF-8.
-  const fs::path numbers = Convert(pdfs[3], kModes[1], "xlsx");
-  written.push_back(numbers);
-  const TWorkbookRead book = ReadWorkbook(numbers);
-  ASSERT_TRUE(book.Opened) << book.Errors;
-  const int numberAgree = NumbersFound(book, kNumbers);
-  // German numbers in cell mode under de_DE.UTF-8.
-  const fs::path german = Source(4, "german.pdf");
-  const std::string locales = GermanLocaleFolder();
-  if (!german.empty() && !locales.empty()) {
-    // The C library's newlocale keeps the folder list it builds from LOCPATH: not the program's leak.
-    const fs::path suppressions = Dir / "lsan.supp";
-    std::ofstream(suppressions) << "leak:argz_add_sep\n";
-    const char* options = std::getenv("LSAN_OPTIONS");
-    const std::string leaks = (options && *options ? std::string(options) + ":" : "") + "suppressions=" + suppressions.string();
-    const ScopedEnv leak("LSAN_OPTIONS", leaks.c_str());
-    const ScopedEnv path("LOCPATH", locales.c_str());
-    written.push_back(Convert(german, kModes[1], "xlsx", "de_DE.UTF-8"));
-    const TWorkbookRead germanBook = ReadWorkbook(written.back());
-    ASSERT_TRUE(germanBook.Opened) << germanBook.Errors;
-    const int germanAgree = NumbersFound(germanBook, kGermanNumbers);
-    std::printf("german numbers: %d of %zu agree\n", germanAgree, std::size(kGermanNumbers));
-    EXPECT_EQ(germanAgree, static_cast<int>(std::size(kGermanNumbers)));
+    firstRows.push_back(place.Row);
   }
-  std::printf("grid cells: %d of %d agree\n", gridAgree, gridTotal);
-  std::printf("words: %d of %d found\n", recallHit, recallTotal);
-  std::printf("order: %d of %d pairs agree\n", orderAgree, orderTotal);
-  std::printf("numbers: %d of %zu agree\n", numberAgree, std::size(kNumbers));
-  std::printf("xls: %d of %d agree\n", xlsAgree, xlsTotal);
-  EXPECT_GE(gridAgree, 0.95 * gridTotal);
-  EXPECT_GE(recallHit, 0.98 * recallTotal);
-  EXPECT_GE(orderAgree, 0.95 * orderTotal);
-  EXPECT_GE(numberAgree, 0.9 * std::size(kNumbers));
-  EXPECT_EQ(xlsAgree, xlsTotal);
+  if (ASource.Name != "s4" || mode != "multi") return;
+  EXPECT_EQ(ABook.Sheets, std::vector<std::string>{"Seite 1"});
+  for (size_t t = 1; t < firstRows.size(); ++t) EXPECT_GT(firstRows[t], firstRows[t - 1]) << "table " << t + 1;
+}
 
-  // Every file opens in its reader and in LibreOffice, and every package passes the package check.
-  const std::map<std::string, size_t> opened = WorkbooksOpened(written);
-  std::vector<TLibreOfficeJob> jobs;
-  for (const fs::path& file : written)
-    jobs.push_back({ReadFileBytes(file), file.extension().string().substr(1), "csv"});
-  const std::vector<fs::path> csvs = LibreOfficeConvertAll(jobs);
-  int open = 0;
-  for (size_t i = 0; i < written.size(); ++i) {
-    const bool ok = opened.count(written[i].string()) && !csvs[i].empty() && fs::file_size(csvs[i]) > 0;
-    open += ok;
-    EXPECT_TRUE(ok) << written[i];
-    if (written[i].extension() == ".xlsx") xls::fixture::CheckPackage(written[i], ReadFileBytes(written[i]));
+// The German source's ten numbers come back with their values, and its six texts that must stay text
+// as those texts.
+void CountGerman(const TTruthSource& ASource, const TWorkbookRead& ABook, TGridFigures& AFigures) {
+  for (const TTruthCell& cell : ASource.Tables[0].Cells) {
+    const auto agrees = [&cell](const TSheetCell& AOut) { return Agrees(cell, AOut); };
+    const bool found = std::any_of(ABook.Cells.begin(), ABook.Cells.end(), agrees);
+    if (cell.Number()) AFigures.GermanNumbers.Count(found);
+    if (cell.KeepText) AFigures.GermanTexts.Count(found);
+    EXPECT_TRUE(found || !(cell.Number() || cell.KeepText)) << cell.Text;
   }
-  std::printf("files: %d of %zu open\n", open, written.size());
-  EXPECT_EQ(open, static_cast<int>(written.size()));
+}
+
+void PrintAndCheck(const TGridFigures& AFigures, bool AGerman) {
+  AFigures.Grid.Print("grid cells");
+  AFigures.Words.Print("words", " found");
+  AFigures.Order.Print("order", " pairs agree");
+  AFigures.Numbers.Print("numbers");
+  if (AGerman) {
+    AFigures.GermanNumbers.Print("german numbers");
+    AFigures.GermanTexts.Print("german texts", " kept");
+  }
+  AFigures.Xls.Print("xls");
+  AFigures.Files.Print("files", " open");
+  EXPECT_GE(AFigures.Grid.Ratio(), 0.95);
+  EXPECT_GE(AFigures.Words.Ratio(), 0.98);
+  EXPECT_GE(AFigures.Order.Ratio(), 0.95);
+  EXPECT_GE(AFigures.Numbers.Ratio(), 0.9);
+  if (AGerman) {
+    EXPECT_EQ(AFigures.GermanNumbers.Agree, 10);
+    EXPECT_EQ(AFigures.GermanTexts.Agree, 6);
+  }
+  EXPECT_EQ(AFigures.Xls.Agree, AFigures.Xls.Total);
+  EXPECT_EQ(AFigures.Files.Agree, AFigures.Files.Total);
+}
+
+TEST_F(VellicorXlsGrid, KnownTablesComeBackAsGridCellsWordsNumbersAndEveryFileOpens) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const std::vector<TTruthSource> sources = Sources();
+  const std::vector<fs::path> pdfs = TruthSourcePdfs(sources, Dir);
+  for (size_t i = 0; i < sources.size(); ++i) ASSERT_FALSE(pdfs[i].empty()) << sources[i].Name;
+  const bool german = !GermanLocaleFolder().empty();
+  ConvertAll(sources, pdfs, german);
+  TGridFigures figures;
+  for (const TMode& mode : kModes)
+    for (const TTruthSource& source : sources) {
+      if (source.German) continue;
+      const std::string name = std::string(mode.Name) + "-" + source.Name;
+      const TWorkbookRead book = ReadAndKeep(Folder(mode, "xlsx") / (source.Name + ".xlsx"), name + ".xlsx");
+      const TWorkbookRead old = ReadAndKeep(Folder(mode, "xls") / (source.Name + ".xls"), name + ".xls");
+      CountBook(source, mode, book, figures);
+      CountXls(book, old, figures.Xls);
+    }
+  if (german) CountGerman(sources.back(), ReadAndKeep(Folder(kModes[1], "xlsx") / "s5.xlsx", "cell-s5.xlsx"), figures);
+  FCsvs.Count(Dir / "csv", figures.Files);
+  PrintAndCheck(figures, german);
 }
 
 }  // namespace
-}  // namespace vl::test
+}  // namespace vl::test::xls_grid

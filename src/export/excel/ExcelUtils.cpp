@@ -313,9 +313,29 @@ bool ThreeDigitsAfter(const UnicodeString& ANumber, size_t APos) {
   return rest.size() == 3 && std::all_of(rest.begin(), rest.end(), IsDigit);
 }
 
+// Whether the number can be written with the separators: one decimal separator at most, and before
+// it groups of three digits.
+bool FitsSeparators(const UnicodeString& ANumber, char16_t ADecimal, char16_t AThousands) {
+  bool decimal = false, grouped = false;
+  int digits = 0;  // since the last grouping separator
+  for (const char16_t c : ANumber) {
+    if (IsDigit(c)) ++digits;
+    if (!IsSeparatorChar(c)) continue;
+    if (decimal || (c != ADecimal && c != AThousands) || (grouped && digits != 3)) return false;
+    decimal = c == ADecimal;
+    grouped = grouped || !decimal;
+    digits = 0;
+  }
+  return decimal || !grouped || digits == 3;
+}
+
 bool GetCellSeperators(TCellInfo& AInfo) {
-  DocumentSeparatorsAvaiable(AInfo);
-  if (Known(AInfo.CellDecSep) && Known(AInfo.CellThdSep)) return true;
+  // A text the document's separators cannot read (a German amount in an English document) is read by
+  // its own separators instead.
+  if (DocumentSeparatorsAvaiable(AInfo)) {
+    if (FitsSeparators(WithoutBlanks(AInfo.CellNmbStr), AInfo.CellDecSep, AInfo.CellThdSep)) return true;
+    AInfo.CellDecSep = AInfo.CellThdSep = UnknownSeparator;
+  }
   TSeparatorScan scan;
   if (!ScanSeparators(AInfo, scan)) return false;
   const UnicodeString number = WithoutBlanks(AInfo.CellNmbStr);

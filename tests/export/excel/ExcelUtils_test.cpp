@@ -102,6 +102,25 @@ TEST_F(NumberRecognition, DocumentSeparatorsChangeHowGroupingIsRead) {
   ExpectRecognised({u"1,234", K::ckInteger, u"1234", u"0,0"});
 }
 
+TEST_F(NumberRecognition, ATextTheDocumentSeparatorsCannotReadIsReadByItsOwn) {
+  Culture(u'.', u',', u"en_US");
+  GetDocumentSeparators(u"1,234.50");
+  GetDocumentSeparators(u"$1,250.50");
+  const std::pair<const char16_t*, double> cases[] = {
+      {u"1,250.75", 1250.75}, {u"1.250,75", 1250.75}, {u"1.250.000,75", 1250000.75}, {u"1.250,75 €", 1250.75}};
+  for (const auto& c : cases) {
+    UnicodeString value = c.first, format;
+    TCellContentKind kind = TCellContentKind::ckEmpty;
+    BuildFormatString(value, kind, format);
+    EXPECT_NE(kind, K::ckText) << StringToUTF8(c.first);
+    EXPECT_EQ(ReadCellNumber(value), c.second) << StringToUTF8(c.first) << " " << StringToUTF8(format);
+  }
+  Culture(u',', u'.', u"de_DE");
+  GetDocumentSeparators(u"1.234,50");
+  ExpectRecognised({u"1.2.3", K::ckText, u"1.2.3", u"@"});
+  ExpectRecognised({u"1.234.567", K::ckInteger, u"1234567", u"0,0"});
+}
+
 TEST_F(NumberRecognition, DocumentSeparatorsAreLearntOnlyFromSettledSamples) {
   Culture(u'.', u',', u"en_US");
   for (const char16_t* sample : {u"", u"abc", u"12,5 %", u"1.2.3"}) GetDocumentSeparators(sample);

@@ -576,6 +576,20 @@ TEST_F(XlsGrid, CellModeRuledTableIsOneBorderedSectionOfCells) {
   EXPECT_LT(Writer->Find(u"Name")->Rect.Top, Writer->Find(u"Apfel")->Rect.Top);
 }
 
+TEST(XlsGridBackground, TheLargestSummedAreaWinsAndTheFirstOnEqualAreas) {
+  const TColor red = 0x0000FF, blue = 0xFF0000;
+  const struct {
+    std::vector<std::pair<TColor, double>> Cells;
+    TColor Expected;
+  } cases[] = {{{{red, 10}, {blue, 10}}, red},
+               {{{blue, 10}, {red, 10}}, blue},
+               {{{red, 10}, {blue, 15}}, blue},
+               {{{red, 10}, {blue, 15}, {red, 10}}, red},
+               {{{blue, 8}, {red, 10}, {blue, 2}}, blue},
+               {{}, 0xFFFFFF}};
+  for (const auto& c : cases) EXPECT_EQ(LargestAreaColor(c.Cells), c.Expected) << c.Cells.size();
+}
+
 TEST_F(XlsGrid, CellModeLinesOfOneFontJoinAndAnotherFontStartsARange) {
   Device.SetPrecision(11);
   Line(100, 100, 100, 200);

@@ -74,6 +74,25 @@ void TXlsOutputDevice::CellLinePoint(TCellGrid& AGrid, int32_t X, int32_t Y) {
   m.At(X, Y) = XlsMatrixEmpty;
 }
 
+TColor LargestAreaColor(const std::vector<std::pair<TColor, double>>& ACellAreas) {
+  std::vector<std::pair<TColor, double>> sums;
+  for (const auto& cell : ACellAreas) {
+    auto found = std::find_if(sums.begin(), sums.end(), [&cell](const auto& ASum) { return ASum.first == cell.first; });
+    if (found == sums.end())
+      sums.push_back(cell);
+    else
+      found->second += cell.second;
+  }
+  TColor color = 0xFFFFFF;
+  double largest = -1;
+  for (const auto& sum : sums)
+    if (sum.second > largest) {
+      largest = sum.second;
+      color = sum.first;
+    }
+  return color;
+}
+
 void TXlsOutputDevice::CellBackgroundPoint(TCellGrid& AGrid, int32_t X, int32_t Y) {
   TXlsCellMatrix& m = FCellMatrix;
   const uint32_t value = m.At(X, Y);
@@ -277,26 +296,13 @@ void TXlsOutputDevice::CellFillCellInfos(TCellGrid& AGrid) {
       rect.Bottom = last;
       TXlsCellInfo info;
       info.CellRectDest = rect;
-      // The colour of the largest area, the first one met on equal areas.
       std::vector<std::pair<TColor, double>> areas;
       for (int32_t r = rect.Top; r <= rect.Bottom; ++r)
-        for (int32_t c = rect.Left; c <= rect.Right; ++c) {
-          const TColor color = AGrid.At(c, r).BackgroundColor;
-          const double area = static_cast<double>(FCellColInfos[static_cast<size_t>(c)].Width) *
-                              FCellRowInfos[static_cast<size_t>(r)].Height;
-          auto found = std::find_if(areas.begin(), areas.end(), [color](const auto& A) { return A.first == color; });
-          if (found == areas.end())
-            areas.push_back({color, area});
-          else
-            found->second += area;
-        }
-      info.BackgroundColor = 0xFFFFFF;
-      double largest = -1;
-      for (const auto& [color, area] : areas)
-        if (area > largest) {
-          largest = area;
-          info.BackgroundColor = color;
-        }
+        for (int32_t c = rect.Left; c <= rect.Right; ++c)
+          areas.push_back({AGrid.At(c, r).BackgroundColor,
+                           static_cast<double>(FCellColInfos[static_cast<size_t>(c)].Width) *
+                               FCellRowInfos[static_cast<size_t>(r)].Height});
+      info.BackgroundColor = LargestAreaColor(areas);
       const TRect matrixRect = CellMatrixRect(rect);
       const bool emptyRect = matrixRect.Right < matrixRect.Left || matrixRect.Bottom < matrixRect.Top;
       info.HorzAlign = align;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "XlsWriter.h"
@@ -80,6 +81,10 @@ struct TXlsCellMatrix {
 inline bool CellIsText(uint32_t AValue) { return AValue < 0x7FFFFFFC; }
 inline bool CellIsBackground(uint32_t AValue) { return (AValue & 0x80000000u) != 0; }
 inline bool CellIsLine(uint32_t AValue) { return AValue == XlsMatrixLine; }
+
+// The background of a cell range from its grid cells' colours and areas in the order the range visits
+// them: the colour of the largest summed area, the first one met on equal areas; white for none.
+TColor LargestAreaColor(const std::vector<std::pair<TColor, double>>& ACellAreas);
 
 struct TXlsCellColumnDef {
   int32_t SourceLeft = 0, SourceRight = 0;
