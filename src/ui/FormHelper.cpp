@@ -20,6 +20,7 @@ namespace vl {
 namespace {
 
 constexpr int kComboItemHeight = 19;
+constexpr int kFrameFontPixels = 13;
 
 QFont SystemFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 
@@ -91,7 +92,7 @@ UnicodeString FromQString(const QString& AText) {
 QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY) {
   AControl->move(AX, AY);
   QFont font = AControl->font();
-  font.setPointSize(13);
+  font.setPixelSize(kFrameFontPixels);
   AControl->setFont(font);
   return AControl;
 }

@@ -49,17 +49,6 @@ double GetWidthOfText(const UnicodeString& AText, const QFont& AFont);
 // previous frame; then the content fills the host.
 void EmbeddLayout(QWidget& AHost, QWidget* AContent, QWidget* APreviousFrame);
 
-// Places a control of an options frame at (AX, AY) in the frames' control font size.
-template <class TControl>
-TControl* PlaceControl(TControl* AControl, int AX, int AY) {
-  constexpr int kControlPointSize = 13;
-  AControl->move(AX, AY);
-  QFont font = AControl->font();
-  font.setPointSize(kControlPointSize);
-  AControl->setFont(font);
-  return AControl;
-}
-
 QString ToQString(const UnicodeString& AText);
 // The path without its trailing "/" ("/" itself stays).
 UnicodeString WithoutTrailingDelimiter(UnicodeString APath);
