@@ -1,5 +1,15 @@
 #include "FormHelper.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,6 +23,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "app/shell/Vellicor.Config.h"
+#include "platform/KV_Classes.h"
+#include "platform/KV_ReplacingFile.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {
@@ -20,6 +33,7 @@ namespace vl {
 namespace {
 
 constexpr int kComboItemHeight = 19;
+constexpr int kFrameFontPixels = 13;
 
 QFont SystemFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 
@@ -32,7 +46,55 @@ void SetFamily(QWidget& AForm, const QString& AFamily) {
   }
 }
 
+// The class name without its namespace.
+std::string FormClassName(const QWidget& AForm) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(typeid(AForm).name(), nullptr, nullptr, &status), std::free);
+  const std::string name = status == 0 ? demangled.get() : typeid(AForm).name();
+  const size_t scope = name.rfind("::");
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+// One line per class: its name, a space and its geometry in base 64.
+std::map<std::string, std::string> ReadFormPositions() {
+  std::map<std::string, std::string> positions;
+  try {
+    std::istringstream lines(ReadFileBytes(TFormHelper::FormPositionFileName()));
+    std::string name, geometry;
+    while (lines >> name >> geometry) positions[name] = geometry;
+  } catch (const std::exception&) {
+    // No file yet or an unreadable one: no form has a stored position.
+  }
+  return positions;
+}
+
 }  // namespace
+
+UnicodeString TFormHelper::FormPositionFileName() {
+  return TVellicorConfiguration::SettingsFolder() + u"Vellicor8_MAC.frames";
+}
+
+void TFormHelper::LoadFormPosition(QWidget& AForm) {
+  const std::map<std::string, std::string> positions = ReadFormPositions();
+  const auto stored = positions.find(FormClassName(AForm));
+  if (stored != positions.end())
+    AForm.restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(stored->second)));
+}
+
+void TFormHelper::SaveFormPosition(const QWidget& AForm) {
+  std::map<std::string, std::string> positions = ReadFormPositions();
+  positions[FormClassName(AForm)] = AForm.saveGeometry().toBase64().toStdString();
+  try {
+    std::error_code error;
+    std::filesystem::create_directories(StringToUTF8(TVellicorConfiguration::SettingsFolder()), error);
+    TReplacingFile file(FormPositionFileName());
+    for (const auto& position : positions) file.Stream().WriteString(position.first + ' ' + position.second + '\n');
+    file.Commit();
+  } catch (const std::exception&) {
+    // The window system's frame memory is a convenience; the settings file keeps the placement.
+  }
+}
 
 UnicodeString GetSystemFontname() { return FromQString(SystemFont().family()); }
 
@@ -91,7 +153,7 @@ UnicodeString FromQString(const QString& AText) {
 QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY) {
   AControl->move(AX, AY);
   QFont font = AControl->font();
-  font.setPointSize(13);
+  font.setPixelSize(kFrameFontPixels);
   AControl->setFont(font);
   return AControl;
 }
@@ -115,6 +177,16 @@ QPushButton* TFormHelper::AddCancelOkButtons(QDialog& ADialog, QBoxLayout& ALayo
 void TFormHelper::UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm) {
   const QRect main = AMainForm.geometry();
   AForm.move(main.left() + (main.width() - AForm.width()) / 2, main.top() + (main.height() - AForm.height()) / 2);
+}
+
+void TFormHelper::SetFormMinClientSize(QWidget& AForm, int AWidth, int AHeight) {
+  AForm.setMinimumSize(AWidth, AHeight);
+  AForm.resize(std::max(AForm.width(), AWidth), std::max(AForm.height(), AHeight));
+}
+
+void TFormHelper::SetFormMaxClientSize(QWidget& AForm, int AWidth, int AHeight) {
+  AForm.setMaximumSize(AWidth, AHeight);
+  AForm.resize(std::min(AForm.width(), AWidth), std::min(AForm.height(), AHeight));
 }
 
 UnicodeString WithoutTrailingDelimiter(UnicodeString APath) {

@@ -30,12 +30,21 @@ class TFormHelper {
   static void SetOSSystemFontsComboBox(QComboBox& AComboBox);
   // Centres the form over the main form.
   static void UpdateFormPosition(QWidget& AForm, const QWidget& AMainForm);
+  // The form's geometry kept under its class name in the settings folder, restored on load; a
+  // missing or unreadable entry changes nothing, a failed save keeps the old one.
+  static void LoadFormPosition(QWidget& AForm);
+  static void SaveFormPosition(const QWidget& AForm);
+  // "Vellicor8_MAC.frames" in the settings folder.
+  static UnicodeString FormPositionFileName();
+  // The limits of the form's size; its current size is shrunk or grown into them.
+  static void SetFormMinClientSize(QWidget& AForm, int AWidth, int AHeight);
+  static void SetFormMaxClientSize(QWidget& AForm, int AWidth, int AHeight);
   // Adds the dialog's right-aligned "Abbrechen" and "OK" row, which reject and accept it; gives the
   // default button "OK".
   static QPushButton* AddCancelOkButtons(QDialog& ADialog, QBoxLayout& ALayout);
 };
 
-// A control of an options frame at (AX, AY) in the frames' point size.
+// A control of an options frame at (AX, AY) in the frames' font size, 13 pixels.
 QWidget* PlaceFrameControl(QWidget* AControl, int AX, int AY);
 template <class TControl>
 TControl* PlaceFrameControl(TControl* AControl, int AX, int AY) {
@@ -48,17 +57,6 @@ double GetWidthOfText(const UnicodeString& AText, const QFont& AFont);
 // When a previous frame is given and the host holds exactly one widget, that widget goes back to the
 // previous frame; then the content fills the host.
 void EmbeddLayout(QWidget& AHost, QWidget* AContent, QWidget* APreviousFrame);
-
-// Places a control of an options frame at (AX, AY) in the frames' control font size.
-template <class TControl>
-TControl* PlaceControl(TControl* AControl, int AX, int AY) {
-  constexpr int kControlPointSize = 13;
-  AControl->move(AX, AY);
-  QFont font = AControl->font();
-  font.setPointSize(kControlPointSize);
-  AControl->setFont(font);
-  return AControl;
-}
 
 QString ToQString(const UnicodeString& AText);
 // The path without its trailing "/" ("/" itself stays).

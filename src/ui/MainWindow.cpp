@@ -5,8 +5,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPolygon>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "FormatOptionsFrame.h"
 #include "Info.h"
 #include "Language.h"
+#include "ManageMenu.h"
 #include "MessageDialogs.h"
 #include "PreferencesForm.h"
 #include "UpdateCheck.h"
@@ -40,6 +44,9 @@ constexpr int kFormatMenuHeight = 110;
 constexpr int kStartExportHeight = 52;
 constexpr int kOptionsPaddingTop = 10;
 constexpr int kMinimumDocumentsHeight = 190;
+constexpr int kMaximumClientHeight = 10000;
+constexpr uint16_t kVirtualKeyComma = 188;
+constexpr uint16_t kVirtualKeyF1 = 112;
 constexpr int kMinimumHeightBesideOptions = 380;
 
 
@@ -59,6 +66,19 @@ bool WritableFolder(const UnicodeString& APath) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// The window menu's mark for a window that is not the active one.
+QImage RestoreDiamond() {
+  constexpr int kSize = 16;
+  QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  painter.drawPolygon(QPolygon({QPoint(8, 3), QPoint(13, 8), QPoint(8, 13), QPoint(3, 8)}));
+  return image;
 }
 
 QWidget* PaddedHost(QWidget* AParent, int ALeft, int ATop, int ARight, int ABottom) {
@@ -85,7 +105,9 @@ TFormMain::TFormMain(TVellicorConfiguration& AConfig, QWidget* AParent) : QMainW
   FFrameFormatOptions->FOnFrameChanging = [this](double AHeight) { FormatFrameChanging(AHeight); };
   FConfig.Load();
   TPlacement& placement = FConfig.GetPlacement();
+  TFormHelper::LoadFormPosition(*this);
   move(placement.GetLeft(), placement.GetTop());
+  LimitWidthToFormatBar();
   FFrameDocuments->LoadFromFile(DocumentListFileName());
   FFrameFormatOptions->Initialize();
   resize(width(), placement.GetHeight());
@@ -106,6 +128,18 @@ void TFormMain::StartUpdateCheck(bool AReportNone) {
     if (!OfferUpdate(AChecker, FConfig, u"\r\n\r\n") && AReportNone) ShowNoUpdate(u"\r\n\r\n");
     FUpdateChecker.reset();
   });
+}
+
+bool TFormMain::event(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::WindowActivate) SetWindowMenuActive(true);
+  if (AEvent->type() == QEvent::WindowDeactivate) SetWindowMenuActive(false);
+  return QMainWindow::event(AEvent);
+}
+
+void TFormMain::SetWindowMenuActive(bool AActive) {
+  FMenWndMinimize->setEnabled(AActive);
+  ManageMenu::SetItemState(*FMenWndRestore,
+                           AActive ? TMenuItemState::menuItemStateOn : TMenuItemState::menuItemStateOff);
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* AEvent) {
@@ -167,26 +201,36 @@ void TFormMain::CreateLayouts() {
   layout->addWidget(FLayoutFormatOptions);
   layout->addWidget(FLayoutStartExport);
   setCentralWidget(client);
-  // The window is as wide as the format bar.
-  const int width = FFrameFormatOptions->GetLayoutMenu().sizeHint().width() + 6;
-  setFixedWidth(width);
+}
+
+// The window's width follows the format bar's last button.
+void TFormMain::LimitWidthToFormatBar() {
+  QWidget& bar = FFrameFormatOptions->GetLayoutMenu();
+  bar.resize(bar.sizeHint());
+  bar.layout()->activate();
+  const QToolButton& last = FFrameFormatOptions->GetButton(TFrameFormatOptions::ButtonCount - 1);
+  const int width = last.x() + last.width();
+  TFormHelper::SetFormMinClientSize(*this, width + 5, 0);
+  TFormHelper::SetFormMaxClientSize(*this, width + 6, kMaximumClientHeight);
 }
 
 void TFormMain::CreateMenus() {
-  auto item = [this](QMenu* AMenu, std::u16string_view AText, auto AAction, QKeySequence AShortcut = {}) {
+  auto item = [this](QMenu* AMenu, std::u16string_view AText, auto AAction, uint16_t AModifiers = 0,
+                     uint16_t AKey = 0) {
     QAction* action = AMenu->addAction(Translated(AText));
-    action->setShortcut(AShortcut);
+    if (AKey != 0) ManageMenu::SetShorCut(*action, AModifiers, AKey);
     connect(action, &QAction::triggered, this, AAction);
     return action;
   };
+  constexpr uint16_t cmd = ManageMenu::scCommand;
   QMenu* application = menuBar()->addMenu(QStringLiteral("Vellicor"));
   item(application, TextToTranslate(u"Über Vellicor ..."), [this] { ShowAbout(); });
   application->addSeparator();
   item(application, TextToTranslate(u"Auf Updates prüfen ..."), [this] { StartUpdateCheck(true); })
       ->setEnabled(UpdateService().Configured());
-  item(application, TextToTranslate(u"Einstellungen ..."), [this] { ShowPreferences(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  item(application, TextToTranslate(u"Einstellungen ..."), [this] { ShowPreferences(); }, cmd, kVirtualKeyComma);
   application->addSeparator();
-  item(application, TextToTranslate(u"Vellicor beenden"), [this] { Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  item(application, TextToTranslate(u"Vellicor beenden"), [this] { Quit(); }, cmd, 'Q');
   QMenu* file = menuBar()->addMenu(Translated(u"Datei"));
   item(file, TextToTranslate(u"Hinzufügen"), [this] { FFrameDocuments->AddDocuments(); });
   FMenFileDelete = item(file, TextToTranslate(u"Entfernen"), [this] { FFrameDocuments->GetDocumentGrid().RemoveSelected(); });
@@ -197,22 +241,28 @@ void TFormMain::CreateMenus() {
   });
   FMenFileProperties = item(file, TextToTranslate(u"Eigenschaften"), [this] {
     ShowDocumentProperties(FFrameDocuments->GetDocumentGrid().GetSelectedFile());
-  }, QKeySequence(Qt::CTRL | Qt::Key_D));
+  }, cmd, 'D');
   auto* paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
   connect(paste, &QShortcut::activated, this, [this] { PasteFilesFromClipboard(); });
   QMenu* view = menuBar()->addMenu(Translated(u"Ausgabeordner"));
   FMenShowOutputFolder = item(view, TextToTranslate(u"Anzeigen ..."), [this] { ShowOutputFolder(); });
   QMenu* window = menuBar()->addMenu(Translated(u"Fenster"));
-  item(window, TextToTranslate(u"Minimieren"), [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
-  item(window, TextToTranslate(u"Vellicor"), [this] {
+  FMenWndMinimize = item(window, TextToTranslate(u"Minimieren"), [this] {
+    SetWindowMenuActive(false);
+    showMinimized();
+  }, cmd, 'M');
+  FMenWndRestore = item(window, TextToTranslate(u"Vellicor"), [this] {
     showNormal();
     raise();
     activateWindow();
+    SetWindowMenuActive(true);
   });
+  ManageMenu::SetItemStateImage(*FMenWndRestore, TMenuItemState::menuItemStateOff, RestoreDiamond());
+  ManageMenu::SetItemState(*FMenWndRestore, TMenuItemState::menuItemStateOn);
   QMenu* help = menuBar()->addMenu(Translated(u"Hilfe"));
   item(help, TextToTranslate(u"Vellicor-Hilfe"), [] {
     SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");
-  }, QKeySequence(Qt::Key_F1));
+  }, 0, kVirtualKeyF1);
   DocumentSelectionChanged();
 }
 
@@ -416,6 +466,7 @@ void TFormMain::StorePlacement() {
   placement.SetTop(y());
   placement.SetWidth(width());
   placement.SetHeight(height());
+  TFormHelper::SaveFormPosition(*this);
 }
 
 void TFormMain::SaveDocumentList() {

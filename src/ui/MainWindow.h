@@ -53,16 +53,22 @@ class TFormMain : public QMainWindow {
   TFrameExport* GetExportFrame() { return FFrameExport; }
   QPushButton& GetButtonStartExport() { return *FButtonStartExport; }
   QWidget& GetLayoutDocuments() { return *FLayoutDocuments; }
+  QAction& GetMenWndMinimize() { return *FMenWndMinimize; }
+  QAction& GetMenWndRestore() { return *FMenWndRestore; }
 
  protected:
   // The close button runs Quit.
   void closeEvent(QCloseEvent* AEvent) override;
   // F9 starts or cancels an export.
   void keyPressEvent(QKeyEvent* AEvent) override;
+  // Activation marks the window menu's restore item and enables its minimise item.
+  bool event(QEvent* AEvent) override;
 
  private:
   void CreateMenus();
   void CreateLayouts();
+  void LimitWidthToFormatBar();
+  void SetWindowMenuActive(bool AActive);
   // The output folder of the next export, asking for one when it is missing; false ends the start.
   bool GetOutputDir(UnicodeString& ADir);
   bool ExportProducerSetDeviceOptions(TCustomOutputDevice& ADevice);
@@ -88,6 +94,8 @@ class TFormMain : public QMainWindow {
   QAction* FMenFilePreview;
   QAction* FMenFileProperties = nullptr;
   QAction* FMenShowOutputFolder;
+  QAction* FMenWndMinimize;
+  QAction* FMenWndRestore;
   std::unique_ptr<TUpdateCheckerThread> FUpdateChecker;
   std::unique_ptr<TSystemNotification> FSystemNotifications;
   bool FQuitting = false;

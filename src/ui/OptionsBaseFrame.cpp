@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kClientWidth = 660;
 constexpr int kClientHeight = 320;
-constexpr int kHeadingPointSize = 13;
+constexpr int kHeadingPixelSize = 13;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ TFrameOptionsBase::TFrameOptionsBase(TCustomFormatOptions& AOptions, QWidget* AP
   connect(FMenReset, &QAction::triggered, this, [this] { ResetToDefaults(); });
   SetTranslatedText(*FMenReset, u"Zurücksetzen");
   QFont heading = FLabelExportOptions->font();
-  heading.setPointSize(kHeadingPointSize);
+  heading.setPixelSize(kHeadingPixelSize);
   heading.setBold(true);
   FLabelExportOptions->setFont(heading);
   FLabelExportOptions->setWordWrap(false);

@@ -11,8 +11,8 @@ namespace vl {
 TFrameOptionsPPT::TFrameOptionsPPT(ppt::TPPTFormatOptions& AOptions, const TExportSettings& ASettings,
                                    QWidget* AParent)
     : TFrameOptionsBase(AOptions, AParent), FPptOptions(AOptions), FSettings(ASettings) {
-  cbExportImages = PlaceControl(new QCheckBox(FLayoutClient), 255, 8);
-  cbBackgroundBmp = PlaceControl(new QCheckBox(FLayoutClient), 255, 32);
+  cbExportImages = PlaceFrameControl(new QCheckBox(FLayoutClient), 255, 8);
+  cbBackgroundBmp = PlaceFrameControl(new QCheckBox(FLayoutClient), 255, 32);
   SetTranslatedText(*cbExportImages, u"Bilder ausgeben");
   SetTranslatedText(*cbBackgroundBmp, u"Linien als Grafik ausgeben");
   for (QCheckBox* box : {cbExportImages, cbBackgroundBmp}) {

@@ -28,6 +28,7 @@
 #include "ui/ExportFrame.h"
 #include "ui/FormHelper.h"
 #include "ui/FormatOptionsFrame.h"
+#include "ui/ManageMenu.h"
 
 namespace vl {
 namespace {
@@ -150,7 +151,13 @@ TEST_F(MainWindowTest, AnotherFrameHeightChangesTheWindowHeightOnly) {
   EXPECT_EQ(window.width(), width);
   EXPECT_GT(window.height(), height);
   EXPECT_GE(window.GetLayoutDocuments().height(), 190);
-  EXPECT_EQ(window.minimumWidth(), window.maximumWidth());
+  // The width may vary by one point past the format bar's last button, the height freely.
+  const QToolButton& last = window.GetFormatOptionsFrame().GetButton(TFrameFormatOptions::ButtonCount - 1);
+  const int barWidth = last.mapTo(&window, QPoint(last.width(), 0)).x();
+  EXPECT_EQ(window.minimumWidth(), barWidth + 5);
+  EXPECT_EQ(window.maximumWidth(), barWidth + 6);
+  window.resize(barWidth, window.height());
+  EXPECT_EQ(window.width(), barWidth + 5);
 }
 
 TEST_F(MainWindowTest, FormatBarFollowsTheFormatsThatCanBeShown) {
@@ -242,11 +249,74 @@ TEST_F(MainWindowTest, TheWindowMenuMinimisesAndRestores) {
     if (top->text() == QStringLiteral("Fenster")) menu = top->menu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0], &window.GetMenWndMinimize());
+  EXPECT_EQ(menu->actions()[1], &window.GetMenWndRestore());
+  EXPECT_EQ(window.GetMenWndMinimize().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+  const auto expectActive = [&window](bool AActive, const char* AAfter) {
+    EXPECT_EQ(window.GetMenWndMinimize().isEnabled(), AActive) << AAfter;
+    EXPECT_EQ(ManageMenu::GetItemState(window.GetMenWndRestore()),
+              AActive ? TMenuItemState::menuItemStateOn : TMenuItemState::menuItemStateOff)
+        << AAfter;
+    // The inactive window's restore item shows the diamond.
+    EXPECT_EQ(window.GetMenWndRestore().icon().isNull(), AActive) << AAfter;
+  };
+  expectActive(true, "start");
   menu->actions()[0]->trigger();
   EXPECT_TRUE(window.isMinimized());
+  expectActive(false, "minimising");
   menu->actions()[1]->trigger();
   EXPECT_FALSE(window.isMinimized());
+  expectActive(true, "restoring");
   EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Vellicor"));
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&window, &deactivate);
+  expectActive(false, "deactivation");
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  expectActive(true, "activation");
+}
+
+struct TFormFirst : QWidget {};
+struct TFormSecond : QWidget {};
+
+TEST_F(MainWindowTest, FormPositionsAreKeptUnderTheClassName) {
+  const fs::path file = StringToUTF8(TFormHelper::FormPositionFileName());
+  // Garbage at the name and a class never saved change nothing.
+  fs::create_directories(file.parent_path());
+  WriteFileBytes(Native(file), "TFormFirst not-a-geometry\n\x01\x02");
+  TFormFirst unchanged;
+  unchanged.resize(77, 66);
+  TFormHelper::LoadFormPosition(unchanged);
+  EXPECT_EQ(unchanged.size(), QSize(77, 66));
+  // A symbolic link at the name is replaced, not written through.
+  fs::remove(file);
+  WriteFileBytes(Native(dir_ / "elsewhere"), "kept");
+  fs::create_symlink(dir_ / "elsewhere", file);
+
+  TFormFirst first;
+  first.resize(300, 200);
+  TFormHelper::SaveFormPosition(first);
+  TFormSecond second;
+  second.resize(150, 120);
+  TFormHelper::SaveFormPosition(second);
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(ReadFileBytes(Native(dir_ / "elsewhere")), "kept");
+
+  TFormFirst firstAgain;
+  firstAgain.resize(10, 10);
+  TFormHelper::LoadFormPosition(firstAgain);
+  EXPECT_EQ(firstAgain.size(), QSize(300, 200));
+  TFormSecond secondAgain;
+  TFormHelper::LoadFormPosition(secondAgain);
+  EXPECT_EQ(secondAgain.size(), QSize(150, 120));
+
+  TVellicorConfiguration config;
+  {
+    TFormMain window(config);
+    window.show();
+    window.Quit();
+  }
+  EXPECT_NE(ReadFileBytes(Native(file)).find("\nTFormMain "), std::string::npos);
 }
 
 TEST(FormHelper, CentresAFormOverTheMainForm) {
@@ -257,6 +327,33 @@ TEST(FormHelper, CentresAFormOverTheMainForm) {
   form.resize(400, 300);
   TFormHelper::UpdateFormPosition(form, main);
   EXPECT_EQ(form.pos(), QPoint(300, 250));
+}
+
+TEST(FormHelper, SizeLimitsMoveTheFormsSizeIntoThem) {
+  test::TestApplication();
+  struct TCase {
+    bool Minimum;
+    QSize Limit;
+    QSize Expected;
+  };
+  const TCase cases[] = {
+      {true, {500, 250}, {500, 300}},   // grows only where smaller
+      {true, {300, 200}, {400, 300}},   // a larger form stays
+      {false, {350, 400}, {350, 300}},  // shrinks only where larger
+      {false, {450, 320}, {400, 300}},  // a smaller form stays
+  };
+  for (const TCase& c : cases) {
+    QWidget form;
+    form.resize(400, 300);
+    if (c.Minimum)
+      TFormHelper::SetFormMinClientSize(form, c.Limit.width(), c.Limit.height());
+    else
+      TFormHelper::SetFormMaxClientSize(form, c.Limit.width(), c.Limit.height());
+    EXPECT_EQ(form.size(), c.Expected) << c.Minimum << " " << c.Limit.width();
+    EXPECT_EQ(c.Minimum ? form.minimumSize() : form.maximumSize(), c.Limit);
+    form.resize(1, 20000);
+    EXPECT_EQ(c.Minimum ? form.width() : form.height(), c.Minimum ? c.Limit.width() : c.Limit.height());
+  }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(OptionsBaseFrame, ControlsTakeTheSystemFont) {
   ASSERT_FALSE(labels.empty());
   const QFont heading = labels.front()->font();
   EXPECT_TRUE(heading.bold());
-  EXPECT_EQ(heading.pointSize(), 13);
+  EXPECT_EQ(heading.pixelSize(), 13);
   EXPECT_EQ(labels.front()->text(), QString::fromUtf8("Exportoptionen:"));
 }
 

@@ -3,6 +3,8 @@
 // window writes what `vellicor --export` writes with the flags that give the same options.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -146,6 +148,53 @@ TEST_F(WindowFormatsTest, EveryButtonIsEnabledExactlyWhenTheCommandLineHasItsFor
   bar.ShowFormatFrame(TPdfOutputFormat::ofXLS);
   EXPECT_EQ(bar.GetCurrentFrame(), bar.GetFormatFrame(TPdfOutputFormat::ofExcel));
   EXPECT_TRUE(bar.GetButton(1).isChecked());
+}
+
+// The texts of the frame's visible labels, check boxes and radio buttons whose boxes overlap.
+std::vector<std::string> OverlappingTexts(QWidget& AFrame) {
+  std::vector<QWidget*> texts;
+  for (QWidget* widget : AFrame.findChildren<QWidget*>()) {
+    const auto* label = qobject_cast<QLabel*>(widget);
+    const auto* button = qobject_cast<QAbstractButton*>(widget);
+    const bool hasText = (label && !label->text().isEmpty()) ||
+                         ((qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) &&
+                          !button->text().isEmpty());
+    if (hasText && widget->isVisibleTo(&AFrame)) texts.push_back(widget);
+  }
+  const auto box = [&AFrame](const QWidget* AWidget) {
+    return QRect(AWidget->mapTo(&AFrame, QPoint(0, 0)), AWidget->size());
+  };
+  const auto text = [](const QWidget* AWidget) {
+    if (const auto* label = qobject_cast<const QLabel*>(AWidget)) return label->text().toStdString();
+    return qobject_cast<const QAbstractButton*>(AWidget)->text().toStdString();
+  };
+  std::vector<std::string> overlaps;
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      if (box(texts[i]).intersects(box(texts[j]))) overlaps.push_back(text(texts[i]) + " / " + text(texts[j]));
+  return overlaps;
+}
+
+// Every frame the bar shows in the window, in each state its radio buttons give it.
+TEST_F(WindowFormatsTest, NoTwoVisibleTextsOfAFrameOverlapInTheWindow) {
+  TVellicorConfiguration config;
+  TFormMain window(config);
+  window.show();
+  TFrameFormatOptions& bar = window.GetFormatOptionsFrame();
+  for (size_t i = 0; i < TFrameFormatOptions::ButtonCount; ++i) {
+    if (!bar.GetButton(i).isEnabled()) continue;
+    QTest::mouseClick(&bar.GetButton(i), Qt::LeftButton);
+    TFrameOptionsBase* frame = bar.GetCurrentFrame();
+    ASSERT_NE(frame, nullptr) << kBarFormats[i].Command;
+    QWidget& client = frame->GetLayoutClient();
+    EXPECT_EQ(OverlappingTexts(client), std::vector<std::string>{}) << kBarFormats[i].Command;
+    for (QRadioButton* choice : client.findChildren<QRadioButton*>()) {
+      if (!choice->isVisibleTo(&client) || !choice->isEnabled()) continue;
+      QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+      EXPECT_EQ(OverlappingTexts(client), std::vector<std::string>{})
+          << kBarFormats[i].Command << " after choosing " << choice->text().toStdString();
+    }
+  }
 }
 
 // The e-book frame edits the web page's set but is never written back; the web page frame is.
