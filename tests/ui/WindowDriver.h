@@ -62,14 +62,13 @@ inline void WaitUntil(const std::function<bool()>& ADone,
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Runs until the window's export has ended, ALimit at most, confirming every message box and
-// cancelling the question after the export; gives the message boxes' texts.
+// Runs until the window's export has ended, ALimit at most, confirming every message box; gives their
+// texts.
 inline std::vector<std::string> AwaitWindowExport(TFormMain& AWindow,
                                                   std::chrono::seconds ALimit = std::chrono::minutes(2)) {
   std::vector<std::string> texts;
   QTimer messages;
   QObject::connect(&messages, &QTimer::timeout, [&texts] {
-    if (auto* action = dynamic_cast<TFormExportAction*>(QApplication::activeModalWidget())) action->reject();
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     texts.push_back(box->text().toStdString());
