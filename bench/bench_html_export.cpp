@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,14 @@ double BestOfThree(const fs::path& AOut, const std::function<void(const fs::path
   return best;
 }
 
+// The megabytes of the files that the last run left under AFolder.
+double Megabytes(const fs::path& AFolder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(AFolder))
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
 std::function<void(const fs::path&)> Export(const fs::path& APdf, std::vector<std::string> AFlags) {
   return [APdf, AFlags](const fs::path& AOut) {
     std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "-o", AOut.string()};
@@ -101,8 +110,9 @@ void BM_HtmlSvgEpubAgainstPoppler(benchmark::State& state) {
     const double pdftohtml = BestOfThree(dir / "pdftohtml", [&pdf](const fs::path& AOut) {
       bench::RunSeconds({"pdftohtml", "-c", "-q", "-zoom", "1", pdf.string(), (AOut / "page").string()});
     });
-    std::printf("%d pages: html %.2f s, pdftohtml -c %.2f s: %.2fx (bar 1.0)\n", pages, html, pdftohtml,
-                html / pdftohtml);
+    const double htmlSize = Megabytes(dir / "html"), pdftohtmlSize = Megabytes(dir / "pdftohtml");
+    std::printf("%d pages: html %.2f s (%.1f MB), pdftohtml -c %.2f s (%.1f MB): %.2fx (bar 1.0), size %.2fx\n", pages,
+                html, htmlSize, pdftohtml, pdftohtmlSize, html / pdftohtml, htmlSize / pdftohtmlSize);
     const double svg = BestOfThree(dir / "svg", Export(pdf, {"--format", "svg"}));
     const double cairoPages = BestOfThree(dir / "cairo", [&pdf, pages](const fs::path& AOut) {
       for (int page = 1; page <= pages; ++page)
@@ -123,6 +133,8 @@ void BM_HtmlSvgEpubAgainstPoppler(benchmark::State& state) {
                 epub, xhtml, epub / xhtml, epub20, pages, epub / epub20);
     state.counters["html_s"] = html;
     state.counters["pdftohtml_s"] = pdftohtml;
+    state.counters["html_MB"] = htmlSize;
+    state.counters["pdftohtml_MB"] = pdftohtmlSize;
     state.counters["svg_s"] = svg;
     state.counters["pdftocairo_pages_s"] = cairoPages;
     state.counters["epub_s"] = epub;

@@ -697,9 +697,13 @@ UnicodeString GlyphTextsInDrawingOrder(IFontItem& AFont, const UnicodeString& AP
 
 }  // namespace
 
+UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes) {
+  return GlyphTextsInDrawingOrder(AFont, ACodes, MappedGlyphs(AFont, ACodes));
+}
+
 UnicodeString TPdfText::GetAsUnicodeText() {
   const auto mapped = [](const std::shared_ptr<IFontItem>& font, const UnicodeString& piece) {
-    return font ? GlyphTextsInDrawingOrder(*font, piece, MappedGlyphs(*font, piece)) : piece;
+    return font ? CodesToUnicodeText(*font, piece) : piece;
   };
   if (!FRunProperties) return FText.empty() ? UnicodeString() : mapped(FFontInfo.FFont, FText);
   // A font maps code by code, so the neighbouring runs of one font are mapped in one piece.

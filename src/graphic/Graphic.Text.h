@@ -368,5 +368,7 @@ bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap);
 TBulletType ListFormatFromChar(char16_t C);
 // An optional sign followed by decimal digits.
 bool IsIntegerText(const UnicodeString& text);
+// The text that a font's display codes stand for, the glyphs kept in drawing order.
+UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes);
 
 }  // namespace vl

@@ -220,7 +220,7 @@ bool TBitmap32ImageConv::SaveAsBitmap(TBitmap32& ABitmap32, TStream& AStream) {
 
 bool TBitmap32ImageConv::SaveAsPng(TBitmap32& ABitmap32, TStream& AStream) {
   TPortableNetworkGraphic32 png;
-  png.SetCompressionLevel(FConvConfig.PngCompress ? 9 : 1);
+  png.SetCompressionLevel(FConvConfig.PngCompress ? FConvConfig.PngCompressionLevel : 1);
   png.Assign(ABitmap32);
   png.SetModifiedTime(Now());
   if (FConvConfig.DpiX > 0 && FConvConfig.DpiY > 0) {

@@ -22,6 +22,7 @@ struct TBitmap32ImageConvConfig {
   TBmpPixelFormat BmpPixelFormat = TBmpPixelFormat::bpf32bit;
   int32_t DpiX = 72;
   int32_t DpiY = 72;
+  uint8_t PngCompressionLevel = 9;  // the zlib level while PngCompress is on
 };
 
 // The codecs of the formats that the raster library does not handle itself (JPEG, TIFF, JPEG 2000,

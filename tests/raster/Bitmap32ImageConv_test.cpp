@@ -192,6 +192,32 @@ TEST(Bitmap32ImageConv, BmpAndPngRoundTrip) {
   EXPECT_FALSE(conv.LoadFromStream(unknown, back));
 }
 
+TEST(Bitmap32ImageConv, PngCompressionLevelReachesTheStream) {
+  TFilled b(64, 32, Rgb(250, 250, 250));
+  for (int32_t x = 0; x < 64; x += 3) b.SetPixel(x, x / 2, Rgb(0, 0, 0));
+  // The zlib header of the first IDAT chunk tells the level class it was written with.
+  struct Case {
+    bool Compress;
+    uint8_t Level;
+    int FlagLevel;
+  };
+  for (const Case& c : {Case{true, 9, 3}, Case{true, 6, 2}, Case{true, 4, 1}, Case{false, 9, 0}}) {
+    TBitmap32ImageConv conv;
+    conv.FConvConfig.ImageFormat = TImageFormat::ifPng;
+    conv.FConvConfig.PngCompress = c.Compress;
+    conv.FConvConfig.PngCompressionLevel = c.Level;
+    TMemoryStream stream;
+    ASSERT_TRUE(conv.SaveToStream(b, stream));
+    const std::string& bytes = stream.Data();
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[idat + 5]) >> 6, c.FlagLevel) << int(c.Level) << c.Compress;
+    TBitmap32 back;
+    ASSERT_TRUE(conv.LoadFromStream(stream, back));
+    EXPECT_TRUE(SamePixels(back, b));
+  }
+}
+
 TEST(Bitmap32ImageConv, TransparentBorderAndCut) {
   TFilled b(6, 5, 0);
   EXPECT_EQ([&] { TRect r; return GetTransparentImageBorder(b, r); }(), 2);

@@ -104,6 +104,13 @@ std::string THtmlFontList::AsHTML() const {
   return rules;
 }
 
+bool CopiesFontProgram(const UnicodeString& AName, const UnicodeString& AFontFile) {
+  const UnicodeString name = CleanFontFamily(AName);
+  if (IsStandardWebFont(name) || Trimmed(name).empty() || FontFileBaseName(name).empty()) return false;
+  const UnicodeString extension = LowerExtension(AFontFile);
+  return extension == u".ttf" || extension == u".otf";
+}
+
 std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
   std::vector<const THtmlFontItem*> fonts;
   for (const auto& item : FItems) {
@@ -129,8 +136,8 @@ std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
         ASink.AddFile(woff);
       }
     }
+    if (!CopiesFontProgram(font->Name, font->FontFile)) continue;
     const UnicodeString extension = LowerExtension(font->FontFile);
-    if (extension != u".ttf" && extension != u".otf") continue;
     const UnicodeString copy = ASink.FontsFolder + u"/" + base + u"_" + extension;
     if (!CopyWholeFile(font->FontFile, copy)) continue;
     const bool trueType = extension == u".ttf";

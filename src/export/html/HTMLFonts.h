@@ -52,6 +52,8 @@ class THtmlFontList {
 };
 
 bool IsStandardWebFont(std::u16string_view AName);
+// Whether a page that embeds fonts carries the PDF's own program AFontFile for the family AName.
+bool CopiesFontProgram(const UnicodeString& AName, const UnicodeString& AFontFile);
 // A family name from the PDF as a style sheet may quote it.
 UnicodeString CleanFontFamily(std::u16string_view AName);
 // The family name as a file name: its last path component, blanks and unsafe characters as "_".

@@ -7,6 +7,8 @@
 #include "HTMLTextUtils.h"
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.ReadingOrder.h"
+#include "graphic/Graphic.Text.h"
 #include "graphic/Graphic.TextRuns.h"
 #include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
@@ -67,6 +69,19 @@ std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
   }
   return pieces;
 }
+
+// The text a run shows: the characters its codes stand for, as they are read, where the font gives them. A page
+// that embeds the PDF's own font program keeps the codes, which that program draws.
+UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes, bool AFontEmbedding) {
+  if (!ARun.FFontItem || ACodes.empty()) return ACodes;
+  if (AFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), ARun.FFontItem->GetFontfilename())) return ACodes;
+  UnicodeString text = CodesToUnicodeText(*ARun.FFontItem, ACodes);
+  ToReadingOrder(text);
+  return text;
+}
+
+// Right-to-left text is laid out within its own span, so that the spans of a line keep their order.
+std::string BidiStyle(const UnicodeString& AText) { return MayHoldRightToLeft(AText) ? "unicode-bidi:isolate;" : ""; }
 
 std::string Px(double AValue) { return std::to_string(static_cast<int64_t>(std::nearbyint(AValue))) + "px"; }
 
@@ -142,11 +157,12 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   if (ARuns.GetCount() == 0 || !IsFilledRun(*ARuns.GetList(0))) return;
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
-  auto runText = [&AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
+  auto runText = [this, &AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
     if (ARun.FIsWordSpacing) return u" ";
     const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
     if (first >= AText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
-    return AText.substr(first, static_cast<size_t>(ARun.FLastChar - ARun.FFirstChar + 1));
+    return ShownText(ARun, AText.substr(first, static_cast<size_t>(ARun.FLastChar - ARun.FFirstChar + 1)),
+                     FFontEmbedding);
   };
   auto fontClass = [this](const TPdfTextRunProperties& ARun) {
     const UnicodeString& name = ARun.FWinFontname.Get();
@@ -157,8 +173,9 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
         .Index;
   };
   const TPdfTextRunProperties& first = *ARuns.GetList(0);
+  const UnicodeString firstText = runText(first);
   FPageContent += "<span class=\"ft" + std::to_string(fontClass(first)) + "\" style=\"" + GetChangedStyle(first) +
-                  "\">" + Encode(runText(first));
+                  BidiStyle(firstText) + "\">" + Encode(firstText);
   for (int32_t i = 1; i < ARuns.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *ARuns.GetList(i);
     if (!IsFilledRun(run)) continue;
@@ -172,10 +189,11 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
       const double shift = run.FCharacterSpacing + first.FCharacterSpacing * first.FHorizScaling;
       span = "<span style=\"margin-left:" + DoubleToHTML(static_cast<float>(shift * FScale)) + ";\"></span>";
     } else {
-      const std::string style = GetChangedStyle(run);
+      const UnicodeString text = runText(run);
+      const std::string style = GetChangedStyle(run) + BidiStyle(text);
       span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
       if (!style.empty()) span += " style=\"" + style + "\"";
-      span += ">" + Encode(runText(run)) + "</span>";
+      span += ">" + Encode(text) + "</span>";
     }
     if (!target.empty()) span = "<a href=\"" + Encode(target) + "\">" + span + "</a>";
     FPageContent += span;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "graphic/GraphicTestSupport.h"
 #include "analysis/Graphic.Page.h"
 #include "export/html/HTMLOutputDevice.h"
 #include "export/pipeline/TextPdfs.h"
@@ -177,6 +178,61 @@ TEST(HTMLDevice, GapsWiderThanTwoEmsPartALine) {
   EXPECT_NE(body.find("two"), std::string::npos);
   EXPECT_LT(body.find("two"), second) << body;
   EXPECT_NE(body.find("left:200px;", second), std::string::npos) << body;
+}
+
+// A font whose codes are glyph numbers, not characters: the code 0xE000 + c stands for the character c.
+class TGlyphCodeFont : public test::TTestFontItem {
+ public:
+  explicit TGlyphCodeFont(UnicodeString AFile) : File(std::move(AFile)) {}
+  UnicodeString MappedCodeStringToUnicodeString(const UnicodeString& ACodes, TCmapToUnicodeMapOptions) override {
+    UnicodeString text;
+    for (char16_t code : ACodes) text += static_cast<char16_t>(code - 0xE000);
+    return text;
+  }
+  UnicodeString GetFontfilename() override { return File; }
+  UnicodeString File;
+};
+
+UnicodeString GlyphCodes(std::u16string_view AText) {
+  UnicodeString codes;
+  for (char16_t c : AText) codes += static_cast<char16_t>(c + 0xE000);
+  return codes;
+}
+
+TEST(HTMLDevice, TextsShowTheCharactersOfTheirCodes) {
+  // "Page" and a Hebrew word whose glyphs the PDF draws left to right; the page reads "Page שלום".
+  const std::u16string latin = u"Page", hebrewDrawn = u"\u05DD\u05D5\u05DC\u05E9";
+  const std::string characters[] = {
+      "letter-spacing:0px;\">Page<span",
+      "letter-spacing:0px;unicode-bidi:isolate;\">\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</span>"};
+  struct Case {
+    bool Embedding;
+    const char16_t* FontFile;
+    bool Codes;  // the page keeps the codes, which the embedded program draws
+  };
+  for (const Case& c : {Case{false, u"/fonts/Glyphs.ttf", false}, Case{true, u"/fonts/Glyphs.ttf", true},
+                        Case{true, u"/fonts/Glyphs.otf", true}, Case{true, u"", false},
+                        Case{true, u"/fonts/Glyphs.pfb", false}}) {
+    HtmlDeviceFixture html("codes");
+    html.Device.SetFontEmbedding(c.Embedding);
+    auto font = std::make_shared<TGlyphCodeFont>(c.FontFile);
+    font->WinName = u"Glyphs";
+    TPdfTextLineRegion line;
+    line.FFreeObjects = true;
+    for (const auto& word : {std::make_pair(latin, 10.0), std::make_pair(hebrewDrawn, 64.0)}) {
+      TPdfText* text = HtmlText(GlyphCodes(word.first));
+      text->FBounds.Left = word.second;
+      text->FFontInfo.FFont = font;
+      text->FFontInfo.FWinFontname = UnicodeString(u"Glyphs");
+      line.Add(text);
+    }
+    html.Device.DoBeginPage(1);
+    html.Device.WriteTextLineFixed(line);
+    const std::string body = html.Device.GetPageContent();
+    for (const std::string& shown : characters)
+      EXPECT_EQ(body.find(shown) != std::string::npos, !c.Codes) << c.Embedding << " " << body;
+    EXPECT_EQ(body.find(StringToUTF8(GlyphCodes(latin))) != std::string::npos, c.Codes) << c.Embedding << " " << body;
+  }
 }
 
 TEST(HTMLDevice, FontStretchFollowsTheScaling) {
