@@ -4,14 +4,14 @@
 #include <QRadioButton>
 
 #include "app/shell/Vellicor.Config.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 TFormAskOCR::TFormAskOCR(QWidget* AMainForm, const UnicodeString& AFileName, int32_t APageNumber)
-    : TScannedPageQuestionForm(AMainForm, u"Texterkennung (OCR) bei gescannter Seite", 300, AFileName, APageNumber,
-                               u"Seite %d enthält nur ein Bild und scheint gescannt zu sein.\r\n"
-                               u"Möchten Sie für dieses Bild eine Texterkennung (OCR) durchführen?",
-                               {u"Texterkennung (OCR) durchführen", u"Keine Texterkennung"}) {
+    : TScannedPageQuestionForm(AMainForm, TextToTranslate(u"Texterkennung (OCR) bei gescannter Seite"), 300, AFileName, APageNumber,
+                               TextToTranslate(u"Seite %d enthält nur ein Bild und scheint gescannt zu sein.\r\nMöchten Sie für dieses Bild eine Texterkennung (OCR) durchführen?"),
+                               {TextToTranslate(u"Texterkennung (OCR) durchführen"), TextToTranslate(u"Keine Texterkennung")}) {
   setObjectName(QStringLiteral("FormAskOCR"));
 }
 

@@ -70,10 +70,10 @@ TImageFormatFrame::TImageFormatFrame(TImageFormat AFormat, TFormatControls ACont
     : FImageFormat(AFormat), FThumb(AThumb) {
   resize(660, 300);
   const bool tiff = AFormat == TImageFormat::ifTiff;
-  if (AControls.Contains(C::fcExportTexts)) cbExportTexts = AddCheckBox(u"Texte ausgeben");
-  cbExportAnnotations = AddCheckBox(u"Anmerkungen ausgeben");
-  cbGrayScale = AddCheckBox(tiff ? u"Schwarzweiß" : u"Graustufen");
-  AddLabel(u"Skalierung:", 0, FNextTop + 4, true);
+  if (AControls.Contains(C::fcExportTexts)) cbExportTexts = AddCheckBox(TextToTranslate(u"Texte ausgeben"));
+  cbExportAnnotations = AddCheckBox(TextToTranslate(u"Anmerkungen ausgeben"));
+  cbGrayScale = AddCheckBox(tiff ? TextToTranslate(u"Schwarzweiß") : u"Graustufen");
+  AddLabel(TextToTranslate(u"Skalierung:"), 0, FNextTop + 4, true);
   sbScale = new QSpinBox(this);
   sbScale->setRange(1, 500);
   sbScale->setSingleStep(1);
@@ -89,33 +89,33 @@ TImageFormatFrame::TImageFormatFrame(TImageFormat AFormat, TFormatControls ACont
       cbxDensity->addItem(QString::fromLatin1(text), value);
   }
   if (AControls.Contains(C::fcCompression)) {
-    cbxCompress = AddComboBox(u"Komprimierung:", nullptr);
+    cbxCompress = AddComboBox(TextToTranslate(u"Komprimierung:"), nullptr);
     FillCompressionComboBox();
   }
   if (AControls.Contains(C::fcColorSpace)) {
-    cbxColorSpace = AddComboBox(u"Farbraum:", nullptr);
+    cbxColorSpace = AddComboBox(TextToTranslate(u"Farbraum:"), nullptr);
     FillColorSpaceComboBox();
   }
   if (AControls.Contains(C::fcPixelFormat)) {
-    cbxPixelFormat = AddComboBox(u"Farbtiefe:", u"bit / Pixel");
+    cbxPixelFormat = AddComboBox(TextToTranslate(u"Farbtiefe:"), TextToTranslate(u"bit / Pixel"));
     for (const auto& [text, value] : {std::pair{" 1", TBmpPixelFormat::bpf1bit}, {" 8", TBmpPixelFormat::bpf8bit},
                                       {"24", TBmpPixelFormat::bpf24bit}, {"32", TBmpPixelFormat::bpf32bit}})
       cbxPixelFormat->addItem(QString::fromLatin1(text), static_cast<int>(value));
   }
   if (AControls.Contains(C::fcQuality)) {
-    AddLabel(u"Ausgabequalität:", 0, FNextTop + 4, true);
+    AddLabel(TextToTranslate(u"Ausgabequalität:"), 0, FNextTop + 4, true);
     tbCompress = new QSlider(Qt::Horizontal, this);
     tbCompress->setRange(0, 10);
     tbCompress->setGeometry(kControlLeft, FNextTop, 200, 22);
     connect(tbCompress, &QSlider::valueChanged, this, [this] { BaseSomethingChanged(); });
     FNextTop += 24;
-    AddLabel(u"gering (komprimiert)", kControlLeft, FNextTop, false);
+    AddLabel(TextToTranslate(u"gering (komprimiert)"), kControlLeft, FNextTop, false);
     QLabel* high = AddLabel(u"hoch ", kControlLeft + 170, FNextTop, false);
     ControlAdded(high, kCheckBoxMargin);
   }
   if (AControls.Contains(C::fcCompress)) cbCompress = AddCheckBox(u"Komprimierung");
-  if (AControls.Contains(C::fcTransparent)) cbTransparent = AddCheckBox(u"Transparenter Hintergrund");
-  if (AControls.Contains(C::fcMultiPage)) cbMultiPageTiff = AddCheckBox(u"Mehrseitiges TIFF erzeugen");
+  if (AControls.Contains(C::fcTransparent)) cbTransparent = AddCheckBox(TextToTranslate(u"Transparenter Hintergrund"));
+  if (AControls.Contains(C::fcMultiPage)) cbMultiPageTiff = AddCheckBox(TextToTranslate(u"Mehrseitiges TIFF erzeugen"));
   TFormHelper::SetOSSystemFonts(*this);
   ReAnchorFrameControls();
 }

@@ -18,10 +18,10 @@ TKVEditMenu::TKVEditMenu(QLineEdit& AEdit) : QMenu(&AEdit), FEdit(AEdit) {
   };
   if (!readOnly && FEdit.echoMode() == QLineEdit::Normal) item(u"Ausschneiden", [this] { FEdit.cut(); });
   item(u"Kopieren", [this] { FEdit.copy(); });
-  if (!readOnly) item(u"Einfügen", [this] { FEdit.paste(); });
-  if (!readOnly) item(u"Löschen", [this] { FEdit.del(); });
+  if (!readOnly) item(TextToTranslate(u"Einfügen"), [this] { FEdit.paste(); });
+  if (!readOnly) item(TextToTranslate(u"Löschen"), [this] { FEdit.del(); });
   addSeparator();
-  item(u"Alles markieren", [this] { FEdit.selectAll(); });
+  item(TextToTranslate(u"Alles markieren"), [this] { FEdit.selectAll(); });
   FEdit.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&FEdit, &QLineEdit::customContextMenuRequested, this,
           [this](const QPoint& APos) { popup(FEdit.mapToGlobal(APos)); });

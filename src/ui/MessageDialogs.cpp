@@ -31,10 +31,10 @@ constexpr std::array<TButtonKind, 12> kButtons = {{
     {TMsgDlgBtn::mbRetry, QMessageBox::Retry, u"Wiederholen", mrRetry},
     {TMsgDlgBtn::mbIgnore, QMessageBox::Ignore, u"Ignorieren", mrIgnore},
     {TMsgDlgBtn::mbAll, QMessageBox::SaveAll, u"Alle", mrAll},
-    {TMsgDlgBtn::mbNoToAll, QMessageBox::NoToAll, u"Alle Nein", mrNoToAll},
-    {TMsgDlgBtn::mbYesToAll, QMessageBox::YesToAll, u"A&lle Ja", mrYesToAll},
+    {TMsgDlgBtn::mbNoToAll, QMessageBox::NoToAll, TextToTranslate(u"Alle Nein"), mrNoToAll},
+    {TMsgDlgBtn::mbYesToAll, QMessageBox::YesToAll, TextToTranslate(u"A&lle Ja"), mrYesToAll},
     {TMsgDlgBtn::mbHelp, QMessageBox::Help, u"Hilfe", mrNone},
-    {TMsgDlgBtn::mbClose, QMessageBox::Close, u"Schließen", mrClose},
+    {TMsgDlgBtn::mbClose, QMessageBox::Close, TextToTranslate(u"Schließen"), mrClose},
 }};
 
 const TButtonKind& KindOf(TMsgDlgBtn AButton) { return kButtons[static_cast<size_t>(AButton)]; }

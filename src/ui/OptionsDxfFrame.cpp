@@ -70,16 +70,16 @@ TFrameOptionsDXF::TFrameOptionsDXF(TDXFFormatOptions& AOptions, QWidget* AParent
   };
   lblSpecification = label(u"Ausgabeformat:", 156, 9, true);
   cbxSpecification = combo(257, 8);
-  cbGrayScale = check(u"Schwarzweiß", 255, 40);
-  lblImageOutput = label(u"Ausgabe von Bildern:", 126, 69, true);
+  cbGrayScale = check(TextToTranslate(u"Schwarzweiß"), 255, 40);
+  lblImageOutput = label(TextToTranslate(u"Ausgabe von Bildern:"), 126, 69, true);
   cbxImageOutput = combo(257, 68);
-  lblDrawFills = label(u"Füllungen:", 190, 101, true);
+  lblDrawFills = label(TextToTranslate(u"Füllungen:"), 190, 101, true);
   cbxDrawFills = combo(257, 100);
-  lblCreateLayers = label(u"Erzeugen von Ebenen:", 119, 133, true);
+  lblCreateLayers = label(TextToTranslate(u"Erzeugen von Ebenen:"), 119, 133, true);
   cbxCreateLayers = combo(257, 132);
-  cbxDisplayLineWidths = check(u"Linienbreiten anzeigen", 255, 164);
-  cbExportTexts = check(u"Texte ausgeben", 255, 190);
-  lblFontReplace = label(u"Schrift:", 277, 216, false);
+  cbxDisplayLineWidths = check(TextToTranslate(u"Linienbreiten anzeigen"), 255, 164);
+  cbExportTexts = check(TextToTranslate(u"Texte ausgeben"), 255, 190);
+  lblFontReplace = label(TextToTranslate(u"Schrift:"), 277, 216, false);
   cbxFontReplace = combo(325, 214);
   FillComboBoxesLocalised();
   connect(cbxSpecification, &QComboBox::currentIndexChanged, this, [this] { cbxSpecificationChange(); });
@@ -96,25 +96,25 @@ void TFrameOptionsDXF::FillComboBoxesLocalised() {
   Refill(*cbxSpecification, {{u"AutoCAD® R12", static_cast<int>(S::dxfR12), false},
                              {u"AutoCAD® 2000 (R15)", static_cast<int>(S::dxfR15), false},
                              {u"AutoCAD® 2004 (R18)", static_cast<int>(S::dxfR18), false}});
-  std::vector<TEntry> fonts = {{u"CAD-Standardschrift", static_cast<int>(TDxfFontAdapt::faStandard)},
-                               {u"CAD-Schriften", static_cast<int>(TDxfFontAdapt::faAdaptCAD)},
-                               {u"TrueType-Schriften", static_cast<int>(TDxfFontAdapt::faAdaptTTF)}};
+  std::vector<TEntry> fonts = {{TextToTranslate(u"CAD-Standardschrift"), static_cast<int>(TDxfFontAdapt::faStandard)},
+                               {TextToTranslate(u"CAD-Schriften"), static_cast<int>(TDxfFontAdapt::faAdaptCAD)},
+                               {TextToTranslate(u"TrueType-Schriften"), static_cast<int>(TDxfFontAdapt::faAdaptTTF)}};
   if (cbxFontReplace->findData(kNoFont) >= 0 || cbxFontReplace->count() == 0)
     fonts.insert(fonts.begin(), {u"[ - ]", kNoFont, false});
   Refill(*cbxFontReplace, fonts);
-  Refill(*cbxDrawFills, {{u"Flächen füllen", static_cast<int>(TDxfFillDraw::fdFull)},
-                         {u"Umrisse zeichnen", static_cast<int>(TDxfFillDraw::fdOutline)},
-                         {u"Nicht zeichnen", static_cast<int>(TDxfFillDraw::fdNone)}});
-  std::vector<TEntry> images = {{u"Vektorisierung, Flächen füllen", static_cast<int>(TDxfImageOutput::ioPathsFill)},
-                                {u"Vektorisierung, nur Umrisse", static_cast<int>(TDxfImageOutput::ioPathsOutline)},
-                                {u"Keine Ausgabe", static_cast<int>(TDxfImageOutput::ioNone)}};
+  Refill(*cbxDrawFills, {{TextToTranslate(u"Flächen füllen"), static_cast<int>(TDxfFillDraw::fdFull)},
+                         {TextToTranslate(u"Umrisse zeichnen"), static_cast<int>(TDxfFillDraw::fdOutline)},
+                         {TextToTranslate(u"Nicht zeichnen"), static_cast<int>(TDxfFillDraw::fdNone)}});
+  std::vector<TEntry> images = {{TextToTranslate(u"Vektorisierung, Flächen füllen"), static_cast<int>(TDxfImageOutput::ioPathsFill)},
+                                {TextToTranslate(u"Vektorisierung, nur Umrisse"), static_cast<int>(TDxfImageOutput::ioPathsOutline)},
+                                {TextToTranslate(u"Keine Ausgabe"), static_cast<int>(TDxfImageOutput::ioNone)}};
   if (cbxSpecification->currentIndex() < 0 || SelectedVersion() != S::dxfR12)
     images.insert(images.begin(), {u"Ausgabe als Bild", kImage});
   Refill(*cbxImageOutput, images);
-  Refill(*cbxCreateLayers, {{u"Keine Ebenen erzeugen", static_cast<int>(TDxfLayerBase::lbNone)},
-                            {u"Farben verwenden", static_cast<int>(TDxfLayerBase::lbColor)},
-                            {u"Linienbreiten verwenden", static_cast<int>(TDxfLayerBase::lbLineWidth)},
-                            {u"Farben und Linienbreiten verwenden", static_cast<int>(TDxfLayerBase::lbColorLineWidth)}});
+  Refill(*cbxCreateLayers, {{TextToTranslate(u"Keine Ebenen erzeugen"), static_cast<int>(TDxfLayerBase::lbNone)},
+                            {TextToTranslate(u"Farben verwenden"), static_cast<int>(TDxfLayerBase::lbColor)},
+                            {TextToTranslate(u"Linienbreiten verwenden"), static_cast<int>(TDxfLayerBase::lbLineWidth)},
+                            {TextToTranslate(u"Farben und Linienbreiten verwenden"), static_cast<int>(TDxfLayerBase::lbColorLineWidth)}});
   for (QComboBox* box : {cbxSpecification, cbxFontReplace, cbxDrawFills, cbxImageOutput, cbxCreateLayers})
     BaseComboBoxApplyStyleLookup(*box);
 }

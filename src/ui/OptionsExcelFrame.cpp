@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "export/excel/ExcelOutputDevice.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -38,11 +39,11 @@ TFrameOptionsExcel::TFrameOptionsExcel(excel::TExcelFormatOptions& AOptions, QWi
     QCheckBox*& Box;
     const char16_t* Text;
     int Top;
-  } boxes[] = {{cbFormatCells, u"Zellen formatieren", 68},
-               {cbDrawTextBoxes, u"Texte ausgeben", 92},
+  } boxes[] = {{cbFormatCells, TextToTranslate(u"Zellen formatieren"), 68},
+               {cbDrawTextBoxes, TextToTranslate(u"Texte ausgeben"), 92},
                {cbDrawImages, u"Bilder ausgeben", 116},
-               {cbDrawShapes, u"Linien und Pfade ausgeben", 140},
-               {cbOneSheet, u"Alle Tabellen auf ein Arbeitsblatt", 164}};
+               {cbDrawShapes, TextToTranslate(u"Linien und Pfade ausgeben"), 140},
+               {cbOneSheet, TextToTranslate(u"Alle Tabellen auf ein Arbeitsblatt"), 164}};
   for (const auto& box : boxes) {
     box.Box = new QCheckBox(FLayoutClient);
     box.Box->move(kControlLeft, box.Top);

@@ -80,10 +80,10 @@ void TFrameOptionsHtml::FillComboBoxesLocalised() {
   const int selected = cbxOutlineFormat->currentIndex();
   cbxOutlineFormat->clear();
   const std::pair<const char16_t*, THtmlOutlineMode> modes[] = {
-      {u"PDF Lesezeichen verwenden", THtmlOutlineMode::omPDF},
+      {TextToTranslate(u"PDF Lesezeichen verwenden"), THtmlOutlineMode::omPDF},
       {u"Seitenvorschau", THtmlOutlineMode::omThumbs},
-      {u"Einfache Seitennavigation", THtmlOutlineMode::omSimple},
-      {u"Keine Navigation", THtmlOutlineMode::omNone}};
+      {TextToTranslate(u"Einfache Seitennavigation"), THtmlOutlineMode::omSimple},
+      {TextToTranslate(u"Keine Navigation"), THtmlOutlineMode::omNone}};
   for (const auto& mode : modes)
     cbxOutlineFormat->addItem(ToQString(TranslateText(mode.first)), static_cast<int>(mode.second));
   cbxOutlineFormat->setCurrentIndex(selected);

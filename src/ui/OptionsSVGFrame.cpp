@@ -3,15 +3,16 @@
 #include <QCheckBox>
 
 #include "export/vector/svg/SVGOutputDevice.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 TFrameOptionsSVG::TFrameOptionsSVG(TSVGFormatOptions& AOptions, QWidget* AParent)
     : TFrameOptionsBase(AOptions, AParent), FSVGOptions(AOptions) {
-  const std::pair<QCheckBox**, const char16_t*> boxes[] = {{&cbExportTexts, u"Texte ausgeben"},
-                                                           {&cbExportPaths, u"Linien und Pfade ausgeben"},
+  const std::pair<QCheckBox**, const char16_t*> boxes[] = {{&cbExportTexts, TextToTranslate(u"Texte ausgeben")},
+                                                           {&cbExportPaths, TextToTranslate(u"Linien und Pfade ausgeben")},
                                                            {&cbExportImages, u"Bilder ausgeben"},
-                                                           {&cbExportAnnotations, u"Anmerkungen ausgeben"}};
+                                                           {&cbExportAnnotations, TextToTranslate(u"Anmerkungen ausgeben")}};
   int y = 8;
   for (const auto& box : boxes) {
     *box.first = new QCheckBox(FLayoutClient);

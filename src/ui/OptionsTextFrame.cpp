@@ -98,8 +98,8 @@ void TFrameOptionsText::FormCreate() {
   FOutputFormat = TPdfOutputFormat::ofTxt;
   FEncodings = {{u"ANSI", static_cast<int>(TTxtCharacterEncoding::teANSI)},
                 {u"Unicode", static_cast<int>(TTxtCharacterEncoding::teUnicode)},
-                {u"Unicode (Big Endian)", static_cast<int>(TTxtCharacterEncoding::teUnicodeBigEndian)},
-                {u"Unicode UTF-8", static_cast<int>(TTxtCharacterEncoding::teUTF8)}};
+                {TextToTranslate(u"Unicode (Big Endian)"), static_cast<int>(TTxtCharacterEncoding::teUnicodeBigEndian)},
+                {TextToTranslate(u"Unicode UTF-8"), static_cast<int>(TTxtCharacterEncoding::teUTF8)}};
   FillList(*cbxEncoding, FEncodings);
   for (QWidget* control : std::initializer_list<QWidget*>{rbDehyphenate, rbCrLf, cbStripEmptyLines})
     control->move(rbTextFlow->x(), control->y());

@@ -4,15 +4,15 @@
 #include <QRadioButton>
 
 #include "app/shell/Vellicor.Config.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 TFormVectorize::TFormVectorize(QWidget* AMainForm, const UnicodeString& AFileName, int32_t APageNumber)
-    : TScannedPageQuestionForm(AMainForm, u"Vektorisierung bei gescannter Seite", 314, AFileName, APageNumber,
-                               u"Seite %d enthält nur ein Bild und scheint gescannt zu sein.\r\n"
-                               u"Möchten Sie für dieses Bild eine Vektorisierung durchführen?",
-                               {u"Vektorisierung, nur Umrisse", u"Vektorisierung, Flächen füllen",
-                                u"Keine Vektorisierung"}) {
+    : TScannedPageQuestionForm(AMainForm, TextToTranslate(u"Vektorisierung bei gescannter Seite"), 314, AFileName, APageNumber,
+                               TextToTranslate(u"Seite %d enthält nur ein Bild und scheint gescannt zu sein.\r\nMöchten Sie für dieses Bild eine Vektorisierung durchführen?"),
+                               {TextToTranslate(u"Vektorisierung, nur Umrisse"), TextToTranslate(u"Vektorisierung, Flächen füllen"),
+                                TextToTranslate(u"Keine Vektorisierung")}) {
   setObjectName(QStringLiteral("FormVectorize"));
 }
 
