@@ -9,6 +9,7 @@
 #include "graphic/TextRegions.h"
 #include "pdf/core/PDF.Document.h"
 #include "platform/PdfProgress.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl::excel {
 
@@ -160,11 +161,7 @@ void TExcelOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {
 }
 
 void RegisterExcelOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofExcel, CreateOutputDevice<TExcelOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TExcelOutputDevice>(TPdfOutputFormat::ofExcel);
 }
 
 }  // namespace vl::excel

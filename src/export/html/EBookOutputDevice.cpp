@@ -1,4 +1,5 @@
 #include "EBookOutputDevice.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -8,11 +9,7 @@ TEBookOutputDevice::TEBookOutputDevice() {
 }
 
 void RegisterEBookOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofEPUB, CreateOutputDevice<TEBookOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TEBookOutputDevice>(TPdfOutputFormat::ofEPUB);
 }
 
 }  // namespace vl

@@ -25,6 +25,7 @@
 #include "platform/KV_SystemUtils.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TranslateFmtStr.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -381,11 +382,7 @@ UnicodeString THTMLOutputDevice::LinkOfAnnotation(TCustomGraphic* AAnnotation) {
 }
 
 void RegisterHTMLOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofHTML, CreateOutputDevice<THTMLOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<THTMLOutputDevice>(TPdfOutputFormat::ofHTML);
 }
 
 }  // namespace vl

@@ -15,15 +15,12 @@
 #include "platform/PdfProgress.h"
 #include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib_Resamplers.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
 void RegisterImageOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofImage, CreateOutputDevice<TImageOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TImageOutputDevice>(TPdfOutputFormat::ofImage);
 }
 
 TImageOutputDevice::TImageOutputDevice() { FOutputFormat = TPdfOutputFormat::ofImage; }

@@ -19,6 +19,7 @@
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 #include "platform/TranslateFmtStr.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -34,11 +35,7 @@ bool FileExists(const UnicodeString& AName) {
 }  // namespace
 
 void RegisterThumbOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofThumb, CreateOutputDevice<TThumbOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TThumbOutputDevice>(TPdfOutputFormat::ofThumb);
 }
 
 TThumbOutputDevice::TThumbOutputDevice() : FBitmapDevice(std::make_unique<TBitmap32OutputDevice>()) {

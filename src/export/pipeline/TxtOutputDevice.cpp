@@ -12,6 +12,7 @@
 #include "graphic/TextRegions.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfUtils.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -549,11 +550,7 @@ void TTxtOutputDevice::WriteColumnItems(TPdfColumnRegion& AColumns) {
 }
 
 void RegisterTxtOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TTxtOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TTxtOutputDevice>(TPdfOutputFormat::ofTxt);
 }
 
 }  // namespace vl

@@ -15,6 +15,7 @@
 #include "platform/KV_ReplacingFile.h"
 #include "platform/KV_SysUtils.h"
 #include "pdf/colour/PsColorRender.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl::ppt {
 
@@ -341,11 +342,7 @@ UnicodeString TPptOutputDevice::SaveMediaFile(const UnicodeString& AName, const 
 }
 
 void RegisterPptOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofPPT, CreateOutputDevice<TPptOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TPptOutputDevice>(TPdfOutputFormat::ofPPT);
 }
 
 }  // namespace vl::ppt

@@ -8,6 +8,7 @@
 #include "graphic/TextRegions.h"
 #include "pdf/core/PDF.Document.h"
 #include "render/PDF.OutputDevice.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -334,11 +335,7 @@ void TWordOutputDevice::DumpParagraphbasedText() {
 }
 
 void RegisterWordOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofWord, CreateOutputDevice<TWordOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TWordOutputDevice>(TPdfOutputFormat::ofWord);
 }
 
 }  // namespace vl

@@ -9,6 +9,7 @@
 #include "graphic/Graphic.Objects.h"
 #include "pdf/colour/PsColorRender.h"
 #include "platform/PdfProgress.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl::excel {
 
@@ -167,11 +168,7 @@ void TXlsOutputDevice::ResetPageObjects(bool ASections) {
 }
 
 void RegisterXlsOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofXLS, CreateOutputDevice<TXlsOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TXlsOutputDevice>(TPdfOutputFormat::ofXLS);
 }
 
 }  // namespace vl::excel

@@ -26,6 +26,7 @@
 #include "platform/TranslateFmtStr.h"
 #include "raster/Bitmap32ImageConv.h"
 #include "raster/RasterLib.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -570,11 +571,7 @@ void TDxfOutputDevice::WriteImage(TPdfImage& AImage) {
 }
 
 void RegisterDxfOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofDXF, CreateOutputDevice<TDxfOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TDxfOutputDevice>(TPdfOutputFormat::ofDXF);
 }
 
 }  // namespace vl

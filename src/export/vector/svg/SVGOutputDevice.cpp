@@ -14,6 +14,7 @@
 #include "pdf/core/PDF.ResourceManager.h"
 #include "platform/Vellicor.ExportUtils.h"
 #include "raster/Bitmap32ImageConv.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl {
 
@@ -384,11 +385,7 @@ void TSVGOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {
 }
 
 void RegisterSVGOutputDevice() {
-  static const bool registered = [] {
-    RegisterOutputDevice(TPdfOutputFormat::ofSVG, CreateOutputDevice<TSVGOutputDevice>);
-    return true;
-  }();
-  (void)registered;
+  RegisterOutputDeviceOnce<TSVGOutputDevice>(TPdfOutputFormat::ofSVG);
 }
 
 }  // namespace vl
