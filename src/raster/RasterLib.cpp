@@ -44,24 +44,24 @@ uint32_t GetU32(const uint8_t* at) {
 // Pixels are stored little-endian, as the memory of this host holds them.
 constexpr bool kPixelsAsStored = std::endian::native == std::endian::little;
 
-void WriteRow(TStream& stream, const TColor32* row, int32_t width) {
+void WritePixelRun(TStream& stream, const TColor32* pixels, int64_t count) {
   if constexpr (kPixelsAsStored) {
-    stream.WriteBuffer(row, int64_t{width} * 4);
+    stream.WriteBuffer(pixels, count * 4);
     return;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(width) * 4);
-  for (int32_t x = 0; x < width; ++x) PutU32(&bytes[static_cast<size_t>(x) * 4], row[x]);
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
+  for (int64_t x = 0; x < count; ++x) PutU32(&bytes[static_cast<size_t>(x) * 4], pixels[x]);
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
-void ReadRow(TStream& stream, TColor32* row, int32_t width) {
+void ReadPixelRun(TStream& stream, TColor32* pixels, int64_t count) {
   if constexpr (kPixelsAsStored) {
-    stream.ReadBuffer(row, int64_t{width} * 4);
+    stream.ReadBuffer(pixels, count * 4);
     return;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(width) * 4);
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
   stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  for (int32_t x = 0; x < width; ++x) row[x] = GetU32(&bytes[static_cast<size_t>(x) * 4]);
+  for (int64_t x = 0; x < count; ++x) pixels[x] = GetU32(&bytes[static_cast<size_t>(x) * 4]);
 }
 
 // Width x height pixels must fit into the bytes left in the stream.
@@ -612,10 +612,10 @@ void TCustomBitmap32::SaveToStream(TStream& Stream, bool SaveTopDown) const {
   rlcore::PutU16(&header[28], 32);
   rlcore::PutU32(&header[34], image_size);
   Stream.WriteBuffer(header.data(), rlcore::kHeaderSize);
-  for (int32_t y = 0; y < FHeight; ++y) {
-    const int32_t row = SaveTopDown ? FHeight - 1 - y : y;
-    rlcore::WriteRow(Stream, FBits + static_cast<size_t>(row) * static_cast<size_t>(FWidth), FWidth);
-  }
+  // Rows kept in their own order are the pixels as they are held, written in one piece.
+  if (!SaveTopDown) return rlcore::WritePixelRun(Stream, FBits, int64_t{FWidth} * FHeight);
+  for (int32_t y = FHeight - 1; y >= 0; --y)
+    rlcore::WritePixelRun(Stream, FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth), FWidth);
 }
 
 void TCustomBitmap32::LoadFromStream(TStream& Stream) {
@@ -637,8 +637,9 @@ void TCustomBitmap32::ReadPixels(TStream& Stream, int32_t Width, int64_t Height,
   rlcore::CheckPixelCount(Width, Height, Stream.GetSize() - Stream.GetPosition());
   const TNotifiedUpdate update(*this);
   SetSize(Width, static_cast<int32_t>(Height));
-  for (int32_t y = 0; y < FHeight; ++y)
-    rlcore::ReadRow(Stream, GetScanLine(BottomUp ? FHeight - 1 - y : y), FWidth);
+  if (Empty()) return;
+  if (!BottomUp) return rlcore::ReadPixelRun(Stream, GetScanLine(0), int64_t{FWidth} * FHeight);
+  for (int32_t y = FHeight - 1; y >= 0; --y) rlcore::ReadPixelRun(Stream, GetScanLine(y), FWidth);
 }
 
 void TCustomBitmap32::LoadFromFile(const UnicodeString& FileName) {
@@ -659,7 +660,7 @@ void TCustomBitmap32::WriteData(TStream& Stream) const {
   rlcore::PutU32(size, static_cast<uint32_t>(FWidth));
   rlcore::PutU32(size + 4, static_cast<uint32_t>(FHeight));
   Stream.WriteBuffer(size, 8);
-  for (int32_t y = 0; y < FHeight; ++y) rlcore::WriteRow(Stream, FBits + static_cast<size_t>(y) * FWidth, FWidth);
+  rlcore::WritePixelRun(Stream, FBits, int64_t{FWidth} * FHeight);
 }
 
 void TCustomBitmap32::ReadData(TStream& Stream) {

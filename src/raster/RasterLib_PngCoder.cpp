@@ -188,6 +188,14 @@ void TCustomPngCoder::EncodeFilterRow(const uint8_t* CurrentRow, const uint8_t* 
   OutputRow[0] = 0;
   uint32_t best = CalculateRowSum(CurrentRow, BytesInRow);
   const TAvailableAdaptiveFilterMethods methods = FHeader.GetAdaptiveFilterMethods();
+  // A row equal to the one above is all zeros under Up, which only an all-zero row (None) matches; most
+  // rows of a page picture are such rows.
+  if (methods.Contains(pngcoder::AFM::aafmUp) && std::memcmp(CurrentRow + 1, PreviousRow + 1, BytesInRow) == 0) {
+    if (best == 0) return;
+    std::memset(OutputRow + 1, 0, BytesInRow);
+    OutputRow[0] = 2;
+    return;
+  }
   for (uint8_t type = 1; type <= 4; ++type) {
     if (!methods.Contains(static_cast<pngcoder::AFM>(type - 1))) continue;
     pngcoder::ApplyFilter<true>(type, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, WorkRow);

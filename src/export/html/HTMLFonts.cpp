@@ -111,6 +111,19 @@ bool CopiesFontProgram(const UnicodeString& AName, const UnicodeString& AFontFil
   return extension == u".ttf" || extension == u".otf";
 }
 
+namespace {
+
+bool WriteWoffOnce(const UnicodeString& AFontName, const UnicodeString& AFile, const THtmlFontSink& ASink) {
+  if (ASink.WrittenWoffs)
+    if (const auto known = ASink.WrittenWoffs->find(AFile); known != ASink.WrittenWoffs->end()) return known->second;
+  const bool written = TWOFFConverter().EncodeTTF(AFontName, AFile);
+  if (written) ASink.AddFile(AFile);
+  if (ASink.WrittenWoffs) (*ASink.WrittenWoffs)[AFile] = written;
+  return written;
+}
+
+}  // namespace
+
 std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
   std::vector<const THtmlFontItem*> fonts;
   for (const auto& item : FItems) {
@@ -130,11 +143,9 @@ std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
     const std::string family = StringToUTF8(font->Name), file = StringToUTF8(base);
     if (!ASink.EBook) {
       const UnicodeString woff = ASink.FontsFolder + u"/" + base + u".woff";
-      if (TWOFFConverter().EncodeTTF(font->Name, woff)) {
+      if (WriteWoffOnce(font->Name, woff, ASink))
         rules += "@font-face { font-family:\"" + family + "\"; src:url(\"./Fonts/" + file +
                  ".woff\") format(\"woff\"); } /* Works only in WOFF-enabled browsers */\r\n";
-        ASink.AddFile(woff);
-      }
     }
     if (!CopiesFontProgram(font->Name, font->FontFile)) continue;
     const UnicodeString extension = LowerExtension(font->FontFile);

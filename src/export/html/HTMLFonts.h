@@ -3,6 +3,7 @@
 // that fixes family, size and colour. The list is made anew for every page.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct THtmlFontSink {
   bool EBook = false;         // only the PDF's own programs are embedded
   // Records a written font file; AEBookFolder is the book's folder of it.
   std::function<void(const UnicodeString& AFile)> AddFile;
+  // The WOFF files of the document's earlier pages, with whether they could be written: an installed
+  // font is compressed once per document, not once per page.
+  std::map<UnicodeString, bool>* WrittenWoffs = nullptr;
 };
 
 class THtmlFontList {

@@ -174,31 +174,73 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   };
   const TPdfTextRunProperties& first = *ARuns.GetList(0);
   const UnicodeString firstText = runText(first);
-  FPageContent += "<span class=\"ft" + std::to_string(fontClass(first)) + "\" style=\"" + GetChangedStyle(first) +
+  const int32_t firstClass = fontClass(first);
+  FPageContent += "<span class=\"ft" + std::to_string(firstClass) + "\" style=\"" + GetChangedStyle(first) +
                   BidiStyle(firstText) + "\">" + Encode(firstText);
+  TExtendableSpan open = ExtendableSpan(first, firstClass, firstText);
+  // The inner span written last stays open while the next runs may extend it.
+  std::string innerClose;
   for (int32_t i = 1; i < ARuns.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *ARuns.GetList(i);
     if (!IsFilledRun(run)) continue;
     UnicodeString target;
     if (run.FAttributes.FAnnotation && run.FAttributes.FAnnotationType == TGraphicAnnotationType::gatLink)
       target = LinkOfAnnotation(run.FAttributes.FAnnotation);
+    const bool glued = std::find(AGluedRuns.begin(), AGluedRuns.end(), i) != AGluedRuns.end();
+    const UnicodeString text = glued ? UnicodeString() : runText(run);
+    const int32_t runClass = glued ? -1 : fontClass(run);
+    if (!glued && target.empty() && ExtendsSpan(open, run, runClass, text)) {
+      FPageContent += Encode(text);
+      continue;
+    }
+    FPageContent += innerClose;
+    innerClose.clear();
+    open = TExtendableSpan();
     std::string span;
-    if (std::find(AGluedRuns.begin(), AGluedRuns.end(), i) != AGluedRuns.end()) {
+    if (glued) {
       // Items that touch, such as the halves of a kerned word, keep their distance without a blank between them;
       // the blank would have taken the gap and the outer span's letter spacing.
       const double shift = run.FCharacterSpacing + first.FCharacterSpacing * first.FHorizScaling;
       span = "<span style=\"margin-left:" + DoubleToHTML(static_cast<float>(shift * FScale)) + ";\"></span>";
     } else {
-      const UnicodeString text = runText(run);
       const std::string style = GetChangedStyle(run) + BidiStyle(text);
-      span = "<span class=\"ft" + std::to_string(fontClass(run)) + "\"";
+      span = "<span class=\"ft" + std::to_string(runClass) + "\"";
       if (!style.empty()) span += " style=\"" + style + "\"";
-      span += ">" + Encode(text) + "</span>";
+      span += ">" + Encode(text);
+      innerClose = "</span>";
+      if (target.empty()) open = ExtendableSpan(run, runClass, text);
     }
-    if (!target.empty()) span = "<a href=\"" + Encode(target) + "\">" + span + "</a>";
+    if (!target.empty()) {
+      span = "<a href=\"" + Encode(target) + "\">" + span + innerClose + "</a>";
+      innerClose.clear();
+    }
     FPageContent += span;
   }
-  FPageContent += "</span>";
+  FPageContent += innerClose + "</span>";
+}
+
+THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfTextRunProperties& ARun,
+                                                                     int32_t AFontClass,
+                                                                     const UnicodeString& AText) const {
+  if (ARun.FIsWordSpacing || MayHoldRightToLeft(AText)) return {};
+  return {AFontClass, LetterSpacing(ARun), 0};
+}
+
+// A run that differs from the open span only by a letter spacing that moves its letters by less than
+// half a pixel in all joins the span, as the letters a PDF places one by one do.
+bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunProperties& ARun, int32_t AFontClass,
+                                    const UnicodeString& AText) const {
+  if (ASpan.FontClass < 0 || ARun.FIsWordSpacing || AFontClass != ASpan.FontClass || AText.empty()) return false;
+  if (!(ARun.FFontStyles == FLastFontStyles) || ARun.FHorizScaling != FLastHorizScaling) return false;
+  if (MayHoldRightToLeft(AText)) return false;
+  const double drift = ASpan.Drift + (LetterSpacing(ARun) - ASpan.LetterSpacing) * static_cast<double>(AText.size());
+  if (std::fabs(drift) > 0.5) return false;
+  ASpan.Drift = drift;
+  return true;
+}
+
+double THTMLOutputDevice::LetterSpacing(const TPdfTextRunProperties& ARun) const {
+  return ARun.FCharacterSpacing * ARun.FHorizScaling * FScale;
 }
 
 std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun) {
@@ -211,8 +253,7 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
     FLastFontStyles = ARun.FFontStyles;
   }
   if (!ARun.FIsWordSpacing) {
-    style += "letter-spacing:" + DoubleToHTML(static_cast<float>(ARun.FCharacterSpacing * ARun.FHorizScaling * FScale)) +
-             ";";
+    style += "letter-spacing:" + DoubleToHTML(static_cast<float>(LetterSpacing(ARun))) + ";";
   } else {
     const double space = ARun.GetSpaceCharWidth() * ARun.FFontsize * ARun.FHorizScaling;
     style += "word-spacing:" + DoubleToHTML(static_cast<float>((ARun.FCharacterSpacing - space) * FScale)) + ";";

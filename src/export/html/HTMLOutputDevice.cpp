@@ -156,6 +156,7 @@ void THTMLOutputDevice::DoBeginDocument() {
   FAnnotCounter = 1;
   if (FScale == 0) FScale = 1.2;
   FOutlineRoot.Clear();
+  FWrittenWoffs.clear();
   FFilename = BaseFileName(GetOriginalFileName());
   UnicodeString output = GetOutputDirectory();
   if (IsBlank(output)) output = GetTempFileManager().GetTempPath();
@@ -247,6 +248,7 @@ std::string THTMLOutputDevice::EmbeddedFontRules() {
   sink.FontsFolder = FHTMLOutputDir + u"Fonts";
   sink.EBook = IsEBook();
   sink.AddFile = [this](const UnicodeString& AFile) { RecordFile(AFile, u"Fonts"); };
+  sink.WrittenWoffs = &FWrittenWoffs;
   return FStyles.FFonts.AsEmbeddedFonts(sink);
 }
 

@@ -3,6 +3,7 @@
 // pixels, with its texts as positioned runs, its lines and images in a background bitmap (or drawn by
 // a canvas script in HTML 5), and at the document's end a navigation file with a frameset index.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,17 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                           const std::vector<int32_t>& AGluedRuns = {});
   std::string GetChangedStyle(const TPdfTextRunProperties& ARun);
+  // The span of text runs that the next run may join; no font class when none may.
+  struct TExtendableSpan {
+    int32_t FontClass = -1;
+    double LetterSpacing = 0;  // in pixels
+    double Drift = 0;          // in pixels: how far the joined letters stand off their own spacing
+  };
+  TExtendableSpan ExtendableSpan(const TPdfTextRunProperties& ARun, int32_t AFontClass,
+                                 const UnicodeString& AText) const;
+  bool ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunProperties& ARun, int32_t AFontClass,
+                   const UnicodeString& AText) const;
+  double LetterSpacing(const TPdfTextRunProperties& ARun) const;
   void WriteTable(TTableElement& ATable);
   void WriteImage(TPdfImage& AImage);
   void WritePath(TPdfPath& APath);
@@ -165,6 +177,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   bool FPageBorder = true;
   bool FCoverWritten = false;
   std::vector<UnicodeString> FWrittenNamedFiles;
+  std::map<UnicodeString, bool> FWrittenWoffs;
   THTMLOutlineNode FOutlineRoot;
   UnicodeString FFilename;
   TColor FBackgroundColor = 0x1FFFFFFF;

@@ -158,6 +158,30 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 }
 
+TEST(HTMLDevice, LettersPlacedOneByOneShareASpan) {
+  HtmlDeviceFixture html("letters");
+  TPdfTextRunPropertiesList runs;
+  const auto add = [&runs](int32_t AFirst, int32_t ALast, float ASpacing) {
+    auto run = MakeRun(AFirst, ALast, false);
+    run->FCharacterSpacing = ASpacing;
+    runs.AddRunProperties(AFirst, ALast, std::move(run));
+  };
+  // Letters a tenth of a pixel apart join their span; "aus", 0.6 pixels off in all, starts its own.
+  add(0, 0, 0);
+  add(1, 1, 0.1f);
+  add(2, 2, 0.1f);
+  add(3, 3, 0.2f);
+  runs.AddRunProperties(4, 4, MakeRun(4, 4, true));
+  add(5, 5, 0);
+  add(6, 8, 0.2f);
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(runs, u"Wort Haus");
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Wort<span class=\"ft0\" style=\"word-spacing:3px;\"> "
+            "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">H</span><span class=\"ft0\" "
+            "style=\"letter-spacing:0.20px;\">aus</span></span>");
+}
+
 TEST(HTMLDevice, GapsWiderThanTwoEmsPartALine) {
   HtmlDeviceFixture html("pieces");
   TPdfTextLineRegion line;

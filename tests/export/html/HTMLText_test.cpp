@@ -2,6 +2,7 @@
 // under a decimal-comma locale.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "TestSupport.h"
@@ -133,6 +134,27 @@ std::string Saved(hdm::THTMLDocument& ADocument) {
   TMemoryStream stream;
   ADocument.SaveToStream(stream);
   return stream.Data();
+}
+
+TEST(HTMLFonts, AnInstalledFontIsCompressedOncePerDocument) {
+  const std::filesystem::path dir = test::ScratchDir("html_font_woff_once");
+  std::vector<UnicodeString> files;
+  std::map<UnicodeString, bool> written;
+  THtmlFontSink sink{UTF8ToString((dir / "Fonts").string()), false,
+                     [&files](const UnicodeString& AFile) { files.push_back(AFile); }, &written};
+  const std::string rule = "@font-face { font-family:\"DejaVu Sans\"; src:url(\"./Fonts/DejaVu_Sans.woff\") "
+                           "format(\"woff\"); } /* Works only in WOFF-enabled browsers */\r\n";
+  const std::filesystem::path woff = dir / "Fonts" / "DejaVu_Sans.woff";
+  for (int page = 1; page <= 2; ++page) {
+    THtmlFontList fonts;
+    fonts.GetFont(u"DejaVu Sans", u"DejaVu Sans", 0, 12, true);
+    const std::string rules = fonts.AsEmbeddedFonts(sink);
+    if (page == 1 && rules.empty()) GTEST_SKIP() << "no DejaVu Sans";
+    EXPECT_EQ(rules, rule) << "page " << page;
+    EXPECT_EQ(std::filesystem::exists(woff), page == 1) << "page " << page;
+    std::filesystem::remove(woff);
+  }
+  EXPECT_EQ(files.size(), 1u);
 }
 
 TEST(HTMLDocumentModel, EmptyDocumentsAndTheCanvas) {
