@@ -230,9 +230,9 @@ THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfT
 // half a pixel in all joins the span, as the letters a PDF places one by one do.
 bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunProperties& ARun, int32_t AFontClass,
                                     const UnicodeString& AText) const {
-  if (ASpan.FontClass < 0 || ARun.FIsWordSpacing || AFontClass != ASpan.FontClass || AText.empty()) return false;
+  if (ASpan.FontClass < 0 || AText.empty() || ExtendableSpan(ARun, AFontClass, AText).FontClass != ASpan.FontClass)
+    return false;
   if (!(ARun.FFontStyles == FLastFontStyles) || ARun.FHorizScaling != FLastHorizScaling) return false;
-  if (MayHoldRightToLeft(AText)) return false;
   const double drift = ASpan.Drift + (LetterSpacing(ARun) - ASpan.LetterSpacing) * static_cast<double>(AText.size());
   if (std::fabs(drift) > 0.5) return false;
   ASpan.Drift = drift;
