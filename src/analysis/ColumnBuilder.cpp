@@ -9,13 +9,14 @@
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/GroupRegions.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
 
-constexpr const char16_t* kColumnsSearchStatus = u"Strukturanalyse: Untersuchung auf Textspalten...";
-constexpr const char16_t* kColumnsCalcStatus = u"Strukturanalyse: Berechnung von Textspalten...";
+constexpr const char16_t* kColumnsSearchStatus = TextToTranslate(u"Strukturanalyse: Untersuchung auf Textspalten...");
+constexpr const char16_t* kColumnsCalcStatus = TextToTranslate(u"Strukturanalyse: Berechnung von Textspalten...");
 
 bool ColRectInsideWidened(const TPdfRect& Inner, const TPdfRect& Outer, double T) {
   return Inner.Left >= Outer.Left - T && Inner.Right <= Outer.Right + T && Inner.Top >= Outer.Top - T &&

@@ -12,12 +12,13 @@
 #include "analysis/Graphic.SegmentBuilder.Tagged.h"
 #include "analysis/RegionBuilder.h"
 #include "graphic/GroupRegions.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
 
-constexpr const char16_t* kAnalyzerDuplicatesStatus = u"Strukturanalyse: Einfügen von Duplikaten...";
+constexpr const char16_t* kAnalyzerDuplicatesStatus = TextToTranslate(u"Strukturanalyse: Einfügen von Duplikaten...");
 
 int32_t AnalyzerPercent(double share) {
   if (share < 0) return 0;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/TranslateFmtStr.h"
+
 namespace vl {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr const char* kDefaultFormat = "txt";
 
 using TCommonFlag = std::function<TFlagError(const std::string&, TCommandLine&)>;
 
-TCommonFlag CommandText(std::string TCommandLine::*AField) {
+TCommonFlag CommandField(std::string TCommandLine::*AField) {
   return [AField](const std::string& AValue, TCommandLine& ALine) -> TFlagError {
     ALine.*AField = AValue;
     return std::nullopt;
@@ -41,19 +43,19 @@ struct TCommonValueFlag {
 // The flags with a value that hold for every format; --format is read before the others.
 const std::vector<TCommonValueFlag>& CommonValueFlags() {
   static const std::vector<TCommonValueFlag> flags = {
-      {"--output-dir", "DIR", "output folder, created when missing (default: .)", CommandText(&TCommandLine::OutputDir)},
-      {"--pages", "RANGE", "pages of every file, e.g. 1-3,7 (default: all)", CommandText(&TCommandLine::Pages)},
-      {"--overwrite", "yes|no|ask", "replace existing output files (default: ask on a terminal, else no)",
+      {"--output-dir", "DIR", CommandTextToTranslate("output folder, created when missing (default: .)"), CommandField(&TCommandLine::OutputDir)},
+      {"--pages", "RANGE", CommandTextToTranslate("pages of every file, e.g. 1-3,7 (default: all)"), CommandField(&TCommandLine::Pages)},
+      {"--overwrite", "yes|no|ask", CommandTextToTranslate("replace existing output files (default: ask on a terminal, else no)"),
        CommandOverwrite},
-      {"--password-file", "FILE", "the password of encrypted files is the file's first line",
-       CommandText(&TCommandLine::PasswordFile)},
-      {"--certificate", "FILE", "opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)",
-       CommandText(&TCommandLine::CertificateFile)},
-      {"--certificate-password-file", "FILE", "the certificate's password is the file's first line",
-       CommandText(&TCommandLine::CertificatePasswordFile)},
-      {"--use-tags", "yes|no", "follow the document's tags in text flow (default: yes)",
+      {"--password-file", "FILE", CommandTextToTranslate("the password of encrypted files is the file's first line"),
+       CommandField(&TCommandLine::PasswordFile)},
+      {"--certificate", "FILE", CommandTextToTranslate("opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)"),
+       CommandField(&TCommandLine::CertificateFile)},
+      {"--certificate-password-file", "FILE", CommandTextToTranslate("the certificate's password is the file's first line"),
+       CommandField(&TCommandLine::CertificatePasswordFile)},
+      {"--use-tags", "yes|no", CommandTextToTranslate("follow the document's tags in text flow (default: yes)"),
        CommandSetting(&TExportSettings::UseTagInfo)},
-      {"--invisible-text", "yes|no", "convert invisible text too (default: no)",
+      {"--invisible-text", "yes|no", CommandTextToTranslate("convert invisible text too (default: no)"),
        CommandSetting(&TExportSettings::ProcessInvisibleTexts)},
   };
   return flags;
@@ -111,7 +113,7 @@ std::optional<std::string> FindFormat(const std::vector<std::string>& AArgs, std
     if (arg == "--format") AFormat = *value;
   }
   if (FindExportFormat(AFormat)) return std::nullopt;
-  return "format '" + AFormat + "' is not available (formats: " + FormatNames() + ")";
+  return CommandFormat("format '%s' is not available (formats: %s)", {AFormat, FormatNames()});
 }
 
 TFlagError ApplyValueFlag(const std::string& AName, const std::string& AValue, TCommandLine& ALine) {
@@ -143,17 +145,17 @@ std::optional<std::string> ParseFlags(const std::vector<std::string>& AArgs, TCo
     } else if (IsSwitch(arg)) {
       ParseSwitch(arg, ALine);
     } else if (arg == "--password" || arg == "--certificate-password") {
-      return "a password is not taken on the command line; use " + arg + "-file FILE or the prompt";
+      return CommandFormat("a password is not taken on the command line; use %s-file FILE or the prompt", {arg});
     } else {
       std::optional<std::string> value;
       SplitFlag(arg, value);
       if (!IsValueFlag(arg, ALine)) {
         const std::string formats = FormatsWithFlag(arg);
-        if (formats.empty()) return "unknown option '" + arg + "'";
-        return "option '" + arg + "' is not an option of format '" + ALine.Format->Name + "' (only of " + formats + ")";
+        if (formats.empty()) return CommandFormat("unknown option '%s'", {arg});
+        return CommandFormat("option '%s' is not an option of format '%s' (only of %s)", {arg, ALine.Format->Name, formats});
       }
       if (!value) {
-        if (i + 1 >= AArgs.size()) return "option '" + arg + "' needs a value";
+        if (i + 1 >= AArgs.size()) return CommandFormat("option '%s' needs a value", {arg});
         value = AArgs[++i];
       }
       if (TFlagError error = ApplyValueFlag(arg, *value, ALine)) return arg + ": " + *error;
@@ -176,29 +178,29 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArg
   ALine.Format = FindExportFormat(format);
   ALine.Options = ALine.Format->NewOptions();
   if (std::optional<std::string> error = ParseFlags(AArgs, ALine)) return error;
-  if (ALine.Quiet && ALine.Verbose) return "--quiet and --verbose exclude each other";
-  if (!ALine.Help && !ALine.Version && ALine.Files.empty()) return "no input file";
+  if (ALine.Quiet && ALine.Verbose) return CommandText("--quiet and --verbose exclude each other");
+  if (!ALine.Help && !ALine.Version && ALine.Files.empty()) return CommandText("no input file");
   return std::nullopt;
 }
 
 std::string CommandLineHelp() {
-  std::string help =
-      "Usage: vellicor [--export] [--format FORMAT] [options] FILE...\n"
-      "Converts PDF files, one output file (or one per page) per document in the output folder.\n\n";
-  help += HelpLine("--format " + FormatNames(), std::string("output format (default: ") + kDefaultFormat + ")");
+  std::string help = CommandText("Usage: vellicor [--export] [--format FORMAT] [options] FILE...") + "\n" +
+                     CommandText("Converts PDF files, one output file (or one per page) per document in the output folder.") +
+                     "\n\n";
+  help += HelpLine("--format " + FormatNames(), CommandFormat("output format (default: %s)", {kDefaultFormat}));
   for (const TCommonValueFlag& flag : CommonValueFlags()) {
     const std::string name = flag.Name == std::string("--output-dir") ? "-o, --output-dir" : flag.Name;
-    help += HelpLine(name + " " + flag.Argument, flag.Help);
+    help += HelpLine(name + " " + flag.Argument, CommandText(flag.Help));
   }
-  help += HelpLine("--quiet", "errors only");
-  help += HelpLine("--verbose", "status lines and progress on standard error");
-  help += HelpLine("--help", "this text");
-  help += HelpLine("--version", "the program's name and version");
+  help += HelpLine("--quiet", CommandText("errors only"));
+  help += HelpLine("--verbose", CommandText("status lines and progress on standard error"));
+  help += HelpLine("--help", CommandText("this text"));
+  help += HelpLine("--version", CommandText("the program's name and version"));
   for (const TExportFormat& row : ExportFormats()) {
-    help += "\nFormat " + row.Name + ": " + row.Description + "\n";
-    for (const TFormatFlag& flag : row.Flags) help += HelpLine(flag.Name + " " + flag.Argument, flag.Help);
+    help += "\n" + CommandFormat("Format %s: %s", {row.Name, CommandText(row.Description)}) + "\n";
+    for (const TFormatFlag& flag : row.Flags) help += HelpLine(flag.Name + " " + flag.Argument, CommandText(flag.Help));
   }
-  help += "\nExit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.\n";
+  help += "\n" + CommandText("Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.") + "\n";
   return help;
 }
 

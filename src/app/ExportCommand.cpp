@@ -15,6 +15,7 @@
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -85,7 +86,7 @@ int RunExport(const TCommandLine& ALine) {
 int RunCommand(const std::vector<std::string>& AArgs) {
   TCommandLine line;
   if (const auto error = ParseCommandLine(AArgs, line)) {
-    std::fprintf(stderr, "vellicor: %s\nTry 'vellicor --help'.\n", error->c_str());
+    std::fprintf(stderr, "vellicor: %s\n%s\n", error->c_str(), CommandText("Try 'vellicor --help'.").c_str());
     return ExitUsage;
   }
   if (line.Help) {

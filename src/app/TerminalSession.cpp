@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "pdf/security/PkiIntf.h"
 #include "platform/KV_Strings.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -58,6 +60,13 @@ bool SessionReadFirstLine(const std::string& AFile, std::string& ALine) {
   std::getline(in, ALine);
   if (!ALine.empty() && ALine.back() == '\r') ALine.pop_back();
   return true;
+}
+
+// "y" or "yes", or the language's word for yes or its first letter, in either case.
+bool SessionIsYes(std::string AAnswer) {
+  for (char& c : AAnswer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string yes = CommandText("yes");
+  return AAnswer == "y" || AAnswer == "yes" || AAnswer == yes || AAnswer == yes.substr(0, 1);
 }
 
 }  // namespace
@@ -110,14 +119,14 @@ void TTerminalSession::WatchInterrupts() {
 bool TTerminalSession::LoadPasswordFile(std::string& AError) {
   if (!FLine.PasswordFile.empty()) {
     if (!SessionReadFirstLine(FLine.PasswordFile, FPassword)) {
-      AError = "cannot read the password file '" + FLine.PasswordFile + "'";
+      AError = CommandFormat("cannot read the password file '%s'", {FLine.PasswordFile});
       return false;
     }
     FHasPasswordFile = true;
   }
   if (!FLine.CertificatePasswordFile.empty()) {
     if (!SessionReadFirstLine(FLine.CertificatePasswordFile, FCertificatePassword)) {
-      AError = "cannot read the password file '" + FLine.CertificatePasswordFile + "'";
+      AError = CommandFormat("cannot read the password file '%s'", {FLine.CertificatePasswordFile});
       return false;
     }
     FHasCertificatePasswordFile = true;
@@ -134,7 +143,7 @@ void TTerminalSession::ConnectEvents() {
     if (FLine.Verbose && !AMsg.empty()) PrintLine(StringToUTF8(AMsg));
   };
   FProducer.OnForcedStatusTotal = [this](TObject*, const UnicodeString& AMsg) {
-    if (AMsg.rfind(u"Bearbeite Seite", 0) == 0) {
+    if (AMsg.rfind(TranslateFormat(u"Bearbeite Seite %s", {u""}), 0) == 0) {
       FPage = FLastPagePos;
       FPages = FLastPageMax;
       FPercent = 0;
@@ -186,9 +195,9 @@ void TTerminalSession::PrintLine(const std::string& AText) {
 
 void TTerminalSession::DrawProgress() {
   if (!FProgressLine || FDocument == 0) return;
-  std::string line = "document " + std::to_string(FDocument) + " of " +
-                     std::to_string(FProducer.GetInputFiles().GetCount()) + ": " + FDocumentName;
-  if (FPages > 0) line += ", page " + std::to_string(FPage) + " of " + std::to_string(FPages);
+  std::string line =
+      CommandFormat("document %d of %d: %s", {FDocument, FProducer.GetInputFiles().GetCount(), FDocumentName});
+  if (FPages > 0) line += CommandFormat(", page %d of %d", {FPage, FPages});
   line += ", " + std::to_string(FPercent) + " %";
   std::fputs(("\r\x1b[K" + line).c_str(), stderr);
   std::fflush(stderr);
@@ -217,7 +226,7 @@ bool TTerminalSession::AnswerPassword(const UnicodeString& AFileName, UnicodeStr
   ++state.Prompts;
   if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
   FDrawnWidth = 0;
-  std::fputs(("Password for '" + SessionBaseName(AFileName) + "': ").c_str(), stderr);
+  std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(AFileName)}).c_str(), stderr);
   std::fflush(stderr);
   std::string typed;
   if (!SessionReadHidden(typed) || FInterrupted) return false;
@@ -242,7 +251,7 @@ bool TTerminalSession::AnswerCertificate(bool& ACertFound) {
       RawByteString certificate;
       pki->AddCertificateFromFileToStorage(UTF8ToString(FLine.CertificateFile), u"", certificate);
       if (certificate.empty()) {
-        PrintLine("vellicor: the certificate '" + FLine.CertificateFile + "' was not loaded");
+        PrintLine("vellicor: " + CommandFormat("the certificate '%s' was not loaded", {FLine.CertificateFile}));
         return false;
       }
     } catch (const Exception& error) {
@@ -264,7 +273,8 @@ void TTerminalSession::AnswerCertificatePassword(UnicodeString& APassword, bool&
     if (!FStdinTerminal || FInterrupted) return;
     if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
     FDrawnWidth = 0;
-    std::fputs(("Password for '" + SessionBaseName(UTF8ToString(FLine.CertificateFile)) + "': ").c_str(), stderr);
+    std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(UTF8ToString(FLine.CertificateFile))}).c_str(),
+               stderr);
     std::fflush(stderr);
     if (!SessionReadHidden(typed) || FInterrupted) return;
   }
@@ -279,13 +289,13 @@ bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {
   if (choice == TOverwriteChoice::ocAsk && FStdinTerminal) {
     if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
     FDrawnWidth = 0;
-    std::fputs(("'" + StringToUTF8(AFileName) + "' exists. Replace it? [y/N] ").c_str(), stderr);
+    std::fputs(CommandFormat("'%s' exists. Replace it? [y/N] ", {AFileName}).c_str(), stderr);
     std::fflush(stderr);
     std::string answer;
     for (char c; read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) answer += c;
-    replace = answer == "y" || answer == "Y" || answer == "yes";
+    replace = SessionIsYes(answer);
   }
-  if (!replace) PrintLine("vellicor: '" + StringToUTF8(AFileName) + "' exists and was kept; that output is skipped");
+  if (!replace) PrintLine("vellicor: " + CommandFormat("'%s' exists and was kept; that output is skipped", {AFileName}));
   return replace;
 }
 

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "ExportCommand.h"
 #include "platform/KV_System.Platform.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -32,12 +32,13 @@ bool OpensWindow(const std::vector<std::string>& AArgs) {
 
 int RunWindowProgram(char** AArgv) {
   if (!HasDisplay()) {
-    std::fputs("vellicor: no display; use --export to convert without a window\n", stderr);
+    std::fprintf(stderr, "vellicor: %s\n", CommandText("no display; use --export to convert without a window").c_str());
     return ExitUsage;
   }
   const std::string program = StringToUTF8(SystemPlatform().GetProgramPath()) + "vellicor-window";
   execv(program.c_str(), AArgv);
-  std::fprintf(stderr, "vellicor: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+  const std::string reason = StringToUTF8(SystemErrorText(errno));
+  std::fprintf(stderr, "vellicor: %s\n", CommandFormat("cannot start %s: %s", {program, reason}).c_str());
   return ExitFailed;
 }
 

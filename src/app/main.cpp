@@ -6,14 +6,18 @@
 
 #include "ExportCommand.h"
 #include "WindowLauncher.h"
+#include "app/shell/InterfaceLanguage.h"
 #include "platform/PageHeap.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (vl::OpensWindow(args)) return vl::RunWindowProgram(argv);
-  vl::PreparePageHeap();
+  const bool window = vl::OpensWindow(args);
+  if (!window) vl::PreparePageHeap();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+  // The user's language for every text of the run, the system's error texts included.
+  vl::SwitchCatalogue(vl::UnicodeString());
+  if (window) return vl::RunWindowProgram(argv);
   vl::RegisterExportFormats();
   return vl::RunCommand(args);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Graphic.TextList.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -25,10 +26,10 @@ TTextMerge RotatedVariant(TTextMerge merge) {
 
 const char16_t* MergeStatusText(TTextMerge merge) {
   switch (merge) {
-    case TTextMerge::tmCharsToWord: return u"Buchstaben zusammenfassen...";
-    case TTextMerge::tmCharsToWordRotated: return u"Gedrehte Buchstaben zusammenfassen...";
-    case TTextMerge::tmWordToWords: return u"Erzeuge S\u00e4tze...";
-    default: return u"Erzeuge S\u00e4tze (gedrehte Texte)...";
+    case TTextMerge::tmCharsToWord: return TextToTranslate(u"Buchstaben zusammenfassen...");
+    case TTextMerge::tmCharsToWordRotated: return TextToTranslate(u"Gedrehte Buchstaben zusammenfassen...");
+    case TTextMerge::tmWordToWords: return TextToTranslate(u"Erzeuge S\u00e4tze...");
+    default: return TextToTranslate(u"Erzeuge S\u00e4tze (gedrehte Texte)...");
   }
 }
 

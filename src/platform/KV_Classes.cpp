@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "TranslateFmtStr.h"
+
 namespace vl {
 
 namespace {
 
-UnicodeString SystemReason() { return UTF8ToString(std::strerror(errno)); }
+UnicodeString SystemReason() { return SystemErrorText(errno); }
 
 void CheckListIndex(int32_t AIndex, size_t ACount) {
   if (AIndex < 0 || static_cast<size_t>(AIndex) >= ACount)

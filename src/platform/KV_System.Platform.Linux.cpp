@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "DesktopServices.h"
+#include "KV_Classes.h"
 #include "KV_Process.h"
+#include "PulseSound.h"
 
 namespace vl {
 
@@ -232,6 +234,20 @@ UnicodeString TSystemPlatformLinux::GetProgramPath() {
   if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return TSystemPlatform::GetProgramPath();
   const std::string path(buffer.data(), static_cast<size_t>(length));
   return UTF8ToString(path.substr(0, path.rfind('/') + 1));
+}
+
+bool TSystemPlatformLinux::PlaySoundMem(const void* memory, int64_t size, uint32_t /*flags*/) {
+  return size > 0 && PlayWaveSound(memory, static_cast<size_t>(size));
+}
+
+bool TSystemPlatformLinux::PlaySoundFile(const UnicodeString& file_name) {
+  std::string sound;
+  try {
+    sound = ReadFileBytes(file_name);
+  } catch (const EFOpenError&) {
+    return false;
+  }
+  return PlaySoundMem(sound.data(), static_cast<int64_t>(sound.size()), 0);
 }
 
 UnicodeString TSystemPlatformLinux::GetTempPath() {

@@ -45,6 +45,9 @@ class TSystemPlatformLinux : public TSystemPlatform {
                  const std::vector<UnicodeString>& AAttachments, const UnicodeString& ABody,
                  const UnicodeString& ASubject, const UnicodeString& ABcc, const UnicodeString& ACc) override;
   using TSystemPlatform::SendEMail;
+  // Through the sound server (PulseAudio or PipeWire); false when none runs.
+  bool PlaySoundMem(const void* memory, int64_t size, uint32_t flags) override;
+  bool PlaySoundFile(const UnicodeString& file_name) override;
 
  private:
   std::string opener_;

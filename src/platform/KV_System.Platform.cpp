@@ -5,9 +5,12 @@
 #include <string>
 
 #include "DesktopApplications.h"
+#include "KV_Classes.h"
 #include "KV_MimeTypes.h"
 #include "DesktopServices.h"
+#include "KV_SysExceptions.h"
 #include "KV_System.Platform.Linux.h"
+#include "TranslateFmtStr.h"
 
 namespace vl {
 
@@ -73,8 +76,15 @@ bool TSystemPlatform::IsAltKeyPressed() {
   return services && services->IsAltKeyPressed();
 }
 
-// The program carries no sound resources.
-bool TSystemPlatform::PlaySoundResource(const UnicodeString& /*resource_name*/) { return false; }
+bool TSystemPlatform::PlaySoundResource(const UnicodeString& resource_name) {
+  std::string sound;
+  try {
+    sound = ReadFileBytes(GetProgramPath() + u"resources/sounds/" + resource_name + u".wav");
+  } catch (const EFOpenError&) {
+    throw EResNotFound(TranslateFormat(u"Ressource %s nicht gefunden", {resource_name}));
+  }
+  return PlaySoundMem(sound.data(), static_cast<int64_t>(sound.size()), 0);
+}
 
 bool TSystemPlatform::IsLargeSize(int32_t width, int32_t height) {
   const int64_t screen = int64_t{GetScreenWidth()} * GetScreenHeight();

@@ -56,8 +56,8 @@ class TSystemPlatform {
   virtual UnicodeString GetTempFileName() = 0;
   // The program's version text (the file name is not used).
   virtual UnicodeString GetBuildInfo(const UnicodeString& file_name) = 0;
-  // Plays a complete WAV image held in memory without blocking; false when nothing plays. No sound
-  // service is wired on this platform yet.
+  // Plays a complete WAV image held in memory without blocking; false when nothing plays. The flags
+  // are not used.
   virtual bool PlaySoundMem(const void* /*memory*/, int64_t /*size*/, uint32_t /*flags*/) { return false; }
 
   // The default extension, with its ".", of a MIME type; false when the table knows none.
@@ -86,7 +86,7 @@ class TSystemPlatform {
   virtual bool IsEscapeKeyPressed() { return false; }
   virtual bool IsControlKeyPressed();
   virtual bool IsAltKeyPressed();
-  // No sound service: nothing plays.
+  // Plays a WAV file without blocking; false when nothing plays.
   virtual bool PlaySoundFile(const UnicodeString& /*file_name*/) { return false; }
   // Nothing can bring a hidden program back: it is never hidden.
   virtual bool HideApplication() { return false; }
@@ -96,7 +96,8 @@ class TSystemPlatform {
 
   // Whether width x height pixels exceed the screen.
   bool IsLargeSize(int32_t width, int32_t height);
-  // The sound resource's bytes through PlaySoundMem; false when the program has no such resource.
+  // The sound resource "resources/sounds/<name>.wav" beside the program through PlaySoundMem; raises
+  // EResNotFound when the program has no such resource.
   bool PlaySoundResource(const UnicodeString& resource_name);
 };
 

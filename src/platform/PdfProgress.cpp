@@ -1,9 +1,12 @@
 #include "PdfProgress.h"
 
+#include "TranslateFmtStr.h"
+
 namespace vl {
 
+// Status texts are the core's German texts: they are shown in the interface language.
 void TPdfProgressObject::CallStatus(const TStatusEvent& handler, const UnicodeString& text) {
-  if (handler) handler(this, text);
+  if (handler) handler(this, TranslateText(text));
 }
 
 // A handler can only raise the flag: one set meanwhile by another thread is never cleared here.

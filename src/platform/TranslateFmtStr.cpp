@@ -1,8 +1,13 @@
 #include "TranslateFmtStr.h"
 
+#include <locale.h>
+#include <string.h>
+
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -68,6 +73,25 @@ bool ReadMessageCatalogue(const std::string& ABytes, TMessageCatalogue& ACatalog
   return true;
 }
 
+// The C library's catalogue of the language, read once; empty where the system has none.
+std::shared_ptr<const TMessageCatalogue> SystemCatalogue(const UnicodeString& ALanguage) {
+  static std::mutex lock;
+  static std::map<UnicodeString, std::shared_ptr<const TMessageCatalogue>> catalogues;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<const TMessageCatalogue>& found = catalogues[ALanguage];
+  if (!found) {
+    auto catalogue = std::make_shared<TMessageCatalogue>();
+    try {
+      if (!ReadMessageCatalogue(ReadFileBytes(u"/usr/share/locale/" + ALanguage + u"/LC_MESSAGES/libc.mo"), *catalogue))
+        catalogue->Texts.clear();
+    } catch (const std::exception&) {
+      // Without the C library's translations its texts stay English.
+    }
+    found = std::move(catalogue);
+  }
+  return found;
+}
+
 }  // namespace
 
 UnicodeString TranslateText(std::u16string_view AText) {
@@ -86,6 +110,22 @@ UnicodeString UntranslateText(std::u16string_view AText) {
 
 UnicodeString TranslateFormat(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs) {
   return Format(TranslateText(AFormat), AArgs);
+}
+
+std::string CommandText(std::string_view AText) { return StringToUTF8(TranslateText(UTF8ToString(AText))); }
+
+std::string CommandFormat(std::string_view AFormat, std::initializer_list<TVarRec> AArgs) {
+  return StringToUTF8(Format(TranslateText(UTF8ToString(AFormat)), AArgs));
+}
+
+UnicodeString SystemErrorText(int AError) {
+  static const locale_t untranslated = newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string english = untranslated ? strerror_l(AError, untranslated) : "";
+  const UnicodeString language = GetTranslationLanguage();
+  if (language == u"en" || english.empty()) return UTF8ToString(english);
+  const std::shared_ptr<const TMessageCatalogue> system = SystemCatalogue(language);
+  const auto found = system->Texts.find(english);
+  return UTF8ToString(found == system->Texts.end() ? english : found->second);
 }
 
 UnicodeString GetTranslationLanguage() { return Catalogue()->Language; }

@@ -5,11 +5,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 #include <filesystem>
 
+#include "FileInfo.h"
 #include "FormHelper.h"
 #include "platform/SecurityBookmark.h"
 #include "platform/TranslateFmtStr.h"
@@ -40,6 +42,17 @@ QTableWidgetItem* TextItem(const QString& AText, bool AEditable, Qt::Alignment A
   return item;
 }
 
+// The theme's icon where it has one, else the program's own.
+QPixmap IconOrBuiltIn(bool AFound, const QPixmap& AThemeIcon, const QString& ABuiltIn) {
+  return AFound ? AThemeIcon : QPixmap(ABuiltIn);
+}
+
+// Redrawn into a square of that size when larger.
+QPixmap ScaleDownAppIcon(const QPixmap& AIcon, int ASize) {
+  if (AIcon.width() <= ASize && AIcon.height() <= ASize) return AIcon;
+  return AIcon.scaled(ASize, ASize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
 TDocumentGrid::TDocumentGrid(QWidget* AParent) : QTableWidget(AParent) {
@@ -52,7 +65,18 @@ TDocumentGrid::TDocumentGrid(QWidget* AParent) : QTableWidget(AParent) {
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(22);
+  setIconSize(QSize(kIconSize, kIconSize));
   InitColumns();
+  FDropText = new QLabel(viewport());
+  FDropText->setObjectName(QStringLiteral("DropText"));
+  FDropText->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FDropText->setWordWrap(false);
+  FDropText->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  QFont hint_font = font();
+  hint_font.setPixelSize(18);
+  FDropText->setFont(hint_font);
+  FDropText->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ClipDropPdfText(); });
   FHeaderCheckBox = new QCheckBox(horizontalHeader());
   FHeaderCheckBox->move(8, 2);
   FHeaderCheckBox->setGraphicsEffect(new QGraphicsOpacityEffect(FHeaderCheckBox));
@@ -63,6 +87,7 @@ TDocumentGrid::TDocumentGrid(QWidget* AParent) : QTableWidget(AParent) {
     if (!FRefreshing) CheckedStateChanged();
   };
   CheckedStateChanged();
+  UpdateDropTargetText();
 }
 
 TDocumentGrid::~TDocumentGrid() {
@@ -91,7 +116,9 @@ void TDocumentGrid::RefreshRow(int32_t ARow) {
   check->setFlags(check->flags() & ~Qt::ItemIsUserCheckable);
   check->setCheckState(item.GetChecked() ? Qt::Checked : Qt::Unchecked);
   setItem(ARow, colChecked, check);
-  setItem(ARow, colName, TextItem(ToQString(item.GetFileDisplayname()).replace(QStringLiteral("&&"), QStringLiteral("&")), false));
+  auto* name = TextItem(ToQString(item.GetFileDisplayname()).replace(QStringLiteral("&&"), QStringLiteral("&")), false);
+  if (FUseDocTypeImages) name->setIcon(QIcon(GetDocumentIcon(item.GetFileName())));
+  setItem(ARow, colName, name);
   setItem(ARow, colPages,
           TextItem(item.GetPageCount() < 0 ? QStringLiteral("--") : QString::number(item.GetPageCount()), false,
                    Qt::AlignRight));
@@ -107,6 +134,70 @@ void TDocumentGrid::Refresh() {
   for (int32_t row = 0; row < FDocuments.GetCount(); ++row) RefreshRow(row);
   FRefreshing = false;
   viewport()->update();
+  UpdateDropTargetText();
+}
+
+void TDocumentGrid::SetUseDocTypeImages(bool AValue) {
+  FUseDocTypeImages = AValue;
+  Refresh();
+}
+
+QPixmap TDocumentGrid::GetDocumentIcon(const UnicodeString& AFileName) {
+  QPixmap icon;
+  if (AFileName.size() >= 4 && SameText(std::u16string_view(AFileName).substr(AFileName.size() - 4), u".pdf")) {
+    if (FPDFIcon.isNull())
+      FPDFIcon = IconOrBuiltIn(TMacFileInfo::GetMimeTypeIcon(u"application/pdf", icon, kIconSize), icon,
+                               QStringLiteral(":/icons/pdf-document.png"));
+    return ScaleDownAppIcon(FPDFIcon, kIconSize);
+  }
+  if (IsImageFileName(AFileName)) {
+    if (FImageIcon.isNull())
+      FImageIcon = IconOrBuiltIn(TMacFileInfo::GetThemeIcon(u"image-x-generic", icon, kIconSize), icon,
+                                 QStringLiteral(":/icons/image-document.png"));
+    return ScaleDownAppIcon(FImageIcon, kIconSize);
+  }
+  const UnicodeString application = TMacFileInfo::GetDefaultApplicationForFile(AFileName);
+  if (application.empty()) return {};
+  const auto cached = FApplicationIcons.find(application);
+  if (cached != FApplicationIcons.end()) return cached->second;
+  TMacFileInfo::GetApplicationIcon(application, icon, kIconSize);
+  return FApplicationIcons[application] = ScaleDownAppIcon(icon, kIconSize);
+}
+
+// The hint of the filter at the bottom of the list, in the current language.
+void TDocumentGrid::UpdateDropTargetText() {
+  const char16_t* hint = TextToTranslate(u"Datei hier ablegen");
+  if (FFileFilter == u"*.pdf") hint = TextToTranslate(u"PDF hier ablegen");
+  FDropText->setText(Translated(hint));
+  const int height = FDropText->sizeHint().height() + 8;
+  FDropText->setGeometry(0, viewport()->height() - height, viewport()->width(), height);
+  ClipDropPdfText();
+}
+
+// The hint is blanked where it overlaps a row's file name.
+void TDocumentGrid::ClipDropPdfText() {
+  FDropText->clearMask();
+  QRect hint = FDropText->geometry().adjusted(0, 0, 0, -1);
+  const int margin = std::max(0, (hint.width() - FDropText->fontMetrics().horizontalAdvance(FDropText->text())) / 2);
+  hint.adjust(margin, 0, -margin, 0);
+  const int first = rowAt(hint.top());
+  if (first < 0 || first >= FDocuments.GetCount()) return;
+  int last = rowAt(hint.bottom());
+  if (last < 0 || last >= FDocuments.GetCount()) last = first;
+  const int left = columnViewportPosition(colName);
+  const int right = left + columnWidth(colName);
+  const auto within = [left, right](int AX) { return AX >= left && AX < right; };
+  if (!within(hint.left()) && !within(hint.right())) return;
+  QRegion shown(FDropText->rect());
+  for (int row = first; row <= last; ++row) {
+    const QTableWidgetItem* name = item(row, colName);
+    if (!name) continue;
+    const QRect text(left + GetTextOffsetLeft(), rowViewportPosition(row), fontMetrics().horizontalAdvance(name->text()),
+                     rowHeight(row));
+    const QRect covered = text.intersected(hint);
+    if (!covered.isEmpty()) shown -= QRegion(covered.translated(-FDropText->pos()));
+  }
+  if (shown != QRegion(FDropText->rect())) FDropText->setMask(shown);
 }
 
 void TDocumentGrid::SelectRow(int32_t ARow) {
@@ -313,8 +404,14 @@ void TDocumentGrid::dropEvent(QDropEvent* AEvent) {
   AEvent->acceptProposedAction();
 }
 
+void TDocumentGrid::scrollContentsBy(int ADx, int ADy) {
+  QTableWidget::scrollContentsBy(ADx, ADy);
+  ClipDropPdfText();
+}
+
 void TDocumentGrid::resizeEvent(QResizeEvent* AEvent) {
   QTableWidget::resizeEvent(AEvent);
+  UpdateDropTargetText();
   FHeaderCheckBox->move(8, (horizontalHeader()->height() - FHeaderCheckBox->sizeHint().height()) / 2);
 }
 

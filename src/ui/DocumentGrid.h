@@ -1,8 +1,10 @@
 #pragma once
 // The document list of the main window: a row per file with its check mark, name, page count, page
 // range and warnings; pages are counted on threads of their own, files come by drag and drop too.
+#include <QPixmap>
 #include <QTableWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "app/shell/DocumentInfoThread.h"
 
 class QCheckBox;
+class QLabel;
 
 namespace vl {
 
@@ -40,10 +43,18 @@ class TDocumentGrid : public QTableWidget {
   void DoHeaderClick(int AColumn);
   // Whether every worker has ended; for tests and the end of the program.
   bool CountsDone() const;
+  // An icon of the document's kind before each name.
+  void SetUseDocTypeImages(bool AValue);
+  // The icon before the file's name: the PDF or the image icon, else its application's.
+  QPixmap GetDocumentIcon(const UnicodeString& AFileName);
+  // Where the name column's texts start.
+  int GetTextOffsetLeft() const { return FUseDocTypeImages ? kIconTextOffset : 0; }
 
   TDocumentCollection& GetDocuments() { return FDocuments; }
   QCheckBox& GetHeaderCheckBox() { return *FHeaderCheckBox; }
   const UnicodeString& GetFileFilter() const { return FFileFilter; }
+  // "PDF hier ablegen" at the bottom of the list, blanked where it would cover a file name.
+  QLabel& GetDropText() { return *FDropText; }
 
   std::function<void()> FOnCheckedChange;
   std::function<void()> FOnSelectedDocumentsChanged;
@@ -57,6 +68,7 @@ class TDocumentGrid : public QTableWidget {
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
 
  private:
   void InitColumns();
@@ -68,12 +80,24 @@ class TDocumentGrid : public QTableWidget {
   void CellEdited(int ARow, int AColumn);
   void SelectRow(int32_t ARow);
   bool AcceptsDrop(const QMimeData* AData) const;
+  void UpdateDropTargetText();
+  void ClipDropPdfText();
+
+  static constexpr int kIconSize = 16;
+  static constexpr int kIconTextOffset = 23;
+  static constexpr int kNameFontSize = 12;
 
   TDocumentCollection FDocuments;
   TDocumentList FCheckedFiles;
   TSortDirection FSortDirection = TSortDirection::sdAscending;
   UnicodeString FFileFilter = u"*.pdf";
   QCheckBox* FHeaderCheckBox;
+  QLabel* FDropText;
+  bool FUseDocTypeImages = false;
+  QPixmap FPDFIcon;
+  QPixmap FImageIcon;
+  // The icons of the default applications, by the application's desktop file.
+  std::map<UnicodeString, QPixmap> FApplicationIcons;
   std::vector<std::unique_ptr<TDocumentInfoThread>> FWorkers;
   bool FRefreshing = false;
 };

@@ -35,6 +35,7 @@ TFrameDocuments::TFrameDocuments(QWidget* AParent) : QWidget(AParent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QLabel(Translated(u"PDF-Dokumente:"), this));
   FDocumentGrid = new TDocumentGrid(this);
+  FDocumentGrid->SetUseDocTypeImages(true);
   layout->addWidget(FDocumentGrid, 1);
   FLayoutDocBottom = new QWidget(this);
   auto* bottom = new QHBoxLayout(FLayoutDocBottom);

@@ -1,6 +1,8 @@
 #include "FileInfo.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 
 #include "FormHelper.h"
@@ -13,17 +15,34 @@ namespace {
 constexpr int32_t kDefaultIconSize = 24;
 
 // Platform themes without desktop support look only into the program's resources: the desktop's icon
-// folders and its base theme are added once.
+// folders are added once, and the system's default theme (else the base theme) stands in for the
+// desktop's.
 void UseDesktopIconThemes() {
   static const bool added = [] {
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-      if (!paths.contains(folder + QStringLiteral("/icons"))) paths << folder + QStringLiteral("/icons");
+    bool has_default = false;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+      const QString icons = folder + QStringLiteral("/icons");
+      if (!paths.contains(icons)) paths << icons;
+      has_default = has_default || QFileInfo::exists(icons + QStringLiteral("/default/index.theme"));
+    }
     QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(has_default ? QStringLiteral("default") : QStringLiteral("hicolor"));
     return true;
   }();
   (void)added;
+}
+
+// The pixmap of the icon at the preferred size when the theme has it, else at its largest.
+QPixmap IconPixmap(const QIcon& AIcon, int32_t APreferredSize) {
+  const QList<QSize> sizes = AIcon.availableSizes();
+  if (sizes.isEmpty()) return {};
+  QSize chosen = sizes.front();
+  for (const QSize& size : sizes) {
+    if (size.width() == APreferredSize && size.height() == APreferredSize) return AIcon.pixmap(size);
+    if (size.height() > chosen.height()) chosen = size;
+  }
+  return AIcon.pixmap(chosen);
 }
 
 bool IsDesktopFile(const UnicodeString& AFileName, TDesktopApplication& AApplication) {
@@ -45,21 +64,22 @@ bool TMacFileInfo::GetApplicationIcon(const UnicodeString& AFileName, QPixmap& A
   if (AFileName.empty()) return false;
   UseDesktopIconThemes();
   for (const UnicodeString& name : GetIconNamesForPath(AFileName)) {
-    const QIcon icon = QIcon::fromTheme(ToQString(name));
-    QList<QSize> sizes = icon.availableSizes();
-    if (sizes.isEmpty()) continue;
-    QSize chosen = sizes.front();
-    for (const QSize& size : sizes) {
-      if (size.width() == APreferredSize && size.height() == APreferredSize) {
-        chosen = size;
-        break;
-      }
-      if (size.height() > chosen.height()) chosen = size;
-    }
-    ABitmap = icon.pixmap(chosen);
-    return !ABitmap.isNull();
+    ABitmap = IconPixmap(QIcon::fromTheme(ToQString(name)), APreferredSize);
+    if (!ABitmap.isNull()) return true;
   }
   return false;
+}
+
+bool TMacFileInfo::GetMimeTypeIcon(const UnicodeString& AMimeType, QPixmap& ABitmap, int32_t APreferredSize) {
+  const QMimeType type = QMimeDatabase().mimeTypeForName(ToQString(AMimeType));
+  return type.isValid() && (GetThemeIcon(FromQString(type.iconName()), ABitmap, APreferredSize) ||
+                            GetThemeIcon(FromQString(type.genericIconName()), ABitmap, APreferredSize));
+}
+
+bool TMacFileInfo::GetThemeIcon(const UnicodeString& AIconName, QPixmap& ABitmap, int32_t APreferredSize) {
+  UseDesktopIconThemes();
+  ABitmap = IconPixmap(QIcon::fromTheme(ToQString(AIconName)), APreferredSize);
+  return !ABitmap.isNull();
 }
 
 bool TMacFileInfo::GetIconForPath(const UnicodeString& APath, QPixmap& ABitmap) {

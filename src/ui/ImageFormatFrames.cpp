@@ -72,7 +72,7 @@ TImageFormatFrame::TImageFormatFrame(TImageFormat AFormat, TFormatControls ACont
   const bool tiff = AFormat == TImageFormat::ifTiff;
   if (AControls.Contains(C::fcExportTexts)) cbExportTexts = AddCheckBox(TextToTranslate(u"Texte ausgeben"));
   cbExportAnnotations = AddCheckBox(TextToTranslate(u"Anmerkungen ausgeben"));
-  cbGrayScale = AddCheckBox(tiff ? TextToTranslate(u"Schwarzweiß") : u"Graustufen");
+  cbGrayScale = AddCheckBox(tiff ? TextToTranslate(u"Schwarzweiß") : TextToTranslate(u"Graustufen"));
   AddLabel(TextToTranslate(u"Skalierung:"), 0, FNextTop + 4, true);
   sbScale = new QSpinBox(this);
   sbScale->setRange(1, 500);
@@ -80,11 +80,11 @@ TImageFormatFrame::TImageFormatFrame(TImageFormat AFormat, TFormatControls ACont
   sbScale->setValue(100);
   sbScale->move(kControlLeft, FNextTop);
   new TKVEditMenu(*sbScale->findChild<QLineEdit*>());
-  AddLabel(u"Prozent", kControlLeft + sbScale->sizeHint().width() + 6, FNextTop + 4, false);
+  AddLabel(TextToTranslate(u"Prozent"), kControlLeft + sbScale->sizeHint().width() + 6, FNextTop + 4, false);
   connect(sbScale, &QSpinBox::valueChanged, this, [this] { BaseSomethingChanged(); });
   ControlAdded(sbScale, kComboBoxMargin);
   if (AControls.Contains(C::fcDensity)) {
-    cbxDensity = AddComboBox(u"Auflösung:", u"dpi");
+    cbxDensity = AddComboBox(TextToTranslate(u"Auflösung:"), TextToTranslate(u"dpi"));
     for (const auto& [text, value] : {std::pair{"  72", 72}, {" 150", 150}, {" 300", 300}, {" 600", 600}, {"1200", 1200}})
       cbxDensity->addItem(QString::fromLatin1(text), value);
   }
@@ -169,7 +169,7 @@ void TImageFormatFrame::FillCompressionComboBox() {
   const int selected = cbxCompress->currentIndex();
   const QSignalBlocker quiet(cbxCompress);
   cbxCompress->clear();
-  for (const auto& [text, value] : {std::pair{u"Keine", TTIFFCompressionMethod::cmNone},
+  for (const auto& [text, value] : {std::pair{TextToTranslate(u"Keine"), TTIFFCompressionMethod::cmNone},
                                     {u"Adobe Deflate", TTIFFCompressionMethod::cmAdobeDeflate},
                                     {u"LZW", TTIFFCompressionMethod::cmLZW}, {u"JPEG", TTIFFCompressionMethod::cmJPEG},
                                     {u"CCITT-FAX G4", TTIFFCompressionMethod::cmFaxG4}})
@@ -181,9 +181,9 @@ void TImageFormatFrame::FillColorSpaceComboBox() {
   const int selected = cbxColorSpace->currentIndex();
   const QSignalBlocker quiet(cbxColorSpace);
   cbxColorSpace->clear();
-  for (const auto& [text, value] : {std::pair{u"Automatisch", TTiffImageFormat::tifAuto},
-                                    {u"Graustufen", TTiffImageFormat::tifGrayscale},
-                                    {u"Monochrom", TTiffImageFormat::tifMonochrome}})
+  for (const auto& [text, value] : {std::pair{TextToTranslate(u"Automatisch"), TTiffImageFormat::tifAuto},
+                                    {TextToTranslate(u"Graustufen"), TTiffImageFormat::tifGrayscale},
+                                    {TextToTranslate(u"Monochrom"), TTiffImageFormat::tifMonochrome}})
     cbxColorSpace->addItem(ToQString(TranslateText(text)), static_cast<int>(value));
   cbxColorSpace->setCurrentIndex(selected);
 }

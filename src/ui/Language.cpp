@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QTableWidget>
 #include <QWidget>
-#include <filesystem>
 #include <vector>
 
 #include "FormHelper.h"
@@ -21,11 +20,6 @@
 namespace vl {
 
 namespace {
-
-bool Exists(const UnicodeString& APath) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(StringToUTF8(APath)), error);
-}
 
 // A text of the interface with the source it was translated from.
 struct TShownText {
@@ -61,29 +55,6 @@ void CollectTexts(QWidget& ARoot, std::vector<TShownText>& ATexts) {
 }
 
 }  // namespace
-
-UnicodeString LanguageFolder() { return SystemPlatform().GetProgramPath() + u"Language/"; }
-
-UnicodeString GetLanguangeFile(const UnicodeString& ACode, const UnicodeString& AFolder) {
-  return AFolder + u"vellicor." + ACode + u".mo";
-}
-
-bool SwitchCatalogue(const UnicodeString& ALanguage, const UnicodeString& AFolder) {
-  UnicodeString language = ALanguage.empty() ? SystemPlatform().GetUserPreferedLangCodeShort() : ALanguage;
-  bool load = !ALanguage.empty();
-  UnicodeString file;
-  if (language != u"de") {
-    file = GetLanguangeFile(language, AFolder);
-    if (Exists(file)) {
-      load = true;
-    } else if (Exists(GetLanguangeFile(u"en", AFolder))) {
-      file = GetLanguangeFile(u"en", AFolder);
-      language = u"en";
-      load = true;
-    }
-  }
-  return !load || BindTextDomainFile(language, file);
-}
 
 bool SwitchLanguage(const UnicodeString& ALanguage, std::initializer_list<QWidget*> ARoots) {
   std::vector<TShownText> texts;

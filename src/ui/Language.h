@@ -1,22 +1,14 @@
 #pragma once
-// The interface language: the catalogue beside the program chosen from the user's language, the
-// switch of the open windows' texts, and the notice of a changed language.
+// The switch of the open windows' texts to another language, and the notice of a changed language.
 #include <QObject>
 #include <functional>
 
-#include "platform/KV_Strings.h"
+#include "app/shell/InterfaceLanguage.h"
 
 class QWidget;
 
 namespace vl {
 
-// The catalogues beside the program: "<program folder>Language/".
-UnicodeString LanguageFolder();
-// "<folder>vellicor.<code>.mo".
-UnicodeString GetLanguangeFile(const UnicodeString& ACode, const UnicodeString& AFolder = LanguageFolder());
-// Binds the catalogue of the language (empty: the user's), English when that language has none;
-// German needs none. False when a catalogue could not be bound.
-bool SwitchCatalogue(const UnicodeString& ALanguage, const UnicodeString& AFolder = LanguageFolder());
 // Switches the catalogue and sets the texts of the widgets under each root again.
 bool SwitchLanguage(const UnicodeString& ALanguage, std::initializer_list<QWidget*> ARoots);
 

@@ -263,6 +263,10 @@ void TFormMain::CreateMenus() {
   item(help, TextToTranslate(u"Vellicor-Hilfe"), [] {
     SystemPlatform().OpenURI(SystemPlatform().GetProgramPath() + u"resources/help/index.html");
   }, 0, kVirtualKeyF1);
+  help->addSeparator();
+  item(help, TextToTranslate(u"Produktwebseite besuchen"), [] {
+    SystemPlatform().OpenURI(UpdateService().ProductPage);
+  })->setEnabled(!UpdateService().ProductPage.empty());
   DocumentSelectionChanged();
 }
 

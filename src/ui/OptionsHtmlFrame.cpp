@@ -81,7 +81,7 @@ void TFrameOptionsHtml::FillComboBoxesLocalised() {
   cbxOutlineFormat->clear();
   const std::pair<const char16_t*, THtmlOutlineMode> modes[] = {
       {TextToTranslate(u"PDF Lesezeichen verwenden"), THtmlOutlineMode::omPDF},
-      {u"Seitenvorschau", THtmlOutlineMode::omThumbs},
+      {TextToTranslate(u"Seitenvorschau"), THtmlOutlineMode::omThumbs},
       {TextToTranslate(u"Einfache Seitennavigation"), THtmlOutlineMode::omSimple},
       {TextToTranslate(u"Keine Navigation"), THtmlOutlineMode::omNone}};
   for (const auto& mode : modes)

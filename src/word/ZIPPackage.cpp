@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -29,7 +30,7 @@ class TScopedFd {
 };
 
 [[noreturn]] void RaiseExtractError(const UnicodeString& AName) {
-  throw EFCreateError(Format(u"Datei \"%s\" kann nicht erstellt werden: %s", {AName, std::strerror(errno)}));
+  throw EFCreateError(TranslateFormat(u"Datei \"%s\" kann nicht erstellt werden: %s", {AName, SystemErrorText(errno)}));
 }
 
 std::vector<std::string> PathParts(const UnicodeString& AName) {

@@ -18,13 +18,6 @@ constexpr std::u16string_view kOfficeExtensions =
     u";.doc;.dot;.docx;.docm;.dotx;.dotm;.xls;.xlsx;.xlsm;.xlsb;.xltx;.xltm;.ppt;.pps;.pptx;.pptm;.potx;.potm;.ppsx;"
     u".ppsm;.xml;";
 
-UnicodeString LowerExtension(const UnicodeString& AFileName) {
-  const size_t dot = AFileName.rfind(u'.');
-  const size_t slash = AFileName.rfind(u'/');
-  if (dot == UnicodeString::npos || (slash != UnicodeString::npos && dot < slash)) return {};
-  return LowerCase(std::u16string_view(AFileName).substr(dot));
-}
-
 int32_t PdfPageCount(const UnicodeString& AFileName, UnicodeString& AWarnings) {
   TPdfDocument document;
   if (!document.OpenDocument(AFileName, true)) {
@@ -34,7 +27,19 @@ int32_t PdfPageCount(const UnicodeString& AFileName, UnicodeString& AWarnings) {
   return document.GetPageCount();
 }
 
+UnicodeString LowerExtension(const UnicodeString& AFileName) {
+  const size_t dot = AFileName.rfind(u'.');
+  const size_t slash = AFileName.rfind(u'/');
+  if (dot == UnicodeString::npos || (slash != UnicodeString::npos && dot < slash)) return {};
+  return LowerCase(std::u16string_view(AFileName).substr(dot));
+}
+
 }  // namespace
+
+bool IsImageFileName(const UnicodeString& AFileName) {
+  const UnicodeString extension = LowerExtension(AFileName);
+  return !extension.empty() && kImageExtensions.find(extension) != std::u16string_view::npos;
+}
 
 TDocumentInfoThread::TDocumentInfoThread(const std::vector<UnicodeString>& AFileNames, TOnTerminate AOnTerminate)
     : FOnTerminate(std::move(AOnTerminate)) {
@@ -63,7 +68,7 @@ void TDocumentInfoThread::FetchDocumentInfo(TInfoThreadDocument& ADocument) {
   try {
     if (extension == u".pdf")
       ADocument.FPageCount = PdfPageCount(name, ADocument.FWarnings);
-    else if (!extension.empty() && kImageExtensions.find(extension) != std::u16string_view::npos)
+    else if (IsImageFileName(name))
       ADocument.FPageCount = 1;
     else if (!extension.empty() && kOfficeExtensions.find(u";" + extension + u";") != std::u16string_view::npos)
       ADocument.FPageCount = GetMSOfficePageCount(name);

@@ -49,6 +49,9 @@ class TDocumentInfoThread {
   std::thread FThread;
 };
 
+// Whether the extension is one of the image files', which count one page.
+bool IsImageFileName(const UnicodeString& AFileName);
+
 // Each record's count and warnings go to the first item of exactly that file name; records without
 // an item are dropped.
 void MergeDocumentInfo(TDocumentCollection& ADocuments, const std::vector<TInfoThreadDocument>& ARecords);

@@ -44,7 +44,7 @@ TFlagError ParseResolution(const std::string& AValue, int32_t& AField) {
   if (ParseCount(AValue, 1, 100000, value) ||
       std::find(std::begin(kHTMLPageResolutions), std::end(kHTMLPageResolutions), value) ==
           std::end(kHTMLPageResolutions))
-    return "expected 72, 96, 100, 300 or 600, not '" + AValue + "'";
+    return CommandFormat("expected 72, 96, 100, 300 or 600, not '%s'", {AValue});
   AField = value;
   return std::nullopt;
 }

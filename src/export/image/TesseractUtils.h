@@ -25,6 +25,7 @@ class TTesseract3Utils {
   static std::vector<std::pair<UnicodeString, int32_t>> GetAvailableLanguages();
   // "eng" / "--" for an id not in the table.
   static UnicodeString LanguageCodeToStr(int32_t ALangCode);
+  // The language's name in the interface language; "--" for an id not in the table.
   static UnicodeString LanguageCodeToLocale(int32_t ALangCode);
   static bool LanguageCodeSupported(int32_t ALangCode);
   // The id of the first offered language with the Tesseract code ("deu"); 0 when none has it.

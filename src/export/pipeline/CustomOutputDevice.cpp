@@ -302,7 +302,7 @@ int32_t TCustomOutputDevice::GetPageTextRotation() {
 bool TCustomOutputDevice::IsFirstOutputPage() { return FPage->GetOutputPageNmb() == 1; }
 
 void TCustomOutputDevice::AddDeviceMessage(const UnicodeString& AText) {
-  FDeviceMessages.push_back(TranslateFormat(u"Datei '%s'", {FOriginalFileName}) + u":\r\n" + AText);
+  FDeviceMessages.push_back(TranslateFormat(u"Datei '%s'", {FOriginalFileName}) + u":\r\n" + TranslateText(AText));
 }
 
 void TCustomOutputDevice::RaiseProcessedFileEvent(const UnicodeString& AFileName) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/TranslateFmtStr.h"
+
 namespace vl {
 
 namespace {
@@ -42,7 +44,7 @@ TFlagError ParseYesNo(const std::string& AValue, bool& AField) {
   } else if (AValue == "no") {
     AField = false;
   } else {
-    return "expected yes or no, not '" + AValue + "'";
+    return CommandFormat("expected yes or no, not '%s'", {AValue});
   }
   return std::nullopt;
 }
@@ -51,9 +53,9 @@ TFlagError ParseCount(const std::string& AValue, int32_t AMin, int32_t AMax, int
   int32_t value = 0;
   const auto [end, error] = std::from_chars(AValue.data(), AValue.data() + AValue.size(), value);
   if (error != std::errc() || end != AValue.data() + AValue.size())
-    return "expected a number, not '" + AValue + "'";
+    return CommandFormat("expected a number, not '%s'", {AValue});
   if (value < AMin || value > AMax)
-    return "expected a number from " + std::to_string(AMin) + " to " + std::to_string(AMax) + ", not '" + AValue + "'";
+    return CommandFormat("expected a number from %d to %d, not '%s'", {AMin, AMax, AValue});
   AField = value;
   return std::nullopt;
 }

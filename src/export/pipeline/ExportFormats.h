@@ -13,6 +13,7 @@
 #include "FormatOptions.h"
 #include "Vellicor.ExportProducer.h"
 #include "platform/ExportTypes.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -58,7 +59,7 @@ TFlagError ParseCount(const std::string& AValue, int32_t AMin, int32_t AMax, int
 template <typename T>
 TFlagError ParseChoice(const std::string& AValue, const std::map<std::string, T>& AChoices, T& AField) {
   const auto found = AChoices.find(AValue);
-  if (found == AChoices.end()) return "unknown value '" + AValue + "'";
+  if (found == AChoices.end()) return CommandFormat("unknown value '%s'", {AValue});
   AField = found->second;
   return std::nullopt;
 }

@@ -42,7 +42,7 @@ TFlagError TxtCount(const std::string& AValue, int32_t& AField) {
 TFlagError ParseOcrLanguage(const std::string& AValue, int32_t& AField) {
   const std::shared_ptr<TImageOcrService> engine = ImageOcrService();
   const int32_t language = engine ? engine->LanguageOfCode(AValue) : 0;
-  if (language == 0) return "unknown OCR language '" + AValue + "'";
+  if (language == 0) return CommandFormat("unknown OCR language '%s'", {AValue});
   AField = language;
   return std::nullopt;
 }

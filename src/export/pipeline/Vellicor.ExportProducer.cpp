@@ -68,7 +68,7 @@ UnicodeString ProducerUnopenedFileText(const UnicodeString& APath) {
     error = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
     ::close(fd);
   }
-  return error == 0 ? text : text + u" " + UTF8ToString(std::strerror(error));
+  return error == 0 ? text : text + u" " + SystemErrorText(error);
 }
 
 bool ProducerFileExists(const UnicodeString& APath) {
@@ -189,7 +189,7 @@ void TExportProducer::CancelExport() {
 }
 
 void TExportProducer::ReportDocumentError(const UnicodeString& AText) {
-  DoError(ProducerFullPath(FCurrentInputFile) + u": " + AText);
+  DoError(ProducerFullPath(FCurrentInputFile) + u": " + TranslateText(AText));
 }
 
 void TExportProducer::ReportDocumentMessages(const TPdfDocument& ADocument) {
@@ -466,7 +466,7 @@ void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARender
     if (IAnnotations* annotations = page->GetAnnotations())
       for (int32_t i = 0; i < annotations->GetCount(); ++i) ARenderer.RenderAnnotation(annotations->GetAnnotationDict(i));
   } catch (const std::exception& error) {
-    DoError(TranslateFormat(u"Fehler beim Rendern der Seite: %s", {UTF8ToString(error.what())}));
+    DoError(TranslateFormat(u"Fehler beim Rendern der Seite: %s", {TranslateText(UTF8ToString(error.what()))}));
   }
   ARenderer.EndPage();
   // The page's parsed content is read again from the document when asked for: a long document

@@ -39,7 +39,7 @@ using TWord = TWordFormatOptions;
 
 // Drawings as a background image need the page background image, which the export does not paint yet.
 TFlagError DrawingsAsImage(const std::string& AValue, bool& AField) {
-  if (AValue == "yes") return std::string("drawings as a background image are not available yet");
+  if (AValue == "yes") return CommandText("drawings as a background image are not available yet");
   return ParseYesNo(AValue, AField);
 }
 

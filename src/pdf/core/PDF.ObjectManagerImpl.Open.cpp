@@ -16,12 +16,13 @@
 #include "PDF.XRefEntries.h"
 #include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
 
-const char16_t kCannotRepair[] = u"Datei ist beschädigt und kann nicht repariert werden";
+const char16_t* const kCannotRepair = TextToTranslate(u"Datei ist beschädigt und kann nicht repariert werden");
 const char16_t kUserAbort[] = u"Benutzerabbruch";
 const char16_t kFileEmpty[] = u"Datei ist leer";
 const char* const kHeaders[] = {"%PDF-", "%FDF-", "%PPKLITE-", "%CSO-"};

@@ -16,6 +16,7 @@
 #include "platform/KV_Classes.h"
 #include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kLineLength = 20;
 constexpr int32_t kMaxObjectNumber = 2147483647;
-const UnicodeString kCannotRepair = u"Datei ist beschädigt und kann nicht repariert werden";
+const UnicodeString kCannotRepair = TextToTranslate(u"Datei ist beschädigt und kann nicht repariert werden");
 
 
 bool ReadByte(TStream& stream, char& c) { return stream.Read(&c, 1) == 1; }

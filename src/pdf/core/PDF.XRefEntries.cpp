@@ -15,6 +15,7 @@
 #include "PDF.XRef.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -453,7 +454,7 @@ void TXRefEntries::RemoveV1_5Compression() {
 
 namespace {
 
-const UnicodeString kUsedObjectsStatus = u"Liste der verwendeten Objekte erzeugen...";
+const UnicodeString kUsedObjectsStatus = TextToTranslate(u"Liste der verwendeten Objekte erzeugen...");
 
 int32_t Percent(int64_t count, int64_t total) {
   if (total <= 0) return 0;

@@ -82,23 +82,23 @@ UnicodeString ExtensionFor(TPdfFontType AFontType, TPdfFontType AEffective, Unic
   ATrueType = false;
   switch (AFontType) {
     case TPdfFontType::ftType0:
-      AStatus = u"CID-Schrift %s wird gespeichert.";
+      AStatus = TextToTranslate(u"CID-Schrift %s wird gespeichert.");
       if (AEffective == TPdfFontType::ftType1C || AEffective == TPdfFontType::ftOpenType) return u".otf";
       if (AEffective != TPdfFontType::ftTrueType) return u".dat";
       ATrueType = true;
       return u".ttf";
     case TPdfFontType::ftType1:
-      AStatus = u"Postscript-Schrift %s wird gespeichert.";
+      AStatus = TextToTranslate(u"Postscript-Schrift %s wird gespeichert.");
       return u".pfb";
     case TPdfFontType::ftTrueType:
-      AStatus = u"TrueType-Schrift %s wird gespeichert.";
+      AStatus = TextToTranslate(u"TrueType-Schrift %s wird gespeichert.");
       ATrueType = true;
       return u".ttf";
     case TPdfFontType::ftType1C:
-      AStatus = u"Type1C-Schrift %s wird gespeichert.";
+      AStatus = TextToTranslate(u"Type1C-Schrift %s wird gespeichert.");
       return u".otf";
     case TPdfFontType::ftOpenType:
-      AStatus = u"OpenType-Schrift %s wird gespeichert.";
+      AStatus = TextToTranslate(u"OpenType-Schrift %s wird gespeichert.");
       return u".otf";
     default:
       return u".dat";
