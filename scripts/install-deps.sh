@@ -27,7 +27,8 @@ packages=(
   python3-openpyxl python3-xlrd python3-xlwt python3-webcolors libreoffice-calc-nogui python3-xlsxwriter
   fonts-crosextra-carlito fonts-crosextra-caladea
   file libwmf-bin
-  qt6-base-dev xdg-utils libglib2.0-dev gettext desktop-file-utils
+  qt6-base-dev xdg-utils libglib2.0-dev gettext desktop-file-utils libc-l10n
+  libpulse-dev pulseaudio pulseaudio-utils
   python3-ezdxf python3-matplotlib libreoffice-draw-nogui pstoedit ghostscript
   libtiff-dev libgif-dev giflib-tools libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu potrace
 )

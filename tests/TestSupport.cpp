@@ -1,6 +1,8 @@
 // Shared helpers of the test programs, compiled once for all of them.
 #include "TestSupport.h"
 
+#include <regex>
+
 #include "raster/RasterLib_PngBitmap32.h"
 
 extern char** environ;
@@ -530,6 +532,40 @@ std::string PngBytes(TBitmap32& ABitmap) {
   TMemoryStream stream;
   png.SaveToStream(stream);
   return stream.Data();
+}
+
+namespace {
+
+std::string CatalogueString(const std::string& ALines) {
+  static const std::regex part(R"re("((?:[^"\\]|\\.)*)")re");
+  std::string text;
+  for (auto p = std::sregex_iterator(ALines.begin(), ALines.end(), part); p != std::sregex_iterator(); ++p) {
+    const std::string raw = (*p)[1];
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '\\' || i + 1 == raw.size()) {
+        text += raw[i];
+        continue;
+      }
+      const char c = raw[++i];
+      text += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<TCatalogueEntry> CatalogueEntries(const std::string& ACatalogue) {
+  static const std::regex entry(R"re(\nmsgid ((?:"(?:[^"\\]|\\.)*"\n?)+)msgstr ((?:"(?:[^"\\]|\\.)*"\n?)+))re");
+  std::vector<TCatalogueEntry> entries;
+  for (auto m = std::sregex_iterator(ACatalogue.begin(), ACatalogue.end(), entry); m != std::sregex_iterator(); ++m)
+    if (std::string id = CatalogueString((*m)[1]); !id.empty()) entries.push_back({id, CatalogueString((*m)[2])});
+  return entries;
+}
+
+std::vector<TCatalogueEntry> SourceCatalogue(const std::string& AName) {
+  std::ifstream in(std::filesystem::path(SourceDir()) / "po" / AName, std::ios::binary);
+  return CatalogueEntries(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 }  // namespace vl::test

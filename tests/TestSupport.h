@@ -222,6 +222,15 @@ class ScopedCommaLocale {
   bool active_ = false;
 };
 
+// One text of a gettext catalogue or template, unescaped as gettext reads it.
+struct TCatalogueEntry {
+  std::string Id, Text;
+};
+// The entries of a catalogue's or template's text, the header left out.
+std::vector<TCatalogueEntry> CatalogueEntries(const std::string& ACatalogue);
+// The entries of po/<name> in the source tree.
+std::vector<TCatalogueEntry> SourceCatalogue(const std::string& AName);
+
 }  // namespace vl::test
 
 #define VELLICOR_SOURCE_DIR (::vl::test::SourceDir().c_str())

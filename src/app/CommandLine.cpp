@@ -43,15 +43,15 @@ struct TCommonValueFlag {
 // The flags with a value that hold for every format; --format is read before the others.
 const std::vector<TCommonValueFlag>& CommonValueFlags() {
   static const std::vector<TCommonValueFlag> flags = {
-      {"--output-dir", "DIR", CommandTextToTranslate("output folder, created when missing (default: .)"), CommandField(&TCommandLine::OutputDir)},
-      {"--pages", "RANGE", CommandTextToTranslate("pages of every file, e.g. 1-3,7 (default: all)"), CommandField(&TCommandLine::Pages)},
+      {"--output-dir", CommandTextToTranslate("DIR"), CommandTextToTranslate("output folder, created when missing (default: .)"), CommandField(&TCommandLine::OutputDir)},
+      {"--pages", CommandTextToTranslate("RANGE"), CommandTextToTranslate("pages of every file, e.g. 1-3,7 (default: all)"), CommandField(&TCommandLine::Pages)},
       {"--overwrite", "yes|no|ask", CommandTextToTranslate("replace existing output files (default: ask on a terminal, else no)"),
        CommandOverwrite},
-      {"--password-file", "FILE", CommandTextToTranslate("the password of encrypted files is the file's first line"),
+      {"--password-file", CommandTextToTranslate("FILE"), CommandTextToTranslate("the password of encrypted files is the file's first line"),
        CommandField(&TCommandLine::PasswordFile)},
-      {"--certificate", "FILE", CommandTextToTranslate("opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)"),
+      {"--certificate", CommandTextToTranslate("FILE"), CommandTextToTranslate("opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)"),
        CommandField(&TCommandLine::CertificateFile)},
-      {"--certificate-password-file", "FILE", CommandTextToTranslate("the certificate's password is the file's first line"),
+      {"--certificate-password-file", CommandTextToTranslate("FILE"), CommandTextToTranslate("the certificate's password is the file's first line"),
        CommandField(&TCommandLine::CertificatePasswordFile)},
       {"--use-tags", "yes|no", CommandTextToTranslate("follow the document's tags in text flow (default: yes)"),
        CommandSetting(&TExportSettings::UseTagInfo)},
@@ -190,7 +190,7 @@ std::string CommandLineHelp() {
   help += HelpLine("--format " + FormatNames(), CommandFormat("output format (default: %s)", {kDefaultFormat}));
   for (const TCommonValueFlag& flag : CommonValueFlags()) {
     const std::string name = flag.Name == std::string("--output-dir") ? "-o, --output-dir" : flag.Name;
-    help += HelpLine(name + " " + flag.Argument, CommandText(flag.Help));
+    help += HelpLine(name + " " + CommandText(flag.Argument), CommandText(flag.Help));
   }
   help += HelpLine("--quiet", CommandText("errors only"));
   help += HelpLine("--verbose", CommandText("status lines and progress on standard error"));
@@ -198,7 +198,8 @@ std::string CommandLineHelp() {
   help += HelpLine("--version", CommandText("the program's name and version"));
   for (const TExportFormat& row : ExportFormats()) {
     help += "\n" + CommandFormat("Format %s: %s", {row.Name, CommandText(row.Description)}) + "\n";
-    for (const TFormatFlag& flag : row.Flags) help += HelpLine(flag.Name + " " + flag.Argument, CommandText(flag.Help));
+    for (const TFormatFlag& flag : row.Flags)
+      help += HelpLine(flag.Name + " " + CommandText(flag.Argument), CommandText(flag.Help));
   }
   help += "\n" + CommandText("Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.") + "\n";
   return help;

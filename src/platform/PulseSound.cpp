@@ -23,6 +23,7 @@ constexpr uint16_t kWaveALaw = 6;
 constexpr uint16_t kWaveMuLaw = 7;
 constexpr uint16_t kWaveExtensible = 0xFFFE;
 constexpr size_t kSoundWriteChunk = 8192;
+constexpr uint32_t kSoundLatencyMs = 50;
 
 uint16_t WaveWord(const uint8_t* AData) { return static_cast<uint16_t>(AData[0] | AData[1] << 8); }
 uint32_t WaveLong(const uint8_t* AData) { return WaveWord(AData) | uint32_t{WaveWord(AData + 2)} << 16; }
@@ -161,7 +162,13 @@ bool PlayWaveSound(const void* AData, size_t ASize) {
   if (sound.Channels > PA_CHANNELS_MAX || spec.rate == 0 || spec.rate > PA_RATE_MAX) return false;
   const TPulseFunctions* pulse = Pulse();
   if (!pulse) return false;
-  pa_simple* stream = pulse->New(nullptr, "Vellicor", PA_STREAM_PLAYBACK, nullptr, "Sound", &spec, nullptr, nullptr, nullptr);
+  // A short buffer lets the sound start at once; the server's default holds seconds.
+  const size_t frame = size_t{sound.Channels} * ((sound.BitsPerSample + 7u) / 8u);
+  pa_buffer_attr buffer{};
+  buffer.maxlength = buffer.prebuf = buffer.minreq = buffer.fragsize = static_cast<uint32_t>(-1);
+  buffer.tlength = static_cast<uint32_t>(frame * sound.SampleRate * kSoundLatencyMs / 1000);
+  pa_simple* stream =
+      pulse->New(nullptr, "Vellicor", PA_STREAM_PLAYBACK, nullptr, "Sound", &spec, nullptr, &buffer, nullptr);
   if (!stream) return false;
   SoundPlayer().Play(stream, std::string(reinterpret_cast<const char*>(sound.Samples), sound.SampleBytes));
   return true;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,13 +82,11 @@ std::shared_ptr<const TMessageCatalogue> SystemCatalogue(const UnicodeString& AL
   const std::lock_guard<std::mutex> guard(lock);
   std::shared_ptr<const TMessageCatalogue>& found = catalogues[ALanguage];
   if (!found) {
+    // Read without the stream classes, whose errors would ask for these texts again.
+    std::ifstream file("/usr/share/locale/" + StringToUTF8(ALanguage) + "/LC_MESSAGES/libc.mo", std::ios::binary);
     auto catalogue = std::make_shared<TMessageCatalogue>();
-    try {
-      if (!ReadMessageCatalogue(ReadFileBytes(u"/usr/share/locale/" + ALanguage + u"/LC_MESSAGES/libc.mo"), *catalogue))
-        catalogue->Texts.clear();
-    } catch (const std::exception&) {
-      // Without the C library's translations its texts stay English.
-    }
+    if (!file || !ReadMessageCatalogue(std::string(std::istreambuf_iterator<char>(file), {}), *catalogue))
+      catalogue->Texts.clear();
     found = std::move(catalogue);
   }
   return found;

@@ -113,7 +113,7 @@ TImageFormatFrame::TImageFormatFrame(TImageFormat AFormat, TFormatControls ACont
     QLabel* high = AddLabel(u"hoch ", kControlLeft + 170, FNextTop, false);
     ControlAdded(high, kCheckBoxMargin);
   }
-  if (AControls.Contains(C::fcCompress)) cbCompress = AddCheckBox(u"Komprimierung");
+  if (AControls.Contains(C::fcCompress)) cbCompress = AddCheckBox(TextToTranslate(u"Komprimierung"));
   if (AControls.Contains(C::fcTransparent)) cbTransparent = AddCheckBox(TextToTranslate(u"Transparenter Hintergrund"));
   if (AControls.Contains(C::fcMultiPage)) cbMultiPageTiff = AddCheckBox(TextToTranslate(u"Mehrseitiges TIFF erzeugen"));
   TFormHelper::SetOSSystemFonts(*this);

@@ -299,9 +299,9 @@ bool TFormMain::GetOutputDir(UnicodeString& ADir) {
   if (WritableFolder(ADir) || FConfig.GetExportOptions().FOutputDirectoryMode == TOutputDirectoryMode::odmSource)
     return true;
   const char16_t* question =
-      ADir.empty()      ? u"Es wurde noch kein Ausgabe-Verzeichnis festgelegt.\r\nJetzt Verzeichnis wählen?"
-      : !IsFolder(ADir) ? u"Das aktuelle Ausgabe-Verzeichnis existiert nicht.\r\nJetzt Verzeichnis wählen?"
-                        : u"Auf das aktuelle Ausgabe-Verzeichnis kann nicht zugegriffen werden.\r\nJetzt Verzeichnis wählen?";
+      ADir.empty()      ? TextToTranslate(u"Es wurde noch kein Ausgabe-Verzeichnis festgelegt.\r\nJetzt Verzeichnis wählen?")
+      : !IsFolder(ADir) ? TextToTranslate(u"Das aktuelle Ausgabe-Verzeichnis existiert nicht.\r\nJetzt Verzeichnis wählen?")
+                        : TextToTranslate(u"Auf das aktuelle Ausgabe-Verzeichnis kann nicht zugegriffen werden.\r\nJetzt Verzeichnis wählen?");
   if (MessageDlg(TranslateText(question), TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
     return false;
   ADir = SelectOutputDirectory();

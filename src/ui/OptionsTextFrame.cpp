@@ -97,7 +97,7 @@ void TFrameOptionsText::FormCreate() {
   TFrameOptionsBase::FormCreate();
   FOutputFormat = TPdfOutputFormat::ofTxt;
   FEncodings = {{u"ANSI", static_cast<int>(TTxtCharacterEncoding::teANSI)},
-                {u"Unicode", static_cast<int>(TTxtCharacterEncoding::teUnicode)},
+                {TextToTranslate(u"Unicode"), static_cast<int>(TTxtCharacterEncoding::teUnicode)},
                 {TextToTranslate(u"Unicode (Big Endian)"), static_cast<int>(TTxtCharacterEncoding::teUnicodeBigEndian)},
                 {TextToTranslate(u"Unicode UTF-8"), static_cast<int>(TTxtCharacterEncoding::teUTF8)}};
   FillList(*cbxEncoding, FEncodings);

@@ -40,8 +40,7 @@ TPasswordDlgForm::TPasswordDlgForm(QWidget* AOwner, const UnicodeString& AFileNa
   FLabelFile->setWordWrap(true);
   layout->addWidget(FLabelFile);
   auto* description = new QLabel(
-      Translated(u"Das Dokument ist durch ein Kennwort geschützt.\r\nGeben Sie das Kennwort zum Öffnen des Dokuments\r\n"
-                 u"ein, um die Exportbeschränkung aufzuheben.")
+      Translated(u"Das Dokument ist durch ein Kennwort geschützt.\r\nGeben Sie das Kennwort zum Öffnen des Dokuments\r\nein, um die Exportbeschränkung aufzuheben.")
           .remove(QLatin1Char('\r')),
       this);
   layout->addWidget(description);

@@ -2,10 +2,10 @@
 #include <libintl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <thread>
 
 #include "TestSupport.h"
@@ -18,27 +18,10 @@ namespace {
 
 fs::path PoFolder() { return fs::path(test::SourceDir()) / "po"; }
 
-// The texts of a template or catalogue, unescaped as gettext reads them.
+// The texts of a template or catalogue.
 std::vector<std::string> MessageIds(const std::string& ACatalogue) {
   std::vector<std::string> ids;
-  static const std::regex entry(R"re(\nmsgid ((?:"(?:[^"\\]|\\.)*"\n?)+))re");
-  static const std::regex part(R"re("((?:[^"\\]|\\.)*)")re");
-  for (auto m = std::sregex_iterator(ACatalogue.begin(), ACatalogue.end(), entry); m != std::sregex_iterator(); ++m) {
-    const std::string lines = (*m)[1];
-    std::string id;
-    for (auto p = std::sregex_iterator(lines.begin(), lines.end(), part); p != std::sregex_iterator(); ++p) {
-      const std::string raw = (*p)[1];
-      for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\' || i + 1 == raw.size()) {
-          id += raw[i];
-          continue;
-        }
-        const char c = raw[++i];
-        id += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
-      }
-    }
-    if (!id.empty()) ids.push_back(id);
-  }
+  for (const test::TCatalogueEntry& entry : test::CatalogueEntries(ACatalogue)) ids.push_back(entry.Id);
   return ids;
 }
 
@@ -161,4 +144,26 @@ TEST(Catalogue, LookupsDuringASwitchSeeOneCatalogueWhole) {
   stop = true;
   reader.join();
   EXPECT_EQ(odd, 0);
+}
+
+TEST(Catalogue, SystemErrorTextsAndCommandTextsFollowTheLanguage) {
+  const TGermanAfterwards german;
+  const fs::path dir = test::ScratchDir("catalogue_system_errors");
+  const fs::path german_texts = dir / "vellicor.de.mo";
+  ASSERT_EQ(test::RunProgram({"msgfmt", "-o", german_texts.string(), (PoFolder() / "vellicor.de.po").string()}, true)
+                .ExitCode,
+            0);
+  ASSERT_TRUE(BindTextDomainFile(u"de", UTF8ToString(german_texts.string())));
+  EXPECT_EQ(SystemErrorText(ENOENT), u"Datei oder Verzeichnis nicht gefunden");
+  EXPECT_EQ(SystemErrorText(EACCES), u"Keine Berechtigung");
+  EXPECT_EQ(CommandText("no input file"), "keine Eingabedatei");
+  EXPECT_EQ(CommandFormat("unknown option '%s'", {"--x"}), "unbekannte Option '--x'");
+  EXPECT_EQ(TranslateText(u"Abbrechen"), u"Abbrechen");
+
+  ASSERT_TRUE(BindTextDomainFile(u"en", UTF8ToString(CompiledCatalogue(dir, "little").string())));
+  EXPECT_EQ(SystemErrorText(ENOENT), u"No such file or directory");
+  EXPECT_EQ(CommandText("no input file"), "no input file");
+  // A language the C library has no texts for keeps its English ones.
+  ASSERT_TRUE(BindTextDomainFile(u"xx", UTF8ToString(CompiledCatalogue(dir, "little").string())));
+  EXPECT_EQ(SystemErrorText(EISDIR), u"Is a directory");
 }

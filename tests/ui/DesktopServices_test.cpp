@@ -54,10 +54,8 @@ TEST_F(DesktopServicesTest, ScreenCursorAndKeysComeFromQt) {
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   platform.SetScreenCursor(-1);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  // Nothing brings a hidden program back, so it is never hidden; there is no sound service.
+  // Nothing brings a hidden program back, so it is never hidden.
   EXPECT_FALSE(platform.HideApplication());
-  EXPECT_FALSE(platform.PlaySoundFile(u"/usr/share/sounds/any.wav"));
-  EXPECT_FALSE(platform.PlaySoundResource(u"EXPORT_DONE"));
 
   RemoveQtDesktopServices();
   platform.GetScreenResolution(x, y);

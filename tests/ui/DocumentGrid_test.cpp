@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -26,6 +27,8 @@ namespace vl {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::SaveScreenshot;
 
 UnicodeString Native(const fs::path& APath) { return UTF8ToString(APath.string()); }
 
@@ -187,6 +190,62 @@ TEST_F(DocumentGridTest, DroppedUriListsAreAdded) {
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(grid.viewport(), &drop);
   EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(DocumentGridTest, NamesCarryTheirKindsIconAndTheDropHintGivesWayToThem) {
+  TDocumentGrid grid;
+  grid.SetUseDocTypeImages(true);
+  grid.resize(600, 300);
+  grid.show();
+  QApplication::processEvents();
+  QLabel& hint = grid.GetDropText();
+  EXPECT_EQ(hint.text(), QStringLiteral("PDF hier ablegen"));
+  EXPECT_TRUE(hint.isVisible());
+  EXPECT_EQ(hint.geometry().bottom(), grid.viewport()->height() - 1);
+  EXPECT_TRUE(hint.mask().isEmpty()) << "an empty list hides nothing of the hint";
+  SaveScreenshot(grid, "document_list_empty");
+
+  // Names long enough to reach the hint's left half, as many as fill the list down to the hint.
+  const std::string stem(36, 'n');
+  std::vector<UnicodeString> files;
+  for (int i = 0; i < 14; ++i) {
+    const fs::path file = dir_ / (stem + std::to_string(i + 10) + ".pdf");
+    MakePdf(file, 1);
+    files.push_back(Native(file));
+  }
+  grid.Add(files);
+  WaitForCounts(grid);
+  EXPECT_EQ(grid.GetTextOffsetLeft(), 23);
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    const QIcon icon = grid.item(row, 1)->icon();
+    ASSERT_FALSE(icon.isNull()) << row;
+    EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16));
+  }
+  for (const char16_t* name : {u"/x/picture.png", u"/x/scan.TIFF", u"/x/book.PDF"})
+    EXPECT_FALSE(grid.GetDocumentIcon(name).isNull()) << StringToUTF8(name);
+  SaveScreenshot(grid, "document_list_icons");
+
+  const QRegion shown = hint.mask();
+  ASSERT_FALSE(shown.isEmpty()) << "names pass under the hint";
+  const int text_width = hint.fontMetrics().horizontalAdvance(hint.text());
+  const int hint_left = (hint.width() - text_width) / 2, hint_right = hint_left + text_width - 1;
+  const int name_right = grid.columnViewportPosition(1) + grid.GetTextOffsetLeft() +
+                         grid.fontMetrics().horizontalAdvance(grid.item(0, 1)->text()) - hint.x();
+  ASSERT_GT(name_right, hint_left);
+  ASSERT_LT(name_right, hint_right);
+  const int row = grid.rowAt(hint.y() + hint.height() / 2);
+  ASSERT_GE(row, 0);
+  const int y = grid.rowViewportPosition(row) + grid.rowHeight(row) / 2 - hint.y();
+  EXPECT_FALSE(shown.contains(QPoint(hint_left + 1, y))) << "blanked where a name lies under it";
+  EXPECT_FALSE(shown.contains(QPoint(name_right - 1, y)));
+  EXPECT_TRUE(shown.contains(QPoint(name_right + 2, y))) << "shown beside the names";
+  EXPECT_TRUE(shown.contains(QPoint(hint_right - 1, y)));
+
+  while (grid.rowCount() > 0) {
+    grid.setCurrentCell(0, 1);
+    grid.RemoveSelected();
+  }
+  EXPECT_TRUE(hint.mask().isEmpty());
 }
 
 }  // namespace

@@ -76,3 +76,25 @@ TEST(MainWindowUpdate, SilentCheckAtStartOnlyWithAServiceAndYesOpensTheDownloadP
   EXPECT_EQ(desktop.Recorded("xdg-open", 1),
             (std::vector<std::vector<std::string>>{{server.Address() + "/download.dmg.html"}}));
 }
+
+TEST(MainWindowUpdate, TheHelpMenuOpensTheProductPageWhereTheBuildNamesOne) {
+  QApplication& application = test::TestApplication();
+  (void)application;
+  const test::TTestDesktop& desktop = test::TTestDesktop::Get();
+  desktop.ClearRecords();
+  test::ScopedEnv config_home("XDG_CONFIG_HOME", (test::ScratchDir("main_window_product_page") / "config").c_str());
+  test::RegisterStandInFrames();
+  const TUpdateService saved = UpdateService();
+  for (const char16_t* page : {u"", u"https://example.org/product"}) {
+    UpdateService() = {};
+    UpdateService().ProductPage = page;
+    TVellicorConfiguration config;
+    TFormMain window(config);
+    QAction* visit = MenuAction(window, QStringLiteral("Produktwebseite besuchen"));
+    ASSERT_NE(visit, nullptr);
+    EXPECT_EQ(visit->isEnabled(), *page != 0);
+    if (visit->isEnabled()) visit->trigger();
+  }
+  UpdateService() = saved;
+  EXPECT_EQ(desktop.Recorded("xdg-open", 1), (std::vector<std::vector<std::string>>{{"https://example.org/product"}}));
+}

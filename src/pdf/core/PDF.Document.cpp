@@ -17,6 +17,7 @@
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -24,8 +25,8 @@ namespace {
 
 const char16_t* const kFilenameNotAssigned = u"Open document: Filename not assigned";
 const char16_t* const kStreamNotAssigned = u"Open document: Stream not assigned";
-const char16_t* const kDamagedBeyondRepair = u"PDF-Dokument ist beschädigt und konnte nicht repariert werden.";
-const char16_t* const kAuthenticationFailed = u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen";
+const char16_t* const kDamagedBeyondRepair = TextToTranslate(u"PDF-Dokument ist beschädigt und konnte nicht repariert werden.");
+const char16_t* const kAuthenticationFailed = TextToTranslate(u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen");
 
 
 const char16_t* const kInvalidIntentProfile = u"Ungültiger Farbraum für die Ausgabebedingung.";

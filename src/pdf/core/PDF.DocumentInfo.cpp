@@ -3,6 +3,7 @@
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "platform/ErrorCodes.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -19,7 +20,7 @@ void TPdfDocumentInfo::Execute(const UnicodeString& AFileName) {
   try {
     TPdfDocument document;
     document.GetPdfObjectManager()->SetOnRepair([this](TObject*, bool) {
-      FLastError = u"Dokument ist beschädigt";
+      FLastError = TextToTranslate(u"Dokument ist beschädigt");
       if (OnRepair) OnRepair(this);
     });
     if (!document.OpenDocument(AFileName, true)) return;
@@ -36,7 +37,7 @@ void TPdfDocumentInfo::Collect(TPdfDocument& ADocument) {
   FIsRepaired = ADocument.GetIsRepaired();
   FIsLinearized = ADocument.GetIsLinearized();
   FIsTagged = ADocument.GetIsTagged();
-  if (FIsRepaired) FLastError = u"Dokument ist beschädigt und wurde repariert";
+  if (FIsRepaired) FLastError = TextToTranslate(u"Dokument ist beschädigt und wurde repariert");
   FVersion = *ADocument.GetVersion();
   if (TEmbeddedFilesTree* files = ADocument.GetCatalog()->GetNames()->GetEmbeddedFiles()) files->GetFiles(FEmbeddedFiles);
   // The objects go with the document.

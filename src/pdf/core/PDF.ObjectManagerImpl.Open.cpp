@@ -99,7 +99,7 @@ bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
   FRequiredPermissions = ARequiredPermissions;
   FLastError.clear();
   if (!StartsWebScheme(AURI) && !FileExists(AURI)) {
-    FLastError = Format(u"Datei nicht gefunden: \"%s\"", {AURI});
+    FLastError = TranslateFormat(u"Datei nicht gefunden: \"%s\"", {AURI});
     return false;
   }
   CloseDocument();

@@ -6,6 +6,7 @@
 #include "platform/PDF.Crypto.h"
 #include "platform/PdfFontEncode.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -355,7 +356,7 @@ bool TPdfStandardSecurityHandler::AskForPassword(TPasswordHandler* APasswordHand
       cancel = true;
     if (cancel) {
       if (FProgress) FProgress->SetAbortFlag();
-      FLastError = u"Benutzerabbruch";
+      FLastError = TextToTranslate(u"Benutzerabbruch");
       return false;
     }
     if (AuthenticateOwnerPassword(answer)) {
@@ -367,7 +368,7 @@ bool TPdfStandardSecurityHandler::AskForPassword(TPasswordHandler* APasswordHand
       if (CheckPermissions(ARequiredPermissions)) return true;
     }
     if (counter > kMaxPasswordRequests) {
-      FLastError = u"Ungültiges Passwort";
+      FLastError = TextToTranslate(u"Ungültiges Passwort");
       return false;
     }
   }

@@ -18,6 +18,7 @@
 #include "pdf/security/PkiIntf.h"
 #include "platform/ErrorCodes.h"
 #include "platform/PDF.Crypto.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -105,7 +106,7 @@ bool NeedsPassword(TCertFileFormat AFormat, const RawByteString& AContent) {
   return AFormat == TCertFileFormat::cfPem && AContent.find("ENCRYPTED") != RawByteString::npos;
 }
 
-[[noreturn]] void FailPassword() { throw Exception(u"Ungültiges Passwort"); }
+[[noreturn]] void FailPassword() { throw Exception(TextToTranslate(u"Ungültiges Passwort")); }
 
 using TSafeBags = std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), decltype([](STACK_OF(PKCS12_SAFEBAG) * ABags) {
                                      sk_PKCS12_SAFEBAG_pop_free(ABags, PKCS12_SAFEBAG_free);
