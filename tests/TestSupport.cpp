@@ -9,6 +9,14 @@ extern char** environ;
 
 namespace vl::test {
 
+namespace {
+
+// The programs and catalogues the tests run speak the interface's source language, German, whatever the
+// machine's language is; a test of another language sets LANGUAGE itself.
+const bool kGermanInterface = setenv("LANGUAGE", "de", 1) == 0;
+
+}  // namespace
+
 const std::string& SourceDir() {
   static const std::string dir = [] {
     std::error_code error;

@@ -43,15 +43,21 @@ struct TCommonValueFlag {
 // The flags with a value that hold for every format; --format is read before the others.
 const std::vector<TCommonValueFlag>& CommonValueFlags() {
   static const std::vector<TCommonValueFlag> flags = {
-      {"--output-dir", CommandTextToTranslate("DIR"), CommandTextToTranslate("output folder, created when missing (default: .)"), CommandField(&TCommandLine::OutputDir)},
-      {"--pages", CommandTextToTranslate("RANGE"), CommandTextToTranslate("pages of every file, e.g. 1-3,7 (default: all)"), CommandField(&TCommandLine::Pages)},
-      {"--overwrite", "yes|no|ask", CommandTextToTranslate("replace existing output files (default: ask on a terminal, else no)"),
-       CommandOverwrite},
-      {"--password-file", CommandTextToTranslate("FILE"), CommandTextToTranslate("the password of encrypted files is the file's first line"),
+      {"--output-dir", CommandTextToTranslate("DIR"),
+       CommandTextToTranslate("output folder, created when missing (default: .)"),
+       CommandField(&TCommandLine::OutputDir)},
+      {"--pages", CommandTextToTranslate("RANGE"), CommandTextToTranslate("pages of every file, e.g. 1-3,7 (default: all)"),
+       CommandField(&TCommandLine::Pages)},
+      {"--overwrite", "yes|no|ask",
+       CommandTextToTranslate("replace existing output files (default: ask on a terminal, else no)"), CommandOverwrite},
+      {"--password-file", CommandTextToTranslate("FILE"),
+       CommandTextToTranslate("the password of encrypted files is the file's first line"),
        CommandField(&TCommandLine::PasswordFile)},
-      {"--certificate", CommandTextToTranslate("FILE"), CommandTextToTranslate("opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)"),
+      {"--certificate", CommandTextToTranslate("FILE"),
+       CommandTextToTranslate("opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)"),
        CommandField(&TCommandLine::CertificateFile)},
-      {"--certificate-password-file", CommandTextToTranslate("FILE"), CommandTextToTranslate("the certificate's password is the file's first line"),
+      {"--certificate-password-file", CommandTextToTranslate("FILE"),
+       CommandTextToTranslate("the certificate's password is the file's first line"),
        CommandField(&TCommandLine::CertificatePasswordFile)},
       {"--use-tags", "yes|no", CommandTextToTranslate("follow the document's tags in text flow (default: yes)"),
        CommandSetting(&TExportSettings::UseTagInfo)},
@@ -152,7 +158,8 @@ std::optional<std::string> ParseFlags(const std::vector<std::string>& AArgs, TCo
       if (!IsValueFlag(arg, ALine)) {
         const std::string formats = FormatsWithFlag(arg);
         if (formats.empty()) return CommandFormat("unknown option '%s'", {arg});
-        return CommandFormat("option '%s' is not an option of format '%s' (only of %s)", {arg, ALine.Format->Name, formats});
+        return CommandFormat("option '%s' is not an option of format '%s' (only of %s)",
+                             {arg, ALine.Format->Name, formats});
       }
       if (!value) {
         if (i + 1 >= AArgs.size()) return CommandFormat("option '%s' needs a value", {arg});
@@ -184,9 +191,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArg
 }
 
 std::string CommandLineHelp() {
-  std::string help = CommandText("Usage: vellicor [--export] [--format FORMAT] [options] FILE...") + "\n" +
-                     CommandText("Converts PDF files, one output file (or one per page) per document in the output folder.") +
-                     "\n\n";
+  std::string help = CommandText("Usage: vellicor [--export] [--format FORMAT] [options] FILE...") + "\n";
+  help += CommandText("Converts PDF files, one output file (or one per page) per document in the output folder.");
+  help += "\n\n";
   help += HelpLine("--format " + FormatNames(), CommandFormat("output format (default: %s)", {kDefaultFormat}));
   for (const TCommonValueFlag& flag : CommonValueFlags()) {
     const std::string name = flag.Name == std::string("--output-dir") ? "-o, --output-dir" : flag.Name;
@@ -201,7 +208,9 @@ std::string CommandLineHelp() {
     for (const TFormatFlag& flag : row.Flags)
       help += HelpLine(flag.Name + " " + CommandText(flag.Argument), CommandText(flag.Help));
   }
-  help += "\n" + CommandText("Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.") + "\n";
+  help += "\n";
+  help += CommandText("Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.");
+  help += "\n";
   return help;
 }
 

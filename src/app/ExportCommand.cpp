@@ -71,7 +71,7 @@ int RunExport(const TCommandLine& ALine) {
   } catch (const std::exception& failure) {
     session.Finish();
     TPdfFontManager().UnRegisterFonts();
-    std::fprintf(stderr, "vellicor: %s\n", failure.what());
+    std::fprintf(stderr, "vellicor: %s\n", StringToUTF8(TranslateText(UTF8ToString(failure.what()))).c_str());
     return session.Interrupted() ? ExitCancelled : ExitFailed;
   }
   session.Finish();

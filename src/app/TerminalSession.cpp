@@ -295,7 +295,8 @@ bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {
     for (char c; read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) answer += c;
     replace = SessionIsYes(answer);
   }
-  if (!replace) PrintLine("vellicor: " + CommandFormat("'%s' exists and was kept; that output is skipped", {AFileName}));
+  if (!replace)
+    PrintLine("vellicor: " + CommandFormat("'%s' exists and was kept; that output is skipped", {AFileName}));
   return replace;
 }
 

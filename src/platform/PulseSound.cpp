@@ -111,8 +111,10 @@ class TSoundPlayer {
   void Run(pa_simple* AStream, const std::string& ASamples) {
     const TPulseFunctions& F = *Pulse();
     bool written = true;
-    for (size_t offset = 0; written && offset < ASamples.size() && !FStop; offset += kSoundWriteChunk)
-      written = F.Write(AStream, ASamples.data() + offset, std::min(kSoundWriteChunk, ASamples.size() - offset), nullptr) == 0;
+    for (size_t offset = 0; written && offset < ASamples.size() && !FStop; offset += kSoundWriteChunk) {
+      const size_t chunk = std::min(kSoundWriteChunk, ASamples.size() - offset);
+      written = F.Write(AStream, ASamples.data() + offset, chunk, nullptr) == 0;
+    }
     if (written && !FStop) F.Drain(AStream, nullptr);
     else F.Flush(AStream, nullptr);
     F.Free(AStream);

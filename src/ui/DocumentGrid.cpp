@@ -192,8 +192,8 @@ void TDocumentGrid::ClipDropPdfText() {
   for (int row = first; row <= last; ++row) {
     const QTableWidgetItem* name = item(row, colName);
     if (!name) continue;
-    const QRect text(left + GetTextOffsetLeft(), rowViewportPosition(row), fontMetrics().horizontalAdvance(name->text()),
-                     rowHeight(row));
+    const QRect text(left + GetTextOffsetLeft(), rowViewportPosition(row),
+                     fontMetrics().horizontalAdvance(name->text()), rowHeight(row));
     const QRect covered = text.intersected(hint);
     if (!covered.isEmpty()) shown -= QRegion(covered.translated(-FDropText->pos()));
   }

@@ -14,9 +14,9 @@ namespace {
 
 constexpr int32_t kDefaultIconSize = 24;
 
-// Platform themes without desktop support look only into the program's resources: the desktop's icon
-// folders are added once, and the system's default theme (else the base theme) stands in for the
-// desktop's.
+// Platform themes without desktop support look only into the program's resources and name at most the
+// base theme: the desktop's icon folders are added once, and the system's default theme stands in for
+// the desktop's where it has none.
 void UseDesktopIconThemes() {
   static const bool added = [] {
     QStringList paths = QIcon::themeSearchPaths();
@@ -27,7 +27,9 @@ void UseDesktopIconThemes() {
       has_default = has_default || QFileInfo::exists(icons + QStringLiteral("/default/index.theme"));
     }
     QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(has_default ? QStringLiteral("default") : QStringLiteral("hicolor"));
+    const QString base = QStringLiteral("hicolor");
+    if (QIcon::themeName().isEmpty() || (QIcon::themeName() == base && has_default))
+      QIcon::setThemeName(has_default ? QStringLiteral("default") : base);
     return true;
   }();
   (void)added;

@@ -16,7 +16,8 @@ TKVEditMenu::TKVEditMenu(QLineEdit& AEdit) : QMenu(&AEdit), FEdit(AEdit) {
   auto item = [this](const char16_t* AText, auto AOperation) {
     connect(addAction(ToQString(TranslateText(AText))), &QAction::triggered, &FEdit, AOperation);
   };
-  if (!readOnly && FEdit.echoMode() == QLineEdit::Normal) item(TextToTranslate(u"Ausschneiden"), [this] { FEdit.cut(); });
+  if (!readOnly && FEdit.echoMode() == QLineEdit::Normal)
+    item(TextToTranslate(u"Ausschneiden"), [this] { FEdit.cut(); });
   item(TextToTranslate(u"Kopieren"), [this] { FEdit.copy(); });
   if (!readOnly) item(TextToTranslate(u"Einfügen"), [this] { FEdit.paste(); });
   if (!readOnly) item(TextToTranslate(u"Löschen"), [this] { FEdit.del(); });

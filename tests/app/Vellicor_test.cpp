@@ -57,7 +57,7 @@ TEST_F(VellicorCommand, UsageErrorsExitWithTwo) {
   const fs::path a = Write("a.pdf", NumberedPdf(1));
   TProgramResult grid = Run({"--format", "qqq", a.string()});
   EXPECT_EQ(grid.ExitCode, 2);
-  EXPECT_NE(grid.Output.find("format 'qqq' is not available"), std::string::npos);
+  EXPECT_NE(grid.Output.find("das Format 'qqq' ist nicht verfügbar"), std::string::npos);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--password", "geheim", a.string()}, {"--mode", "columns", a.string()}, {"--bogus", a.string()}, {}}) {
     TProgramResult result = Run(args);
@@ -264,12 +264,14 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   }
 }
 
+// The system's reason comes in the language of the other texts, whatever the process's locale.
 TEST_F(VellicorCommand, AMissingAndADamagedFileNameTheirFullPathAndTheReason) {
   const ScopedEnv locale("LC_ALL", "C");
   const fs::path damaged = Write("damaged.pdf", "%PDF-1.4\nno objects\n"), missing = Dir / "missing.pdf";
   TProgramResult result = Run({missing.string(), damaged.string()});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_NE(result.Output.find(missing.string() + ": Die Datei kann nicht geöffnet werden. No such file or directory"),
+  EXPECT_NE(result.Output.find(missing.string() +
+                               ": Die Datei kann nicht geöffnet werden. Datei oder Verzeichnis nicht gefunden"),
             std::string::npos)
       << result.Output;
   EXPECT_NE(result.Output.find(damaged.string() + ": Datei ist beschädigt und kann nicht repariert werden"),

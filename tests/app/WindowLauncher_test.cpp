@@ -20,6 +20,7 @@ TEST(WindowLauncher, WithoutADisplayTheCommandSaysHowToConvert) {
   const ScopedEnv display("DISPLAY", nullptr);
   const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   const ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+  const ScopedEnv english("LANGUAGE", "en");
   const TProgramResult result = RunProgram({VELLICOR_PROGRAM, "a.pdf"}, true);
   EXPECT_EQ(result.ExitCode, 2);
   EXPECT_EQ(result.Output, "vellicor: no display; use --export to convert without a window\n");

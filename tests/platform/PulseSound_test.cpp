@@ -212,6 +212,7 @@ TEST(Sound, PlaysThroughTheSoundServerAndAnswersFalseWithoutOne) {
     EXPECT_FALSE(platform.PlaySoundMem(tone.data(), 0, 0));
     EXPECT_THROW(platform.PlaySoundResource(u"NO_SUCH_SOUND"), EResNotFound);
   }
-  const test::ScopedEnv nowhere("PULSE_SERVER", ("unix:" + (test::ScratchDir("pulse_none") / "native").string()).c_str());
+  const std::string nowhere = "unix:" + (test::ScratchDir("pulse_none") / "native").string();
+  const test::ScopedEnv no_server("PULSE_SERVER", nowhere.c_str());
   EXPECT_FALSE(platform.PlaySoundMem(tone.data(), static_cast<int64_t>(tone.size()), 5));
 }
