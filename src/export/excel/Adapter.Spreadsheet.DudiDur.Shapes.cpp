@@ -139,9 +139,8 @@ void TDudiDurAdapter::WriteAnnotation(TCustomGraphicAnnotation& AAnotation) {
   if (!annotation || !FDrawShapes || !annotation->FPath) return;
   TPdfPath& path = *annotation->FPath;
   const auto shape = GetShapeRect(path);
-  const auto cells = shape ? DimRectToExcelRect(*shape) : std::nullopt;
-  if (!cells) return;
-  const TExcelGraphic placed(*cells, *shape, TGraphicType::gtPath, path.GetZOrder());
+  if (!shape) return;
+  const TExcelGraphic placed(DimRectToExcelRect(*shape), *shape, TGraphicType::gtPath, path.GetZOrder());
   InternalWritePath(path, placed);
 }
 

@@ -90,11 +90,10 @@ TEST_F(ExcelAdapter, CoordinatesMapToCellsWithOffsets) {
 }
 
 TEST_F(ExcelAdapter, MappingGrowsTheSheetWithDefaultSizesMarkedForAutofit) {
-  const auto cells = Adapter->DimRectToExcelRect({ColX(2, 0.5), RowY(1), ColX(4, 0.5), RowY(6, 0.5)});
-  ASSERT_TRUE(cells);
-  EXPECT_EQ(cells->Origin.Left, 2);
-  EXPECT_EQ(cells->Origin.Right, 4);
-  EXPECT_EQ(cells->Origin.Bottom, 6);
+  const TExcelRect cells = Adapter->DimRectToExcelRect({ColX(2, 0.5), RowY(1), ColX(4, 0.5), RowY(6, 0.5)});
+  EXPECT_EQ(cells.Origin.Left, 2);
+  EXPECT_EQ(cells.Origin.Right, 4);
+  EXPECT_EQ(cells.Origin.Bottom, 6);
   EXPECT_GE(Book().Get_RowCount(), 7);
   EXPECT_TRUE(Book().IsColMarkedForAutofit(5));
   EXPECT_TRUE(Book().IsRowMarkedForAutofit(7));
@@ -295,10 +294,18 @@ TEST_F(ExcelAdapter, ABlockWhoseNextLineStartsRightOfTheFirstOneRowLowerMakesTwo
   EXPECT_EQ(Adapter->SplitTextBlock(below).Blocks.size(), 1u);
 }
 
-TEST_F(ExcelAdapter, ALineLongerThanACellHoldsIsCut) {
-  TPdfTextBlockRegion& block = Block({{UnicodeString(40000, u'a'), {ColX(1, 0.1), RowY(1, 0.1), ColX(3), RowY(1, 0.9)}}});
+TEST_F(ExcelAdapter, ALineLongerThanACellHoldsGoesOnInTheCellsBelowAndIsTold) {
+  std::vector<UnicodeString> told;
+  Adapter->FWarnings.OnWarning = [&told](const UnicodeString& AText) { told.push_back(AText); };
+  Adapter->FWarnings.BeginSheet(u"Seite 1");
+  UnicodeString words;
+  for (int i = 0; i < 5000; ++i) words += (i ? u" wort" : u"wort") + IntToStr(i);
+  TPdfTextBlockRegion& block = Block({{words, {ColX(1, 0.1), RowY(1, 0.1), ColX(3), RowY(1, 0.9)}}});
   PlaceAndWrite({&block});
-  EXPECT_EQ(Text(1, 1).size(), MaxCellTextLength);
+  EXPECT_LE(Text(1, 1).size(), MaxCellTextLength);
+  EXPECT_EQ(Text(1, 1) + Text(2, 1) + Text(3, 1), words);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind(u"Seite 1: ein Text von " + IntToStr(static_cast<int>(words.size())), 0), 0u);
 }
 
 TEST_F(ExcelAdapter, SheetsAreNamedByPageAndTheDocumentInformationIsSet) {

@@ -427,10 +427,10 @@ void TXlsOutputDevice::EditOccupyCells() {
     if (info.HorzAlign == TXlsHorzAlign::xhaCenter) col = EditSearchCol(2, left + text.FRealWidth / 2);
     if (info.HorzAlign == TXlsHorzAlign::xhaRight) col = EditSearchCol(3, realRight);
     const int32_t first = EditSearchRow(1, text.FBounds.Top);
-    const int32_t last = EditSearchRow(3, text.FBounds.Top + text.FBounds.Height);
-    // A text that finds no cell is written nowhere.
+    // A text whose nearest bottom lies above its nearest top keeps to the row of its top.
+    const int32_t last = std::max(first, EditSearchRow(3, text.FBounds.Top + text.FBounds.Height));
     info.TextRect = {-1, -1, -1, -1};
-    if (col < 0 || first < 0 || last < first) continue;
+    if (col < 0 || first < 0) continue;
     const double gap = 0.13 * text.FHorizScaling * text.FFontSize;
     for (int32_t r = first; r <= last; ++r) {
       TXlsEditOccupyInfo& cell = FEditOccupyInfosArray[static_cast<size_t>(col)][static_cast<size_t>(r)];
