@@ -107,7 +107,7 @@ void TDudiDurAdapter::AddWorkBook(const UnicodeString& /*ABookName*/) {
 
 void TDudiDurAdapter::AddWorkSheet(int32_t APageNumber, bool AFirstSheet) {
   const UnicodeString wanted = u"Seite " + IntToStr(APageNumber);
-  const UnicodeString name = UniqueSheetName(*FExcel, wanted);
+  const UnicodeString name = UniqueSheetName(*FExcel, wanted, AFirstSheet ? 1 : 0);
   if (!AFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());
   FExcel->Set_SheetName(name);
@@ -165,7 +165,7 @@ TExcelRange TDudiDurAdapter::FittedColRange(double ACoordinate) {
   int64_t units = RoundHalfEven(ACoordinate * FFactorCol);
   if (auto range = MapToLine(units, ColumnLimit(), [this](int32_t c) { return FExcel->GetColWidth(c); })) return *range;
   FWarnings.Warn(TSheetLimit::slColumns, ColumnLimit() + 1 + units / std::max(FExcel->Get_DefaultColWidth(), 1),
-                 SheetColumnCount());
+                 SheetColumnCount(FExcelOutputFormat));
   return {ColumnLimit(), ColumnLimit(), 0, 0};
 }
 
@@ -173,7 +173,7 @@ TExcelRange TDudiDurAdapter::FittedRowRange(double ACoordinate) {
   int64_t units = RoundHalfEven(ACoordinate * FFactorRow);
   if (auto range = MapToLine(units, RowLimit(), [this](int32_t r) { return FExcel->GetRowHeight(r); })) return *range;
   FWarnings.Warn(TSheetLimit::slRows, RowLimit() + 1 + units / std::max(FExcel->Get_DefaultRowHeight(), 1),
-                 SheetRowCount());
+                 SheetRowCount(FExcelOutputFormat));
   return {RowLimit(), RowLimit(), 0, 0};
 }
 
@@ -303,8 +303,8 @@ void TDudiDurAdapter::PlaceTable(TTableElement& ATable) {
   FColOffset = c - 1;
   FRowOffset = r - 1;
   const TTableOnSheet laid = LayTable(ATable, c, r);
-  if (laid.Columns.Folded()) FWarnings.Warn(TSheetLimit::slColumns, FColOffset + laid.Columns.Count(), SheetColumnCount());
-  if (laid.Rows.Folded()) FWarnings.Warn(TSheetLimit::slRows, FRowOffset + laid.Rows.Count(), SheetRowCount());
+  if (laid.Columns.Folded()) FWarnings.Warn(TSheetLimit::slColumns, FColOffset + laid.Columns.Count(), SheetColumnCount(FExcelOutputFormat));
+  if (laid.Rows.Folded()) FWarnings.Warn(TSheetLimit::slRows, FRowOffset + laid.Rows.Count(), SheetRowCount(FExcelOutputFormat));
   std::vector<int64_t> heights(static_cast<size_t>(laid.Rows.SheetLines())), widths(static_cast<size_t>(laid.Columns.SheetLines()));
   for (int32_t i = 0; i < laid.Rows.Count(); ++i)
     heights[static_cast<size_t>(laid.Rows.At(i))] += RoundHalfEven(ATable.FRowList[static_cast<size_t>(i)]->FRowHeight * FFactorRow);

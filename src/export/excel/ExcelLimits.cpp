@@ -1,13 +1,12 @@
 #include "ExcelLimits.h"
 
 #include "platform/TranslateFmtStr.h"
-#include "spreadsheet/WbConsts.h"
 #include "spreadsheet/XlsFile.h"
 
 namespace vl::excel {
 
-int32_t SheetColumnCount() { return xls::TWbConsts::Get_Max_Columns() + 1; }
-int32_t SheetRowCount() { return xls::TWbConsts::Get_Max_Rows() + 1; }
+int32_t SheetColumnCount(TExcelOutputFormat AFormat) { return AFormat == TExcelOutputFormat::ffXLSX ? 16384 : 256; }
+int32_t SheetRowCount(TExcelOutputFormat AFormat) { return AFormat == TExcelOutputFormat::ffXLSX ? 1048576 : 65536; }
 
 TLineFold::TLineFold(int32_t ACount, int32_t AAvailable) : FCount(std::max(ACount, 0)), FAvailable(std::max(AAvailable, 1)) {}
 
@@ -19,19 +18,19 @@ int32_t TLineFold::At(int32_t AIndex) const {
 
 namespace {
 
-bool SheetNameTaken(const xls::TXlsFile& ABook, const UnicodeString& AName) {
+bool SheetNameTaken(const xls::TXlsFile& ABook, const UnicodeString& AName, int32_t AOwnSheet) {
   const UnicodeString wanted = UpperCase(AName);
   for (int32_t sheet = 1; sheet <= ABook.Get_SheetCount(); ++sheet)
-    if (UpperCase(ABook.GetSheetName(sheet)) == wanted) return true;
+    if (sheet != AOwnSheet && UpperCase(ABook.GetSheetName(sheet)) == wanted) return true;
   return false;
 }
 
 }  // namespace
 
-UnicodeString UniqueSheetName(const xls::TXlsFile& ABook, const UnicodeString& ABase) {
+UnicodeString UniqueSheetName(const xls::TXlsFile& ABook, const UnicodeString& ABase, int32_t AOwnSheet) {
   const UnicodeString base = ABase.substr(0, MaxSheetNameLength);
   UnicodeString name = base;
-  for (int32_t n = 2; SheetNameTaken(ABook, name); ++n) {
+  for (int32_t n = 2; SheetNameTaken(ABook, name, AOwnSheet); ++n) {
     const UnicodeString suffix = u" (" + IntToStr(n) + u")";
     name = base.substr(0, MaxSheetNameLength - suffix.size()) + suffix;
   }

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ExportTypes.h"
 #include "platform/KV_Strings.h"
 
 namespace vl::xls {
@@ -24,10 +25,10 @@ inline constexpr size_t MaxSheetNameLength = 31;
 inline constexpr int32_t MaxRowHeight = 8180;
 inline constexpr int32_t MaxColumnWidth = 65280;
 
-// The number of columns and rows of a sheet of the workbook format in force (256 and 65536 for .xls,
-// 16384 and 1048576 for .xlsx).
-int32_t SheetColumnCount();
-int32_t SheetRowCount();
+// The number of columns and rows of a sheet of the workbook kind: 256 and 65536 for .xls, 16384 and
+// 1048576 for .xlsx.
+int32_t SheetColumnCount(TExcelOutputFormat AFormat);
+int32_t SheetRowCount(TExcelOutputFormat AFormat);
 
 // ACount grid lines laid in order onto at most AAvailable sheet lines: line i goes to the sheet line
 // i × AAvailable / ACount, so neighbouring lines share a sheet line only where they must.
@@ -47,9 +48,9 @@ class TLineFold {
   int32_t FAvailable = 0;
 };
 
-// ABase when no sheet of the book bears that name, else ABase with " (2)", " (3)", ...; never longer
-// than a sheet name may be.
-UnicodeString UniqueSheetName(const xls::TXlsFile& ABook, const UnicodeString& ABase);
+// ABase when no sheet of the book but AOwnSheet (from 1; 0 for none) bears that name, else ABase with
+// " (2)", " (3)", ...; never longer than a sheet name may be.
+UnicodeString UniqueSheetName(const xls::TXlsFile& ABook, const UnicodeString& ABase, int32_t AOwnSheet);
 
 // The text in pieces of at most AMax characters, each cut after the last blank or line break that
 // fits, or at AMax where the piece has none. One piece for a text that fits.

@@ -72,7 +72,7 @@ void TXlsOutputDevice::WriteMultiPage(TPdfTextList& ATexts) {
   int32_t first = 0, last = 0;
   if (!MultiGetTopBottomRow(first, last)) return;
   // A page whose rows no longer fit the sheet goes on on a new one with the same columns.
-  if (FMultiOffsetRow > 0 && int64_t{FMultiOffsetRow} + (last - first + 1) > SheetRowCount()) {
+  if (FMultiOffsetRow > 0 && int64_t{FMultiOffsetRow} + (last - first + 1) > SheetRowCount(FExcelOutputFormat)) {
     FExcel->ContinueSheet();
     SetMultiColumnWidths();
     FMultiOffsetRow = 0;

@@ -371,12 +371,24 @@ std::vector<TXlsEditColInfo> TXlsOutputDevice::EditColumnRound(std::vector<TXlsE
 }
 
 void TXlsOutputDevice::EditSummerizeColumns() {
-  std::vector<TXlsEditColInfo> columns = FEditColInfos;
-  for (;;) {
-    columns = EditColumnRound(std::move(columns));
-    if (columns.size() <= MaxColumns) break;
+  std::vector<TXlsEditColInfo> columns = EditColumnRound(FEditColInfos);
+  // A coarser round that leaves no column keeps the columns before it, which the sheet folds.
+  while (columns.size() > MaxColumns) {
     FPrecision = NextPrecision(FPrecision);
     if (FPrecision > 20) break;
+    std::vector<TXlsEditColInfo> coarser = EditColumnRound(columns);
+    if (coarser.empty()) break;
+    columns = std::move(coarser);
+  }
+  // Texts of which no two share an edge still get a column, so that none is lost.
+  if (columns.empty() && !FEditTextInfos.empty()) {
+    TXlsEditColInfo all{FEditTextInfos.front().PdfText->FBounds.Left, 0, TXlsHorzAlign::xhaLeft, 0};
+    for (const TXlsEditTextInfo& info : FEditTextInfos) {
+      all.LeftPosSource = std::min(all.LeftPosSource, info.PdfText->FBounds.Left);
+      all.RightPosSource = std::max(all.RightPosSource, info.PdfText->FBounds.Left + info.PdfText->FRealWidth);
+      ++all.Count;
+    }
+    columns.push_back(all);
   }
   FEditColInfos = std::move(columns);
 }

@@ -125,7 +125,7 @@ void TNativeExcelAdapter::AddBook(const UnicodeString& /*ABookName*/) {
 void TNativeExcelAdapter::AddSheet(int32_t APageNumber, bool bIsFirstSheet) {
   FitActiveSheet();
   FSheetBase = u"Seite " + IntToStr(APageNumber);
-  const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase);
+  const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase, bIsFirstSheet ? 1 : 0);
   StartSheet(name, bIsFirstSheet);
   FWarnings.BeginSheet(FSheetBase);
   if (name != FSheetBase) FWarnings.Warn(TSheetLimit::slSheetName, 0, 0, name);
@@ -133,8 +133,8 @@ void TNativeExcelAdapter::AddSheet(int32_t APageNumber, bool bIsFirstSheet) {
 
 void TNativeExcelAdapter::ContinueSheet() {
   FitActiveSheet();
-  const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase);
-  FWarnings.Warn(TSheetLimit::slContinued, 0, SheetRowCount(), name);
+  const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase, 0);
+  FWarnings.Warn(TSheetLimit::slContinued, 0, SheetRowCount(FOutputFormat), name);
   StartSheet(name, false);
   FWarnings.BeginSheet(name);
 }
@@ -169,19 +169,19 @@ void TNativeExcelAdapter::AddCellsIfNone(int32_t AColumns, int32_t ARows) {
 }
 
 void TNativeExcelAdapter::BeginPage(int32_t Cols, int32_t /*Rows*/) {
-  FColumnFold = TLineFold(Cols, SheetColumnCount());
+  FColumnFold = TLineFold(Cols, SheetColumnCount(FOutputFormat));
   FFoldedWidths.assign(FColumnFold.Folded() ? static_cast<size_t>(FColumnFold.SheetLines()) : 0, 0.0);
-  if (FColumnFold.Folded()) FWarnings.Warn(TSheetLimit::slColumns, Cols, SheetColumnCount());
+  if (FColumnFold.Folded()) FWarnings.Warn(TSheetLimit::slColumns, Cols, SheetColumnCount(FOutputFormat));
 }
 
 int32_t TNativeExcelAdapter::SheetColumn(int32_t ACol) const {
-  return std::min(FColumnFold.Folded() ? FColumnFold.At(ACol) : ACol, SheetColumnCount() - 1);
+  return std::min(FColumnFold.Folded() ? FColumnFold.At(ACol) : ACol, SheetColumnCount(FOutputFormat) - 1);
 }
 
 int32_t TNativeExcelAdapter::SheetRow(int32_t ARow) {
-  if (ARow < SheetRowCount()) return ARow;
-  FWarnings.Warn(TSheetLimit::slRows, int64_t{ARow} + 1, SheetRowCount());
-  return SheetRowCount() - 1;
+  if (ARow < SheetRowCount(FOutputFormat)) return ARow;
+  FWarnings.Warn(TSheetLimit::slRows, int64_t{ARow} + 1, SheetRowCount(FOutputFormat));
+  return SheetRowCount(FOutputFormat) - 1;
 }
 
 void TNativeExcelAdapter::SetColWidth(int32_t ACol, double AWidth) {
@@ -254,7 +254,7 @@ void TNativeExcelAdapter::SetCellText(const TRect& APosition, const UnicodeStrin
   FExcel->SetCellFormat(top, left, bottom, right, xf);
   FExcel->SetCellValue(merged.Top, merged.Left, value, -1);
   pieces.erase(pieces.begin());
-  AddCellsIfNone(FColumns, WritePiecesBelow(*FExcel, pieces, merged.Bottom + 1, merged.Left, SheetRowCount()));
+  AddCellsIfNone(FColumns, WritePiecesBelow(*FExcel, pieces, merged.Bottom + 1, merged.Left, SheetRowCount(FOutputFormat)));
 }
 
 void TNativeExcelAdapter::InsertPicture(const UnicodeString& AFileName, const TRect& /*NativeRect*/,
