@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "platform/KV_LibraryBinding.h"
@@ -232,6 +233,25 @@ void CloseEngine(ENGINE* AEngine) {
   ENGINE_finish(AEngine);
 }
 
+// The keys alive. OpenSSL ends at exit before the certificate storages do, so it lets them go
+// first; never destroyed, as keys may outlive other statics.
+struct TLiveKeys {
+  std::mutex Lock;
+  std::set<TPkcs11Key*> Keys;
+};
+
+TLiveKeys& LiveKeys() {
+  static TLiveKeys* keys = [] {
+    OPENSSL_atexit([] {
+      TLiveKeys& live = LiveKeys();
+      std::lock_guard<std::mutex> lock(live.Lock);
+      for (TPkcs11Key* key : live.Keys) key->Release();
+    });
+    return new TLiveKeys;
+  }();
+  return *keys;
+}
+
 }  // namespace
 
 EPkcs11Error::EPkcs11Error(uint32_t AReturnValue)
@@ -240,11 +260,27 @@ EPkcs11Error::EPkcs11Error(uint32_t AReturnValue)
       FReturnValue(AReturnValue) {}
 
 TPkcs11Key::TPkcs11Key(std::string AModuleFile, std::string AKeyUri, bool ALoginRequired)
-    : FModuleFile(std::move(AModuleFile)), FKeyUri(std::move(AKeyUri)), FLoginRequired(ALoginRequired) {}
+    : FModuleFile(std::move(AModuleFile)), FKeyUri(std::move(AKeyUri)), FLoginRequired(ALoginRequired) {
+  TLiveKeys& live = LiveKeys();
+  std::lock_guard<std::mutex> lock(live.Lock);
+  live.Keys.insert(this);
+}
 
 TPkcs11Key::~TPkcs11Key() {
+  {
+    TLiveKeys& live = LiveKeys();
+    std::lock_guard<std::mutex> lock(live.Lock);
+    live.Keys.erase(this);
+  }
+  Release();
+}
+
+void TPkcs11Key::Release() {
+  std::lock_guard<std::mutex> lock(FLock);
   EVP_PKEY_free(FKey);
+  FKey = nullptr;
   if (FEngine) CloseEngine(FEngine);
+  FEngine = nullptr;
 }
 
 EVP_PKEY* TPkcs11Key::Acquire() {

@@ -45,6 +45,8 @@ class TPkcs11Key {
   // Logs in with the PIN (empty: on the reader's own keypad) and reaches the key; false when the
   // token refuses the PIN or holds no such key.
   bool Login(const UnicodeString& APin);
+  // Lets the key and the engine go; the token is asked again on the next use.
+  void Release();
 
  private:
   bool Reach(const std::string* APin);

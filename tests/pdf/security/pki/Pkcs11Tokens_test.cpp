@@ -164,6 +164,15 @@ TEST(Pkcs11Tokens, SigningLogsInOnceAndSignsOnTheToken) {
   EXPECT_EQ(pki->SignFilePkcs7(UTF8ToString((dir / "content.txt").string()),
                                UTF8ToString((dir / "enveloped.p7m").string()), {TokenSigner()}, {}),
             TKVError::ceOK);
+
+  // Once the keys are let go, nothing of the login is kept: the next signing asks again.
+  pki->GetCertStorageManager()->RemoveAllPkcs11Certificates();
+  const auto later = TokenPki();
+  TLoginAnswers cancelled(*later, u"", true);
+  RawByteString third;
+  EXPECT_THROW(later->SignPkcs7Detached(token.CertificateDER(), kTokenDigestOid, crypto::Sha256(content), third),
+               EKVException);
+  EXPECT_EQ(cancelled.Slots.size(), 1u);
 }
 
 }  // namespace
