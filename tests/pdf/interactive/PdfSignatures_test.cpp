@@ -470,7 +470,7 @@ fs::path UnsignedDocument(const fs::path& ADir) {
 }
 
 // A cancelled login and a wrong PIN fail the save in place with their messages and leave the file
-// as it was. They run before the signing below: a token stays logged in for the process.
+// as it was.
 TEST(PdfTokenSignatures, RefusedLoginLeavesTheDocumentUnchanged) {
   VL_REQUIRE_SOFTHSM_TOKEN();
   const fs::path document = UnsignedDocument(test::ScratchDir("pdf-token-refused"));

@@ -91,7 +91,6 @@ TEST(Pkcs11Tokens, CertificatesAreListedWithTheirSlots) {
   EXPECT_TRUE(none.empty());
 }
 
-// The refusals come first: once a login succeeded the token stays logged in for the process.
 TEST(Pkcs11Tokens, RefusedLoginsGiveTheirMessages) {
   VL_REQUIRE_SOFTHSM_TOKEN();
   const test::TSoftHsmToken& token = test::TSoftHsmToken::Get();
