@@ -161,25 +161,20 @@ std::optional<TExcelRange> TDudiDurAdapter::GetRowRange(double ACoordinate) {
   return MapToLine(units, RowLimit(), [this](int32_t r) { return FExcel->GetRowHeight(r); });
 }
 
-TExcelRange TDudiDurAdapter::FittedColRange(double ACoordinate) {
-  int64_t units = RoundHalfEven(ACoordinate * FFactorCol);
-  if (auto range = MapToLine(units, ColumnLimit(), [this](int32_t c) { return FExcel->GetColWidth(c); })) return *range;
-  FWarnings.Warn(TSheetLimit::slColumns, ColumnLimit() + 1 + units / std::max(FExcel->Get_DefaultColWidth(), 1),
-                 SheetColumnCount(FExcelOutputFormat));
-  return {ColumnLimit(), ColumnLimit(), 0, 0};
-}
-
-TExcelRange TDudiDurAdapter::FittedRowRange(double ACoordinate) {
-  int64_t units = RoundHalfEven(ACoordinate * FFactorRow);
-  if (auto range = MapToLine(units, RowLimit(), [this](int32_t r) { return FExcel->GetRowHeight(r); })) return *range;
-  FWarnings.Warn(TSheetLimit::slRows, RowLimit() + 1 + units / std::max(FExcel->Get_DefaultRowHeight(), 1),
-                 SheetRowCount(FExcelOutputFormat));
-  return {RowLimit(), RowLimit(), 0, 0};
+TExcelRange TDudiDurAdapter::FittedRange(double ACoordinate, bool AColumn) {
+  const int32_t limit = AColumn ? ColumnLimit() : RowLimit();
+  int64_t units = RoundHalfEven(ACoordinate * (AColumn ? FFactorCol : FFactorRow));
+  const auto size = [this, AColumn](int32_t i) { return AColumn ? FExcel->GetColWidth(i) : FExcel->GetRowHeight(i); };
+  if (auto range = MapToLine(units, limit, size)) return *range;
+  const int32_t line = std::max(AColumn ? FExcel->Get_DefaultColWidth() : FExcel->Get_DefaultRowHeight(), 1);
+  FWarnings.Warn(AColumn ? TSheetLimit::slColumns : TSheetLimit::slRows, limit + 1 + units / line,
+                 AColumn ? SheetColumnCount(FExcelOutputFormat) : SheetRowCount(FExcelOutputFormat));
+  return {limit, limit, 0, 0};
 }
 
 TExcelRect TDudiDurAdapter::DimRectToExcelRect(const TPdfRect& ARect) {
-  const TExcelRange left = FittedColRange(ARect.Left), right = FittedColRange(ARect.Right);
-  const TExcelRange top = FittedRowRange(ARect.Top), bottom = FittedRowRange(ARect.Bottom);
+  const TExcelRange left = FittedRange(ARect.Left, true), right = FittedRange(ARect.Right, true);
+  const TExcelRange top = FittedRange(ARect.Top, false), bottom = FittedRange(ARect.Bottom, false);
   TExcelRect rect;
   rect.ColRange = {left.First, right.First, left.OffsetFirst, right.OffsetFirst};
   rect.RowRange = {top.First, bottom.First, top.OffsetFirst, bottom.OffsetFirst};

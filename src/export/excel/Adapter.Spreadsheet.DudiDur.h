@@ -105,8 +105,8 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   int32_t RowLimit() const;
   void AddCellsIfNone(int32_t AColumns, int32_t ARows);
   void PlaceItem(TCustomGraphic& AItem);
-  TExcelRange FittedColRange(double ACoordinate);
-  TExcelRange FittedRowRange(double ACoordinate);
+  // The column or row of a coordinate; past the sheet's last one, that one.
+  TExcelRange FittedRange(double ACoordinate, bool AColumn);
   void PlaceTable(TTableElement& ATable);
   TTableOnSheet LayTable(TTableElement& ATable, int32_t AFirstCol, int32_t AFirstRow) const;
   // Tables

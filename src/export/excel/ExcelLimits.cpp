@@ -70,30 +70,25 @@ void TLimitWarnings::BeginSheet(const UnicodeString& ASheetName) {
 
 void TLimitWarnings::Warn(TSheetLimit ALimit, int64_t ANeeded, int64_t AAvailable, const UnicodeString& AName) {
   if (!OnWarning || !FTold.insert(ALimit).second) return;
-  UnicodeString text;
   switch (ALimit) {
-    case TSheetLimit::slColumns:
-      text = TranslateFormat(u"%s: die Seite braucht %d Spalten, ein Arbeitsblatt dieses Formats hat %d; benachbarte Spalten wurden zusammengefasst.",
-                             {FSheetName, ANeeded, AAvailable});
-      break;
-    case TSheetLimit::slRows:
-      text = TranslateFormat(u"%s: die Seite braucht %d Zeilen, ein Arbeitsblatt dieses Formats hat %d; benachbarte Zeilen wurden zusammengefasst.",
-                             {FSheetName, ANeeded, AAvailable});
-      break;
-    case TSheetLimit::slCellText:
-      text = TranslateFormat(u"%s: ein Text von %d Zeichen ist länger, als eine Zelle fasst (%d); der Rest steht in den Zellen darunter.",
-                             {FSheetName, ANeeded, AAvailable});
-      break;
     case TSheetLimit::slSheetName:
-      text = TranslateFormat(u"%s: ein Arbeitsblatt dieses Namens gibt es schon; die Seite steht auf dem Arbeitsblatt \"%s\".",
-                             {FSheetName, AName});
-      break;
+      return OnWarning(TranslateFormat(
+          u"%s: ein Arbeitsblatt dieses Namens gibt es schon; die Seite steht auf dem Arbeitsblatt \"%s\".",
+          {FSheetName, AName}));
     case TSheetLimit::slContinued:
-      text = TranslateFormat(u"%s: das Arbeitsblatt ist mit %d Zeilen voll; die Zeilen gehen auf dem Arbeitsblatt \"%s\" weiter.",
-                             {FSheetName, AAvailable, AName});
+      return OnWarning(TranslateFormat(
+          u"%s: das Arbeitsblatt ist mit %d Zeilen voll; die Zeilen gehen auf dem Arbeitsblatt \"%s\" weiter.",
+          {FSheetName, AAvailable, AName}));
+    default:
       break;
   }
-  OnWarning(text);
+  const char16_t* format =
+      ALimit == TSheetLimit::slColumns
+          ? TextToTranslate(u"%s: die Seite braucht %d Spalten, ein Arbeitsblatt dieses Formats hat %d; benachbarte Spalten wurden zusammengefasst.")
+      : ALimit == TSheetLimit::slRows
+          ? TextToTranslate(u"%s: die Seite braucht %d Zeilen, ein Arbeitsblatt dieses Formats hat %d; benachbarte Zeilen wurden zusammengefasst.")
+          : TextToTranslate(u"%s: ein Text von %d Zeichen ist länger, als eine Zelle fasst (%d); der Rest steht in den Zellen darunter.");
+  OnWarning(TranslateFormat(format, {FSheetName, ANeeded, AAvailable}));
 }
 
 }  // namespace vl::excel
