@@ -42,15 +42,15 @@ QTableWidgetItem* TextItem(const QString& AText, bool AEditable, Qt::Alignment A
   return item;
 }
 
-// The theme's icon where it has one, else the program's own.
-QPixmap IconOrBuiltIn(bool AFound, const QPixmap& AThemeIcon, const QString& ABuiltIn) {
-  return AFound ? AThemeIcon : QPixmap(ABuiltIn);
-}
-
 // Redrawn into a square of that size when larger.
 QPixmap ScaleDownAppIcon(const QPixmap& AIcon, int ASize) {
   if (AIcon.width() <= ASize && AIcon.height() <= ASize) return AIcon;
   return AIcon.scaled(ASize, ASize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The theme's icon where it has one, else the program's own, at that size at most.
+QPixmap IconOrBuiltIn(bool AFound, const QPixmap& AThemeIcon, const QString& ABuiltIn, int ASize) {
+  return ScaleDownAppIcon(AFound ? AThemeIcon : QPixmap(ABuiltIn), ASize);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ TDocumentGrid::TDocumentGrid(QWidget* AParent) : QTableWidget(AParent) {
   hint_font.setPixelSize(18);
   FDropText->setFont(hint_font);
   FDropText->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ClipDropPdfText(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { Clip_DropPdfText(); });
   FHeaderCheckBox = new QCheckBox(horizontalHeader());
   FHeaderCheckBox->move(8, 2);
   FHeaderCheckBox->setGraphicsEffect(new QGraphicsOpacityEffect(FHeaderCheckBox));
@@ -117,7 +117,11 @@ void TDocumentGrid::RefreshRow(int32_t ARow) {
   check->setCheckState(item.GetChecked() ? Qt::Checked : Qt::Unchecked);
   setItem(ARow, colChecked, check);
   auto* name = TextItem(ToQString(item.GetFileDisplayname()).replace(QStringLiteral("&&"), QStringLiteral("&")), false);
-  if (FUseDocTypeImages) name->setIcon(QIcon(GetDocumentIcon(item.GetFileName())));
+  if (FUseDocTypeImages) {
+    QPixmap icon;
+    OnGetImageEvent(ARow, icon);
+    name->setIcon(QIcon(icon));
+  }
   setItem(ARow, colName, name);
   setItem(ARow, colPages,
           TextItem(item.GetPageCount() < 0 ? QStringLiteral("--") : QString::number(item.GetPageCount()), false,
@@ -142,19 +146,23 @@ void TDocumentGrid::SetUseDocTypeImages(bool AValue) {
   Refresh();
 }
 
-QPixmap TDocumentGrid::GetDocumentIcon(const UnicodeString& AFileName) {
+void TDocumentGrid::OnGetImageEvent(int32_t ARow, QPixmap& ABitmap) {
+  if (ARow >= 0 && ARow < FDocuments.GetCount()) ABitmap = DocumentIcon(FDocuments.GetItem(ARow)->GetFileName());
+}
+
+QPixmap TDocumentGrid::DocumentIcon(const UnicodeString& AFileName) {
   QPixmap icon;
   if (AFileName.size() >= 4 && SameText(std::u16string_view(AFileName).substr(AFileName.size() - 4), u".pdf")) {
     if (FPDFIcon.isNull())
       FPDFIcon = IconOrBuiltIn(TMacFileInfo::GetMimeTypeIcon(u"application/pdf", icon, kIconSize), icon,
-                               QStringLiteral(":/icons/pdf-document.png"));
-    return ScaleDownAppIcon(FPDFIcon, kIconSize);
+                               QStringLiteral(":/icons/pdf-document.png"), kIconSize);
+    return FPDFIcon;
   }
   if (IsImageFileName(AFileName)) {
     if (FImageIcon.isNull())
       FImageIcon = IconOrBuiltIn(TMacFileInfo::GetThemeIcon(u"image-x-generic", icon, kIconSize), icon,
-                                 QStringLiteral(":/icons/image-document.png"));
-    return ScaleDownAppIcon(FImageIcon, kIconSize);
+                                 QStringLiteral(":/icons/image-document.png"), kIconSize);
+    return FImageIcon;
   }
   const UnicodeString application = TMacFileInfo::GetDefaultApplicationForFile(AFileName);
   if (application.empty()) return {};
@@ -171,12 +179,13 @@ void TDocumentGrid::UpdateDropTargetText() {
   FDropText->setText(Translated(hint));
   const int height = FDropText->sizeHint().height() + 8;
   FDropText->setGeometry(0, viewport()->height() - height, viewport()->width(), height);
-  ClipDropPdfText();
+  Clip_DropPdfText();
 }
 
 // The hint is blanked where it overlaps a row's file name.
-void TDocumentGrid::ClipDropPdfText() {
+void TDocumentGrid::Clip_DropPdfText() {
   FDropText->clearMask();
+  FDropText->show();
   QRect hint = FDropText->geometry().adjusted(0, 0, 0, -1);
   const int margin = std::max(0, (hint.width() - FDropText->fontMetrics().horizontalAdvance(FDropText->text())) / 2);
   hint.adjust(margin, 0, -margin, 0);
@@ -197,7 +206,9 @@ void TDocumentGrid::ClipDropPdfText() {
     const QRect covered = text.intersected(hint);
     if (!covered.isEmpty()) shown -= QRegion(covered.translated(-FDropText->pos()));
   }
-  if (shown != QRegion(FDropText->rect())) FDropText->setMask(shown);
+  // An empty mask would show the whole hint.
+  if (shown.isEmpty()) FDropText->hide();
+  else if (shown != QRegion(FDropText->rect())) FDropText->setMask(shown);
 }
 
 void TDocumentGrid::SelectRow(int32_t ARow) {
@@ -406,7 +417,7 @@ void TDocumentGrid::dropEvent(QDropEvent* AEvent) {
 
 void TDocumentGrid::scrollContentsBy(int ADx, int ADy) {
   QTableWidget::scrollContentsBy(ADx, ADy);
-  ClipDropPdfText();
+  Clip_DropPdfText();
 }
 
 void TDocumentGrid::resizeEvent(QResizeEvent* AEvent) {

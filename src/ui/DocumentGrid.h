@@ -45,8 +45,6 @@ class TDocumentGrid : public QTableWidget {
   bool CountsDone() const;
   // An icon of the document's kind before each name.
   void SetUseDocTypeImages(bool AValue);
-  // The icon before the file's name: the PDF or the image icon, else its application's.
-  QPixmap GetDocumentIcon(const UnicodeString& AFileName);
   // Where the name column's texts start.
   int GetTextOffsetLeft() const { return FUseDocTypeImages ? kIconTextOffset : 0; }
 
@@ -80,8 +78,12 @@ class TDocumentGrid : public QTableWidget {
   void CellEdited(int ARow, int AColumn);
   void SelectRow(int32_t ARow);
   bool AcceptsDrop(const QMimeData* AData) const;
+  // The icon before the row's name: the PDF or the image icon, else its application's; rows inside the
+  // list only.
+  void OnGetImageEvent(int32_t ARow, QPixmap& ABitmap);
+  QPixmap DocumentIcon(const UnicodeString& AFileName);
   void UpdateDropTargetText();
-  void ClipDropPdfText();
+  void Clip_DropPdfText();
 
   static constexpr int kIconSize = 16;
   static constexpr int kIconTextOffset = 23;

@@ -221,8 +221,6 @@ TEST_F(DocumentGridTest, NamesCarryTheirKindsIconAndTheDropHintGivesWayToThem) {
     ASSERT_FALSE(icon.isNull()) << row;
     EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16));
   }
-  for (const char16_t* name : {u"/x/picture.png", u"/x/scan.TIFF", u"/x/book.PDF"})
-    EXPECT_FALSE(grid.GetDocumentIcon(name).isNull()) << StringToUTF8(name);
   SaveScreenshot(grid, "document_list_icons");
 
   const QRegion shown = hint.mask();
