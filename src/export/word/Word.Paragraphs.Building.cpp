@@ -17,6 +17,15 @@ bool StartsWithBullet(const TWordTextLine& ALine) {
   return ALine.GetCount() > 0 && ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_NumberingItem);
 }
 
+// A line that carries a table, a list or a column section is a paragraph of its own.
+bool HoldsStructure(const TWordTextLine& ALine) {
+  for (const auto& item : ALine.FTextItems)
+    if (item->Is(T::wordTextLineItemType_Table) || item->Is(T::wordTextLineItemType_Numbering) ||
+        item->Is(T::wordTextLineItemType_ColumnSection))
+      return true;
+  return false;
+}
+
 bool HasWideGap(const TWordTextLine& ALine) {
   for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
     if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right > 72) return true;
@@ -86,6 +95,9 @@ void TWordParagraphProcessingData::BuildParagraphs() {
 int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, bool AList,
                                                      double ABlockRight, double APreviousGap) {
   if (FProcessingMode == TWordProcessingMode::wordProcessingMode_TextFlow || HasTextlineHScaling(ALine))
+    return kNewParagraph;
+  if (HoldsStructure(ALine) ||
+      (AParagraph.GetCount() > 0 && HoldsStructure(AParagraph.GetTextline(AParagraph.GetCount() - 1))))
     return kNewParagraph;
   if (ALine.FAlignment == TGraphicHorzAlign::ghaLeft)
     return CanAddLeftAlignedTextLine(AParagraph, ALine, AList, APreviousGap);

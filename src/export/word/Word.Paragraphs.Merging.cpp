@@ -60,6 +60,8 @@ void TWordParagraphProcessingData::CopyParagraphProcessingData(const TWordParagr
                                                                TWordParagraphProcessingData& ADest) {
   for (TCustomGraphic* block : ASource.FTextBlockList) AppendUnique(ADest.FTextBlockList, block);
   for (TCustomGraphic* list : ASource.FNumberings) AppendUnique(ADest.FNumberings, list);
+  // A table a column could not place is framed by the region, not lost with the column.
+  for (TCustomGraphic* table : ASource.FTables) AppendUnique(ADest.FTables, table);
 }
 
 std::vector<TCustomGraphic*> TWordParagraphProcessingData::PlaceableItems() const {
@@ -85,8 +87,10 @@ void TWordParagraphProcessingData::MergeItemsIntoParagraph(std::vector<TCustomGr
       RemoveFrom(FColumnSections, item);
     } else if (auto* list = dynamic_cast<TPdfListRegion*>(item); list && list->FListItems) {
       if (MergeNumberingItem(*list, *list->FListItems)) RemoveFrom(FNumberings, item);
+    } else if (auto* table = dynamic_cast<TTableElement*>(item)) {
+      if (MergeTableItem(*table)) RemoveFrom(FTables, item);
     }
-    // Images, tables and check boxes always stay positioned.
+    // Images and check boxes always stay positioned.
     ComputeLineProperties();
   }
 }
@@ -103,6 +107,22 @@ bool TWordParagraphProcessingData::PlaceInSlot(const TPdfRect& ARect, const std:
     if (tryAt(i + 1, FBaseLines[static_cast<size_t>(i)]->FBounds.Bottom, FBaseLines[static_cast<size_t>(i) + 1]->FBounds.Top))
       return true;
   return tryAt(count, FBaseLines.back()->FBounds.Bottom, end);
+}
+
+// Tables stand in the flow where their top falls among the lines; one that overlaps a line stays framed.
+
+bool TWordParagraphProcessingData::MergeTableItem(TTableElement& ATable) {
+  if (ATable.FColumns->GetCount() == 0) return false;
+  const TPdfRect rect = ATable.GetDimRect();
+  return PlaceInSlot(rect, [&](int32_t AIndex, double) {
+    TWordTextLine& line = *InsertTextLine(AIndex);
+    auto* item = line.Add<TWordTableItem>();
+    item->SetTable(&ATable);
+    item->FUseFrame = false;
+    item->FMaxZorder = ATable.GetMaxZOrder();
+    line.FBounds = rect;
+    return true;
+  });
 }
 
 // Lists.
@@ -156,6 +176,11 @@ void TWordParagraphProcessingData::ParagraphProcessingNumbering(TPdfListRegion& 
         if (AListItems.FBulletType == TBulletType::btUnnumbered) {
           bullet->FItemCharacter = UnicodeString(1, AListItems.FBulletChar);
           bullet->FBulletUnicode = AListItems.FBulletUnicode;
+          if (IsPrivateUseBullet(bullet->FItemCharacter)) {
+            bullet->FItemCharacter = UnicodeString(1, kReadableBullet);
+            bullet->FBulletUnicode = kReadableBullet;
+            bullet->FBulletFont.reset();
+          }
         } else {
           bullet->FItemCharacter = entry->FBulletText->FText;
         }

@@ -65,6 +65,7 @@ TWordParagraphProcessingData::~TWordParagraphProcessingData() = default;
 
 void TWordParagraphProcessingData::FreeParagraphProcessingdata() {
   FBaseLines.clear();
+  FTextFlowParagraphs.clear();
   FTextItems.clear();
   for (auto* list : {&FTextBlockList, &FTextFormFields, &FCheckBoxFields, &FTables, &FImages, &FComments,
                      &FNumberings, &FColumnSections})
@@ -244,36 +245,39 @@ bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion
 
 void TWordParagraphProcessingData::RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth) {
   if (ADepth > kMaxRegionDepth || IsSoftmaskGroup(ARegion)) return;
-  const auto processChildren = [this, ADepth](TCustomGraphicRegion& AParent) {
-    for (TCustomGraphic* child : AParent.FList) {
-      if (child->FGraphicType == TGraphicType::gtRegion)
-        RegionTextFlowProcessingInternal(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
-      else if (child->FGraphicType == TGraphicType::gtText)
-        AddTextFlowText(static_cast<TPdfText&>(*child));
-    }
-  };
   if (ARegion.FRegionType == TRegionType::rtTextLine) {
-    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(&ARegion)) AddTextFlowLine(*line);
+    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(&ARegion)) AddTextFlowLine(*line, line);
     return;
   }
-  processChildren(ARegion);
+  // The lines of a text block make one paragraph; the loose texts of a region another.
+  for (TCustomGraphic* child : ARegion.FList) {
+    if (child->FGraphicType == TGraphicType::gtText) {
+      AddTextFlowText(static_cast<TPdfText&>(*child), &ARegion);
+    } else if (ARegion.FRegionType == TRegionType::rtTextBlock && IsRegion(child, TRegionType::rtTextLine)) {
+      if (auto* line = dynamic_cast<TPdfTextLineRegion*>(child)) AddTextFlowLine(*line, &ARegion);
+    } else if (child->FGraphicType == TGraphicType::gtRegion) {
+      RegionTextFlowProcessingInternal(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
+    }
+  }
   if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion))
     for (const auto& column : columns->FColumnItems.FColList)
       if (column->FContent) RegionTextFlowProcessingInternal(*column->FContent, ADepth + 1);
 }
 
-void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion) {
+void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion, const TCustomGraphic* AParagraph) {
   auto line = std::make_unique<TWordTextLine>();
   for (TCustomGraphic* item : ARegion.FList)
     if (item->FGraphicType == TGraphicType::gtText)
       line->Add<TWordTextItem>()->SetPdfText(static_cast<TPdfText*>(item), FFontInfoCache);
   FBaseLines.push_back(std::move(line));
+  FTextFlowParagraphs.push_back(AParagraph);
 }
 
-void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText) {
+void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText, const TCustomGraphic* AParagraph) {
   auto line = std::make_unique<TWordTextLine>();
   line->Add<TWordTextItem>()->SetPdfText(&AText, FFontInfoCache);
   FBaseLines.push_back(std::move(line));
+  FTextFlowParagraphs.push_back(AParagraph);
 }
 
 std::unique_ptr<TWordHSpaceItem> TWordParagraphProcessingData::OneSpaceAfter(TWordTextLineItem* AItem) const {
@@ -290,25 +294,28 @@ void TWordParagraphProcessingData::FillSpaceCharBetweenTextlineItems(TWordTextLi
 }
 
 void TWordParagraphProcessingData::MergeTextlines() {
-  if (FBaseLines.empty()) return;
-  auto merged = std::make_unique<TWordTextLine>();
+  std::vector<std::unique_ptr<TWordTextLine>> merged;
   for (size_t l = 0; l < FBaseLines.size(); ++l) {
     TWordTextLine& line = *FBaseLines[l];
-    if (l > 0) {
-      auto* last = dynamic_cast<TWordTextItem*>(merged->Last());
-      auto* next = line.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(line.GetTextLineList(0)) : nullptr;
-      bool joined = false;
-      if (FDeHyphenate && last && next) {
-        UnicodeString first = last->FPdfText->FText, second = next->FPdfText->FText;
-        joined = DeHyphenateLines(first, second) &&
-                 last->FPdfText->RemoveText(static_cast<int32_t>(last->FPdfText->FText.size()) - 1, 1);
-      }
-      if (!joined) merged->AddItem(OneSpaceAfter(merged->Last()));
+    const bool sameParagraph = l > 0 && l < FTextFlowParagraphs.size() && FTextFlowParagraphs[l] == FTextFlowParagraphs[l - 1];
+    if (!sameParagraph) {
+      merged.push_back(std::move(FBaseLines[l]));
+      continue;
     }
-    merged->AddLineItems(line, false);
+    TWordTextLine& into = *merged.back();
+    auto* last = dynamic_cast<TWordTextItem*>(into.Last());
+    auto* next = line.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(line.GetTextLineList(0)) : nullptr;
+    bool joined = false;
+    if (FDeHyphenate && last && next) {
+      UnicodeString first = last->FPdfText->FText, second = next->FPdfText->FText;
+      joined = DeHyphenateLines(first, second) &&
+               last->FPdfText->RemoveText(static_cast<int32_t>(last->FPdfText->FText.size()) - 1, 1);
+    }
+    if (!joined) into.AddItem(OneSpaceAfter(into.Last()));
+    into.AddLineItems(line, false);
   }
-  FBaseLines.clear();
-  FBaseLines.push_back(std::move(merged));
+  FBaseLines = std::move(merged);
+  FTextFlowParagraphs.clear();
 }
 
 void TWordParagraphProcessingData::BuildParagraphsTextFlow() {

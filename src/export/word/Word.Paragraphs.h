@@ -17,6 +17,7 @@ class TPdfDocument;
 class TCustomGraphic;
 class TCustomGraphicRegion;
 class TPdfColumnRegion;
+class TTableElement;
 class TPdfTextLineRegion;
 class TColumnItem;
 class TCellContent;
@@ -63,10 +64,11 @@ class TWordParagraphProcessingData {
   void ParagraphProcessingCellContent(TCellContent& ACellContent);
   void ParagraphProcessingNumbering(TPdfListRegion& AList, TListItems& AListItems);
 
-  // Placing lists, column sections, comments and form fields in the line sequence.
+  // Placing tables, lists, column sections, comments and form fields in the line sequence.
   void MergeItemsIntoParagraph(std::vector<TCustomGraphic*> AItems);
   bool MergeNumberingItem(TPdfListRegion& AList, TListItems& AListItems);
   bool MergeColumnSectionItem(TPdfColumnRegion& AColumnRegion);
+  bool MergeTableItem(TTableElement& ATable);
   bool MergeCommentItem(TTextCommentAnnotation& AComment);
   bool MergeTextFormFieldItem(TTextFieldAnnotation& AField);
   bool MergeTextItemIntoTextLine(TWordTextLineItem& AItem, TWordTextLine& ALine);
@@ -131,6 +133,8 @@ class TWordParagraphProcessingData {
   TWordProcessingMode FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   std::vector<std::unique_ptr<TWordTextItem>> FTextItems;
   std::vector<std::unique_ptr<TWordTextLine>> FBaseLines;
+  // In the text flow, the region whose lines join into one paragraph with each base line.
+  std::vector<const TCustomGraphic*> FTextFlowParagraphs;
   std::vector<TCustomGraphic*> FTextBlockList;
   std::vector<TCustomGraphic*> FTextFormFields;
   std::vector<TCustomGraphic*> FCheckBoxFields;
@@ -196,8 +200,8 @@ class TWordParagraphProcessingData {
   void SetVSpace();
   // Text flow.
   void RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth);
-  void AddTextFlowLine(TPdfTextLineRegion& ARegion);
-  void AddTextFlowText(TPdfText& AText);
+  void AddTextFlowLine(TPdfTextLineRegion& ARegion, const TCustomGraphic* AParagraph);
+  void AddTextFlowText(TPdfText& AText, const TCustomGraphic* AParagraph);
   void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
   std::unique_ptr<TWordHSpaceItem> OneSpaceAfter(TWordTextLineItem* AItem) const;
 
