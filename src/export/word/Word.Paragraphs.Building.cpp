@@ -1,6 +1,8 @@
 // Base lines grouped into paragraphs where Word would lay them out the same way, and each
 // paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 #include "Word.Paragraphs.h"
 #include "graphic/Graphic.Text.h"
@@ -31,6 +33,10 @@ bool HasWideGap(const TWordTextLine& ALine) {
     if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right > 72) return true;
   return false;
 }
+
+// What lies above the first line of a region is no line of its text: the gap above that line says
+// nothing about the spacing of the paragraph it begins.
+constexpr double kUnknownGap = std::numeric_limits<double>::infinity();
 
 // The line's base line lies too far below the paragraph's last one.
 bool TooFarBelow(const TWordTextLine& ALine, double ADistance, double APreviousGap) {
@@ -65,7 +71,7 @@ void TWordParagraphProcessingData::BuildParagraphs() {
     if (FProcessingMode == TWordProcessingMode::wordProcessingMode_Paragraph && !FAvoidMultilineParagraph &&
         line.FAlignment == TGraphicHorzAlign::ghaRight)
       line.FAlignment = TGraphicHorzAlign::ghaLeft;
-    gap = previous ? line.FBounds.Top - previous->FBounds.Bottom : line.FBounds.Top - FBounds.Top + FAdditionalVSpace;
+    gap = previous ? line.FBounds.Top - previous->FBounds.Bottom : kUnknownGap;
     if (!open) {
       open = &FParagraphList->AddParagraph();
     } else if (open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
@@ -90,6 +96,47 @@ void TWordParagraphProcessingData::BuildParagraphs() {
     previousGap = gap;
   }
   FParagraphList->FBounds = FBounds;
+}
+
+void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
+  ComputeLineProperties();
+  FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
+  const std::vector<const void*> blocks = FTextFlowParagraphs;
+  std::unordered_map<const void*, double> blockRights;
+  for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
+    auto [right, added] = blockRights.emplace(blocks[l], FBaseLines[l]->FBounds.Right);
+    if (!added) right->second = std::max(right->second, FBaseLines[l]->FBounds.Right);
+  }
+  std::unique_ptr<TWordParagraph> open;
+  const void* key = nullptr;
+  double previousGap = kUnknownGap, blockRight = 0;
+  for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
+    TWordTextLine& line = *FBaseLines[l];
+    const bool sameBlock = open && blocks[l] == blocks[l - 1];
+    const double gap = l > 0 ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom : kUnknownGap;
+    if (sameBlock && open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
+      blockRight = ComputeBlockRight(l - 1);
+      open->FRightIndent = blockRight;
+    }
+    if (!sameBlock || EndsBeforeItsBlock(*FBaseLines[l - 1], line, blockRights[blocks[l]]) ||
+        CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
+      open = std::make_unique<TWordParagraph>();
+      key = &line;
+    }
+    open->FAlignment = line.FAlignment;
+    open->AddBaseline().Assign(line);
+    FTextFlowParagraphs[l] = key;
+    previousGap = gap;
+  }
+  FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
+}
+
+// The first word of the next line would still have fitted at the end of this one: the line ends its
+// paragraph (a last line, a list item, a line of an address).
+bool TWordParagraphProcessingData::EndsBeforeItsBlock(TWordTextLine& ALine, TWordTextLine& ANext, double ARight) {
+  double width = 0, firstWord = 0;
+  if (HasBreak(ALine) || !ComputeLineWidth(ALine, false, width) || !GetFirstWordTextWidth(ANext, firstWord)) return false;
+  return ALine.FBounds.Left + width + GetLastWordSpaceWidth(ALine) + firstWord < ARight;
 }
 
 int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, bool AList,

@@ -234,6 +234,7 @@ bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion
   if (IsSoftmaskGroup(ARegion)) return false;
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
   RegionTextFlowProcessingInternal(ARegion, 0);
+  if (!ACrLf) GroupTextFlowParagraphs();
   for (const auto& line : FBaseLines) FillSpaceCharBetweenTextlineItems(*line);
   if (!ACrLf) MergeTextlines();
   FTextBounds = FBounds;
@@ -264,18 +265,34 @@ void TWordParagraphProcessingData::RegionTextFlowProcessingInternal(TCustomGraph
       if (column->FContent) RegionTextFlowProcessingInternal(*column->FContent, ADepth + 1);
 }
 
-void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion, const TCustomGraphic* AParagraph) {
-  auto line = std::make_unique<TWordTextLine>();
+void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion, TCustomGraphic* AParagraph) {
+  std::vector<TPdfText*> texts;
   for (TCustomGraphic* item : ARegion.FList)
-    if (item->FGraphicType == TGraphicType::gtText)
-      line->Add<TWordTextItem>()->SetPdfText(static_cast<TPdfText*>(item), FFontInfoCache);
-  FBaseLines.push_back(std::move(line));
-  FTextFlowParagraphs.push_back(AParagraph);
+    if (item->FGraphicType == TGraphicType::gtText) texts.push_back(static_cast<TPdfText*>(item));
+  AddTextFlowTexts(texts, AParagraph);
 }
 
-void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText, const TCustomGraphic* AParagraph) {
+void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText, TCustomGraphic* AParagraph) {
+  AddTextFlowTexts({&AText}, AParagraph);
+}
+
+// A line of the texts, measured as Word sets them and aligned as its text block, so that the paragraph
+// rules can join it to the line before.
+void TWordParagraphProcessingData::AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph) {
   auto line = std::make_unique<TWordTextLine>();
-  line->Add<TWordTextItem>()->SetPdfText(&AText, FFontInfoCache);
+  for (TPdfText* text : ATexts) {
+    auto* item = line->Add<TWordTextItem>();
+    item->SetPdfText(text, FFontInfoCache);
+    double width = 0;
+    if (FWordMetrics.ComputeWordTextwidth(*text, width)) {
+      item->FBounds.Right = item->FBounds.Left + width;
+      item->FHasExactBounds = true;
+    }
+  }
+  if (line->GetCount() > 0) line->FBaseline = static_cast<TWordTextItem*>(line->GetTextLineList(0))->FBaseLine;
+  auto* block = dynamic_cast<TPdfTextBlockRegion*>(AParagraph);
+  line->FAlignment = block && block->GetHorzAlign() == TGraphicHorzAlign::ghaBlock ? TGraphicHorzAlign::ghaBlock
+                                                                                  : TGraphicHorzAlign::ghaLeft;
   FBaseLines.push_back(std::move(line));
   FTextFlowParagraphs.push_back(AParagraph);
 }

@@ -133,8 +133,8 @@ class TWordParagraphProcessingData {
   TWordProcessingMode FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   std::vector<std::unique_ptr<TWordTextItem>> FTextItems;
   std::vector<std::unique_ptr<TWordTextLine>> FBaseLines;
-  // In the text flow, the region whose lines join into one paragraph with each base line.
-  std::vector<const TCustomGraphic*> FTextFlowParagraphs;
+  // In the text flow, with each base line the key of the paragraph it joins: its block, then its first line.
+  std::vector<const void*> FTextFlowParagraphs;
   std::vector<TCustomGraphic*> FTextBlockList;
   std::vector<TCustomGraphic*> FTextFormFields;
   std::vector<TCustomGraphic*> FCheckBoxFields;
@@ -200,8 +200,12 @@ class TWordParagraphProcessingData {
   void SetVSpace();
   // Text flow.
   void RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth);
-  void AddTextFlowLine(TPdfTextLineRegion& ARegion, const TCustomGraphic* AParagraph);
-  void AddTextFlowText(TPdfText& AText, const TCustomGraphic* AParagraph);
+  void AddTextFlowLine(TPdfTextLineRegion& ARegion, TCustomGraphic* AParagraph);
+  void AddTextFlowText(TPdfText& AText, TCustomGraphic* AParagraph);
+  void AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph);
+  // Lines of one text block that the paragraph rules join take the key of the paragraph's first line.
+  void GroupTextFlowParagraphs();
+  bool EndsBeforeItsBlock(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
   void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
   std::unique_ptr<TWordHSpaceItem> OneSpaceAfter(TWordTextLineItem* AItem) const;
 
