@@ -222,7 +222,7 @@ bool TWordParagraphProcessingData::MergeColumnSectionItem(TPdfColumnRegion& ACol
   bool first = true;
   for (const auto& column : columns) {
     if (!column->FContent) continue;
-    const TPdfRect content = column->FContent->GetDimRect();
+    const TPdfRect content = ColumnContentRect(*column->FContent);
     rect.Top = first ? content.Top : std::min(rect.Top, content.Top);
     rect.Bottom = first ? content.Bottom : std::max(rect.Bottom, content.Bottom);
     first = false;
@@ -252,6 +252,7 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
     wordColumn.ColumnWidth = (i == 0 ? column.FLeft - FBounds.Left : 0) + column.GetWidth() + share;
     wordColumn.ColumnSpace = i + 1 < columns.size() ? gap - share : 0;
     TWordParagraphProcessingData nested(FPdfDocument, *wordColumn.Content);
+    nested.FLiftedText = FLiftedText;
     nested.FBounds = {i == 0 ? FBounds.Left : column.FLeft, ARect.Top, column.FRight + share, ARect.Bottom};
     nested.FAdditionalVSpace = ARect.Top - ABottomAbove;
     nested.ParagraphProcessingColumn(column);
@@ -324,7 +325,8 @@ void TWordParagraphProcessingData::UseGraphicItems(TCustomGraphic& AGraphic, int
   if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&region)) {
     for (const auto& column : columns->FColumnItems.FColList)
       if (column->FContent)
-        for (TCustomGraphic* child : column->FContent->FList) UseGraphicItems(*child, ADepth + 1);
+        for (TCustomGraphic* child : column->FContent->FList)
+          if (!FLiftedText.count(child)) UseGraphicItems(*child, ADepth + 1);
     return;
   }
   for (TCustomGraphic* child : region.FList) UseGraphicItems(*child, ADepth + 1);

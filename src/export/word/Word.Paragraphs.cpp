@@ -3,6 +3,7 @@
 #include "Word.Paragraphs.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Word.Sort.h"
 #include "graphic/ColumnRegions.h"
@@ -70,6 +71,7 @@ void TWordParagraphProcessingData::FreeParagraphProcessingdata() {
   for (auto* list : {&FTextBlockList, &FTextFormFields, &FCheckBoxFields, &FTables, &FImages, &FComments,
                      &FNumberings, &FColumnSections})
     list->clear();
+  FLiftedText.clear();
   if (FOwnParagraphList) FOwnParagraphList->Clear();
 }
 
@@ -98,6 +100,7 @@ void TWordParagraphProcessingData::CollectTextLineItemInRegion(TCustomGraphicReg
       auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion);
       if (columns && IsValidColumnRegion(*columns)) {
         FColumnSections.push_back(&ARegion);
+        LiftTextAboveOtherColumns(*columns, ADepth);
       } else if (columns) {
         for (const auto& column : columns->FColumnItems.FColList)
           if (column->FContent) CollectChildren(*column->FContent, ADepth + 1);
@@ -114,8 +117,37 @@ void TWordParagraphProcessingData::CollectTextLineItemInRegion(TCustomGraphicReg
   if (!IsSoftmaskGroup(ARegion)) CollectChildren(ARegion, ADepth);
 }
 
+void TWordParagraphProcessingData::LiftTextAboveOtherColumns(TPdfColumnRegion& ARegion, int32_t ADepth) {
+  const auto& columns = ARegion.FColumnItems.FColList;
+  for (const auto& column : columns) {
+    if (!column->FContent) continue;
+    double othersTop = std::numeric_limits<double>::infinity();
+    for (const auto& other : columns)
+      if (other != column && other->FContent && other->FContent->GetCount() > 0)
+        othersTop = std::min(othersTop, other->FContent->GetDimRect().Top);
+    for (TCustomGraphic* child : column->FContent->FList)
+      if ((IsRegion(child, TRegionType::rtTextBlock) || IsRegion(child, TRegionType::rtTextLine)) &&
+          child->GetDimRect().Bottom <= othersTop && FLiftedText.insert(child).second)
+        CollectTextLineItemInRegion(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
+  }
+}
+
+TPdfRect TWordParagraphProcessingData::ColumnContentRect(TCustomGraphicRegion& AContent) const {
+  TPdfRect rect{};
+  bool first = true;
+  for (TCustomGraphic* child : AContent.FList) {
+    if (FLiftedText.count(child)) continue;
+    const TPdfRect r = child->GetDimRect();
+    rect = first ? r : TPdfRect{std::min(rect.Left, r.Left), std::min(rect.Top, r.Top), std::max(rect.Right, r.Right),
+                                std::max(rect.Bottom, r.Bottom)};
+    first = false;
+  }
+  return first ? AContent.GetDimRect() : rect;
+}
+
 void TWordParagraphProcessingData::CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth) {
   for (TCustomGraphic* child : ARegion.FList) {
+    if (FLiftedText.count(child)) continue;
     switch (child->FGraphicType) {
       case TGraphicType::gtImage: FImages.push_back(child); break;
       case TGraphicType::gtAnnotation: AddAnnotation(*child); break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Word.LineModel.h"
@@ -151,6 +152,9 @@ class TWordParagraphProcessingData {
   double FAdditionalVSpace = 0;
   bool FAvoidMultilineParagraph = false;
   bool FDeHyphenate = false;
+  // Text of a column section that stands above all its other columns, as a full-width heading put into
+  // the first column: it is text of the region, before the section; not owned.
+  std::unordered_set<const TCustomGraphic*> FLiftedText;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
 
@@ -158,6 +162,9 @@ class TWordParagraphProcessingData {
   // Collection.
   void CollectTextBlock(TCustomGraphicRegion& ABlock);
   void CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  void LiftTextAboveOtherColumns(TPdfColumnRegion& ARegion, int32_t ADepth);
+  // The rectangle of a column's content without its lifted text.
+  TPdfRect ColumnContentRect(TCustomGraphicRegion& AContent) const;
   void AddTextItem(TPdfText& AText, TPdfTextBlockRegion* ABlock);
   void AddAnnotation(TCustomGraphic& AAnnotation);
   void AddMergedAnnotations();
