@@ -295,6 +295,7 @@ void TWordTextLine::Assign(const TWordTextLine& ASource) {
   FMaxDescent = ASource.FMaxDescent;
   FMaxExternalLeading = ASource.FMaxExternalLeading;
   FContainsSystemFonts = ASource.FContainsSystemFonts;
+  FReadingColumn = ASource.FReadingColumn;
   FBounds = ASource.FBounds;
   FAlignment = ASource.FAlignment;
   FMinZorder = ASource.FMinZorder;

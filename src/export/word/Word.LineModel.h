@@ -307,6 +307,8 @@ class TWordTextLine {
   double FMaxDescent = 0;
   double FMaxExternalLeading = 0;
   bool FContainsSystemFonts = false;
+  // The column of running text the line is read in; lines of two columns never join.
+  int32_t FReadingColumn = 0;
   double FMaxFontSizeParagraph = 0;
   TGraphicHorzAlign FAlignment = TGraphicHorzAlign::ghaLeft;
   int32_t FMinZorder = -1;

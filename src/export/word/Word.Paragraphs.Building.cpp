@@ -71,7 +71,8 @@ void TWordParagraphProcessingData::BuildParagraphs() {
     if (FProcessingMode == TWordProcessingMode::wordProcessingMode_Paragraph && !FAvoidMultilineParagraph &&
         line.FAlignment == TGraphicHorzAlign::ghaRight)
       line.FAlignment = TGraphicHorzAlign::ghaLeft;
-    gap = previous ? line.FBounds.Top - previous->FBounds.Bottom : kUnknownGap;
+    gap = previous && previous->FReadingColumn == line.FReadingColumn ? line.FBounds.Top - previous->FBounds.Bottom
+                                                                      : kUnknownGap;
     if (!open) {
       open = &FParagraphList->AddParagraph();
     } else if (open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
@@ -143,9 +144,11 @@ int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph,
                                                      double ABlockRight, double APreviousGap) {
   if (FProcessingMode == TWordProcessingMode::wordProcessingMode_TextFlow || HasTextlineHScaling(ALine))
     return kNewParagraph;
-  if (HoldsStructure(ALine) ||
-      (AParagraph.GetCount() > 0 && HoldsStructure(AParagraph.GetTextline(AParagraph.GetCount() - 1))))
-    return kNewParagraph;
+  if (AParagraph.GetCount() > 0) {
+    const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
+    if (HoldsStructure(last) || last.FReadingColumn != ALine.FReadingColumn) return kNewParagraph;
+  }
+  if (HoldsStructure(ALine)) return kNewParagraph;
   if (ALine.FAlignment == TGraphicHorzAlign::ghaLeft)
     return CanAddLeftAlignedTextLine(AParagraph, ALine, AList, APreviousGap);
   if (ALine.FAlignment == TGraphicHorzAlign::ghaBlock)
@@ -343,12 +346,18 @@ void TWordParagraphProcessingData::AddSpacesToParagraph(TWordParagraph& AParagra
 void TWordParagraphProcessingData::SetVSpace() {
   FParagraphRegionHeight = 0;
   double y = FBounds.Top;
+  const TWordParagraph* previous = nullptr;
   for (const auto& entry : FParagraphList->FParagraphList) {
     TWordParagraph& paragraph = *entry;
     const int32_t n = paragraph.GetCount();
     const double h = paragraph.FLineHeight;
     const double c = n >= 2 ? h - paragraph.GetTextline(0).Height() : 0;
     paragraph.FVSpaceBefore = paragraph.FBounds.Top - y - c;
+    // A paragraph that opens the next column follows the last one without going back up.
+    if (previous && n > 0 && previous->GetCount() > 0 &&
+        previous->GetTextline(previous->GetCount() - 1).FReadingColumn != paragraph.GetTextline(0).FReadingColumn)
+      paragraph.FVSpaceBefore = std::max(0.0, paragraph.FVSpaceBefore);
+    previous = &paragraph;
     y = paragraph.FBounds.Top + n * h - c;
     FParagraphRegionHeight += RoundPointToTwip(paragraph.FVSpaceBefore) + RoundPointToTwip(h) * n;
   }

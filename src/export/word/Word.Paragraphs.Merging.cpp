@@ -53,7 +53,9 @@ bool AnnotationHasAppearance(TPdfDocument* ADocument, const TCustomGraphicAnnota
 
 TWordTextLine* TWordParagraphProcessingData::InsertTextLine(int32_t AIndex) {
   if (AIndex < 0 || static_cast<size_t>(AIndex) > FBaseLines.size()) return nullptr;
-  return FBaseLines.insert(FBaseLines.begin() + AIndex, std::make_unique<TWordTextLine>())->get();
+  auto line = std::make_unique<TWordTextLine>();
+  if (!FBaseLines.empty()) line->FReadingColumn = FBaseLines[static_cast<size_t>(std::max(AIndex - 1, 0))]->FReadingColumn;
+  return FBaseLines.insert(FBaseLines.begin() + AIndex, std::move(line))->get();
 }
 
 void TWordParagraphProcessingData::CopyParagraphProcessingData(const TWordParagraphProcessingData& ASource,
@@ -295,6 +297,7 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
 bool TWordParagraphProcessingData::ParagraphProcessingColumn(TColumnItem& AColumn) {
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   if (AColumn.FContent) CollectChildren(*AColumn.FContent, 1);
+  AssignReadingColumns();
   SortTextLineItemsBaseLineLeft();
   CreateRawBaseLines();
   SimpleBaselineMerge(1.5, 0.1);

@@ -72,6 +72,7 @@ void TWordParagraphProcessingData::FreeParagraphProcessingdata() {
                      &FNumberings, &FColumnSections})
     list->clear();
   FLiftedText.clear();
+  FReadingColumns.clear();
   if (FOwnParagraphList) FOwnParagraphList->Clear();
 }
 
@@ -197,7 +198,8 @@ void TWordParagraphProcessingData::AddAnnotation(TCustomGraphic& AAnnotation) {
 }
 
 void TWordParagraphProcessingData::SortTextLineItemsBaseLineLeft() {
-  StableSortTolerant(FTextItems, [](const std::unique_ptr<TWordTextItem>& A, const std::unique_ptr<TWordTextItem>& B) {
+  StableSortTolerant(FTextItems, [this](const std::unique_ptr<TWordTextItem>& A, const std::unique_ptr<TWordTextItem>& B) {
+    if (ReadingColumnOf(*A) != ReadingColumnOf(*B)) return ReadingColumnOf(*A) < ReadingColumnOf(*B);
     if (std::fabs(A->FBaseLine - B->FBaseLine) > kSortTolerance) return A->FBaseLine < B->FBaseLine;
     return A->FBounds.Left < B->FBounds.Left - kSortTolerance;
   });
@@ -236,6 +238,7 @@ bool TWordParagraphProcessingData::ParagraphProcessingPage(TCustomGraphicRegion&
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   CollectTextLineItemInRegion(ARegion);
   AddMergedAnnotations();
+  AssignReadingColumns();
   SortTextLineItemsBaseLineLeft();
   RemoveDuplicatedText();
   CreateRawBaseLines();

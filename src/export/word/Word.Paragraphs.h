@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +21,7 @@ class TCustomGraphicRegion;
 class TPdfColumnRegion;
 class TTableElement;
 class TPdfTextLineRegion;
+class TPdfTextBlockRegion;
 class TColumnItem;
 class TCellContent;
 class TPdfListRegion;
@@ -90,6 +92,9 @@ class TWordParagraphProcessingData {
   // Collection (Part of the roads, open for tests).
   void CollectTextLineItemInRegion(TCustomGraphicRegion& ARegion, int32_t ADepth = 0);
   bool IsValidColumnRegion(TPdfColumnRegion& ARegion) const;
+  // Numbers the text blocks by the column of running text they are read in.
+  void AssignReadingColumns();
+  int32_t ReadingColumnOf(const TWordTextItem& AItem) const;
   void SortTextLineItemsBaseLineLeft();
   void RemoveDuplicatedText();
   // Base lines and their merging.
@@ -155,6 +160,8 @@ class TWordParagraphProcessingData {
   // Text of a column section that stands above all its other columns, as a full-width heading put into
   // the first column: it is text of the region, before the section; not owned.
   std::unordered_set<const TCustomGraphic*> FLiftedText;
+  // The reading column of each text block of the region.
+  std::unordered_map<const TPdfTextBlockRegion*, int32_t> FReadingColumns;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
 

@@ -1,0 +1,92 @@
+// The reading columns of a region: text blocks that stand side by side as columns of running text are
+// read column by column, so that no base line and no paragraph joins the lines of two columns. The
+// blocks are cut into columns across vertical gaps where that is possible, else into bands across
+// horizontal gaps, and so on down; the pieces are numbered in reading order.
+#include <algorithm>
+
+#include "Word.Paragraphs.h"
+#include "graphic/TextRegions.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int32_t kMaxCutDepth = 64;
+constexpr double kLeastColumnGap = 4;
+// A column of running text: enough lines, most of them filled to the width of their block.
+constexpr int32_t kLeastColumnLines = 3;
+constexpr double kFilledLineShare = 0.85;
+
+struct TBlockPiece {
+  TPdfTextBlockRegion* Block;
+  TPdfRect Rect;
+};
+
+using TPieces = std::vector<TBlockPiece>;
+
+// The pieces split where nothing of them crosses the gap between one position and the next.
+std::vector<TPieces> SplitAcross(TPieces APieces, bool AVertical) {
+  const auto low = [AVertical](const TBlockPiece& P) { return AVertical ? P.Rect.Left : P.Rect.Top; };
+  const auto high = [AVertical](const TBlockPiece& P) { return AVertical ? P.Rect.Right : P.Rect.Bottom; };
+  std::stable_sort(APieces.begin(), APieces.end(), [&](const TBlockPiece& A, const TBlockPiece& B) { return low(A) < low(B); });
+  std::vector<TPieces> groups;
+  double reach = 0;
+  for (const TBlockPiece& piece : APieces) {
+    if (groups.empty() || low(piece) > reach + (AVertical ? kLeastColumnGap : 0)) groups.emplace_back();
+    reach = groups.back().size() == 0 ? high(piece) : std::max(reach, high(piece));
+    groups.back().push_back(piece);
+  }
+  return groups;
+}
+
+bool IsColumnOfText(const TPieces& APieces) {
+  int32_t lines = 0, filled = 0;
+  for (const TBlockPiece& piece : APieces) {
+    const double width = piece.Rect.Right - piece.Rect.Left;
+    for (TCustomGraphic* child : piece.Block->FList) {
+      auto* line = dynamic_cast<TPdfTextLineRegion*>(child);
+      if (!line) continue;
+      ++lines;
+      const TPdfRect rect = line->GetDimRect();
+      filled += rect.Right - rect.Left >= kFilledLineShare * width;
+    }
+  }
+  return lines >= kLeastColumnLines && 2 * filled >= lines;
+}
+
+void NumberPieces(const TPieces& APieces, int32_t ADepth, int32_t& ANext,
+                  std::unordered_map<const TPdfTextBlockRegion*, int32_t>& AColumns) {
+  if (APieces.size() > 1 && ADepth < kMaxCutDepth) {
+    const std::vector<TPieces> columns = SplitAcross(APieces, true);
+    const bool readAsColumns = columns.size() > 1 && std::all_of(columns.begin(), columns.end(), IsColumnOfText);
+    const std::vector<TPieces> parts = readAsColumns ? columns : SplitAcross(APieces, false);
+    if (parts.size() > 1) {
+      for (const TPieces& part : parts) NumberPieces(part, ADepth + 1, ANext, AColumns);
+      return;
+    }
+  }
+  for (const TBlockPiece& piece : APieces) AColumns[piece.Block] = ANext;
+  ++ANext;
+}
+
+}  // namespace
+
+void TWordParagraphProcessingData::AssignReadingColumns() {
+  FReadingColumns.clear();
+  TPieces pieces;
+  for (const auto& item : FTextItems) {
+    TPdfTextBlockRegion* block = item->FBelongsToTextBlock;
+    if (!block || FReadingColumns.count(block)) continue;
+    FReadingColumns[block] = 0;
+    pieces.push_back({block, block->GetDimRect()});
+  }
+  int32_t next = 0;
+  NumberPieces(pieces, 0, next, FReadingColumns);
+}
+
+int32_t TWordParagraphProcessingData::ReadingColumnOf(const TWordTextItem& AItem) const {
+  const auto found = FReadingColumns.find(AItem.FBelongsToTextBlock);
+  return found == FReadingColumns.end() ? 0 : found->second;
+}
+
+}  // namespace vl
