@@ -1,7 +1,7 @@
 // The reading columns of a region: text blocks that stand side by side as columns of running text are
 // read column by column, so that no base line and no paragraph joins the lines of two columns. The
-// blocks are cut into columns across vertical gaps where that is possible, else into bands across
-// horizontal gaps, and so on down; the pieces are numbered in reading order.
+// blocks are cut into bands across horizontal gaps where that is possible, else into columns across
+// vertical gaps, and so on down; the pieces are numbered in reading order.
 #include <algorithm>
 
 #include "Word.Paragraphs.h"
@@ -13,9 +13,11 @@ namespace {
 
 constexpr int32_t kMaxCutDepth = 64;
 constexpr double kLeastColumnGap = 4;
-// A column of running text: enough lines, most of them filled to the width of their block.
+// A column of running text: enough lines, most of them filled to the width of their block or holding
+// words rather than a lone label or figure each. The analysis keeps the cells of a row in one line.
 constexpr int32_t kLeastColumnLines = 3;
 constexpr double kFilledLineShare = 0.85;
+constexpr double kLeastWordsPerLine = 2;
 
 struct TBlockPiece {
   TPdfTextBlockRegion* Block;
@@ -39,8 +41,19 @@ std::vector<TPieces> SplitAcross(TPieces APieces, bool AVertical) {
   return groups;
 }
 
+int32_t WordCount(const UnicodeString& AText) {
+  int32_t words = 0;
+  bool inWord = false;
+  for (char16_t c : AText) {
+    const bool space = c == u' ' || c == u'\t' || c == u'\u00A0';
+    words += !space && !inWord;
+    inWord = !space;
+  }
+  return words;
+}
+
 bool IsColumnOfText(const TPieces& APieces) {
-  int32_t lines = 0, filled = 0;
+  int32_t lines = 0, filled = 0, words = 0;
   for (const TBlockPiece& piece : APieces) {
     const double width = piece.Rect.Right - piece.Rect.Left;
     for (TCustomGraphic* child : piece.Block->FList) {
@@ -49,17 +62,20 @@ bool IsColumnOfText(const TPieces& APieces) {
       ++lines;
       const TPdfRect rect = line->GetDimRect();
       filled += rect.Right - rect.Left >= kFilledLineShare * width;
+      words += WordCount(line->GetAsText());
     }
   }
-  return lines >= kLeastColumnLines && 2 * filled >= lines;
+  return lines >= kLeastColumnLines && (2 * filled >= lines || words >= kLeastWordsPerLine * lines);
 }
 
 void NumberPieces(const TPieces& APieces, int32_t ADepth, int32_t& ANext,
                   std::unordered_map<const TPdfTextBlockRegion*, int32_t>& AColumns) {
   if (APieces.size() > 1 && ADepth < kMaxCutDepth) {
-    const std::vector<TPieces> columns = SplitAcross(APieces, true);
-    const bool readAsColumns = columns.size() > 1 && std::all_of(columns.begin(), columns.end(), IsColumnOfText);
-    const std::vector<TPieces> parts = readAsColumns ? columns : SplitAcross(APieces, false);
+    std::vector<TPieces> parts = SplitAcross(APieces, false);
+    if (parts.size() == 1) {
+      parts = SplitAcross(APieces, true);
+      if (!std::all_of(parts.begin(), parts.end(), IsColumnOfText)) parts = {APieces};
+    }
     if (parts.size() > 1) {
       for (const TPieces& part : parts) NumberPieces(part, ADepth + 1, ANext, AColumns);
       return;
