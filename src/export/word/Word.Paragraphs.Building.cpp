@@ -119,7 +119,7 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
       blockRight = ComputeBlockRight(l - 1);
       open->FRightIndent = blockRight;
     }
-    if (!sameBlock || EndsBeforeItsBlock(*FBaseLines[l - 1], line, blockRights[blocks[l]]) ||
+    if (!sameBlock || NextWordFitsAfter(*FBaseLines[l - 1], line, blockRights[blocks[l]]) ||
         CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
       open = std::make_unique<TWordParagraph>();
       key = &line;
@@ -134,9 +134,9 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
 
 // The first word of the next line would still have fitted at the end of this one: the line ends its
 // paragraph (a last line, a list item, a line of an address).
-bool TWordParagraphProcessingData::EndsBeforeItsBlock(TWordTextLine& ALine, TWordTextLine& ANext, double ARight) {
+bool TWordParagraphProcessingData::NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight) {
   double width = 0, firstWord = 0;
-  if (HasBreak(ALine) || !ComputeLineWidth(ALine, false, width) || !GetFirstWordTextWidth(ANext, firstWord)) return false;
+  if (HasBreak(ALine) || !ComputeLineWidth(ALine, false, width) || !GetFirstWordTextWidth(ANext, firstWord)) return true;
   return ALine.FBounds.Left + width + GetLastWordSpaceWidth(ALine) + firstWord < ARight;
 }
 
@@ -162,9 +162,12 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   if (ALine.GetCount() > 0 && (ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering) || StartsWithBullet(ALine)))
     return kNewParagraph;
   if (HasWideGap(ALine)) return kNewParagraph;
-  const TWordTextLine& first = AParagraph.GetTextline(0);
+  TWordTextLine& first = AParagraph.GetTextline(0);
   const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
-  if (AParagraph.GetCount() == 1 && first.Width() < 120) return AList ? kJoinWithBreak : kNewParagraph;
+  // A short line alone, as a heading or a label, ends its paragraph, unless the next line's first word
+  // would not have fitted after it, as in a narrow column.
+  if (AParagraph.GetCount() == 1 && first.Width() < 120 && NextWordFitsAfter(first, ALine, FBounds.Right))
+    return AList ? kJoinWithBreak : kNewParagraph;
   if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.1) return kNewParagraph;
   if (AParagraph.GetCount() == 1 &&
       (std::fabs(first.FBounds.Left - ALine.FBounds.Left) > 72 || first.FBounds.Left > ALine.FBounds.Right))

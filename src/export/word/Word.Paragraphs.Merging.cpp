@@ -238,6 +238,15 @@ bool TWordParagraphProcessingData::MergeColumnSectionItem(TPdfColumnRegion& ACol
   return placed;
 }
 
+// A column's edges, or those of its text where the analysis' edges do not hold it.
+std::pair<double, double> TWordParagraphProcessingData::ColumnEdges(TColumnItem& AColumn) const {
+  if (!AColumn.FContent || AColumn.FContent->GetCount() == 0) return {AColumn.FLeft, AColumn.FRight};
+  const TPdfRect text = ColumnContentRect(*AColumn.FContent);
+  if (text.Left >= AColumn.FLeft - kColumnOverflow && text.Right <= AColumn.FRight + kColumnOverflow)
+    return {AColumn.FLeft, AColumn.FRight};
+  return {text.Left, text.Right};
+}
+
 bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns, const TPdfRect& ARect, int32_t AIndex,
                                                       double ABottomAbove, TWordParagraphProcessingData& ALeftOvers) {
   auto section = std::make_unique<TWordColumnSectionItem>();
@@ -245,17 +254,20 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
   double firstSpace = 0;
   bool anyParagraph = false;
   int32_t low = INT32_MAX, high = -1;
+  std::vector<std::pair<double, double>> edges;
+  for (const auto& column : columns) edges.push_back(ColumnEdges(*column));
   for (size_t i = 0; i < columns.size(); ++i) {
     TColumnItem& column = *columns[i];
-    const double next = i + 1 < columns.size() ? columns[i + 1]->FLeft : FBounds.Right;
-    const double gap = next - column.FRight;
+    const auto [left, right] = edges[i];
+    const double next = i + 1 < columns.size() ? edges[i + 1].first : FBounds.Right;
+    const double gap = next - right;
     const double share = std::min(gap, kColumnGapShare);
     TWordColumn& wordColumn = section->AddColumn();
-    wordColumn.ColumnWidth = (i == 0 ? column.FLeft - FBounds.Left : 0) + column.GetWidth() + share;
+    wordColumn.ColumnWidth = (i == 0 ? left - FBounds.Left : 0) + (right - left) + share;
     wordColumn.ColumnSpace = i + 1 < columns.size() ? gap - share : 0;
     TWordParagraphProcessingData nested(FPdfDocument, *wordColumn.Content);
     nested.FLiftedText = FLiftedText;
-    nested.FBounds = {i == 0 ? FBounds.Left : column.FLeft, ARect.Top, column.FRight + share, ARect.Bottom};
+    nested.FBounds = {i == 0 ? FBounds.Left : left, ARect.Top, right + share, ARect.Bottom};
     nested.FAdditionalVSpace = ARect.Top - ABottomAbove;
     nested.ParagraphProcessingColumn(column);
     CopyParagraphProcessingData(nested, ALeftOvers);

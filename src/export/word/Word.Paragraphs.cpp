@@ -316,6 +316,9 @@ void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText, TCustomGraph
 void TWordParagraphProcessingData::AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph) {
   auto line = std::make_unique<TWordTextLine>();
   for (TPdfText* text : ATexts) {
+    // Without list recognition the bullet stays a text of the line.
+    if (text->GetBulletType() == TBulletType::btUnnumbered && IsPrivateUseBullet(text->FText))
+      text->FText = UnicodeString(1, kReadableBullet);
     auto* item = line->Add<TWordTextItem>();
     item->SetPdfText(text, FFontInfoCache);
     double width = 0;

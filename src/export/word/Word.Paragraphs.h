@@ -172,6 +172,7 @@ class TWordParagraphProcessingData {
   void LiftTextAboveOtherColumns(TPdfColumnRegion& ARegion, int32_t ADepth);
   // The rectangle of a column's content without its lifted text.
   TPdfRect ColumnContentRect(TCustomGraphicRegion& AContent) const;
+  std::pair<double, double> ColumnEdges(TColumnItem& AColumn) const;
   void AddTextItem(TPdfText& AText, TPdfTextBlockRegion* ABlock);
   void AddAnnotation(TCustomGraphic& AAnnotation);
   void AddMergedAnnotations();
@@ -219,7 +220,8 @@ class TWordParagraphProcessingData {
   void AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph);
   // Lines of one text block that the paragraph rules join take the key of the paragraph's first line.
   void GroupTextFlowParagraphs();
-  bool EndsBeforeItsBlock(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
+  // The first word of the next line would still have fitted on the line before ARight.
+  bool NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
   void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
   std::unique_ptr<TWordHSpaceItem> OneSpaceAfter(TWordTextLineItem* AItem) const;
 
