@@ -2,7 +2,8 @@
 // paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <tuple>
+#include <map>
 
 #include "Word.Paragraphs.h"
 #include "graphic/Graphic.Text.h"
@@ -26,6 +27,12 @@ bool HoldsStructure(const TWordTextLine& ALine) {
         item->Is(T::wordTextLineItemType_ColumnSection))
       return true;
   return false;
+}
+
+// Without list recognition a list item is a line whose first text is a bullet or a number label.
+bool StartsWithListLabel(const TWordTextLine& ALine) {
+  const auto* text = ALine.GetCount() > 0 ? dynamic_cast<const TWordTextItem*>(ALine.GetTextLineList(0)) : nullptr;
+  return text && text->FPdfText && text->FPdfText->GetBulletType() != TBulletType::btNone;
 }
 
 bool HasWideGap(const TWordTextLine& ALine) {
@@ -103,11 +110,15 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
   ComputeLineProperties();
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   const std::vector<const void*> blocks = FTextFlowParagraphs;
-  std::unordered_map<const void*, double> blockRights;
+  // Each block's lines are judged within the width its lines of that size fill, as in its column.
+  const auto sizeOf = [&](size_t l) { return std::pair{blocks[l], std::lround(FBaseLines[l]->Height())}; };
+  std::map<std::pair<const void*, long>, std::pair<double, double>> blockEdges;
   for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
-    auto [right, added] = blockRights.emplace(blocks[l], FBaseLines[l]->FBounds.Right);
-    if (!added) right->second = std::max(right->second, FBaseLines[l]->FBounds.Right);
+    const TPdfRect& r = FBaseLines[l]->FBounds;
+    auto [edges, added] = blockEdges.emplace(sizeOf(l), std::pair{r.Left, r.Right});
+    if (!added) edges->second = {std::min(edges->second.first, r.Left), std::max(edges->second.second, r.Right)};
   }
+  const TPdfRect bounds = FBounds;
   std::unique_ptr<TWordParagraph> open;
   const void* key = nullptr;
   double previousGap = kUnknownGap, blockRight = 0;
@@ -115,11 +126,12 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     TWordTextLine& line = *FBaseLines[l];
     const bool sameBlock = open && blocks[l] == blocks[l - 1];
     const double gap = l > 0 ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom : kUnknownGap;
+    std::tie(FBounds.Left, FBounds.Right) = blockEdges[sizeOf(l)];
     if (sameBlock && open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
       blockRight = ComputeBlockRight(l - 1);
       open->FRightIndent = blockRight;
     }
-    if (!sameBlock || NextWordFitsAfter(*FBaseLines[l - 1], line, blockRights[blocks[l]]) ||
+    if (!sameBlock || StartsWithListLabel(line) || NextWordFitsAfter(*FBaseLines[l - 1], line, FBounds.Right) ||
         CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
       open = std::make_unique<TWordParagraph>();
       key = &line;
@@ -129,6 +141,7 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     FTextFlowParagraphs[l] = key;
     previousGap = gap;
   }
+  FBounds = bounds;
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
 }
 

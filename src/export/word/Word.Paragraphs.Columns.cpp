@@ -68,8 +68,7 @@ bool IsColumnOfText(const TPieces& APieces) {
   return lines >= kLeastColumnLines && (2 * filled >= lines || words >= kLeastWordsPerLine * lines);
 }
 
-void NumberPieces(const TPieces& APieces, int32_t ADepth, int32_t& ANext,
-                  std::unordered_map<const TPdfTextBlockRegion*, int32_t>& AColumns) {
+void NumberPieces(const TPieces& APieces, int32_t ADepth, int32_t& ANext, TReadingColumns& AColumns) {
   if (APieces.size() > 1 && ADepth < kMaxCutDepth) {
     std::vector<TPieces> parts = SplitAcross(APieces, false);
     if (parts.size() == 1) {
@@ -87,17 +86,44 @@ void NumberPieces(const TPieces& APieces, int32_t ADepth, int32_t& ANext,
 
 }  // namespace
 
-void TWordParagraphProcessingData::AssignReadingColumns() {
-  FReadingColumns.clear();
+TReadingColumns ReadingColumnsOf(const std::vector<TPdfTextBlockRegion*>& ABlocks) {
+  TReadingColumns columns;
   TPieces pieces;
-  for (const auto& item : FTextItems) {
-    TPdfTextBlockRegion* block = item->FBelongsToTextBlock;
-    if (!block || FReadingColumns.count(block)) continue;
-    FReadingColumns[block] = 0;
-    pieces.push_back({block, block->GetDimRect()});
-  }
+  for (TPdfTextBlockRegion* block : ABlocks)
+    if (block && columns.emplace(block, 0).second) pieces.push_back({block, block->GetDimRect()});
   int32_t next = 0;
-  NumberPieces(pieces, 0, next, FReadingColumns);
+  NumberPieces(pieces, 0, next, columns);
+  return columns;
+}
+
+void TWordParagraphProcessingData::AssignReadingColumns() {
+  std::vector<TPdfTextBlockRegion*> blocks;
+  for (const auto& item : FTextItems) blocks.push_back(item->FBelongsToTextBlock);
+  FReadingColumns = ReadingColumnsOf(blocks);
+}
+
+void TWordParagraphProcessingData::SortTextFlowByReadingColumns() {
+  const std::vector<TPdfTextBlockRegion*>& blocks = FTextFlowBlocks;
+  const TReadingColumns columns = ReadingColumnsOf(blocks);
+  // Lines outside blocks keep their place after the line before them.
+  std::vector<std::pair<int32_t, size_t>> order;
+  int32_t column = 0;
+  for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
+    if (blocks[l]) column = columns.at(blocks[l]);
+    order.emplace_back(column, l);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<std::unique_ptr<TWordTextLine>> lines;
+  std::vector<const void*> keys;
+  std::vector<TPdfTextBlockRegion*> ownBlocks;
+  for (const auto& [c, l] : order) {
+    lines.push_back(std::move(FBaseLines[l]));
+    keys.push_back(FTextFlowParagraphs[l]);
+    ownBlocks.push_back(blocks[l]);
+  }
+  FBaseLines = std::move(lines);
+  FTextFlowParagraphs = std::move(keys);
+  FTextFlowBlocks = std::move(ownBlocks);
 }
 
 int32_t TWordParagraphProcessingData::ReadingColumnOf(const TWordTextItem& AItem) const {

@@ -67,6 +67,7 @@ TWordParagraphProcessingData::~TWordParagraphProcessingData() = default;
 void TWordParagraphProcessingData::FreeParagraphProcessingdata() {
   FBaseLines.clear();
   FTextFlowParagraphs.clear();
+  FTextFlowBlocks.clear();
   FTextItems.clear();
   for (auto* list : {&FTextBlockList, &FTextFormFields, &FCheckBoxFields, &FTables, &FImages, &FComments,
                      &FNumberings, &FColumnSections})
@@ -269,6 +270,7 @@ bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion
   if (IsSoftmaskGroup(ARegion)) return false;
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
   RegionTextFlowProcessingInternal(ARegion, 0);
+  SortTextFlowByReadingColumns();
   if (!ACrLf) GroupTextFlowParagraphs();
   for (const auto& line : FBaseLines) FillSpaceCharBetweenTextlineItems(*line);
   if (!ACrLf) MergeTextlines();
@@ -333,6 +335,7 @@ void TWordParagraphProcessingData::AddTextFlowTexts(const std::vector<TPdfText*>
                                                                                   : TGraphicHorzAlign::ghaLeft;
   FBaseLines.push_back(std::move(line));
   FTextFlowParagraphs.push_back(AParagraph);
+  FTextFlowBlocks.push_back(block);
 }
 
 std::unique_ptr<TWordHSpaceItem> TWordParagraphProcessingData::OneSpaceAfter(TWordTextLineItem* AItem) const {

@@ -45,6 +45,10 @@ bool RegionIsGroup(TCustomGraphic& ARegion);
 // The annotation's dictionary holds a normal appearance stream (/AP /N).
 bool AnnotationHasAppearance(TPdfDocument* ADocument, const TCustomGraphicAnnotation& AAnnotation);
 
+// The reading column of each text block.
+using TReadingColumns = std::unordered_map<const TPdfTextBlockRegion*, int32_t>;
+TReadingColumns ReadingColumnsOf(const std::vector<TPdfTextBlockRegion*>& ABlocks);
+
 class TWordParagraphProcessingData {
  public:
   explicit TWordParagraphProcessingData(TPdfDocument* APdfDocument);
@@ -141,6 +145,8 @@ class TWordParagraphProcessingData {
   std::vector<std::unique_ptr<TWordTextLine>> FBaseLines;
   // In the text flow, with each base line the key of the paragraph it joins: its block, then its first line.
   std::vector<const void*> FTextFlowParagraphs;
+  // In the text flow, the text block of each base line, null outside blocks.
+  std::vector<TPdfTextBlockRegion*> FTextFlowBlocks;
   std::vector<TCustomGraphic*> FTextBlockList;
   std::vector<TCustomGraphic*> FTextFormFields;
   std::vector<TCustomGraphic*> FCheckBoxFields;
@@ -161,7 +167,7 @@ class TWordParagraphProcessingData {
   // the first column: it is text of the region, before the section; not owned.
   std::unordered_set<const TCustomGraphic*> FLiftedText;
   // The reading column of each text block of the region.
-  std::unordered_map<const TPdfTextBlockRegion*, int32_t> FReadingColumns;
+  TReadingColumns FReadingColumns;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
 
@@ -220,6 +226,9 @@ class TWordParagraphProcessingData {
   void AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph);
   // Lines of one text block that the paragraph rules join take the key of the paragraph's first line.
   void GroupTextFlowParagraphs();
+  // The running lines in the order of the reading columns of their blocks.
+  void SortTextFlowByReadingColumns();
+
   // The first word of the next line would still have fitted on the line before ARight.
   bool NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
   void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
