@@ -296,6 +296,7 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
   struct TWordTable {
     int Rows = 0, Columns = 0;
     std::map<std::pair<int, int>, std::string> Cells;
+    bool InFlow = false;
   };
   std::map<std::string, std::vector<TWordTable>> tables;
   std::istringstream lines(RunProgram(read).Output);
@@ -305,7 +306,8 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
     std::istringstream parts(line);
     for (std::string part; std::getline(parts, part, '\t');) fields.push_back(part);
     if (fields.size() >= 2 && fields[0] == "file") current = fs::path(fields[1]).stem().string();
-    if (fields.size() >= 3 && fields[0] == "table") tables[current].push_back({std::stoi(fields[1]), std::stoi(fields[2]), {}});
+    if (fields.size() >= 4 && fields[0] == "table")
+      tables[current].push_back({std::stoi(fields[1]), std::stoi(fields[2]), {}, fields[3] == "flow"});
     if (fields.size() >= 4 && fields[0] == "cell" && !tables[current].empty())
       for (int k = 0; k < std::stoi(fields[3]); ++k)
         tables[current].back().Cells[{std::stoi(fields[1]), std::stoi(fields[2]) + k}] =
@@ -352,9 +354,20 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
              << matched << " of " << wanted.size() << " cells\n";
     }
   }
-  std::printf("ruled tables: %d of %d agree\n%s", agree, total, report.str().c_str());
+  // A table stands in the text where its top falls, not framed at the head of its page.
+  int inFlow = 0, wordTables = 0, towers = 0;
+  for (const auto& [name, fileTables] : tables)
+    for (const TWordTable& table : fileTables) {
+      ++wordTables;
+      inFlow += table.InFlow;
+      towers += table.Rows == 1 && table.Columns > 20;
+    }
+  std::printf("ruled tables: %d of %d agree\n%stables in the text flow: %d of %d, one row of more than 20 columns: %d\n",
+              agree, total, report.str().c_str(), inFlow, wordTables, towers);
   EXPECT_EQ(converted, names.size());
   EXPECT_GE(agree, 5);
+  EXPECT_GE(inFlow * 10, wordTables * 9);
+  EXPECT_EQ(towers, 0);
 }
 
 }  // namespace
