@@ -2,8 +2,8 @@
 // paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
 #include <cmath>
 #include <limits>
-#include <tuple>
 #include <map>
+#include <tuple>
 
 #include "Word.Paragraphs.h"
 #include "graphic/Graphic.Text.h"

@@ -22,6 +22,7 @@ constexpr double kLeastWordsPerLine = 2;
 struct TBlockPiece {
   TPdfTextBlockRegion* Block;
   TPdfRect Rect;
+  int32_t Lines = 0, FilledLines = 0, Words = 0;
 };
 
 using TPieces = std::vector<TBlockPiece>;
@@ -34,8 +35,11 @@ std::vector<TPieces> SplitAcross(TPieces APieces, bool AVertical) {
   std::vector<TPieces> groups;
   double reach = 0;
   for (const TBlockPiece& piece : APieces) {
-    if (groups.empty() || low(piece) > reach + (AVertical ? kLeastColumnGap : 0)) groups.emplace_back();
-    reach = groups.back().size() == 0 ? high(piece) : std::max(reach, high(piece));
+    if (groups.empty() || low(piece) > reach + (AVertical ? kLeastColumnGap : 0)) {
+      groups.emplace_back();
+      reach = high(piece);
+    }
+    reach = std::max(reach, high(piece));
     groups.back().push_back(piece);
   }
   return groups;
@@ -52,18 +56,26 @@ int32_t WordCount(const UnicodeString& AText) {
   return words;
 }
 
+TBlockPiece PieceOf(TPdfTextBlockRegion& ABlock) {
+  TBlockPiece piece{&ABlock, ABlock.GetDimRect()};
+  const double width = piece.Rect.Right - piece.Rect.Left;
+  for (TCustomGraphic* child : ABlock.FList) {
+    auto* line = dynamic_cast<TPdfTextLineRegion*>(child);
+    if (!line) continue;
+    ++piece.Lines;
+    const TPdfRect rect = line->GetDimRect();
+    piece.FilledLines += rect.Right - rect.Left >= kFilledLineShare * width;
+    piece.Words += WordCount(line->GetAsText());
+  }
+  return piece;
+}
+
 bool IsColumnOfText(const TPieces& APieces) {
   int32_t lines = 0, filled = 0, words = 0;
   for (const TBlockPiece& piece : APieces) {
-    const double width = piece.Rect.Right - piece.Rect.Left;
-    for (TCustomGraphic* child : piece.Block->FList) {
-      auto* line = dynamic_cast<TPdfTextLineRegion*>(child);
-      if (!line) continue;
-      ++lines;
-      const TPdfRect rect = line->GetDimRect();
-      filled += rect.Right - rect.Left >= kFilledLineShare * width;
-      words += WordCount(line->GetAsText());
-    }
+    lines += piece.Lines;
+    filled += piece.FilledLines;
+    words += piece.Words;
   }
   return lines >= kLeastColumnLines && (2 * filled >= lines || words >= kLeastWordsPerLine * lines);
 }
@@ -90,7 +102,7 @@ TReadingColumns ReadingColumnsOf(const std::vector<TPdfTextBlockRegion*>& ABlock
   TReadingColumns columns;
   TPieces pieces;
   for (TPdfTextBlockRegion* block : ABlocks)
-    if (block && columns.emplace(block, 0).second) pieces.push_back({block, block->GetDimRect()});
+    if (block && columns.emplace(block, 0).second) pieces.push_back(PieceOf(*block));
   int32_t next = 0;
   NumberPieces(pieces, 0, next, columns);
   return columns;
