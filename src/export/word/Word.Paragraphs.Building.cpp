@@ -125,7 +125,8 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
   for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
     TWordTextLine& line = *FBaseLines[l];
     const bool sameBlock = open && blocks[l] == blocks[l - 1];
-    const double gap = l > 0 ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom : kUnknownGap;
+    const double gap = l > 0 && blocks[l] == blocks[l - 1] ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom
+                                                            : kUnknownGap;
     std::tie(FBounds.Left, FBounds.Right) = blockEdges[sizeOf(l)];
     if (sameBlock && open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
       blockRight = ComputeBlockRight(l - 1);
