@@ -132,7 +132,8 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
       blockRight = ComputeBlockRight(l - 1);
       open->FRightIndent = blockRight;
     }
-    if (!sameBlock || StartsWithListLabel(line) || NextWordFitsAfter(*FBaseLines[l - 1], line, FBounds.Right) ||
+    if (!sameBlock || StartsWithListLabel(line) || IsTabular(line) || IsTabular(*FBaseLines[l - 1]) ||
+        NextWordFitsAfter(*FBaseLines[l - 1], line, FBounds.Right) ||
         CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
       open = std::make_unique<TWordParagraph>();
       key = &line;
@@ -144,6 +145,14 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
   }
   FBounds = bounds;
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
+}
+
+// A line whose texts stand apart by a tab's gap, as the row of a table, is no line of running text.
+bool TWordParagraphProcessingData::IsTabular(const TWordTextLine& ALine) const {
+  for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
+    if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right >= FWordMetrics.GetSmallGapSize())
+      return true;
+  return false;
 }
 
 // The first word of the next line would still have fitted at the end of this one: the line ends its
