@@ -588,7 +588,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_GE(tables.TablesPaired, 2);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_GE(columnsAgree, 2u);
-  EXPECT_GE(flowAgree, 3u);
+  EXPECT_EQ(flowAgree, flows);
   EXPECT_GE(sourceTablesAgree, 1);
 }
 
