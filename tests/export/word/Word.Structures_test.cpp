@@ -319,6 +319,28 @@ TEST_F(WordStructures, ListsGetOneDefinitionWithALevelPerDepthAndTheirFormats) {
   EXPECT_EQ(nesting, (std::vector<int32_t>{0, 0, 1, 0})) << nesting.size();
 }
 
+TEST_F(WordStructures, APrivateUseBulletOfASymbolFontIsWrittenAsTheBulletCharacter) {
+  TListFixture list(Page, TBulletType::btUnnumbered, 72, 90, 100, 2);
+  list.Items.FBulletChar = u'\uE12C';
+  for (const auto& entry : list.Items.FList) entry->FBulletText->FText = u"\uE12C";
+  TPdfListRegion region;
+  TWordParagraph paragraph;
+  auto* numbering = paragraph.AddBaseline().Add<TWordNumberingItem>();
+  numbering->FListItems = &list.Items;
+  {
+    TWordParagraphProcessingData lines(nullptr, numbering->GetParagraphList());
+    lines.FBounds = {72, 100, 520, 800};
+    lines.ParagraphProcessingNumbering(region, list.Items);
+  }
+  ASSERT_EQ(numbering->GetParagraphList().GetCount(), 2);
+  auto* bullet = dynamic_cast<TWordNumberingBulletItem*>(numbering->GetParagraphList().GetParagraph(0).GetTextline(0).GetTextLineList(0));
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->FItemCharacter, u"\u2022");
+  Adapter.WriteParagraph(paragraph);
+  ASSERT_EQ(Definitions().GetCount(), 1);
+  EXPECT_EQ(Definitions().GetListDef(0)->FDefLevels.GetLevel(0)->FText, u"\u2022");
+}
+
 TEST_F(WordStructures, ListsNestedDeeperThanNineLevelsStayOnTheNinth) {
   TListFixture list(Page, TBulletType::btUnnumbered, 72, 90, 100, 1);
   std::unique_ptr<TWordParagraph> paragraph;
