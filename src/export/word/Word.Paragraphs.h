@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Word.LineModel.h"
@@ -228,7 +229,6 @@ class TWordParagraphProcessingData {
   void GroupTextFlowParagraphs();
   // The running lines in the order of the reading columns of their blocks.
   void SortTextFlowByReadingColumns();
-
   bool IsTabular(const TWordTextLine& ALine) const;
   // The first word of the next line would still have fitted on the line before ARight.
   bool NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
