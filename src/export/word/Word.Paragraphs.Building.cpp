@@ -68,6 +68,11 @@ double TWordParagraphProcessingData::ComputeBlockRight(size_t AIndex) const {
 }
 
 void TWordParagraphProcessingData::BuildParagraphs() {
+  FColumnRights.clear();
+  for (const auto& line : FBaseLines) {
+    auto [right, added] = FColumnRights.emplace(line->FReadingColumn, line->FBounds.Right);
+    if (!added) right->second = std::max(right->second, line->FBounds.Right);
+  }
   TWordParagraph* open = nullptr;
   TWordTextLine* previous = nullptr;
   double gap = 0, previousGap = 0, blockRight = 0;
@@ -188,8 +193,10 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   TWordTextLine& first = AParagraph.GetTextline(0);
   const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
   // A short line alone, as a heading or a label, ends its paragraph, unless the next line's first word
-  // would not have fitted after it, as in a narrow column.
-  if (AParagraph.GetCount() == 1 && first.Width() < 120 && NextWordFitsAfter(first, ALine, FBounds.Right))
+  // would not have fitted after it in its column, as in a narrow one.
+  const auto column = FColumnRights.find(first.FReadingColumn);
+  const double right = column != FColumnRights.end() ? std::min(column->second, FBounds.Right) : FBounds.Right;
+  if (AParagraph.GetCount() == 1 && first.Width() < 120 && NextWordFitsAfter(first, ALine, right))
     return AList ? kJoinWithBreak : kNewParagraph;
   if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.1) return kNewParagraph;
   if (AParagraph.GetCount() == 1 &&

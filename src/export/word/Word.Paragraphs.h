@@ -169,6 +169,8 @@ class TWordParagraphProcessingData {
   std::unordered_set<const TCustomGraphic*> FLiftedText;
   // The reading column of each text block of the region.
   TReadingColumns FReadingColumns;
+  // The right edge of the lines of each reading column, while paragraphs are built.
+  std::unordered_map<int32_t, double> FColumnRights;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
 
