@@ -104,6 +104,8 @@ TEST(PptCorpus, SubsetFontsKeepTheirOwnNames) {
       {"pdfplumber-tests/tests_pdfs_issue-53-example.pdf", "Arial Unicode MS"}};          // CID TrueType
   std::vector<fs::path> files;
   for (const auto& entry : cases) files.push_back(CorpusDir() / entry.first);
+  for (const fs::path& file : files)
+    if (!fs::exists(file)) GTEST_SKIP() << file << " is not in this corpus";
   const std::vector<fs::path> written = RunCorpusPptJob(files, ScratchDir("ppt_corpus_fonts"));
   for (size_t i = 0; i < cases.size(); ++i) {
     ASSERT_FALSE(written[i].empty()) << files[i];

@@ -283,9 +283,14 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
   const fs::path tabula = CorpusDir() / ".." / "tables" / "tabula-java";
   if (!fs::is_directory(tabula)) GTEST_SKIP() << "no tabula-java corpus";
   const std::string prefix = "src_test_resources_technology_tabula_";
-  const std::vector<std::string> names = {"AnimalSounds1", "schools", "spanning_cells", "twotables"};
+  std::vector<std::string> names;
   std::vector<fs::path> pdfs;
-  for (const std::string& name : names) pdfs.push_back(tabula / (prefix + name + ".pdf"));
+  for (const std::string name : {"AnimalSounds1", "schools", "spanning_cells", "twotables"})
+    if (fs::exists(tabula / (prefix + name + ".pdf"))) {
+      names.push_back(name);
+      pdfs.push_back(tabula / (prefix + name + ".pdf"));
+    }
+  if (names.empty()) GTEST_SKIP() << "the ruled-table samples are not in this corpus";
   size_t converted = 0;
   const std::vector<fs::path> written =
       RunCorpusWordJob(pdfs, TWordDocumentType::wdtParagraph, ScratchDir("word_corpus_tables"), converted, true);
