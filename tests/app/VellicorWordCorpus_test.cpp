@@ -162,12 +162,6 @@ std::vector<fs::path> CollectionFiles(const std::vector<std::string>& ACollectio
   return files;
 }
 
-int32_t PdfPageCount(const fs::path& AFile) {
-  const std::string info = RunProgram({"timeout", "60", "pdfinfo", AFile.string()}).Output;
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
 // LibreOffice takes minutes for a collection's documents: it renders the text-box documents of the
 // smaller collection, whose pages must stay the source's.
 TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
@@ -189,13 +183,14 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
       }
     const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
     for (size_t k = 0; k < pdfs.size(); ++k) {
-      const int32_t pages = pdfs[k].empty() ? -1 : PdfPageCount(pdfs[k]);
+      const int32_t pages = pdfs[k].empty() ? -1 : ReferencePageCount(pdfs[k]);
       ++total;
       rendered += pages > 0;
       EXPECT_GT(pages, 0) << ModeName(mode) << " " << files[sources[k]];
-      if (mode != TWordDocumentType::wdtTextBox) continue;
+      const int32_t source = ReferencePageCount(files[sources[k]]);
+      if (mode != TWordDocumentType::wdtTextBox || source < 0) continue;
       ++textboxes;
-      kept += pages == PdfPageCount(files[sources[k]]);
+      kept += pages == source;
     }
   }
   std::printf("LibreOffice: %zu of %zu files open\npages: %zu of %zu files keep their page count\n", rendered, total,
