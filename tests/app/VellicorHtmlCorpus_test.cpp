@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VisibleText.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
 
@@ -112,7 +113,7 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   int64_t files = 0, htmlAgree = 0, svgAgree = 0;
   std::string others;
   for (const fs::path& file : AFiles) {
-    const TProgramResult text = RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
+    const TProgramResult text = VisibleTextReference(file, AOut, true);
     const TProgramResult rights = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
     if (text.ExitCode != 0 || Words(text.Output).empty() ||
         rights.Output.find("extract for any purpose: not allowed") != std::string::npos)
