@@ -354,7 +354,8 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
   }
   std::printf("ruled tables: %d of %d agree\n%s", agree, total, report.str().c_str());
   EXPECT_EQ(converted, names.size());
-  EXPECT_GE(agree, 5);
+  // 5 of the 7 lattice tables of the four samples agree.
+  EXPECT_GE(agree * 7, total * 5);
 }
 
 }  // namespace
