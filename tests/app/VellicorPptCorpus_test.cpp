@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VisibleText.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
 #include "export/pipeline/WordCompare.h"
@@ -147,7 +148,7 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
     }
     // LibreOffice sets space between East Asian and other characters.
     const std::vector<std::string> expected =
-        WordsSplitAtScripts(RunReferenceTool({"pdftotext", source.string(), "-"}, source).Output);
+        WordsSplitAtScripts(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
     const double f1 =
