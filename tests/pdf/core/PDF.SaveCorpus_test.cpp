@@ -97,6 +97,7 @@ std::set<std::string> RtQpdfLines(const test::TProgramResult& check, const fs::p
   std::istringstream lines(check.Output);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("WARNING") == std::string::npos && line.find("rror") == std::string::npos) continue;
+    if (line.find("No syntax or stream encoding errors") != std::string::npos) continue;
     for (size_t at; (at = line.find(file.string())) != std::string::npos;) line.erase(at, file.string().size());
     found.insert(line);
   }
@@ -107,6 +108,7 @@ std::set<std::string> RtQpdfLines(const test::TProgramResult& check, const fs::p
 // the source's bytes, and with them their faults.
 std::string RtQpdfProblems(const fs::path& file, const std::set<std::string>& ASourceLines) {
   const test::TProgramResult check = test::RunProgram({"qpdf", "--check", file.string()}, true);
+  if (check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos) return {};
   std::string problems;
   bool fresh = false;
   for (const std::string& line : RtQpdfLines(check, file)) {
@@ -114,7 +116,7 @@ std::string RtQpdfProblems(const fs::path& file, const std::set<std::string>& AS
     fresh = true;
     if (problems.size() < 300) problems += " " + line;
   }
-  if (!fresh && (check.ExitCode == 0 || !ASourceLines.empty())) return {};
+  if (!fresh && !ASourceLines.empty()) return {};
   return " qpdf:" + (problems.empty() ? " exit " + std::to_string(check.ExitCode) : problems);
 }
 
