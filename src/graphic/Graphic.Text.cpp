@@ -247,7 +247,7 @@ void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFo
 
 bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
   return AFontInfo && FFont && AFontInfo->FFont && FColor.RGB == AFontInfo->FColor.RGB &&
-         std::fabs(FAngle - AFontInfo->FAngle) < 0.001 && FFont == AFontInfo->FFont;
+         std::fabs(FAngle - AFontInfo->FAngle) < 0.001 && FUpright == AFontInfo->FUpright && FFont == AFontInfo->FFont;
 }
 
 UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasefontname() : u"Arial"; }
