@@ -62,7 +62,8 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  for (const fs::path& file : AFiles)
+    producer.GetInputFiles().Add(UTF8ToString(file.string()), UTF8ToString(WalkPageRange()), 0, true);
   TTxtFormatOptions options;
   options.FDocumentType = AMode;
   options.FEncoding = TTxtCharacterEncoding::teUTF8;
@@ -147,10 +148,11 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
 
-// The files of the two collections that pdftotext converts, with its text.
+// The files of the two collections that pdftotext converts, with its text: all of them, as one run of the
+// program converts them in a few seconds.
 std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
   std::vector<std::pair<fs::path, std::string>> files;
-  for (const fs::path& file : CorpusPdfFiles()) {
+  for (const fs::path& file : AllCorpusPdfFiles()) {
     const std::string collection = file.parent_path().filename().string();
     if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
     const TProgramResult reference =

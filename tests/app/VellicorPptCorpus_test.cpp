@@ -23,13 +23,15 @@ namespace fs = std::filesystem;
 
 constexpr int CorpusPptShards = 6;
 
-// One job over the files; the presentations written, in the files' order (empty where none).
+// One job over the walk's pages of the files; the presentations written, in the files' order (empty where
+// none).
 std::vector<fs::path> RunCorpusPptJob(const std::vector<fs::path>& AFiles, const fs::path& AOut) {
   ppt::RegisterPptOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofPPT);
   producer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  for (const fs::path& file : AFiles)
+    producer.GetInputFiles().Add(UTF8ToString(file.string()), UTF8ToString(WalkPageRange()), 0, true);
   producer.OnSetDeviceOptions = [&producer](TObject*, TCustomOutputDevice& ADevice) {
     return ppt::OptionsToDevice(true, false, producer.GetSettings().UseTagInfo, static_cast<ppt::TPptOutputDevice&>(ADevice));
   };
@@ -143,12 +145,12 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
   std::string others;
   for (size_t k = 0; k < pdfs.size(); ++k) {
     const fs::path& source = files[sources[k]];
-    const bool pages = !pdfs[k].empty() && Pages(pdfs[k]) == Pages(source);
+    const bool pages = !pdfs[k].empty() && Pages(pdfs[k]) == WalkPageCount(Pages(source));
     open += pages;
     if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
     // LibreOffice sets space between East Asian and other characters.
     const std::vector<std::string> expected =
-        WordsSplitAtScripts(RunReferenceTool({"pdftotext", source.string(), "-"}, source).Output);
+        WordsSplitAtScripts(RunReferenceTool(WithWalkPages({"pdftotext", source.string(), "-"}), source).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
     const double f1 =
