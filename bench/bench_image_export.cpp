@@ -89,7 +89,7 @@ void BM_PageImagesTiffAgainstPdftoppm(benchmark::State& state) { PageImages(stat
 
 void BM_EmbeddedImagesAgainstPdfimages(benchmark::State& state) {
   std::vector<fs::path> files;
-  for (const fs::path& file : vl::test::AllCorpusPdfFiles()) {
+  for (const fs::path& file : vl::test::CorpusPdfFiles()) {
     const std::string name = file.filename().string();
     if (file.parent_path().filename() == "py-pdf-sample-files" &&
         (name.rfind("003-", 0) == 0 || name.rfind("007-", 0) == 0 || name.rfind("018-", 0) == 0 ||

@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 void BM_FontsAndTextOfTheCorpus(benchmark::State& state) {
-  const std::vector<std::filesystem::path> files = vl::test::AllCorpusPdfFiles();
+  const std::vector<std::filesystem::path> files = vl::test::CorpusPdfFiles();
   if (files.empty()) {
     state.SkipWithError("corpus absent");
     return;

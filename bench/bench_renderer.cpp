@@ -73,7 +73,7 @@ double StartUp(const std::vector<std::string>& AArgs) {
 }
 
 void BM_RendererAgainstMutool(benchmark::State& state) {
-  const std::vector<fs::path> files = vl::test::AllCorpusPdfFiles();
+  const std::vector<fs::path> files = vl::test::CorpusPdfFiles();
   if (files.empty()) {
     state.SkipWithError("PDF corpus absent");
     return;

@@ -91,7 +91,7 @@ void BM_Classification(benchmark::State& state) {
 
 std::vector<std::filesystem::path> PdfplumberFiles() {
   std::vector<std::filesystem::path> files;
-  for (const std::filesystem::path& file : test::AllCorpusPdfFiles())
+  for (const std::filesystem::path& file : test::CorpusPdfFiles())
     if (file.parent_path().filename() == "pdfplumber-tests") files.push_back(file);
   return files;
 }

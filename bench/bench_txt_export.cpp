@@ -104,7 +104,7 @@ const TTxtBenchInput& Inputs() {
     TTxtBenchInput in;
     in.Dir = fs::temp_directory_path() / ("bench_txt_" + std::to_string(getpid()));
     fs::create_directories(in.Dir);
-    for (const fs::path& file : vl::test::AllCorpusPdfFiles()) {
+    for (const fs::path& file : vl::test::CorpusPdfFiles()) {
       const std::string collection = file.parent_path().filename().string();
       if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
       if (RunProgram({"pdftotext", "-cropbox", "-layout", "-enc", "UTF-8", file.string(), (in.Dir / "probe.txt").string()})

@@ -35,7 +35,7 @@ bool FullWalks() {
   return env && std::string_view(env) == "1";
 }
 
-std::vector<std::filesystem::path> AllCorpusPdfFiles() {
+std::vector<std::filesystem::path> CorpusPdfFiles() {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   const fs::path dir = CorpusDir();
@@ -65,8 +65,6 @@ std::vector<std::filesystem::path> WalkShare(const std::vector<std::filesystem::
   std::sort(share.begin(), share.end());
   return share;
 }
-
-std::vector<std::filesystem::path> CorpusPdfFiles() { return WalkShare(AllCorpusPdfFiles()); }
 
 std::string WalkPageRange() { return FullWalks() ? std::string() : "1-" + std::to_string(kWalkPagesPerFile); }
 
@@ -98,7 +96,7 @@ std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesyst
 }
 
 std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
-  return BalancedShard(CorpusPdfFiles(), shard, shards);
+  return BalancedShard(WalkShare(CorpusPdfFiles()), shard, shards);
 }
 
 namespace {

@@ -46,22 +46,20 @@ const std::string& SourceDir();
 // The corpus folder: $VELLICOR_CORPUS, else ../shared/corpus/pdf beside the source tree; empty when absent.
 std::filesystem::path CorpusDir();
 
+// Every *.pdf under the corpus folder, sorted.
+std::vector<std::filesystem::path> CorpusPdfFiles();
+
 // Whether the walks take every corpus file and every page: VELLICOR_FULL_WALKS=1 in the environment.
 bool FullWalks();
 
-// Every *.pdf under the corpus folder, sorted: for benchmarks, which measure the whole corpus.
-std::vector<std::filesystem::path> AllCorpusPdfFiles();
-
-// Without FullWalks(), a walk takes one file in kWalkShareStep: the files of each corpus folder ranked
-// by size, every kWalkShareStep-th from the largest, so the share holds large and small files of every
-// collection alike and about that part of their bytes; the same files on every run over the same corpus.
+// Without FullWalks(), a costly walk takes one file in kWalkShareStep: the files of each corpus folder
+// ranked by size, every kWalkShareStep-th from the largest, so the share holds large and small files of
+// every collection alike and about that part of their bytes; the same files on every run over the same
+// corpus.
 inline constexpr size_t kWalkShareStep = 4;
 
 // The walk's share of the given files, sorted; all of them with FullWalks().
 std::vector<std::filesystem::path> WalkShare(const std::vector<std::filesystem::path>& files);
-
-// The corpus files the walks take: WalkShare of every *.pdf under the corpus folder, sorted.
-std::vector<std::filesystem::path> CorpusPdfFiles();
 
 // Without FullWalks(), a walk that converts whole documents converts their first kWalkPagesPerFile
 // pages: the faults it looks for show on any page, and most documents hold what is special about
@@ -84,7 +82,7 @@ std::vector<std::string> WithWalkPages(std::vector<std::string> poppler_command)
 std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesystem::path>& files, int shard,
                                                  int shards);
 
-// The corpus files of one of `shards` shards balanced by size.
+// The files of one of `shards` shards of the walk's share of the corpus, balanced by size.
 std::vector<std::filesystem::path> CorpusShard(int shard, int shards);
 
 // The figures of all shards of a sharded test, summed, once every shard of this run has reported; none

@@ -148,11 +148,10 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
 
-// The files of the two collections that pdftotext converts, with its text: all of them, as one run of the
-// program converts them in a few seconds.
+// The files of the two collections that pdftotext converts, with its text.
 std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
   std::vector<std::pair<fs::path, std::string>> files;
-  for (const fs::path& file : AllCorpusPdfFiles()) {
+  for (const fs::path& file : CorpusPdfFiles()) {
     const std::string collection = file.parent_path().filename().string();
     if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
     const TProgramResult reference =

@@ -29,7 +29,7 @@ std::vector<fs::path> HtmlCorpusFiles(int AShard) {
     const std::string collection = file.parent_path().filename().string();
     if (collection == "py-pdf-sample-files" || collection == "pdfplumber-tests") files.push_back(file);
   }
-  return BalancedShard(files, AShard, HtmlCorpusShards);
+  return BalancedShard(WalkShare(files), AShard, HtmlCorpusShards);
 }
 
 TProgramResult RunMarkupReader(const std::vector<std::string>& AArgs) {

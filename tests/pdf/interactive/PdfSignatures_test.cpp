@@ -196,8 +196,7 @@ TEST(PdfSignatures, DocumentSignedHereAgreesWithPdfsig) {
 TEST(PdfSignatures, CorpusSignaturesAgreeWithPdfsig) {
   if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
   int decided = 0, agree = 0;
-  // Signed files are few: every file of the corpus is searched for them, a cheap look at its bytes.
-  for (const fs::path& pdf : test::AllCorpusPdfFiles()) {
+  for (const fs::path& pdf : test::CorpusPdfFiles()) {
     const RawByteString bytes = Bytes(pdf);
     if (bytes.find("/ByteRange") == RawByteString::npos) continue;
     const TPdfsigVerdict verdict = Pdfsig(pdf);
