@@ -62,8 +62,8 @@ void TWordOutputDevice::SetEmbeddFonts(bool Value) {
   FWordAdapter->FEmbeddFonts = Value;
 }
 
-bool TWordOutputDevice::DoPaintBackgroundImage(float& AOpacity) {
-  AOpacity = 1.0f;
+bool TWordOutputDevice::DoPaintBackgroundImage(TBackgroundImageRenderOptions&, float& AScaleFactor) {
+  AScaleFactor = 1.0f;
   return !FProcessDrawings;
 }
 

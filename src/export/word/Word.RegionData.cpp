@@ -250,6 +250,7 @@ bool TWordRegionData::CheckZorder(int32_t AStartIndex, int32_t AEndIndex, wordde
     n = FParagraphProcessingData->CheckZorder(*entry.GraphicItem, n);
     if (n == -1) return false;
     if (z < n) entry.NewZOrder = z + 1;
+    if (n < z) entry.TextBelow = true;
   }
   return true;
 }
@@ -334,6 +335,38 @@ void SortGraphicItemsArrayByZOrder(worddev::TWordGraphicItemArray& AArray) {
   });
 }
 
+namespace {
+
+bool IsTextBoxEntry(const worddev::TWordGraphicItem& AItem) {
+  const auto* region = dynamic_cast<const TCustomGraphicRegion*>(AItem.GraphicItem);
+  return region && region->FRegionType == TRegionType::rtTextBlock;
+}
+
+// Under paragraphs a text box is a shape, so the text checks leave an object under it in front of the
+// text, where readers do not all stack it below the box; an object that only text boxes painted after
+// it overlap goes behind the text instead. Pages of text boxes have no text to go behind.
+void MoveBehindTextBoxes(worddev::TWordGraphicItemArray& AArray) {
+  std::vector<const worddev::TWordGraphicItem*> boxes;
+  for (const worddev::TWordGraphicItem& entry : AArray)
+    if (IsTextBoxEntry(entry)) boxes.push_back(&entry);
+  if (boxes.empty()) return;
+  for (worddev::TWordGraphicItem& entry : AArray) {
+    if (!entry.GraphicItem || entry.NewZOrder != 0 || entry.TextBelow || IsTextBoxEntry(entry) ||
+        !entry.RegionData || entry.RegionData->InTextBoxMode())
+      continue;
+    const int32_t z = entry.GraphicItem->GetZOrder();
+    const TPdfRect rect = entry.GraphicItem->GetDimRect();
+    bool above = false, below = false;
+    for (const worddev::TWordGraphicItem* box : boxes) {
+      if (!WordRectsIntersect(box->GraphicItem->GetDimRect(), rect)) continue;
+      (box->GraphicItem->GetZOrder() > z ? above : below) = true;
+    }
+    if (above && !below) entry.NewZOrder = z + 1;
+  }
+}
+
+}  // namespace
+
 bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray& AArray) {
   if (AArray.empty()) return true;
   SortGraphicItemsArrayByRegionZOrder(AArray);
@@ -348,6 +381,7 @@ bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray
       start = end + 1;
     }
   }
+  MoveBehindTextBoxes(AArray);
   size_t behind = 0;
   for (bool changed = true; changed;) {
     changed = false;
