@@ -349,12 +349,6 @@ struct TFormatFigures {
   int32_t Pages = 0;
 };
 
-int32_t PdfPages(const fs::path& APdf) {
-  const std::string info = RunReferenceTool({"pdfinfo", APdf.string()}, APdf).Output;
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
-
 std::vector<std::string> PdfWords(const fs::path& APdf) {
   return Words(RunReferenceTool({"pdftotext", "-enc", "UTF-8", APdf.string(), "-"}, APdf).Output);
 }
@@ -363,8 +357,8 @@ std::vector<std::string> PdfWords(const fs::path& APdf) {
 TFormatFigures CompareWithDocx(const TFormatRead& ARead, const fs::path& APdf, const fs::path& ADocxPdf) {
   TFormatFigures figures;
   figures.Words = WordF1(PdfWords(APdf), PdfWords(ARead.Source));
-  figures.Pages = PdfPages(APdf);
-  for (int32_t page = 1; page <= std::min(figures.Pages, PdfPages(ADocxPdf)); ++page) {
+  figures.Pages = PdfPageCount(APdf);
+  for (int32_t page = 1; page <= std::min(figures.Pages, PdfPageCount(ADocxPdf)); ++page) {
     TRgbImage ours, docx;
     figures.Ink = PdftoppmPage(APdf, page, 50, ours) && PdftoppmPage(ADocxPdf, page, 50, docx)
                       ? std::min(figures.Ink, InkOverlap(ours, docx))
@@ -406,8 +400,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
     ASSERT_FALSE(pdfs[d].empty()) << "document " << d + 1;
     const fs::path truth = dir / ("truth" + std::to_string(d + 1) + ".txt");
     std::ofstream(truth) << docs[d].first.Records;
-    const std::string info = RunProgram({"pdfinfo", pdfs[d].string()}).Output;
-    const int32_t pageCount = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    const int32_t pageCount = PdfPageCount(pdfs[d]);
     for (const std::string& mode : ModesOf(d)) {
       ++conversions;
       const fs::path out = dir / mode;
@@ -485,8 +478,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   for (size_t k = 0; k < read.size(); ++k) {
     const fs::path& pdf = rendered[3 * k];
     if (pdf.empty() || rendered[3 * k + 1].empty() || rendered[3 * k + 2].empty()) continue;
-    const std::string info = RunProgram({"pdfinfo", pdf.string()}).Output;
-    const int32_t count = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    const int32_t count = PdfPageCount(pdf);
     const TLibreOfficeViews views = CompareLibreOfficeViews(read[k], rendered[3 * k + 1], rendered[3 * k + 2]);
     EXPECT_TRUE(views.Text) << read[k].Docx << "\n" << views.Differences;
     EXPECT_TRUE(views.Html) << read[k].Docx;
@@ -502,7 +494,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
     const fs::path& docxPdf = rendered[3 * formatRead[f].Docx];
     ASSERT_FALSE(formatPdfs[f].empty()) << "LibreOffice cannot open " << formatRead[f].File;
     const TFormatFigures figures = CompareWithDocx(formatRead[f], formatPdfs[f], docxPdf);
-    const int32_t docxPages = PdfPages(docxPdf);
+    const int32_t docxPages = PdfPageCount(docxPdf);
     const bool rtf = formatRead[f].File.extension() == ".rtf";
     std::printf("%s: words %.4f, %d pages (DOCX %d), ink overlap with the DOCX %.3f\n", formatRead[f].Name.c_str(),
                 figures.Words, figures.Pages, docxPages, figures.Ink);

@@ -64,7 +64,7 @@ void TWordOutputDevice::SetEmbeddFonts(bool Value) {
 
 bool TWordOutputDevice::DoPaintBackgroundImage(TBackgroundImageRenderOptions&, float& AScaleFactor) {
   AScaleFactor = 1.0f;
-  return !FProcessDrawings;
+  return !FProcessDrawings && FDocumentType != TWordDocumentType::wdtTextFlow;
 }
 
 UnicodeString TWordOutputDevice::GetOutputFileExtension() {

@@ -198,6 +198,7 @@ TEST(WordDeviceOptions, TheTransferFollowsTheModeAndTheSettings) {
   EXPECT_TRUE(static_cast<TCustomOutputDevice&>(drawings).DoPaintBackgroundImage(background, scale));
   EXPECT_EQ(scale, 1.0f);
   EXPECT_TRUE(background.Empty());
+  EXPECT_FALSE(static_cast<TCustomOutputDevice&>(flow).DoPaintBackgroundImage(background, scale));
 }
 
 // The OCR switch and its language reach the device; recognising every image asks about no scanned page.
