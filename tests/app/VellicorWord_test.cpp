@@ -373,7 +373,9 @@ TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
       EXPECT_LT(box->ZIndex, 0) << records.Output;
       paragraphs = ReadFileBytes(Out / "sidebar.docx");
     }
-    if (sidebar != records.Shapes.end()) EXPECT_LT(box->ZIndex, sidebar->ZIndex) << mode;
+    if (sidebar != records.Shapes.end()) {
+      EXPECT_LT(box->ZIndex, sidebar->ZIndex) << mode;
+    }
   }
   if (!HaveLibreOffice()) return;
   const fs::path pdf = LibreOfficeConvert(paragraphs, "docx", "pdf");
