@@ -89,7 +89,7 @@ void TGraphicPage::Analyze() {
 }
 
 bool TGraphicPage::GetLooksScanned() const {
-  // The background painted of the page's drawings is none of its images.
+  // The picture painted of the page's drawings is not one of its images.
   const TPdfImageList& images = *FGraphicObjects->FImageList;
   int32_t count = 0;
   for (int32_t i = 0; i < images.GetCount(); ++i) count += !images.GetImageItem(i)->FImageParams->GetIsBackground();

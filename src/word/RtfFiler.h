@@ -68,7 +68,8 @@ class TRtfFiler : public TCustomWordFiler {
   void WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AStream);
   void WriteParagraph(TWordMLParagraph& AParagraph, TStream& AStream);
   // A paragraph of the text (ANamesNoStyle) takes the "Normal" style's spacing where it states none.
-  void WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream, bool ANamesNoStyle = false);
+  void WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream,
+                                bool ANamesNoStyle = false);
   RawByteString FrameProperties(const TWordMLFrameProperties& AFrame) const;
   RawByteString ListProperties(const TWordMLListProperties& AProperties);
   void WriteTabList(TWordMLTabList& ATabs, TStream& AStream);

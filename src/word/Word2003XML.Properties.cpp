@@ -108,8 +108,8 @@ void TWord2003XMLFiler::WriteParagraphProperties(const TWordMLParagraphPropertie
     else
       text += IntAttribute("after", spacing.FAfter);
     const char* rule = "auto";
-    // Readers of Word 2003 XML lose a paragraph's lengths and then give exact lines no height at all, which
-    // hides the text; at least the height keeps the lines in Word and lets them show everywhere.
+    // Some readers of Word 2003 XML take a paragraph's lengths as zero and give exact lines no height,
+    // which hides the text; lines of at least their height keep Word's layout and show there too.
     if (spacing.FLineRule == TWMLLineSpacingRule::wmlLineSpacingRule_Exact)
       rule = FMarkupCompatibility == TMarkupCompatibility::mcWord2003 ? "at-least" : "exact";
     if (spacing.FLineRule == TWMLLineSpacingRule::wmlLineSpacingRule_AtLeast) rule = WriteMarkup("at-least", "atLeast");
