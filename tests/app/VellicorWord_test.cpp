@@ -306,9 +306,12 @@ TEST_F(VellicorWord, DrawingsAsAnImageAreOnePictureBehindTheTextOfEachPage) {
   }
   const std::vector<std::string> body = Texts(ReadDocx(Out / "ruled.docx"), "body");
   EXPECT_NE(std::find(body.begin(), body.end(), "Inspection record 2"), body.end());
-  // Leaving the pictures out does not leave out the drawings.
+  // Leaving the pictures out does not leave out the drawings; a page of text boxes has them behind too.
   ASSERT_EQ(Run({"--format", "docx", "--drawings-as-image", "yes", "--suppress-images", "yes", file.string()}).ExitCode, 0);
   EXPECT_EQ(ReadShapes(Out / "ruled.docx").Shapes.size(), 2u);
+  ASSERT_EQ(Run({"--format", "docx", "--drawings-as-image", "yes", "--mode", "textbox", file.string()}).ExitCode, 0);
+  for (const TDocxShape& shape : ReadShapes(Out / "ruled.docx").Shapes)
+    EXPECT_EQ(shape.ZIndex < 0, shape.Flags == "picture") << shape.Kind << " " << shape.Top;
   if (!HaveLibreOffice()) return;
   const std::vector<fs::path> rendered = LibreOfficeConvertAll(jobs);
   double ink[2] = {1, 1};

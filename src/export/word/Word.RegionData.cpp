@@ -5,9 +5,11 @@
 
 #include "Word.Sort.h"
 #include "graphic/ColumnRegions.h"
+#include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
+#include "render/PdfImageParams.h"
 
 namespace vl {
 
@@ -45,6 +47,16 @@ bool IsPathOrImage(TCustomGraphic* AItem) {
 }
 
 bool IsSoftmask(TCustomGraphic* AItem) { return AItem->IsSoftmaskGroupRegion(); }
+
+bool IsDrawingsPicture(TCustomGraphic& AItem) {
+  auto* image = dynamic_cast<TPdfImage*>(&AItem);
+  return image && image->GetImageParams().GetIsBackground();
+}
+
+bool IsTextBoxEntry(const worddev::TWordGraphicItem& AItem) {
+  const auto* region = dynamic_cast<const TCustomGraphicRegion*>(AItem.GraphicItem);
+  return region && region->FRegionType == TRegionType::rtTextBlock;
+}
 
 int32_t RegionIndexOf(const worddev::TWordGraphicItem& AItem) {
   return AItem.RegionData ? AItem.RegionData->FRegionIndex : INT32_MAX;
@@ -241,7 +253,8 @@ bool TWordRegionData::CheckZorder(int32_t AStartIndex, int32_t AEndIndex, wordde
     worddev::TWordGraphicItem& entry = AArray[static_cast<size_t>(i)];
     if (!entry.GraphicItem) continue;
     const int32_t z = entry.GraphicItem->GetZOrder();
-    if (entry.BelongsToTable) {
+    // Objects of tables, and the picture of the page's drawings also on a page of text boxes, lie behind.
+    if (entry.BelongsToTable || IsDrawingsPicture(*entry.GraphicItem)) {
       entry.NewZOrder = z + 1;
       continue;
     }
@@ -336,11 +349,6 @@ void SortGraphicItemsArrayByZOrder(worddev::TWordGraphicItemArray& AArray) {
 }
 
 namespace {
-
-bool IsTextBoxEntry(const worddev::TWordGraphicItem& AItem) {
-  const auto* region = dynamic_cast<const TCustomGraphicRegion*>(AItem.GraphicItem);
-  return region && region->FRegionType == TRegionType::rtTextBlock;
-}
 
 // Under paragraphs a text box is a shape, so the text checks leave an object under it in front of the
 // text, where readers do not all stack it below the box; an object that only text boxes painted after
