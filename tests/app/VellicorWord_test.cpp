@@ -210,7 +210,8 @@ TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
   const fs::path docx = Out / "annots.docx";
   const TShapeRecords records = ReadShapes(docx);
   const std::vector<TDocxShape>& shapes = records.Shapes;
-  const std::vector<std::string>&comments = records.Comments, &commented = records.Commented;
+  const std::vector<std::string>& comments = records.Comments;
+  const std::vector<std::string>& commented = records.Commented;
   // Within a point of the annotation's rectangle, in points from the top of the page.
   const auto shapeAt = [&](const std::string& AKind, double ALeft, double ATop, double AWidth, double AHeight,
                            const std::string& AFlags) {
