@@ -363,7 +363,7 @@ int64_t DarkSidebarPixels(const TRgbImage& AImage, int32_t ADpi) {
 // The box lies behind the text, also where the sidebar's text is a text box: its text is not washed out.
 TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
   const fs::path file = Write("sidebar.pdf", SidebarPdf());
-  std::string paragraphs;
+  std::string boxes;
   for (const char* mode : {"paragraph", "textbox"}) {
     ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0);
     const TShapeRecords records = ReadShapes(Out / "sidebar.docx");
@@ -376,14 +376,16 @@ TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
     ASSERT_NE(box, records.Shapes.end()) << mode << "\n" << records.Output;
     if (mode == std::string("paragraph")) {
       EXPECT_LT(box->ZIndex, 0) << records.Output;
-      paragraphs = ReadFileBytes(Out / "sidebar.docx");
+    } else {
+      boxes = ReadFileBytes(Out / "sidebar.docx");
     }
     if (sidebar != records.Shapes.end()) {
       EXPECT_LT(box->ZIndex, sidebar->ZIndex) << mode;
     }
   }
   if (!HaveLibreOffice()) return;
-  const fs::path pdf = LibreOfficeConvert(paragraphs, "docx", "pdf");
+  // The text boxes keep the sidebar's text on the box, where the paragraphs may set it after the main column.
+  const fs::path pdf = LibreOfficeConvert(boxes, "docx", "pdf");
   TRgbImage ours, source;
   ASSERT_TRUE(PdftoppmPage(pdf, 1, 100, ours) && PdftoppmPage(file, 1, 100, source));
   const int64_t dark = DarkSidebarPixels(ours, 100), reference = DarkSidebarPixels(source, 100);
