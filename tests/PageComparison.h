@@ -113,6 +113,13 @@ inline bool PagesAgree(const TPageDifference& D, bool AWithText) {
   return D.SizeAgrees && D.Pixels > 0 && D.Mean <= (AWithText ? 6.0 : 3.0) && D.Share <= (AWithText ? 0.06 : 0.02);
 }
 
+// pdfinfo's page count of a file; 0 when it names none.
+inline int32_t PdfPageCount(const std::filesystem::path& AFile) {
+  const std::string info = RunReferenceTool({"pdfinfo", AFile.string()}, AFile).Output;
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
 // pdftoppm's rendering of one page (from 1) of the crop box without annotations; cached by the input.
 inline bool PdftoppmPage(const std::filesystem::path& AFile, int32_t APage, int32_t ADpi, TRgbImage& AImage) {
   const std::string page = std::to_string(APage);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "analysis/Graphic.Page.Analyzer.h"
+#include "graphic/Graphic.ImageList.h"
+#include "render/PdfImageParams.h"
 
 namespace vl {
 
@@ -87,8 +89,12 @@ void TGraphicPage::Analyze() {
 }
 
 bool TGraphicPage::GetLooksScanned() const {
-  return FGraphicObjects->FImageList->GetCount() <= 1 && FGraphicObjects->FCharList->GetCount() == 0 &&
-         FGraphicObjects->FPathList->GetCount() == 0 && FGraphicObjects->FAnnotationList->GetCount() == 0;
+  // The picture painted of the page's drawings is not one of its images.
+  const TPdfImageList& images = *FGraphicObjects->FImageList;
+  int32_t count = 0;
+  for (int32_t i = 0; i < images.GetCount(); ++i) count += !images.GetImageItem(i)->FImageParams->GetIsBackground();
+  return count <= 1 && FGraphicObjects->FCharList->GetCount() == 0 && FGraphicObjects->FPathList->GetCount() == 0 &&
+         FGraphicObjects->FAnnotationList->GetCount() == 0;
 }
 
 }  // namespace vl

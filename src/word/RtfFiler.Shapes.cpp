@@ -158,6 +158,8 @@ void TRtfFiler::WriteShape(TWordMLShape& AShape, TStream& AStream) {
             RtfKeyword("\\shpbottom", PointToTwip(box.Top + box.Height));
     text += type == TWMLShapeType::wmlShapeType_Background ? RawByteString("\\shpfblwtxt1\\shpz0")
                                                            : RtfKeyword("\\shpz", GetZorder(AShape));
+    // Readers take the side of the text from the instance, not from the property below.
+    if (type != TWMLShapeType::wmlShapeType_Background && AShape.FZIndex < 0) text += "\\shpfblwtxt1";
   }
   WriteString(text, AStream);
   text.clear();

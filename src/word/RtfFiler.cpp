@@ -484,12 +484,13 @@ void TRtfFiler::WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AS
 
 void TRtfFiler::WriteParagraph(TWordMLParagraph& AParagraph, TStream& AStream) {
   const bool last = FLastParagraph;
-  WriteParagraphProperties(AParagraph.FProperties, AStream);
+  WriteParagraphProperties(AParagraph.FProperties, AStream, true);
   WriteMLChildItems(AParagraph, AStream);
   WriteString(last ? "\r\n" : "\\par\r\n", AStream);
 }
 
-void TRtfFiler::WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream) {
+void TRtfFiler::WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream,
+                                         bool ANamesNoStyle) {
   RawByteString text = "\\pard";
   if (FNestedTableLevel > 0) text += "\\intbl";
   if (FCurrentPositionFrame)
@@ -506,15 +507,22 @@ void TRtfFiler::WriteParagraphProperties(TWordMLParagraphProperties& AProperties
   if (AProperties.FTabList.GetCount() > 0) WriteTabList(AProperties.FTabList, AStream);
   const TWordMLSpacingProperties& spacing = AProperties.FSpacing;
   text.clear();
-  if (spacing.FBefore != 0 || spacing.FBeforeAuto || spacing.FAfter != 0 || spacing.FAfterAuto ||
-      spacing.FLine != TWordMLSpacingProperties().FLine || spacing.FLineRule != TWMLLineSpacingRule::wmlLineSpacingRule_Auto) {
+  // Readers give the paragraph the spacing of the "Normal" style where it states none, so a zero that
+  // differs from the style's is written too.
+  const TWordMLParagraphStyle* normal = ANamesNoStyle ? GetParagraphStyle(u"Normal") : nullptr;
+  const TWordMLSpacingProperties* inherited = normal ? &normal->FParagraphProperties.FSpacing : nullptr;
+  const bool before = spacing.FBefore != 0 || (inherited && (inherited->FBefore != 0 || inherited->FBeforeAuto));
+  const bool after = spacing.FAfter != 0 || (inherited && (inherited->FAfter != 0 || inherited->FAfterAuto));
+  const bool line_set = spacing.FLine != TWordMLSpacingProperties().FLine ||
+                        spacing.FLineRule != TWMLLineSpacingRule::wmlLineSpacingRule_Auto;
+  if (spacing.FBeforeAuto || spacing.FAfterAuto || before || after || line_set || inherited) {
     if (spacing.FBeforeAuto)
       text += "\\sbauto1\\sb100";
-    else if (spacing.FBefore != 0)
+    else if (before)
       text += RtfKeyword("\\sb", std::abs(spacing.FBefore));
     if (spacing.FAfterAuto)
       text += "\\saauto1\\sa100";
-    else if (spacing.FAfter != 0)
+    else if (after)
       text += RtfKeyword("\\sa", std::abs(spacing.FAfter));
     const int32_t line = std::abs(spacing.FLine);
     switch (spacing.FLineRule) {

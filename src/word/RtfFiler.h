@@ -67,7 +67,9 @@ class TRtfFiler : public TCustomWordFiler {
   // The items of a section, cell, text box or comment, the last paragraph or table marked as last.
   void WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AStream);
   void WriteParagraph(TWordMLParagraph& AParagraph, TStream& AStream);
-  void WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream);
+  // A paragraph of the text (ANamesNoStyle) takes the "Normal" style's spacing where it states none.
+  void WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream,
+                                bool ANamesNoStyle = false);
   RawByteString FrameProperties(const TWordMLFrameProperties& AFrame) const;
   RawByteString ListProperties(const TWordMLListProperties& AProperties);
   void WriteTabList(TWordMLTabList& ATabs, TStream& AStream);

@@ -28,6 +28,7 @@ void AppendAttribute(RawByteString& ATag, const char* AName, const UnicodeString
 
 void TWord2003XMLFiler::WriteBody(TWordMLBody& ABody, TStream& AStream) {
   FDefaultSectionProperties.Assign(ABody.FSectionProperties);
+  FPageSectionWritten = false;
   // The body's properties stay the reference, so that the last section's columns are written.
   TWordMLSectionProperties final_properties;
   final_properties.Assign(ABody.FSectionProperties);
@@ -58,11 +59,16 @@ void TWord2003XMLFiler::WriteSection(TWordMLSection& ASection, TStream& AStream)
   const int32_t last_paragraph =
       count > 0 && ASection.GetList(count - 1)->FMLType == TOfficeMLType::mltParagraph ? count - 1 : -1;
   FCurrentSectionProperties.Assign(ASection.FProperties);
+  const bool page = ASection.FProperties.FSectionType == TWMLSectionType::wmlSectionType_Page;
+  const bool opens_page = markup2003 && page && FPageSectionWritten && count > 0 &&
+                          ASection.GetList(0)->FMLType == TOfficeMLType::mltParagraph;
+  FPageSectionWritten = FPageSectionWritten || page;
   {
     const TProgressBracket progress(*this, count);
     for (int32_t i = 0; i < count; ++i) {
       ProgressStep();
       FWriteSectionProperties = i == last_paragraph;
+      FPageBreakBefore = opens_page && i == 0;
       DoWriteMLItem(*ASection.GetList(i), AStream);
     }
   }

@@ -1,5 +1,7 @@
 // The property writers: section, paragraph, run, list, frame and tab properties, each writing only
 // what differs from the model's defaults.
+#include <utility>
+
 #include "Word2003XML.Markup.h"
 #include "Word2003XML.h"
 
@@ -80,8 +82,10 @@ uint32_t TWord2003XMLFiler::GetChangedParagraphProperties(const TWordMLParagraph
 
 void TWord2003XMLFiler::WriteParagraphProperties(const TWordMLParagraphProperties& AProperties, TStream& AStream) {
   const uint32_t set = GetChangedParagraphProperties(AProperties);
-  if (set == 0 && (!FWriteSectionProperties || FIsLastSection)) return;
+  const bool page_break = std::exchange(FPageBreakBefore, false);
+  if (set == 0 && !page_break && (!FWriteSectionProperties || FIsLastSection)) return;
   WriteString("<w:pPr>", AStream);
+  if (page_break) WriteString("<w:pageBreakBefore/>", AStream);
   if (FWriteSectionProperties) WriteSectionProperties(FCurrentSectionProperties, AStream);
   if (set & cpgTabs) {
     WriteString("<w:tabs>", AStream);
@@ -104,7 +108,10 @@ void TWord2003XMLFiler::WriteParagraphProperties(const TWordMLParagraphPropertie
     else
       text += IntAttribute("after", spacing.FAfter);
     const char* rule = "auto";
-    if (spacing.FLineRule == TWMLLineSpacingRule::wmlLineSpacingRule_Exact) rule = "exact";
+    // Some readers of Word 2003 XML take a paragraph's lengths as zero and give exact lines no height,
+    // which hides the text; lines of at least their height keep Word's layout and show there too.
+    if (spacing.FLineRule == TWMLLineSpacingRule::wmlLineSpacingRule_Exact)
+      rule = FMarkupCompatibility == TMarkupCompatibility::mcWord2003 ? "at-least" : "exact";
     if (spacing.FLineRule == TWMLLineSpacingRule::wmlLineSpacingRule_AtLeast) rule = WriteMarkup("at-least", "atLeast");
     WriteString(text + IntAttribute("line", spacing.FLine) + TextAttribute(WriteMarkup("line-rule", "lineRule"), rule) +
                     "/>",

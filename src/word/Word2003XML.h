@@ -345,6 +345,9 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   TWordMLSection* FCurrentSection = nullptr;  // borrowed, while a section is written
   bool FWriteSectionProperties = false;
   bool FIsLastSection = false;
+  // Word 2003 XML: the next paragraph opens a page; readers that ignore section breaks keep the pages.
+  bool FPageBreakBefore = false;
+  bool FPageSectionWritten = false;
   TWordMLSectionProperties FDefaultSectionProperties;
   TWordMLSectionProperties FCurrentSectionProperties;
   int32_t FCurrentAnnotationID = 0;

@@ -120,20 +120,24 @@ TEST_F(ExportCommandTable, TextFlagsFillTheTextOptions) {
   EXPECT_EQ(line.Files, (std::vector<std::string>{"a.pdf"}));
 }
 
-TEST_F(ExportCommandTable, OcrFlagsFillTheTextOptions) {
-  TCommandLine line;
-  ASSERT_EQ(ParseCommandLine({"--ocr-active", "yes", "--scanned-page-ocr", "yes", "--ocr-language", "deu", "a.pdf"},
-                             line),
-            std::nullopt);
-  const auto& options = static_cast<const TTxtFormatOptions&>(*line.Options);
-  EXPECT_TRUE(options.FOCRActive);
-  EXPECT_TRUE(options.FScannedPageOCR);
-  EXPECT_EQ(options.FOCRLanguage, 7);  // German
-  TCommandLine defaults;
-  ASSERT_EQ(ParseCommandLine({"a.pdf"}, defaults), std::nullopt);
-  const auto& unset = static_cast<const TTxtFormatOptions&>(*defaults.Options);
-  EXPECT_FALSE(unset.FOCRActive || unset.FScannedPageOCR);
-  EXPECT_EQ(unset.FOCRLanguage, 9);  // English
+TEST_F(ExportCommandTable, OcrFlagsFillTheTextAndWordOptions) {
+  for (const std::string format : {"txt", "docx", "rtf", "word2003-xml"}) {
+    TCommandLine line;
+    ASSERT_EQ(ParseCommandLine({"--format", format, "--ocr-active", "yes", "--scanned-page-ocr", "yes",
+                                "--ocr-language", "deu", "a.pdf"},
+                               line),
+              std::nullopt)
+        << format;
+    const auto& options = dynamic_cast<const TCustomOCRFormatOptions&>(*line.Options);
+    EXPECT_TRUE(options.FOCRActive) << format;
+    EXPECT_TRUE(options.FScannedPageOCR) << format;
+    EXPECT_EQ(options.FOCRLanguage, 7) << format;  // German
+    TCommandLine defaults;
+    ASSERT_EQ(ParseCommandLine({"--format", format, "a.pdf"}, defaults), std::nullopt);
+    const auto& unset = dynamic_cast<const TCustomOCRFormatOptions&>(*defaults.Options);
+    EXPECT_FALSE(unset.FOCRActive || unset.FScannedPageOCR) << format;
+    EXPECT_EQ(unset.FOCRLanguage, 9) << format;  // English
+  }
 }
 
 TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors) {
@@ -145,7 +149,8 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
       {{"--mode", "layout", "--format", "docx", "a.pdf"}, "--mode: unknown value 'layout'"},
       {{"--format", "docx", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'docx' (only of txt)"},
       {{"--format", "rtf", "--suppress-images", "maybe", "a.pdf"}, "--suppress-images: expected yes or no, not 'maybe'"},
-      {{"--format", "word2003-xml", "--drawings-as-image", "yes", "a.pdf"}, "--drawings-as-image: drawings as a background"},
+      {{"--format", "word2003-xml", "--drawings-as-image", "maybe", "a.pdf"}, "--drawings-as-image: expected yes or no, not 'maybe'"},
+      {{"--format", "rtf", "--ocr-language", "xx", "a.pdf"}, "--ocr-language: unknown OCR language 'xx'"},
       {{"--format", "txt", "--suppress-images", "yes", "a.pdf"},
        "option '--suppress-images' is not an option of format 'txt' (only of docx, rtf, word2003-xml, xyz)"},
       {{"--suppress-images", "yes", "--format=txt", "a.pdf"}, "option '--suppress-images' is not an option of format 'txt'"},

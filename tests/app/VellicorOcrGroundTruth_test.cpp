@@ -1,10 +1,11 @@
 // A page of known words, set by LibreOffice, printed at 300 ppi into a scan and converted back by
-// the program through OCR: the words come back in their order, each once.
+// the program through OCR into text and Word documents: the words come back in their order, each once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ class VellicorOcr : public ProgramFixture {
     return Words(text);
   }
 
+  // The words python-docx reads in the body and the text boxes of the DOCX written with the flags.
+  std::vector<std::string> ConvertToWord(const fs::path& AScan, std::vector<std::string> AFlags) {
+    AFlags.insert(AFlags.end(), {"--format", "docx", "--overwrite", "yes"});
+    const TProgramResult run = RunExport(AFlags, {AScan.string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const TProgramResult read = RunProgram({"/usr/bin/python3", std::string(VELLICOR_SOURCE_DIR) +
+                                            "/tests/export/word/docx_read.py", (Out / "scan.docx").string()});
+    std::string text;
+    std::istringstream lines(read.Output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("body\t", 0) == 0 || line.rfind("box\t", 0) == 0) text += line.substr(line.find('\t') + 1) + "\n";
+    for (const char* escaped : {"\\t", "\\n"})
+      for (size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at)) text.replace(at, 2, " ");
+    return Words(text);
+  }
+
   // The share of the source's words in their order, and that none comes back twice.
   static void ExpectWords(const std::vector<std::string>& AOurs, const std::vector<std::string>& ASource) {
     const double similarity =
@@ -86,6 +103,20 @@ TEST_F(VellicorOcr, groundtruth_scanned_page_words_come_back_once) {
   ExpectWords(Convert(scan, {"--scanned-page-ocr", "yes", "--mode", "flow"}), source);
   // Without OCR the scan holds no text.
   EXPECT_TRUE(Convert(scan, {}).empty());
+}
+
+// In paragraphs and in text boxes alike, also with the drawings as a picture; without OCR the document
+// holds only the scan's picture.
+TEST_F(VellicorOcr, groundtruth_scanned_page_words_reach_the_word_document) {
+  const fs::path scan = Scan(kEnglish, "en");
+  ASSERT_FALSE(scan.empty()) << "no scan made";
+  const std::vector<std::string> source = Words(kEnglish);
+  ExpectWords(ConvertToWord(scan, {"--scanned-page-ocr", "yes", "--mode", "paragraph"}), source);
+  ExpectWords(ConvertToWord(scan, {"--scanned-page-ocr", "yes", "--mode", "textbox"}), source);
+  ExpectWords(ConvertToWord(scan, {"--ocr-active", "yes"}), source);
+  // The picture of the page's drawings is not a second image that would make the page look unscanned.
+  ExpectWords(ConvertToWord(scan, {"--scanned-page-ocr", "yes", "--drawings-as-image", "yes"}), source);
+  EXPECT_TRUE(ConvertToWord(scan, {}).empty());
 }
 
 TEST_F(VellicorOcr, groundtruth_german_page_in_its_language) {

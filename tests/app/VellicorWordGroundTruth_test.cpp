@@ -1,7 +1,7 @@
 // Five documents of unique words, set by LibreOffice into PDF and converted to Word in the three
 // modes: python-docx reads back the words, the paragraphs, the runs' styles and sizes, the sections
 // and the pictures; LibreOffice's text and HTML and the program's own reader show what python-docx
-// reads, and RTF and Word 2003 XML give the same document.
+// reads, and RTF and Word 2003 XML give the same document, which LibreOffice sets on the DOCX's pages.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "PageComparison.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/WordCompare.h"
 #include "raster/RasterLib_PngBitmap32.h"
 #include "word/Office.Document.h"
 #include "word/RtfScan.h"
@@ -412,6 +414,37 @@ TLibreOfficeViews CompareLibreOfficeViews(const TLibreOfficeRead& ARead, const f
   return views;
 }
 
+// An RTF or Word 2003 XML file of a document beside its DOCX: LibreOffice's PDF of each shows the
+// source's words, the DOCX's pages and the DOCX's ink.
+struct TFormatRead {
+  std::string Name;
+  fs::path File, Source;
+  size_t Docx;  // the entry of the DOCX among the LibreOffice reads
+};
+
+struct TFormatFigures {
+  double Words = 0, Ink = 1;
+  int32_t Pages = 0;
+};
+
+std::vector<std::string> PdfWords(const fs::path& APdf) {
+  return Words(RunReferenceTool({"pdftotext", "-enc", "UTF-8", APdf.string(), "-"}, APdf).Output);
+}
+
+// The words against the source's, the pages, and the smallest ink overlap of a page with the DOCX's page.
+TFormatFigures CompareWithDocx(const TFormatRead& ARead, const fs::path& APdf, const fs::path& ADocxPdf) {
+  TFormatFigures figures;
+  figures.Words = WordF1(PdfWords(APdf), PdfWords(ARead.Source));
+  figures.Pages = PdfPageCount(APdf);
+  for (int32_t page = 1; page <= std::min(figures.Pages, PdfPageCount(ADocxPdf)); ++page) {
+    TRgbImage ours, docx;
+    figures.Ink = PdftoppmPage(APdf, page, 50, ours) && PdftoppmPage(ADocxPdf, page, 50, docx)
+                      ? std::min(figures.Ink, InkOverlap(ours, docx))
+                      : 0;
+  }
+  return figures;
+}
+
 // The modes a document is converted in: the five first ones in the three modes, the page of two
 // columns also in the columns mode, the document with a two-column section in paragraph and columns,
 // the one of headings above columns in paragraph, columns and flow, and the sidebar in the three modes.
@@ -444,12 +477,13 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   TFigures tables, lists;
   std::vector<TLibreOfficeJob> renderings;  // per conversion its PDF, text and HTML
   std::vector<TLibreOfficeRead> read;
+  std::vector<TFormatRead> formatRead;
+  std::vector<TLibreOfficeJob> formatRenderings;
   for (size_t d = 0; d < docs.size(); ++d) {
     ASSERT_FALSE(pdfs[d].empty()) << "document " << d + 1;
     const fs::path truth = dir / ("truth" + std::to_string(d + 1) + ".txt");
     std::ofstream(truth) << docs[d].first.Records;
-    const std::string info = RunProgram({"pdfinfo", pdfs[d].string()}).Output;
-    const int32_t pageCount = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    const int32_t pageCount = PdfPageCount(pdfs[d]);
     for (const std::string& mode : ModesOf(d)) {
       ++conversions;
       const fs::path out = dir / mode;
@@ -525,13 +559,15 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
         EXPECT_NE(sections.Output.find("\t120\t80"), std::string::npos);
       }
       for (const std::string format : {"rtf", "word2003-xml"}) {
-        RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", format, "-o",
-                    (dir / format).string(), pdfs[d].string()});
+        RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", format, "--build-tables",
+                    "yes", "-o", (dir / format).string(), pdfs[d].string()});
         const fs::path file = dir / format / (pdfs[d].stem().string() + (format == "rtf" ? ".rtf" : ".xml"));
         bool good = fs::exists(file);
         if (format == "rtf") good = good && RtfProblems(ReadFileBytes(file)).empty();
         if (format != "rtf") good = good && RunProgram({"timeout", "60", "xmllint", "--noout", file.string()}).ExitCode == 0;
         formats += good;
+        formatRead.push_back({"document " + std::to_string(d + 1) + " " + format, file, pdfs[d], read.size() - 1});
+        formatRenderings.push_back({ReadFileBytes(file), file.extension().string().substr(1), "pdf"});
       }
     }
   }
@@ -540,8 +576,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   for (size_t k = 0; k < read.size(); ++k) {
     const fs::path& pdf = rendered[3 * k];
     if (pdf.empty() || rendered[3 * k + 1].empty() || rendered[3 * k + 2].empty()) continue;
-    const std::string info = RunProgram({"pdfinfo", pdf.string()}).Output;
-    const int32_t count = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    const int32_t count = PdfPageCount(pdf);
     const TLibreOfficeViews views = CompareLibreOfficeViews(read[k], rendered[3 * k + 1], rendered[3 * k + 2]);
     EXPECT_TRUE(views.Text) << read[k].Docx << "\n" << views.Differences;
     EXPECT_TRUE(views.Html) << read[k].Docx;
@@ -551,6 +586,32 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       sourceTables = views.SourceTables;
     }
   }
+  const std::vector<fs::path> formatPdfs = LibreOfficeConvertAll(formatRenderings);
+  size_t formatWords = 0, formatPages = 0, rtfInk = 0;
+  for (size_t f = 0; f < formatRead.size(); ++f) {
+    const fs::path& docxPdf = rendered[3 * formatRead[f].Docx];
+    ASSERT_FALSE(formatPdfs[f].empty()) << "LibreOffice cannot open " << formatRead[f].File;
+    const TFormatFigures figures = CompareWithDocx(formatRead[f], formatPdfs[f], docxPdf);
+    const int32_t docxPages = PdfPageCount(docxPdf), sourcePages = PdfPageCount(formatRead[f].Source);
+    const bool rtf = formatRead[f].File.extension() == ".rtf";
+    std::printf("%s: words %.4f, %d pages (DOCX %d, source %d), ink overlap with the DOCX %.3f\n",
+                formatRead[f].Name.c_str(), figures.Words, figures.Pages, docxPages, sourcePages, figures.Ink);
+    formatWords += figures.Words >= 0.99;
+    // RTF is laid out as the DOCX is; Word 2003 XML, whose lengths LibreOffice does not read, keeps the
+    // source's page breaks and gains a page only where the DOCX's layout does too.
+    const bool pagesKept = rtf ? figures.Pages == docxPages
+                               : figures.Pages >= sourcePages && figures.Pages <= std::max(sourcePages, docxPages);
+    formatPages += pagesKept;
+    EXPECT_TRUE(pagesKept) << formatRead[f].Name;
+    rtfInk += rtf && figures.Ink >= 0.9;
+    // LibreOffice reads no lengths of Word 2003 XML, its own files' neither: text boxes and pictures lose
+    // their place and size, list labels their gap to the text, and words run into each other.
+    EXPECT_GE(figures.Words, rtf ? 0.99 : 0.85) << formatRead[f].Name;
+  }
+  std::printf("Word 2003 XML and RTF in LibreOffice: %zu of %zu files keep the words, %zu their pages; %zu "
+              "of %zu RTF files the DOCX's ink\n",
+              formatWords, formatRead.size(), formatPages, rtfInk, docs.size());
+  EXPECT_EQ(rtfInk, docs.size());
   std::printf("words: %zu of %zu conversions agree\nparagraphs: %zu of %zu documents agree\nruns: %d of %d words agree\n"
               "sections: %zu of %zu pages agree\nLibreOffice: %zu of %zu files agree\nown reader: %zu of %zu files agree\n"
               "formats: %zu of %zu files agree\ntable cells: %d of %d agree (%d of %d tables paired)\n"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PageComparison.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
@@ -54,6 +55,37 @@ std::vector<std::string> Texts(const TDocxRecords& ARecords, const std::string& 
   for (auto it = first; it != last; ++it)
     if (!it->second.empty() && it->second[0].find_first_not_of(' ') != std::string::npos) texts.push_back(it->second[0]);
   return texts;
+}
+
+// The VML shapes python-docx finds in a DOCX file, in points from the page's top left, and its comments.
+struct TDocxShape {
+  std::string Kind, Flags;
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  int ZIndex = 0;
+};
+
+struct TShapeRecords {
+  std::vector<TDocxShape> Shapes;
+  std::vector<std::string> Comments, Commented;
+  std::string Output;
+};
+
+TShapeRecords ReadShapes(const fs::path& ADocx) {
+  TShapeRecords records;
+  records.Output = RunProgram({"timeout", "120", "/usr/bin/python3",
+                               std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_shapes.py", ADocx.string()})
+                       .Output;
+  std::istringstream lines(records.Output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string kind = line.substr(0, line.find('\t')), rest = line.substr(line.find('\t') + 1);
+    if (kind == "comment") records.Comments.push_back(rest);
+    if (kind == "commented") records.Commented.push_back(rest);
+    if (kind != "shape") continue;
+    std::istringstream fields(rest);
+    TDocxShape& shape = records.Shapes.emplace_back();
+    fields >> shape.Kind >> shape.Left >> shape.Top >> shape.Width >> shape.Height >> shape.ZIndex >> shape.Flags;
+  }
+  return records;
 }
 
 class VellicorWord : public ProgramFixture {
@@ -177,27 +209,17 @@ std::string AnnotatedPdf() {
 TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
   ASSERT_EQ(Run({"--format", "docx", Write("annots.pdf", AnnotatedPdf()).string()}).ExitCode, 0);
   const fs::path docx = Out / "annots.docx";
-  const TProgramResult read = RunProgram(
-      {"timeout", "120", "/usr/bin/python3", std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_shapes.py",
-       docx.string()});
-  std::vector<std::string> shapes, comments, commented;
-  std::istringstream lines(read.Output);
-  for (std::string line; std::getline(lines, line);) {
-    const std::string kind = line.substr(0, line.find('\t')), rest = line.substr(line.find('\t') + 1);
-    (kind == "shape" ? shapes : kind == "comment" ? comments : commented).push_back(rest);
-  }
+  const TShapeRecords records = ReadShapes(docx);
+  const std::vector<TDocxShape>& shapes = records.Shapes;
+  const std::vector<std::string>& comments = records.Comments;
+  const std::vector<std::string>& commented = records.Commented;
   // Within a point of the annotation's rectangle, in points from the top of the page.
   const auto shapeAt = [&](const std::string& AKind, double ALeft, double ATop, double AWidth, double AHeight,
                            const std::string& AFlags) {
-    for (const std::string& shape : shapes) {
-      std::istringstream fields(shape);
-      std::string kind, flags;
-      double left = 0, top = 0, width = 0, height = 0;
-      fields >> kind >> left >> top >> width >> height >> flags;
-      if (kind == AKind && std::fabs(left - ALeft) <= 1 && std::fabs(top - ATop) <= 1 && std::fabs(width - AWidth) <= 1 &&
-          std::fabs(height - AHeight) <= 1 && flags == AFlags)
+    for (const TDocxShape& shape : shapes)
+      if (shape.Kind == AKind && std::fabs(shape.Left - ALeft) <= 1 && std::fabs(shape.Top - ATop) <= 1 &&
+          std::fabs(shape.Width - AWidth) <= 1 && std::fabs(shape.Height - AHeight) <= 1 && shape.Flags == AFlags)
         return true;
-    }
     return false;
   };
   TWordDocument document;
@@ -230,13 +252,146 @@ TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
   size_t agree = 0;
   for (size_t i = 0; i < std::size(checks); ++i) {
     agree += checks[i];
-    EXPECT_TRUE(checks[i]) << "check " << i << "\n" << read.Output;
+    EXPECT_TRUE(checks[i]) << "check " << i << "\n" << records.Output;
   }
   if (HaveLibreOffice()) {
     const fs::path pdf = LibreOfficeConvert(ReadFileBytes(docx), "docx", "pdf");
     EXPECT_FALSE(pdf.empty()) << "LibreOffice cannot open the file";
   }
   std::printf("annotations: %zu of %zu agree\n", agree, std::size(checks));
+}
+
+// Pages of a ruled table under a filled heading band, a circle and a thick diagonal, with their text.
+std::string RuledPdf(int APages) {
+  const char* const names[][3] = {{"Station", "Inspector", "Result"}, {"North gate", "Miller", "passed"},
+                                  {"East wall", "Garcia", "repaired"}, {"South tower", "Okafor", "passed"},
+                                  {"West yard", "Lindqvist", "pending"}};
+  std::vector<std::string> pages;
+  for (int p = 1; p <= APages; ++p) {
+    std::string c = "0.75 0.85 1 rg 60 740 475 40 re f 0 g BT /F1 20 Tf 72 752 Td (Inspection record " +
+                    std::to_string(p) + ") Tj ET\n0 G 1 w\n";
+    for (int r = 0; r < 6; ++r) c += "72 " + std::to_string(700 - 30 * r) + " m 523 " + std::to_string(700 - 30 * r) + " l S\n";
+    for (int x : {72, 222, 372, 523}) c += std::to_string(x) + " 700 m " + std::to_string(x) + " 550 l S\n";
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < 3; ++k)
+        c += "BT /F1 12 Tf " + std::to_string(80 + 150 * k) + " " + std::to_string(680 - 30 * r) + " Td (" + names[r][k] +
+             ") Tj ET\n";
+    c += "0.8 0 0 RG 3 w 300 400 m 300 455.2 255.2 500 200 500 c 144.8 500 100 455.2 100 400 c "
+         "100 344.8 144.8 300 200 300 c 255.2 300 300 344.8 300 400 c S 0 0.5 0 RG 4 w 350 300 m 520 500 l S\n"
+         "BT /F1 12 Tf 72 250 Td (The circle marks the damaged area and the green line the crack.) Tj ET\n";
+    pages.push_back(c);
+  }
+  return HelveticaPdf(pages);
+}
+
+// With drawings as an image each page holds one picture of its lines and fills behind its text, in
+// DOCX, RTF and Word 2003 XML; LibreOffice shows each on the source's pages, DOCX and RTF with the source's ink.
+TEST_F(VellicorWord, DrawingsAsAnImageAreOnePictureBehindTheTextOfEachPage) {
+  const fs::path file = Write("ruled.pdf", RuledPdf(2));
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const TShapeRecords drawn = ReadShapes(Out / "ruled.docx");
+  EXPECT_GE(std::count_if(drawn.Shapes.begin(), drawn.Shapes.end(), [](const TDocxShape& S) { return S.Kind == "line"; }),
+            2 * 10);
+  std::vector<TLibreOfficeJob> jobs;
+  for (const char* format : {"docx", "rtf", "word2003-xml"}) {
+    ASSERT_EQ(Run({"--format", format, "--drawings-as-image", "yes", file.string()}).ExitCode, 0) << format;
+    const std::string extension = format == std::string("docx") ? "docx" : format == std::string("rtf") ? "rtf" : "xml";
+    jobs.push_back({ReadFileBytes(Out / ("ruled." + extension)), extension, "pdf"});
+  }
+  const TShapeRecords image = ReadShapes(Out / "ruled.docx");
+  ASSERT_EQ(image.Shapes.size(), 2u) << image.Output;
+  for (const TDocxShape& shape : image.Shapes) {
+    EXPECT_EQ(shape.Flags, "picture");
+    EXPECT_LT(shape.ZIndex, 0) << "behind the text";
+    EXPECT_NEAR(shape.Width, 595, 1);
+    EXPECT_NEAR(shape.Height, 842, 1);
+  }
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "ruled.docx"), "body");
+  EXPECT_NE(std::find(body.begin(), body.end(), "Inspection record 2"), body.end());
+  // Leaving the pictures out does not leave out the drawings; a page of text boxes has them behind too.
+  ASSERT_EQ(Run({"--format", "docx", "--drawings-as-image", "yes", "--suppress-images", "yes", file.string()}).ExitCode, 0);
+  EXPECT_EQ(ReadShapes(Out / "ruled.docx").Shapes.size(), 2u);
+  ASSERT_EQ(Run({"--format", "docx", "--drawings-as-image", "yes", "--mode", "textbox", file.string()}).ExitCode, 0);
+  for (const TDocxShape& shape : ReadShapes(Out / "ruled.docx").Shapes)
+    EXPECT_EQ(shape.ZIndex < 0, shape.Flags == "picture") << shape.Kind << " " << shape.Top;
+  if (!HaveLibreOffice()) return;
+  const std::vector<fs::path> rendered = LibreOfficeConvertAll(jobs);
+  double ink[2] = {1, 1};
+  for (size_t k = 0; k < rendered.size(); ++k) {
+    ASSERT_FALSE(rendered[k].empty()) << jobs[k].Extension;
+    EXPECT_EQ(PdfPageCount(rendered[k]), 2) << jobs[k].Extension;
+    EXPECT_NE(RunReferenceTool({"pdftotext", rendered[k].string(), "-"}, rendered[k]).Output.find("Lindqvist"),
+              std::string::npos)
+        << jobs[k].Extension;
+    // LibreOffice reads no picture sizes of Word 2003 XML.
+    for (int32_t page = 1; k < 2 && page <= 2; ++page) {
+      TRgbImage ours, source;
+      ASSERT_TRUE(PdftoppmPage(rendered[k], page, 50, ours) && PdftoppmPage(file, page, 50, source));
+      ink[k] = std::min(ink[k], InkOverlap(ours, source));
+    }
+  }
+  std::printf("drawings as an image: ink overlap with the source, DOCX %.3f, RTF %.3f\n", ink[0], ink[1]);
+  EXPECT_GE(ink[0], 0.9);
+  EXPECT_GE(ink[1], 0.9);
+}
+
+// A main column and a sidebar whose half transparent box is painted before the sidebar's text.
+std::string SidebarPdf() {
+  std::string c = "BT /F1 18 Tf 72 770 Td (Main column heading) Tj ET\n";
+  for (int i = 0; i < 20; ++i)
+    c += "BT /F1 11 Tf 72 " + std::to_string(740 - 15 * i) + " Td (Main text line " + std::to_string(i + 1) +
+         " with several ordinary words in it.) Tj ET\n";
+  c += "q /GS1 gs 0.2 0.4 0.9 rg 370 500 170 250 re f Q\n";
+  for (int i = 0; i < 12; ++i)
+    c += "BT /F1 10 Tf 380 " + std::to_string(730 - 18 * i) + " Td (Sidebar note " + std::to_string(i + 1) +
+         " here) Tj ET\n";
+  return HelveticaPdf({c}, "/ExtGState << /GS1 << /Type /ExtGState /ca 0.5 /CA 0.5 >> >>");
+}
+
+// Pixels of near-black text inside the sidebar's box (370 to 540 points across, 92 to 342 down).
+int64_t DarkSidebarPixels(const TRgbImage& AImage, int32_t ADpi) {
+  const auto at = [ADpi](double APoints) { return static_cast<int32_t>(APoints * ADpi / 72); };
+  int64_t dark = 0;
+  for (int32_t y = at(92); y < std::min(at(342), AImage.Height); ++y)
+    for (int32_t x = at(370); x < std::min(at(540), AImage.Width); ++x) {
+      const uint8_t* p = &AImage.Rgb[(static_cast<size_t>(y) * AImage.Width + x) * 3];
+      dark += std::max({p[0], p[1], p[2]}) < 60;
+    }
+  return dark;
+}
+
+// The box lies behind the text, also where the sidebar's text is a text box: its text is not washed out.
+TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
+  const fs::path file = Write("sidebar.pdf", SidebarPdf());
+  std::string boxes;
+  for (const char* mode : {"paragraph", "textbox"}) {
+    ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0);
+    const TShapeRecords records = ReadShapes(Out / "sidebar.docx");
+    const auto box = std::find_if(records.Shapes.begin(), records.Shapes.end(), [](const TDocxShape& S) {
+      return S.Kind == "rect" && std::fabs(S.Left - 370) <= 1 && std::fabs(S.Top - 92) <= 1;
+    });
+    const auto sidebar = std::find_if(records.Shapes.begin(), records.Shapes.end(), [](const TDocxShape& S) {
+      return S.Kind == "shape" && S.Left > 365 && S.Left < 380 && S.Top < 110;
+    });
+    ASSERT_NE(box, records.Shapes.end()) << mode << "\n" << records.Output;
+    if (mode == std::string("paragraph")) {
+      EXPECT_LT(box->ZIndex, 0) << records.Output;
+    } else {
+      boxes = ReadFileBytes(Out / "sidebar.docx");
+    }
+    if (sidebar != records.Shapes.end()) {
+      EXPECT_LT(box->ZIndex, sidebar->ZIndex) << mode;
+    }
+  }
+  if (!HaveLibreOffice()) return;
+  // The text boxes keep the sidebar's text on the box, where the paragraphs may set it after the main column.
+  const fs::path pdf = LibreOfficeConvert(boxes, "docx", "pdf");
+  TRgbImage ours, source;
+  ASSERT_TRUE(PdftoppmPage(pdf, 1, 100, ours) && PdftoppmPage(file, 1, 100, source));
+  const int64_t dark = DarkSidebarPixels(ours, 100), reference = DarkSidebarPixels(source, 100);
+  std::printf("sidebar: %lld dark text pixels, the source %lld\n", static_cast<long long>(dark),
+              static_cast<long long>(reference));
+  EXPECT_GE(dark * 10, reference * 7);
 }
 
 }  // namespace

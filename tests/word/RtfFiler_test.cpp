@@ -171,6 +171,25 @@ TEST(RtfFiler, NormalStyleStandsInForRunsAndListsHaveTheirTables) {
   EXPECT_TRUE(Has(rtf, "\\ls2\\ilvl0{\\listtext\\pard\\plain\\f2\\fs24 \\loch\\af2\\dbch\\hich\\f2  \\'B7\\tab}")) << rtf;
 }
 
+// A paragraph that names no style is read with the spacing of the "Normal" style: its own zeros are
+// written where the style's values are not zero.
+TEST(RtfFiler, ParagraphsStateTheSpacingTheNormalStyleWouldGiveThem) {
+  TTestDocument plain;
+  plain.AddText(u"x");
+  EXPECT_TRUE(Has(plain.Rtf(), "\\pard{\\ltrchr x}")) << "without a style nothing is inherited";
+  TTestDocument styled;
+  TWordMLParagraphStyle& normal = *styled.Document.FStyles->AddParagraphStyle();
+  normal.FName = u"Normal";
+  normal.FParagraphProperties.FSpacing.FAfter = 200;
+  normal.FParagraphProperties.FSpacing.FLine = 276;
+  TWordMLParagraph* paragraph = styled.Section->AddParagraph();
+  paragraph->FProperties.FSpacing.FBefore = 90;
+  paragraph->AddRun()->AddText()->Text = u"x";
+  const std::string rtf = styled.Rtf();
+  EXPECT_TRUE(Has(rtf, "\\pard\\sb90\\sa0\\sl240\\slmult1")) << rtf;
+  EXPECT_TRUE(Has(rtf, "\\pard\\sa200\\sl276\\slmult1")) << "the style itself: " << rtf;
+}
+
 TEST(RtfFiler, SettingsAndInformation) {
   TTestDocument document;
   document.Document.FDocumentProperties->FZoom = 150;
@@ -329,7 +348,7 @@ TEST(RtfFiler, ShapeProperties) {
       {"rotated 30", [](TWordMLShape& s) { s.FRotation = -330; }, false,
        {"\\shpleft200\\shptop400\\shpright2200\\shpbottom1400", "{\\sv 1966080}"}, {}},
       {"plain", [](TWordMLShape&) {}, false, {"{\\sp{\\sn fFilled}{\\sv 0}}", "{\\sp{\\sn fLine}{\\sv 0}}"},
-       {"fillColor", "rotation", "lineWidth"}},
+       {"fillColor", "rotation", "lineWidth", "shpfblwtxt"}},
       {"white fill, stroke 0.75", [](TWordMLShape& s) { s.SetFillColor(0xFFFFFF), s.SetStrokeColor(0x102030); },
        false, {"{\\sp{\\sn lineColor}{\\sv 1056816}}"}, {"fillColor", "fFilled", "lineWidth", "fLine"}},
       {"stroke 2", [](TWordMLShape& s) { s.SetStrokeColor(0), s.FStrokeWeight = 2; }, false,
@@ -367,7 +386,7 @@ TEST(RtfFiler, ShapeProperties) {
          s.FFillProperties.FOpacity = 0.5;
        },
        false,
-       {"{\\sp{\\sn fFlipH}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}",
+       {"\\shpfblwtxt1", "{\\sp{\\sn fFlipH}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}",
         "{\\sp{\\sn pihlShape}{\\sv {\\*\\hl{\\hlfr http://x.org/\\{a\\} }{\\hlsrc http://x.org/\\{a\\} }}}}"
         "{\\sp{\\sn fIsButton}{\\sv 0}}",
         "{\\sp{\\sn lineJoinStyle}{\\sv 1}}{\\sp{\\sn lineMiterLimit}{\\sv 524288}}",

@@ -287,6 +287,23 @@ TEST(Word2003XMLMarkup, SectionPropertiesLandInTheLastParagraphOfEachSection) {
   EXPECT_EQ(BodyOf(empty.Xml()), "<w:body></w:body>");
 }
 
+// Readers that ignore section breaks still start each page section on a page of its own; the DOCX
+// spelling has no need of it. Exact line heights are at least heights, which such readers show.
+TEST(Word2003XMLMarkup, EveryPageSectionAfterTheFirstOpensAPageAndLinesHaveAtLeastTheirHeight) {
+  TTestDocument pages;
+  pages.Section->AddParagraph()->FProperties.FSpacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
+  pages.Document.FBody->AddSection(TWMLSectionType::wmlSectionType_Continuous)->AddParagraph();
+  pages.Document.FBody->AddSection()->AddParagraph();
+  const std::string body = BodyOf(pages.Xml());
+  EXPECT_EQ(Count(body, "<w:pageBreakBefore/>"), 1u) << body;
+  EXPECT_NE(body.find("</wx:sect><wx:sect><w:p><w:pPr><w:pageBreakBefore/>"), std::string::npos) << body;
+  EXPECT_NE(body.find("w:line-rule=\"at-least\""), std::string::npos) << body;
+  EXPECT_EQ(body.find("w:line-rule=\"exact\""), std::string::npos) << body;
+  const std::string docx = TMarkupFiler(TMarkupCompatibility::mcWord2007).Markup(pages.Document);
+  EXPECT_EQ(docx.find("pageBreakBefore"), std::string::npos);
+  EXPECT_NE(docx.find("w:lineRule=\"exact\""), std::string::npos);
+}
+
 TEST(Word2003XMLMarkup, TableBordersAreWrittenWhereTheyDiffer) {
   TWordMLTable table;
   table.AddColumn()->FWidth = 2000;

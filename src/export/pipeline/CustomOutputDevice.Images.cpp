@@ -136,8 +136,11 @@ void TCustomOutputDevice::DrawBitmap(TPSGraphicState& GraphicState, TBitmap32& I
                    : bitmap->Empty() ? InvalidUndecodedImage(ImageParams, bounds) : InvalidBitmap(*bitmap, bounds))
       return;
   }
-  if (RunImageEvent(GraphicState, *bitmap, ImageParams)) return;
-  if (!FProcessImages) return;
+  // The background is the page's drawings, not one of its images: it is neither recognised nor left out
+  // with the images.
+  const bool background = ImageParams.GetIsBackground();
+  if (!background && RunImageEvent(GraphicState, *bitmap, ImageParams)) return;
+  if (!FProcessImages && !background) return;
   TPdfImage* item = FPage->GetGraphicObjects()->FImageList->AddImage(pixelsUsed ? bitmap : nullptr, bounds, clipped,
                                                                       GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
                                                                       FPdfObjectClipPath, ImageParams);

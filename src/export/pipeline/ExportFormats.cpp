@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "CustomOutputDevice.h"
+#include "ImageOcrService.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {
@@ -11,6 +13,14 @@ namespace {
 std::vector<TExportFormat>& FormatRows() {
   static std::vector<TExportFormat> rows;
   return rows;
+}
+
+TFlagError ParseOcrLanguage(const std::string& AValue, int32_t& AField) {
+  const std::shared_ptr<TImageOcrService> engine = ImageOcrService();
+  const int32_t language = engine ? engine->LanguageOfCode(AValue) : 0;
+  if (language == 0) return CommandFormat("unknown OCR language '%s'", {AValue});
+  AField = language;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -58,6 +68,25 @@ TFlagError ParseCount(const std::string& AValue, int32_t AMin, int32_t AMax, int
     return CommandFormat("expected a number from %d to %d, not '%s'", {AMin, AMax, AValue});
   AField = value;
   return std::nullopt;
+}
+
+std::vector<TFormatFlag> OcrFormatFlags() {
+  using O = TCustomOCRFormatOptions;
+  return {
+      OptionFlag("--ocr-active", "yes|no", "recognise the text of every image by OCR (default: no)", &O::FOCRActive,
+                 ParseYesNo),
+      OptionFlag("--scanned-page-ocr", "yes|no",
+                 "render pages that hold only one image again and recognise their text (default: no)",
+                 &O::FScannedPageOCR, ParseYesNo),
+      OptionFlag("--ocr-language", "CODE", "OCR language by its Tesseract code: eng, deu, fra, ... (default: eng)",
+                 &O::FOCRLanguage, ParseOcrLanguage),
+  };
+}
+
+void OcrOptionsToDevice(const TCustomOCRFormatOptions& AOptions, TCustomOutputDevice& ADevice) {
+  ADevice.SetUseOCR(AOptions.FOCRActive);
+  ADevice.SetOCRLanguage(AOptions.FOCRLanguage);
+  ADevice.SetScannedPageOCR(AOptions.FScannedPageOCR && !ADevice.GetUseOCR());
 }
 
 }  // namespace vl

@@ -73,4 +73,10 @@ TFormatFlag OptionFlag(std::string AName, std::string AArgument, std::string AHe
           }};
 }
 
+// The OCR flags of the formats whose pages may be recognised: --ocr-active, --scanned-page-ocr and
+// --ocr-language.
+std::vector<TFormatFlag> OcrFormatFlags();
+// Hands the OCR choices to the device: recognising every image leaves no scanned page to ask about.
+void OcrOptionsToDevice(const TCustomOCRFormatOptions& AOptions, TCustomOutputDevice& ADevice);
+
 }  // namespace vl

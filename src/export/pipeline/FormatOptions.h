@@ -20,6 +20,7 @@ class TCustomOCRFormatOptions : public TCustomFormatOptions {
  public:
   bool FOCRActive = false;
   int32_t FOCRLanguage = 9;
+  bool FScannedPageOCR = false;
 };
 
 }  // namespace vl

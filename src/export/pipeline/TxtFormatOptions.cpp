@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "ExportFormats.h"
-#include "ImageOcrService.h"
 #include "TxtOutputDevice.h"
 
 namespace vl {
@@ -18,9 +17,7 @@ bool OptionsToDevice(const TTxtFormatOptions& AOptions, bool AUseTagInfo, TTxtOu
   ADevice.SetTextFlowCrLf(textFlow && AOptions.FTextFlowCrLf);
   ADevice.SetDeHyphenate(textFlow && AOptions.FDeHyphenate);
   ADevice.SetEncoding(AOptions.FEncoding);
-  ADevice.SetUseOCR(AOptions.FOCRActive);
-  ADevice.SetOCRLanguage(AOptions.FOCRLanguage);
-  ADevice.SetScannedPageOCR(AOptions.FScannedPageOCR && !ADevice.GetUseOCR());
+  OcrOptionsToDevice(AOptions, ADevice);
   ADevice.SetDelayedImageRendering(!ADevice.GetUseOCR());
   if (textFlow)
     ADevice.InitPreprocessing(AUseTagInfo ? TStructureAnalyze::saTaggedPdf : TStructureAnalyze::saAnalyzePP,
@@ -39,14 +36,6 @@ TFlagError TxtCount(const std::string& AValue, int32_t& AField) {
   return ParseCount(AValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), AField);
 }
 
-TFlagError ParseOcrLanguage(const std::string& AValue, int32_t& AField) {
-  const std::shared_ptr<TImageOcrService> engine = ImageOcrService();
-  const int32_t language = engine ? engine->LanguageOfCode(AValue) : 0;
-  if (language == 0) return CommandFormat("unknown OCR language '%s'", {AValue});
-  AField = language;
-  return std::nullopt;
-}
-
 std::vector<TFormatFlag> TxtFlags() {
   const std::map<std::string, TTxtDocumentType> modes = {{"layout", TTxtDocumentType::txtLayout},
                                                          {"flow", TTxtDocumentType::txtTextFlow}};
@@ -58,7 +47,7 @@ std::vector<TFormatFlag> TxtFlags() {
   auto choice = [](auto AChoices) {
     return [AChoices](const std::string& AValue, auto& AField) { return ParseChoice(AValue, AChoices, AField); };
   };
-  return {
+  std::vector<TFormatFlag> flags = {
       OptionFlag("--mode", "layout|flow", "page layout on a character grid, or text flow (default: layout)",
                  &TTxt::FDocumentType, choice(modes)),
       OptionFlag("--encoding", "ansi|unicode|unicode-be|utf8", "(default: unicode, UTF-16 little-endian)",
@@ -73,14 +62,9 @@ std::vector<TFormatFlag> TxtFlags() {
                  &TTxt::FDeHyphenate, ParseYesNo),
       OptionFlag("--form-fields", "yes|no", "write the values of text form fields (default: yes)",
                  &TTxt::FFormFieldContents, ParseYesNo),
-      OptionFlag("--ocr-active", "yes|no", "recognise the text of every image by OCR (default: no)",
-                 &TTxt::FOCRActive, ParseYesNo),
-      OptionFlag("--scanned-page-ocr", "yes|no",
-                 "render pages that hold only one image again and recognise their text (default: no)",
-                 &TTxt::FScannedPageOCR, ParseYesNo),
-      OptionFlag("--ocr-language", "CODE", "OCR language by its Tesseract code: eng, deu, fra, ... (default: eng)",
-                 &TTxt::FOCRLanguage, ParseOcrLanguage),
   };
+  for (TFormatFlag& flag : OcrFormatFlags()) flags.push_back(std::move(flag));
+  return flags;
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ class TTxtFormatOptions : public TCustomOCRFormatOptions {
   bool FStripEmptyLines = true;
   TTxtCharacterEncoding FEncoding = TTxtCharacterEncoding::teUnicode;
   bool FDeHyphenate = false;
-  bool FScannedPageOCR = false;
 
  protected:
   void DoInitialize() override { *this = TTxtFormatOptions(); }

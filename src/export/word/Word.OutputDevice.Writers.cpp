@@ -11,6 +11,7 @@
 #include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
 #include "raster/Bitmap32ImageConv.h"
+#include "render/PdfImageParams.h"
 
 namespace vl {
 
@@ -83,9 +84,12 @@ bool TWordOutputDevice::IsImageFullTransparent(TCustomGraphic& AImage) {
 }
 
 void TWordOutputDevice::WriteImage(TCustomGraphic& AImage, int32_t AZOrder) {
-  if (!FExportImages || AImage.FGraphicType != TGraphicType::gtImage || IsImageFullTransparent(AImage)) return;
+  if (AImage.FGraphicType != TGraphicType::gtImage) return;
+  auto& image = static_cast<TPdfImage&>(AImage);
+  // The picture of the page's drawings is written even when pictures are not.
+  if ((!FExportImages && !image.GetImageParams().GetIsBackground()) || IsImageFullTransparent(AImage)) return;
   TWordImageItem item;
-  item.PdfImage = static_cast<TPdfImage*>(&AImage);
+  item.PdfImage = &image;
   item.ZOrder = AZOrder;
   item.Format = FConvertToPNG ? TWordImageFormat::wifPNG : TWordImageFormat::wifBMP;
   FWordAdapter->WriteImage(item);

@@ -62,9 +62,9 @@ void TWordOutputDevice::SetEmbeddFonts(bool Value) {
   FWordAdapter->FEmbeddFonts = Value;
 }
 
-bool TWordOutputDevice::DoPaintBackgroundImage(float& AOpacity) {
-  AOpacity = 1.0f;
-  return !FProcessDrawings;
+bool TWordOutputDevice::DoPaintBackgroundImage(TBackgroundImageRenderOptions&, float& AScaleFactor) {
+  AScaleFactor = 1.0f;
+  return !FProcessDrawings && FDocumentType != TWordDocumentType::wdtTextFlow;
 }
 
 UnicodeString TWordOutputDevice::GetOutputFileExtension() {

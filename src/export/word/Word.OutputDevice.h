@@ -28,9 +28,6 @@ class TWordOutputDevice : public TCustomOutputDevice {
   bool GetEmbeddFonts() const { return FEmbeddFonts; }
   void ClearRegionData() { FRegions.clear(); }
   TCustomWordAdapter& GetWordAdapter() { return *FWordAdapter; }
-  // The page's drawings are painted into a background image exactly when they are not written as shapes.
-  bool DoPaintBackgroundImage(float& AOpacity);
-  using TCustomOutputDevice::DoPaintBackgroundImage;
   bool GetScannedPageOCR() const override { return FScannedPageOCR; }
   void SetScannedPageOCR(bool Value) override { FScannedPageOCR = Value; }
 
@@ -44,6 +41,9 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
   void DoWriteMargin() override;
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+  // The page's drawings are painted into a background image when they are not written as shapes; the
+  // text flow writes text only and needs none.
+  bool DoPaintBackgroundImage(TBackgroundImageRenderOptions& ARenderOptions, float& AScaleFactor) override;
   // A recognised table, framed at its place, with the rebuilt paragraphs of its cells.
   void WriteTable(TTableElement& ATable);
   void WriteTable(TWordTableItem& ATableItem);

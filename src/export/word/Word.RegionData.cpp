@@ -5,9 +5,11 @@
 
 #include "Word.Sort.h"
 #include "graphic/ColumnRegions.h"
+#include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
+#include "render/PdfImageParams.h"
 
 namespace vl {
 
@@ -45,6 +47,16 @@ bool IsPathOrImage(TCustomGraphic* AItem) {
 }
 
 bool IsSoftmask(TCustomGraphic* AItem) { return AItem->IsSoftmaskGroupRegion(); }
+
+bool IsDrawingsPicture(TCustomGraphic& AItem) {
+  auto* image = dynamic_cast<TPdfImage*>(&AItem);
+  return image && image->GetImageParams().GetIsBackground();
+}
+
+bool IsTextBoxEntry(const worddev::TWordGraphicItem& AItem) {
+  const auto* region = dynamic_cast<const TCustomGraphicRegion*>(AItem.GraphicItem);
+  return region && region->FRegionType == TRegionType::rtTextBlock;
+}
 
 int32_t RegionIndexOf(const worddev::TWordGraphicItem& AItem) {
   return AItem.RegionData ? AItem.RegionData->FRegionIndex : INT32_MAX;
@@ -242,7 +254,8 @@ bool TWordRegionData::CheckZorder(int32_t AStartIndex, int32_t AEndIndex, wordde
     worddev::TWordGraphicItem& entry = AArray[static_cast<size_t>(i)];
     if (!entry.GraphicItem) continue;
     const int32_t z = entry.GraphicItem->GetZOrder();
-    if (entry.BelongsToTable) {
+    // Objects of tables, and the picture of the page's drawings also on a page of text boxes, lie behind.
+    if (entry.BelongsToTable || IsDrawingsPicture(*entry.GraphicItem)) {
       entry.NewZOrder = z + 1;
       continue;
     }
@@ -251,6 +264,7 @@ bool TWordRegionData::CheckZorder(int32_t AStartIndex, int32_t AEndIndex, wordde
     n = FParagraphProcessingData->CheckZorder(*entry.GraphicItem, n);
     if (n == -1) return false;
     if (z < n) entry.NewZOrder = z + 1;
+    if (n < z) entry.TextBelow = true;
   }
   return true;
 }
@@ -335,6 +349,33 @@ void SortGraphicItemsArrayByZOrder(worddev::TWordGraphicItemArray& AArray) {
   });
 }
 
+namespace {
+
+// Under paragraphs a text box is a shape, so the text checks leave an object under it in front of the
+// text, where readers do not all stack it below the box; an object that only text boxes painted after
+// it overlap goes behind the text instead. Pages of text boxes have no text to go behind.
+void MoveBehindTextBoxes(worddev::TWordGraphicItemArray& AArray) {
+  std::vector<const worddev::TWordGraphicItem*> boxes;
+  for (const worddev::TWordGraphicItem& entry : AArray)
+    if (IsTextBoxEntry(entry)) boxes.push_back(&entry);
+  if (boxes.empty()) return;
+  for (worddev::TWordGraphicItem& entry : AArray) {
+    if (!entry.GraphicItem || entry.NewZOrder != 0 || entry.TextBelow || IsTextBoxEntry(entry) ||
+        !entry.RegionData || entry.RegionData->InTextBoxMode())
+      continue;
+    const int32_t z = entry.GraphicItem->GetZOrder();
+    const TPdfRect rect = entry.GraphicItem->GetDimRect();
+    bool above = false, below = false;
+    for (const worddev::TWordGraphicItem* box : boxes) {
+      if (!WordRectsIntersect(box->GraphicItem->GetDimRect(), rect)) continue;
+      (box->GraphicItem->GetZOrder() > z ? above : below) = true;
+    }
+    if (above && !below) entry.NewZOrder = z + 1;
+  }
+}
+
+}  // namespace
+
 bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray& AArray) {
   if (AArray.empty()) return true;
   SortGraphicItemsArrayByRegionZOrder(AArray);
@@ -349,6 +390,7 @@ bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray
       start = end + 1;
     }
   }
+  MoveBehindTextBoxes(AArray);
   size_t behind = 0;
   for (bool changed = true; changed;) {
     changed = false;

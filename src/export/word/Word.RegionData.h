@@ -26,6 +26,8 @@ struct TWordGraphicItem {
   // While the z-order is computed, non-zero marks an object behind the text; then the final rank.
   int32_t NewZOrder = 0;
   TWordRegionData* RegionData = nullptr;
+  // Text painted before the object overlaps it, so that it must stay in front of the text.
+  bool TextBelow = false;
 };
 
 using TWordGraphicItemArray = std::vector<TWordGraphicItem>;
@@ -46,6 +48,7 @@ class TWordRegionData {
   bool CheckZorder(int32_t AStartIndex, int32_t AEndIndex, worddev::TWordGraphicItemArray& AArray);
   TWordParagraphProcessingData& GetParagraphData() { return *FParagraphProcessingData; }
   TWordParagraphList& GetParagraphList() { return FParagraphProcessingData->GetParagraphList(); }
+  bool InTextBoxMode() const;
 
   TPdfRect FTextBounds;
   int32_t FCharCount = 0;
@@ -65,7 +68,6 @@ class TWordRegionData {
                 int32_t& AStartIndex, int32_t ADepth);
   void FillTextBlock(TCustomGraphicRegion& ABlock, TTableElement* ATable, worddev::TWordGraphicItemArray& AArray,
                      int32_t& AStartIndex);
-  bool InTextBoxMode() const;
 
   std::unique_ptr<TWordParagraphProcessingData> FParagraphProcessingData;
 };

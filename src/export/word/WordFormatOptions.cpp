@@ -17,10 +17,7 @@ bool OptionsToDevice(const TWordFormatOptions& AOptions, bool AEmbedFonts, bool 
   ADevice.FProcessDrawings = !(flow || AOptions.FDrawingsAsImage);
   ADevice.FTextFlowCrLf = flow && AOptions.FTextFlowCrLf;
   ADevice.FDeHyphenate = flow && AOptions.FDeHyphenate;
-  // No OCR engine is connected to the export yet.
-  ADevice.SetUseOCR(false);
-  ADevice.SetOCRLanguage(AOptions.FOCRLanguage);
-  ADevice.FScannedPageOCR = AOptions.FScannedPageOCR && !ADevice.GetUseOCR();
+  OcrOptionsToDevice(AOptions, ADevice);
   TOutputTypes types;
   if (!flow) types.Include(TOutputType::otList);
   if (ADevice.FBuildTables) types.Include(TOutputType::otTable);
@@ -37,18 +34,12 @@ namespace {
 
 using TWord = TWordFormatOptions;
 
-// Drawings as a background image need the page background image, which the export does not paint yet.
-TFlagError DrawingsAsImage(const std::string& AValue, bool& AField) {
-  if (AValue == "yes") return CommandText("drawings as a background image are not available yet");
-  return ParseYesNo(AValue, AField);
-}
-
 std::vector<TFormatFlag> WordFlags() {
   const std::map<std::string, TWordDocumentType> modes = {{"paragraph", TWordDocumentType::wdtParagraph},
                                                           {"columns", TWordDocumentType::wdtTextColumn},
                                                           {"textbox", TWordDocumentType::wdtTextBox},
                                                           {"flow", TWordDocumentType::wdtTextFlow}};
-  return {
+  std::vector<TFormatFlag> flags = {
       OptionFlag("--mode", "paragraph|columns|textbox|flow",
                  "editable paragraphs, paragraphs in column sections, an exact layout of text boxes, or running text "
                  "(default: paragraph)",
@@ -59,7 +50,7 @@ std::vector<TFormatFlag> WordFlags() {
       OptionFlag("--suppress-images", "yes|no", "leave the pictures out (default: no)", &TWord::FSuppressImages,
                  ParseYesNo),
       OptionFlag("--drawings-as-image", "yes|no", "lines and fills as one picture behind the page (default: no)",
-                 &TWord::FDrawingsAsImage, DrawingsAsImage),
+                 &TWord::FDrawingsAsImage, ParseYesNo),
       OptionFlag("--line-breaks", "yes|no", "flow: a paragraph for every text line (default: no)", &TWord::FTextFlowCrLf,
                  ParseYesNo),
       OptionFlag("--dehyphenate", "yes|no", "flow: join words hyphenated at line ends (default: no)",
@@ -67,6 +58,8 @@ std::vector<TFormatFlag> WordFlags() {
       OptionFlag("--font-embedding", "yes|no", "embed the fonts the document does not find installed (default: yes)",
                  &TWord::FFontEmbedding, ParseYesNo),
   };
+  for (TFormatFlag& flag : OcrFormatFlags()) flags.push_back(std::move(flag));
+  return flags;
 }
 
 void RegisterWordRow(const std::string& AName, const std::string& ADescription, TWordOutputFormat AFormat) {

@@ -19,7 +19,6 @@ class TWordFormatOptions : public TCustomOCRFormatOptions {
   bool FTextFlowCrLf = false;
   bool FDeHyphenate = false;
   bool FDrawingsAsImage = false;
-  bool FScannedPageOCR = false;
   bool FDecorateTextStyles = true;
 
  protected:

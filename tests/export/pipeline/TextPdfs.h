@@ -10,16 +10,18 @@
 
 namespace vl::test {
 
-// A document of A4 portrait pages, one content stream each, with Helvetica as font F1.
-inline std::string HelveticaPdf(const std::vector<std::string>& AContents) {
+// A document of A4 portrait pages, one content stream each, with Helvetica as font F1 and the further
+// resources given.
+inline std::string HelveticaPdf(const std::vector<std::string>& AContents, const std::string& AResources = "") {
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
   std::string kids;
   for (const std::string& content : AContents) {
     const size_t pageObject = objects.size() + 1;
     kids += std::to_string(pageObject) + " 0 R ";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type "
-                      "/Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >> /Contents " +
-                      std::to_string(pageObject + 1) + " 0 R >>");
+                      "/Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >>" +
+                      (AResources.empty() ? "" : " " + AResources) + " >> /Contents " + std::to_string(pageObject + 1) +
+                      " 0 R >>");
     objects.push_back(StreamObject("", content));
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(AContents.size()) + " >>";

@@ -190,12 +190,32 @@ TEST(WordDeviceOptions, TheTransferFollowsTheModeAndTheSettings) {
     EXPECT_EQ(device.GetOutputFileExtension(), u".docx");
   }
   TWordOutputDevice drawings;
-  float opacity = 0;
+  TBackgroundImageRenderOptions background;
+  float scale = 0;
   options.FDocumentType = TWordDocumentType::wdtParagraph;
   options.FDrawingsAsImage = true;
   OptionsToDevice(options, true, false, drawings);
-  EXPECT_TRUE(drawings.DoPaintBackgroundImage(opacity));
-  EXPECT_EQ(opacity, 1.0f);
+  EXPECT_TRUE(static_cast<TCustomOutputDevice&>(drawings).DoPaintBackgroundImage(background, scale));
+  EXPECT_EQ(scale, 1.0f);
+  EXPECT_TRUE(background.Empty());
+  EXPECT_FALSE(static_cast<TCustomOutputDevice&>(flow).DoPaintBackgroundImage(background, scale));
+}
+
+// The OCR switch and its language reach the device; recognising every image asks about no scanned page.
+TEST(WordDeviceOptions, TheTransferHandsOverTheOcrChoices) {
+  TWordFormatOptions options;
+  options.FOCRLanguage = 7;
+  options.FScannedPageOCR = true;
+  TWordOutputDevice scanned;
+  OptionsToDevice(options, true, false, scanned);
+  EXPECT_FALSE(scanned.GetUseOCR());
+  EXPECT_TRUE(scanned.GetScannedPageOCR());
+  EXPECT_EQ(scanned.GetOCRLanguage(), 7);
+  options.FOCRActive = true;
+  TWordOutputDevice every;
+  OptionsToDevice(options, true, false, every);
+  EXPECT_TRUE(every.GetUseOCR());
+  EXPECT_FALSE(every.GetScannedPageOCR());
 }
 
 

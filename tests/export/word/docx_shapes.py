@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Prints the VML shapes, the comments and the commented words of a DOCX file, one record a line:
-shape<TAB>kind<TAB>left<TAB>top<TAB>width<TAB>height<TAB>flags, comment<TAB>date<TAB>text and
+shape<TAB>kind<TAB>left<TAB>top<TAB>width<TAB>height<TAB>z-index<TAB>flags, comment<TAB>date<TAB>text and
 commented<TAB>text of the first run after a comment range starts."""
 import re
 import sys
@@ -36,7 +36,9 @@ def main(path):
                 flags.append('path')
             if shape.find(V + 'imagedata') is not None:
                 flags.append('picture')
-            print('shape\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%s' % (kind, left, top, width, height, ','.join(flags)))
+            found = re.search(r'z-index:(-?[0-9]+)', style)
+            z = int(found.group(1)) if found else 0
+            print('shape\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%s' % (kind, left, top, width, height, z, ','.join(flags)))
     for part in document.part.package.parts:
         if part.partname.endswith('/comments.xml'):
             root = docx.oxml.parse_xml(part.blob)
