@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "Graphic.Page.Analyzer.h"
 
 #include <cmath>
@@ -185,6 +187,7 @@ bool TGraphicPageAnalyzer::BuildRegions() {
       else
         columns = GetDimRectColumns(segment.GetDimRect());
     }
+    if (std::getenv("DEBUG106")) { const TPdfRect r = segment.GetDimRect(); std::fprintf(stderr, "DEBUG106 seg %d type %d table %d text %d n %d rect %.1f %.1f %.1f %.1f\n", i, (int)type, (int)segment.GetProbability(TOutputType::otTable), (int)segment.GetProbability(TOutputType::otText), segment.GetCount(), r.Left, r.Top, r.Right, r.Bottom); }
     std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(type, *FPage);
     builder->Initialize(segment, std::move(columns), background);
     builder->Execute();

@@ -186,6 +186,20 @@ void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float 
   }
 }
 
+// Rows between the segment's lines where the drawing order gave none: a table drawn column by column
+// has no line of its own in the drawing order. A line of fewer cells than the one above continues
+// that one's wrapped cells.
+void TTableLineBuilderText::InsertBaselineRows(int32_t First, int32_t Last, float From, float To) {
+  for (int32_t k = First + 1; k <= Last; ++k) {
+    TPdfTextLineRegion& above = Line(k - 1);
+    TPdfTextLineRegion& line = Line(k);
+    const double p = LineBaseline(above), top = LineTop(line);
+    const int32_t cells = TabSeparatedCells(line);
+    if (p >= top || cells < 2 || cells < TabSeparatedCells(above) || HasRowBetween(p, top)) continue;
+    AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, above.GetZOrder());
+  }
+}
+
 void TTableLineBuilderText::InsertTextRows() {
   if (!SetSectionProgressRange(10) || LineCount() == 0) return;
   double from = kTextGridFar, to = 0;
@@ -207,6 +221,7 @@ void TTableLineBuilderText::InsertTextRows() {
     AddRow(TBorderSide::bsTop, static_cast<float>(LineTop(firstLine) - 0.1), f, t, LineFirstZOrder(firstLine));
   InsertZOrderRows(first, last, f, t);
   if (FProgress->GetAborted()) return;
+  InsertBaselineRows(first, last, f, t);
   TPdfTextLineRegion& lastLine = Line(last);
   if (!HasRowBetween(LineBaseline(lastLine), kTextGridFar))
     AddRow(TBorderSide::bsBottom, static_cast<float>(LineBaseline(lastLine) + 0.1), f, t, LineFirstZOrder(lastLine));

@@ -60,13 +60,15 @@ bool TTableLineBuilderText::IsRotated(TPdfText& Text) const {
   return NormalizeAngle(FTextList->FPageRotation + Text.FFontInfo.FAngle) > 1;
 }
 
-bool TTableLineBuilderText::IsTabularLine(TPdfTextLineRegion& L) {
-  if (L.GetCount() < 2) return false;
+bool TTableLineBuilderText::IsTabularLine(TPdfTextLineRegion& L) { return TabSeparatedCells(L) >= 2; }
+
+int32_t TTableLineBuilderText::TabSeparatedCells(TPdfTextLineRegion& L) {
+  int32_t cells = L.GetCount() > 0;
   for (int32_t k = 1; k < L.GetCount(); ++k) {
     TPdfText& previous = *L.GetList(k - 1);
-    if (L.GetList(k)->GetDimRect().Left - previous.GetDimRect().Right > GetTabWidth(previous)) return true;
+    cells += L.GetList(k)->GetDimRect().Left - previous.GetDimRect().Right > GetTabWidth(previous);
   }
-  return false;
+  return cells;
 }
 
 void TTableLineBuilderText::BuildTextRegion() {

@@ -80,6 +80,8 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   static double LineBaseline(TPdfTextLineRegion& L) { return L.GetBaseline().Y; }
   static double LineTop(TPdfTextLineRegion& L) { return L.GetDimRect().Top; }
   bool IsTabularLine(TPdfTextLineRegion& L);
+  // The groups of the line's texts that gaps wider than a tab part.
+  static int32_t TabSeparatedCells(TPdfTextLineRegion& L);
   void TrimTextRegion();
   bool IsRotated(TPdfText& Text) const;
   TPdfText* GetNextText(int32_t From, int32_t& Next);
@@ -123,6 +125,7 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
   void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);
+  void InsertBaselineRows(int32_t First, int32_t Last, float From, float To);
   int32_t GetLastColumnIndex(TTableLines& Lines, int32_t K, bool TextArray);
   int32_t GetNextColumnIndex(TTableLines& Lines, int32_t K, bool TextArray);
   void RemoveIndentCols();
