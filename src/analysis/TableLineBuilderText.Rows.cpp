@@ -366,6 +366,10 @@ bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, co
   const TTableLine path = FColLines[static_cast<size_t>(P)];
   float top = std::min(A.ValueFrom, B.ValueFrom);
   float bottom = std::max(A.ValueTo, B.ValueTo);
+  // Beyond the stroked ruling where a stroked column ends lies a spanned cell: the column stays as
+  // drawn there. Fills often shade a header alone, and their columns go on in the text below.
+  if (EndsOnRuling(path, path.ValueFrom)) top = std::max(top, path.ValueFrom);
+  if (EndsOnRuling(path, path.ValueTo)) bottom = std::min(bottom, path.ValueTo);
   if (path.ValueFrom <= top + 2 && path.ValueTo >= bottom - 2) return true;
   for (const TTableLine& row : FRowLines) {
     if (row.MinPos < top) top = row.MinPos;
@@ -388,6 +392,14 @@ bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, co
     break;
   }
   return true;
+}
+
+bool TTableLineBuilderText::EndsOnRuling(const TTableLine& ACol, float AY) const {
+  if (ACol.Source != TTableLineSource::tsStroke) return false;
+  return std::any_of(FRowLines.begin(), FRowLines.end(), [&ACol, AY](const TTableLine& R) {
+    return R.Source == TTableLineSource::tsStroke && AY >= R.MinPos - 1 && AY <= R.MaxPos + 1 &&
+           R.ValueFrom <= ACol.MinPos + 1 && R.ValueTo >= ACol.MaxPos - 1;
+  });
 }
 
 double TTableLineBuilderText::GetLastTextPos(double X) {

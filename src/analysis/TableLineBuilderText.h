@@ -139,6 +139,8 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Whether a line of texts that the ruling at ARuling does not reach has texts on both sides of T.
   bool SeparatesTextsBesideRuling(const TTableLine& T, float ARuling);
   bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
+  // Whether the stroked column meets a stroked row line across it at AY.
+  bool EndsOnRuling(const TTableLine& ACol, float AY) const;
   double GetLastTextPos(double X);
   void ExtendColsToRows(TTableLine& L);
 };
