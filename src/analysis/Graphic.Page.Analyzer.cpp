@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "Graphic.Page.Analyzer.h"
 
 #include <cmath>
@@ -190,7 +188,6 @@ bool TGraphicPageAnalyzer::BuildRegions() {
       else
         columns = GetDimRectColumns(segment.GetDimRect());
     }
-    if (std::getenv("DEBUG106")) { const TPdfRect r = segment.GetDimRect(); std::fprintf(stderr, "DEBUG106 seg %d sa %d type %d table %d text %d n %d rect %.1f %.1f %.1f %.1f\n", i, (int)FPage->GetStructureAnalyze(), (int)type, (int)segment.GetProbability(TOutputType::otTable), (int)segment.GetProbability(TOutputType::otText), segment.GetCount(), r.Left, r.Top, r.Right, r.Bottom); for (int32_t k = 0; k < segment.GetCount(); ++k) { auto* g = segment.GetList(k); std::fprintf(stderr, "DEBUG106  item type %d\n", (int)g->FGraphicType); if (g->FGraphicType == TGraphicType::gtText) std::fprintf(stderr, "DEBUG106  text angle %.1f segrot %d pagerot %d\n", static_cast<TPdfText*>(g)->FFontInfo.FAngle, segment.FPageRotation, FPage->GetRotation()); } }
     std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(type, *FPage);
     builder->Initialize(segment, std::move(columns), background);
     builder->Execute();

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 
@@ -119,7 +117,6 @@ bool TPdfTableRegionBuilder::CalcTableLines(TCustomGraphicList* AList, bool APat
   if (!builder->Execute()) return false;
   FRowLines = std::move(builder->Rows());
   FColLines = std::move(builder->Cols());
-  if (std::getenv("DEBUG106")) { for (auto& l : FColLines) std::fprintf(stderr, "DEBUG106 %s col %.1f-%.1f from %.1f to %.1f src %d\n", APaths ? "path" : "text", l.MinPos, l.MaxPos, l.ValueFrom, l.ValueTo, (int)l.Source); for (auto& l : FRowLines) std::fprintf(stderr, "DEBUG106 %s row %.1f-%.1f from %.1f to %.1f src %d\n", APaths ? "path" : "text", l.MinPos, l.MaxPos, l.ValueFrom, l.ValueTo, (int)l.Source); }
   return !Aborted();
 }
 

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "analysis/TableRegionBuilder.h"
 
 #include <algorithm>
@@ -400,7 +398,6 @@ void TPdfTableRegionBuilder::NormalizeTable() {
   FTable->NormalizeMargin();
   for (auto& row : FTable->FRowList)
     for (auto& cell : row->FCellList) cell->FContent->SortZOrder();
-  if (std::getenv("DEBUG106")) { std::fprintf(stderr, "DEBUG106 table cols %d:", FTable->FColumns->GetCount()); for (int32_t i = 0; i < FTable->FColumns->GetCount(); ++i) std::fprintf(stderr, " %.1f", FTable->FColumns->GetColumn(i)->GetWidth()); std::fprintf(stderr, "\n"); for (auto& row : FTable->FRowList) { std::fprintf(stderr, "DEBUG106 row %.1f:", row->FRowTop); for (auto& cell : row->FCellList) std::fprintf(stderr, " [%.1f %.1f]", cell->FCellLeft, cell->FCellWidth); std::fprintf(stderr, "\n"); } }
   FRowColumns.clear();
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t MinBandRows = 3;
 constexpr int32_t MaxCellWords = 5;
+constexpr size_t NearbyLines = 4;  // the lines above and below a line that its cells are compared with
 
 // The texts of one line, in groups that gaps wider than a tab part.
 struct TBandLine {
@@ -85,17 +86,18 @@ bool EdgesMeet(const TPdfRect& A, const TPdfRect& B, double ATolerance) {
 }
 
 // Whether the tabular lines' cells stand in columns: most cells share an edge or a centre with a cell
-// of another line, and few hold running text.
+// of another line nearby, and few hold running text.
 bool CellsAligned(const std::vector<TBandLine>& ALines, size_t AFirst, size_t ALast, double ATolerance) {
   int32_t cells = 0, aligned = 0, wordy = 0, rows = 0;
   for (size_t i = AFirst; i <= ALast; ++i) {
     if (!ALines[i].Tabular()) continue;
     ++rows;
     wordy += ALines[i].WordyCells;
+    const size_t from = std::max(AFirst, i - std::min(i, NearbyLines)), to = std::min(ALast, i + NearbyLines);
     for (const TPdfRect& cell : ALines[i].Cells) {
       ++cells;
       bool meets = false;
-      for (size_t k = AFirst; k <= ALast && !meets; ++k) {
+      for (size_t k = from; k <= to && !meets; ++k) {
         if (k == i || !ALines[k].Tabular()) continue;
         for (const TPdfRect& other : ALines[k].Cells) meets = meets || EdgesMeet(cell, other, ATolerance);
       }

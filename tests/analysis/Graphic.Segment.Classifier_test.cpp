@@ -187,6 +187,22 @@ TEST(SegmentRules, AVerticalLineBetweenTitleAndPageNumberMakesNoContentsLine) {
             parted);
 }
 
+// Lines of a label and two figures after wide gaps are rows of a table, not contents lines with a page number.
+TEST(SegmentRules, RowsOfFiguresMakeNoContentsLines) {
+  TAnalysisPage page;
+  page.Page.FDocPageNmb = 2;
+  page.Page.FDocPageCount = 9;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+  const char16_t* labels[] = {u"North", u"South", u"East"};
+  for (int32_t line = 0; line < 3; ++line) {
+    segment->Add(page.Text(labels[line], 50, 100.0 + 20 * line, 3 * line, 12, 40));
+    segment->Add(page.Text(u"120", 250, 100.0 + 20 * line, 3 * line + 1, 12, 20));
+    segment->Add(page.Text(u"35", 460, 100.0 + 20 * line, 3 * line + 2, 12, 12));
+  }
+  Classify(page, TOutputTypes{TOutputType::otTOC, TOutputType::otGroup});
+  EXPECT_EQ(segment->GetProbability(TOutputType::otTOC), 0);
+}
+
 int32_t HeaderScoreOf(const std::u16string& text) {
   TAnalysisPage page;
   TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppHeader, page.Text(text, 50, 30, 0));
