@@ -238,7 +238,7 @@ TEST(ExcelTablesCorpus, IcdarFilesWithTablesYieldTables) {
   std::printf("converted: %zu of %zu files\nicdar: %zu of %zu files yield tables\n", converted, pdfs.size(), yielding,
               pdfs.size());
   EXPECT_EQ(converted, pdfs.size());
-  // 61 of 67 (91 %): the table recognition finds no table at all in the other six (its own walk lists
+  // 62 of 67 (93 %): the table recognition finds no table at all in the other five (its own walk lists
   // them). The floor catches a fall.
   EXPECT_GE(yielding * 100, pdfs.size() * 90);
 }
