@@ -188,14 +188,18 @@ void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float 
 
 // Rows between the segment's lines where the drawing order gave none: a table drawn column by column
 // has no line of its own in the drawing order. A line of fewer cells than the one above continues
-// that one's wrapped cells.
+// that one's wrapped cells; lines with a cell of running text may be lines of prose columns, two
+// columns above all.
 void TTableLineBuilderText::InsertBaselineRows(int32_t First, int32_t Last, float From, float To) {
   for (int32_t k = First + 1; k <= Last; ++k) {
     TPdfTextLineRegion& above = Line(k - 1);
     TPdfTextLineRegion& line = Line(k);
     const double p = LineBaseline(above), top = LineTop(line);
-    const int32_t cells = TabSeparatedCells(line);
-    if (p >= top || cells < 2 || cells < TabSeparatedCells(above) || HasRowBetween(p, top)) continue;
+    int32_t words = 0, wordsAbove = 0;
+    const int32_t cells = TabSeparatedCells(line, &words);
+    if (p >= top || cells < 2 || cells < TabSeparatedCells(above, &wordsAbove) ||
+        std::max(words, wordsAbove) > (cells > 2 ? MaxRowCellWords : MaxPairCellWords) || HasRowBetween(p, top))
+      continue;
     AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, above.GetZOrder());
   }
 }

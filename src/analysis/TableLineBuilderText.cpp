@@ -62,12 +62,22 @@ bool TTableLineBuilderText::IsRotated(TPdfText& Text) const {
 
 bool TTableLineBuilderText::IsTabularLine(TPdfTextLineRegion& L) { return TabSeparatedCells(L) >= 2; }
 
-int32_t TTableLineBuilderText::TabSeparatedCells(TPdfTextLineRegion& L) {
-  int32_t cells = L.GetCount() > 0;
-  for (int32_t k = 1; k < L.GetCount(); ++k) {
-    TPdfText& previous = *L.GetList(k - 1);
-    cells += L.GetList(k)->GetDimRect().Left - previous.GetDimRect().Right > GetTabWidth(previous);
+int32_t TTableLineBuilderText::TabSeparatedCells(TPdfTextLineRegion& L, int32_t* AMostWords) {
+  int32_t cells = L.GetCount() > 0, words = 0, most = 0;
+  for (int32_t k = 0; k < L.GetCount(); ++k) {
+    if (k > 0) {
+      TPdfText& previous = *L.GetList(k - 1);
+      if (L.GetList(k)->GetDimRect().Left - previous.GetDimRect().Right > GetTabWidth(previous)) {
+        ++cells;
+        words = 0;
+      }
+    }
+    // Rebuilt words may not count themselves.
+    const UnicodeString& text = L.GetList(k)->FText;
+    words += std::max<int32_t>(L.GetList(k)->FWordCount, 1 + static_cast<int32_t>(std::count(text.begin(), text.end(), u' ')));
+    most = std::max(most, words);
   }
+  if (AMostWords) *AMostWords = most;
   return cells;
 }
 

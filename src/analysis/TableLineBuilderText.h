@@ -80,8 +80,11 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   static double LineBaseline(TPdfTextLineRegion& L) { return L.GetBaseline().Y; }
   static double LineTop(TPdfTextLineRegion& L) { return L.GetDimRect().Top; }
   bool IsTabularLine(TPdfTextLineRegion& L);
-  // The groups of the line's texts that gaps wider than a tab part.
-  static int32_t TabSeparatedCells(TPdfTextLineRegion& L);
+  // The groups of the line's texts that gaps wider than a tab part; AMostWords, when given, gets the
+  // words of the group that has the most.
+  static int32_t TabSeparatedCells(TPdfTextLineRegion& L, int32_t* AMostWords = nullptr);
+  static constexpr int32_t MaxRowCellWords = 5;   // in the cells of a line of three cells or more
+  static constexpr int32_t MaxPairCellWords = 3;  // in the two cells of a line
   void TrimTextRegion();
   bool IsRotated(TPdfText& Text) const;
   TPdfText* GetNextText(int32_t From, int32_t& Next);

@@ -15,7 +15,7 @@ namespace vl {
 namespace {
 
 constexpr int32_t MinBandRows = 3;
-constexpr int32_t MaxCellWords = 5;
+constexpr int32_t MaxCellWords = 5;  // a cell of more words is running text
 constexpr size_t NearbyLines = 4;  // the lines above and below a line that its cells are compared with
 
 // The texts of one line, in groups that gaps wider than a tab part.
