@@ -72,9 +72,7 @@ int32_t TTableLineBuilderText::TabSeparatedCells(TPdfTextLineRegion& L, int32_t*
         words = 0;
       }
     }
-    // Rebuilt words may not count themselves.
-    const UnicodeString& text = L.GetList(k)->FText;
-    words += std::max<int32_t>(L.GetList(k)->FWordCount, 1 + static_cast<int32_t>(std::count(text.begin(), text.end(), u' ')));
+    words += TextWordCount(*L.GetList(k));
     most = std::max(most, words);
   }
   if (AMostWords) *AMostWords = most;

@@ -38,7 +38,7 @@ TBandLine LineOfTexts(std::vector<TPdfText*>& ATexts) {
   line.Baseline = ATexts.front()->FBaseLine.Y;
   line.Top = ATexts.front()->GetDimRect().Top;
   TPdfRect cell = ATexts.front()->GetDimRect();
-  int32_t words = ATexts.front()->FWordCount;
+  int32_t words = TextWordCount(*ATexts.front());
   for (size_t k = 1; k < ATexts.size(); ++k) {
     const TPdfRect r = ATexts[k]->GetDimRect();
     line.Top = std::min(line.Top, r.Top);
@@ -49,7 +49,7 @@ TBandLine LineOfTexts(std::vector<TPdfText*>& ATexts) {
     } else {
       cell = UnionPdfRect(cell, r);
     }
-    words += ATexts[k]->FWordCount;
+    words += TextWordCount(*ATexts[k]);
   }
   CloseCell(line, cell, words);
   line.Left = line.Cells.front().Left;
