@@ -155,6 +155,28 @@ bool CutIsClear(const TPdfCustomSegment& ASegment, double ACut) {
   });
 }
 
+double MiddleOf(TCustomGraphic& AItem) {
+  const TPdfRect r = AItem.GetDimRect();
+  return (r.Top + r.Bottom) / 2;
+}
+
+// Every part between the cuts keeps an item: each cut-out segment holds fewer items than the one it
+// came from, so the cutting ends however the lines overlap.
+bool PartsHoldItems(const TPdfCustomSegment& ASegment, double AAbove, double ABelow, bool AHasAbove,
+                    bool AHasBelow) {
+  int32_t above = 0, band = 0, below = 0;
+  for (TCustomGraphic* item : ASegment.FList) {
+    const double middle = MiddleOf(*item);
+    if (AHasBelow && middle > ABelow)
+      ++below;
+    else if (AHasAbove && middle <= AAbove)
+      ++above;
+    else
+      ++band;
+  }
+  return band > 0 && (!AHasAbove || above > 0) && (!AHasBelow || below > 0);
+}
+
 // The items of the segment whose middle lies below the cut move into a new segment.
 std::unique_ptr<TPdfUntaggedSegment> CutBelow(TPdfCustomSegment& ASegment, double ACut) {
   auto lower = std::make_unique<TPdfUntaggedSegment>();
@@ -164,8 +186,7 @@ std::unique_ptr<TPdfUntaggedSegment> CutBelow(TPdfCustomSegment& ASegment, doubl
   lower->SetPageRotation(ASegment.FPageRotation);
   std::vector<TCustomGraphic*> kept;
   for (TCustomGraphic* item : ASegment.FList) {
-    const TPdfRect r = item->GetDimRect();
-    if ((r.Top + r.Bottom) / 2 > ACut)
+    if (MiddleOf(*item) > ACut)
       lower->Add(item);
     else
       kept.push_back(item);
@@ -190,11 +211,13 @@ bool SplitSegment(TPdfSegmentList& ASegments, TPdfCustomSegment& ASegment, doubl
   if (first == 0 && last + 1 == lines.size()) return false;
   const double above = first > 0 ? (lines[first - 1].Baseline + lines[first].Top) / 2 : 0;
   const double below = last + 1 < lines.size() ? (lines[last].Baseline + lines[last + 1].Top) / 2 : 0;
-  if ((first > 0 && !CutIsClear(ASegment, above)) || (last + 1 < lines.size() && !CutIsClear(ASegment, below)))
+  const bool hasAbove = first > 0, hasBelow = last + 1 < lines.size();
+  if ((hasAbove && !CutIsClear(ASegment, above)) || (hasBelow && !CutIsClear(ASegment, below)) ||
+      !PartsHoldItems(ASegment, above, below, hasAbove, hasBelow))
     return false;
-  std::unique_ptr<TPdfUntaggedSegment> rest = last + 1 < lines.size() ? CutBelow(ASegment, below) : nullptr;
-  if (first > 0) ASegments.Add(CutBelow(ASegment, above));
-  if (rest && rest->GetCount() > 0) ASegments.Add(std::move(rest));
+  std::unique_ptr<TPdfUntaggedSegment> rest = hasBelow ? CutBelow(ASegment, below) : nullptr;
+  if (hasAbove) ASegments.Add(CutBelow(ASegment, above));
+  if (rest) ASegments.Add(std::move(rest));
   return true;
 }
 

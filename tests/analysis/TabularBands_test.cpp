@@ -66,5 +66,20 @@ TEST(TabularBands, ABandOfAlignedCellsBetweenParagraphsIsCutOut) {
   }
 }
 
+// The tall first row reaches above the paragraph line's middle: cutting there would leave the part
+// above empty and the band, all of the segment again, would be cut anew without end.
+TEST(TabularBands, ABandOverlappingTheLineAboveLeavesTheSegmentWhole) {
+  TAnalysisPage page;
+  page.Page.FOutputTypes.Include(TOutputType::otTable);
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+  int32_t z = 0;
+  Prose(page, *segment, 0, 100, z);
+  for (const double left : {50, 250, 450}) segment->Add(page.Text(u"cell", left, 116, z++, 40, 40));
+  for (int32_t i = 1; i < 4; ++i) Row(page, *segment, i, 116 + 16 * i, z);
+  Prose(page, *segment, 0, 180, z);
+  SplitTabularBands(page.Page, page.Segments);
+  EXPECT_EQ(page.Segments.GetCount(), 1);
+}
+
 }  // namespace
 }  // namespace vl::test
