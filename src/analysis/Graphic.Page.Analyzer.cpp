@@ -8,6 +8,7 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "analysis/Graphic.Segment.Classifier.h"
+#include "analysis/TabularBands.h"
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
 #include "analysis/Graphic.SegmentBuilder.Tagged.h"
 #include "analysis/RegionBuilder.h"
@@ -93,6 +94,8 @@ void TGraphicPageAnalyzer::CreateSegments(bool Tagged) {
   builder->Initialize(FPage, FSegmentList.get());
   builder->Execute();
   builder->Merge();
+  if (!Tagged && !Aborted() && FPage->GetOutputTypes().Contains(TOutputType::otTable))
+    SplitTabularBands(*FPage, *FSegmentList);
 }
 
 void TGraphicPageAnalyzer::ClassifySegments(bool Tagged) {

@@ -297,8 +297,21 @@ bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfTex
   UnicodeString page;
   if (IsTOC_TextDotText(LineText, page) || IsTOC_TextPathText(LineText, lineRect, page) ||
       IsTOC_TextSpaceText(Items, page))
-    return IsTOCPageNumberText(page);
+    return IsTOCPageNumberText(page) && !IsRowOfFigures(Items);
   return false;
+}
+
+// A contents entry has one page number; a line with numbers after two or more wide gaps is a row of figures.
+bool TPdfUntaggedSegmentClassifier::IsRowOfFigures(const std::vector<TPdfText*>& Items) {
+  int32_t figures = 0;
+  for (size_t k = 1; k < Items.size(); ++k) {
+    TPdfText& previous = *Items[k - 1];
+    if (Items[k]->GetDimRect().Left - previous.GetDimRect().Right <= 2.0 / 3.0 * previous.FBounds.Height) continue;
+    UnicodeString text = Items[k]->FText;
+    DeleteSpaces(text);
+    figures += TextContainsNumber(text);
+  }
+  return figures >= 2;
 }
 
 bool TPdfUntaggedSegmentClassifier::IsTOC_TextPathText(const UnicodeString& S, const TPdfRect& LR,

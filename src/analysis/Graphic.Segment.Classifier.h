@@ -47,6 +47,7 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   // Each gives APageText, the page number part of the line, when the line has its form.
   bool IsTOC_TextPathText(const UnicodeString& S, const TPdfRect& LR, UnicodeString& APageText);
   bool IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items, UnicodeString& APageText);
+  static bool IsRowOfFigures(const std::vector<TPdfText*>& Items);
 
   double FPageScaleY = 1;
   TOutputTypes FRuleTypes;

@@ -56,8 +56,9 @@ void TTableSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
 void TTableSegmentRule::DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) {
   std::vector<TPdfRect> texts;
   texts.swap(FLineTexts);
+  // Within a frame of rules a list is the content of a cell.
   if (!CheckIndicator(TextlineInfo.OutputType == TOutputType::otTOC, -5) &&
-      !CheckIndicator(TextlineInfo.OutputType == TOutputType::otIndex, -2))
+      !CheckIndicator(TextlineInfo.OutputType == TOutputType::otIndex, -2) && !IsFramed())
     CheckIndicator(TextlineInfo.OutputType == TOutputType::otList, -2);
   if (CheckIndicator(TextlineInfo.WordCount > 20, -1) || IsFramed()) return;
   const TPdfRect& r = TextlineInfo.DimRect;

@@ -227,6 +227,11 @@ double GetTabWidth(TPdfText& Text) {
   return spaceWidth * Text.FFontSize * 3;
 }
 
+int32_t TextWordCount(const TPdfText& Text) {
+  const auto spaces = static_cast<int32_t>(std::count(Text.FText.begin(), Text.FText.end(), u' '));
+  return std::max(Text.FWordCount, spaces + 1);
+}
+
 bool IsTOCPageNumberText(const UnicodeString& Text) {
   if (Text.empty() || Text[0] == u'0') return false;
   int32_t previous = INT32_MIN;

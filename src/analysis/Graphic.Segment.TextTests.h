@@ -25,6 +25,9 @@ void DeleteSpaces(UnicodeString& Text);
 int32_t GetLastTabPos(const UnicodeString& Text);
 // Three spaces of the text's font.
 double GetTabWidth(TPdfText& Text);
+// The words of the text: its own count, or those its spaces part when that is higher (words rebuilt
+// from characters may not count themselves).
+int32_t TextWordCount(const TPdfText& Text);
 
 // Digit groups joined by single hyphens, not falling, without a leading zero (12, 7-9).
 bool IsTOCPageNumberText(const UnicodeString& Text);

@@ -186,6 +186,24 @@ void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float 
   }
 }
 
+// Rows between the segment's lines where the drawing order gave none: a table drawn column by column
+// has no line of its own in the drawing order. A line of fewer cells than the one above continues
+// that one's wrapped cells; lines with a cell of running text may be lines of prose columns, two
+// columns above all.
+void TTableLineBuilderText::InsertBaselineRows(int32_t First, int32_t Last, float From, float To) {
+  for (int32_t k = First + 1; k <= Last; ++k) {
+    TPdfTextLineRegion& above = Line(k - 1);
+    TPdfTextLineRegion& line = Line(k);
+    const double p = LineBaseline(above), top = LineTop(line);
+    int32_t words = 0, wordsAbove = 0;
+    const int32_t cells = TabSeparatedCells(line, &words);
+    if (p >= top || cells < 2 || cells < TabSeparatedCells(above, &wordsAbove) ||
+        std::max(words, wordsAbove) > (cells > 2 ? MaxRowCellWords : MaxPairCellWords) || HasRowBetween(p, top))
+      continue;
+    AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, above.GetZOrder());
+  }
+}
+
 void TTableLineBuilderText::InsertTextRows() {
   if (!SetSectionProgressRange(10) || LineCount() == 0) return;
   double from = kTextGridFar, to = 0;
@@ -207,6 +225,7 @@ void TTableLineBuilderText::InsertTextRows() {
     AddRow(TBorderSide::bsTop, static_cast<float>(LineTop(firstLine) - 0.1), f, t, LineFirstZOrder(firstLine));
   InsertZOrderRows(first, last, f, t);
   if (FProgress->GetAborted()) return;
+  InsertBaselineRows(first, last, f, t);
   TPdfTextLineRegion& lastLine = Line(last);
   if (!HasRowBetween(LineBaseline(lastLine), kTextGridFar))
     AddRow(TBorderSide::bsBottom, static_cast<float>(LineBaseline(lastLine) + 0.1), f, t, LineFirstZOrder(lastLine));
@@ -351,6 +370,10 @@ bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, co
   const TTableLine path = FColLines[static_cast<size_t>(P)];
   float top = std::min(A.ValueFrom, B.ValueFrom);
   float bottom = std::max(A.ValueTo, B.ValueTo);
+  // Beyond the stroked ruling where a stroked column ends lies a spanned cell: the column stays as
+  // drawn there. Fills often shade a header alone, and their columns go on in the text below.
+  if (EndsOnRuling(path, path.ValueFrom)) top = std::max(top, path.ValueFrom);
+  if (EndsOnRuling(path, path.ValueTo)) bottom = std::min(bottom, path.ValueTo);
   if (path.ValueFrom <= top + 2 && path.ValueTo >= bottom - 2) return true;
   for (const TTableLine& row : FRowLines) {
     if (row.MinPos < top) top = row.MinPos;
@@ -373,6 +396,14 @@ bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, co
     break;
   }
   return true;
+}
+
+bool TTableLineBuilderText::EndsOnRuling(const TTableLine& ACol, float AY) const {
+  if (ACol.Source != TTableLineSource::tsStroke) return false;
+  return std::any_of(FRowLines.begin(), FRowLines.end(), [&ACol, AY](const TTableLine& R) {
+    return R.Source == TTableLineSource::tsStroke && AY >= R.MinPos - 1 && AY <= R.MaxPos + 1 &&
+           R.ValueFrom <= ACol.MinPos + 1 && R.ValueTo >= ACol.MaxPos - 1;
+  });
 }
 
 double TTableLineBuilderText::GetLastTextPos(double X) {

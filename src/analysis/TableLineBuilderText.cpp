@@ -60,13 +60,23 @@ bool TTableLineBuilderText::IsRotated(TPdfText& Text) const {
   return NormalizeAngle(FTextList->FPageRotation + Text.FFontInfo.FAngle) > 1;
 }
 
-bool TTableLineBuilderText::IsTabularLine(TPdfTextLineRegion& L) {
-  if (L.GetCount() < 2) return false;
-  for (int32_t k = 1; k < L.GetCount(); ++k) {
-    TPdfText& previous = *L.GetList(k - 1);
-    if (L.GetList(k)->GetDimRect().Left - previous.GetDimRect().Right > GetTabWidth(previous)) return true;
+bool TTableLineBuilderText::IsTabularLine(TPdfTextLineRegion& L) { return TabSeparatedCells(L) >= 2; }
+
+int32_t TTableLineBuilderText::TabSeparatedCells(TPdfTextLineRegion& L, int32_t* AMostWords) {
+  int32_t cells = L.GetCount() > 0, words = 0, most = 0;
+  for (int32_t k = 0; k < L.GetCount(); ++k) {
+    if (k > 0) {
+      TPdfText& previous = *L.GetList(k - 1);
+      if (L.GetList(k)->GetDimRect().Left - previous.GetDimRect().Right > GetTabWidth(previous)) {
+        ++cells;
+        words = 0;
+      }
+    }
+    words += TextWordCount(*L.GetList(k));
+    most = std::max(most, words);
   }
-  return false;
+  if (AMostWords) *AMostWords = most;
+  return cells;
 }
 
 void TTableLineBuilderText::BuildTextRegion() {

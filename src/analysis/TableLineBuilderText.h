@@ -80,6 +80,11 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   static double LineBaseline(TPdfTextLineRegion& L) { return L.GetBaseline().Y; }
   static double LineTop(TPdfTextLineRegion& L) { return L.GetDimRect().Top; }
   bool IsTabularLine(TPdfTextLineRegion& L);
+  // The groups of the line's texts that gaps wider than a tab part; AMostWords, when given, gets the
+  // words of the group that has the most.
+  static int32_t TabSeparatedCells(TPdfTextLineRegion& L, int32_t* AMostWords = nullptr);
+  static constexpr int32_t MaxRowCellWords = 5;   // in the cells of a line of three cells or more
+  static constexpr int32_t MaxPairCellWords = 3;  // in the two cells of a line
   void TrimTextRegion();
   bool IsRotated(TPdfText& Text) const;
   TPdfText* GetNextText(int32_t From, int32_t& Next);
@@ -123,6 +128,7 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
   void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);
+  void InsertBaselineRows(int32_t First, int32_t Last, float From, float To);
   int32_t GetLastColumnIndex(TTableLines& Lines, int32_t K, bool TextArray);
   int32_t GetNextColumnIndex(TTableLines& Lines, int32_t K, bool TextArray);
   void RemoveIndentCols();
@@ -136,6 +142,8 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Whether a line of texts that the ruling at ARuling does not reach has texts on both sides of T.
   bool SeparatesTextsBesideRuling(const TTableLine& T, float ARuling);
   bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
+  // Whether the stroked column meets a stroked row line across it at AY.
+  bool EndsOnRuling(const TTableLine& ACol, float AY) const;
   double GetLastTextPos(double X);
   void ExtendColsToRows(TTableLine& L);
 };

@@ -187,6 +187,25 @@ TEST(SegmentRules, AVerticalLineBetweenTitleAndPageNumberMakesNoContentsLine) {
             parted);
 }
 
+// A segment on page 2 of 9, where contents lines count most.
+TPdfUntaggedSegment* ContentsSegment(TAnalysisPage& page) {
+  page.Page.FDocPageNmb = 2;
+  page.Page.FDocPageCount = 9;
+  return page.Segment(TPagePosition::ppMain);
+}
+
+// Lines of a label and two figures after wide gaps are rows of a table, not contents lines with a page number.
+TEST(SegmentRules, RowsOfFiguresMakeNoContentsLines) {
+  TAnalysisPage page;
+  TPdfUntaggedSegment* segment = ContentsSegment(page);
+  int32_t z = 0;
+  for (const double baseLine : {100.0, 120.0, 140.0})
+    for (const auto& [text, left] : {std::pair{u"North", 50.0}, std::pair{u"120", 250.0}, std::pair{u"35", 460.0}})
+      segment->Add(page.Text(text, left, baseLine, z++, 12, 20));
+  Classify(page, TOutputTypes{TOutputType::otTOC, TOutputType::otGroup});
+  EXPECT_EQ(segment->GetProbability(TOutputType::otTOC), 0);
+}
+
 int32_t HeaderScoreOf(const std::u16string& text) {
   TAnalysisPage page;
   TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppHeader, page.Text(text, 50, 30, 0));
@@ -200,9 +219,7 @@ int32_t HeaderScoreOf(const std::u16string& text) {
 TEST(SegmentRules, OneRuleUnderATitleMakesAContentsLine) {
   const auto tocScore = [](int32_t rulesPerLine) {
     TAnalysisPage page;
-    page.Page.FDocPageNmb = 2;
-    page.Page.FDocPageCount = 9;
-    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+    TPdfUntaggedSegment* segment = ContentsSegment(page);
     const char16_t* titles[] = {u"Introduction", u"Background", u"Conclusion"};
     for (int32_t line = 0; line < 3; ++line) {
       const double baseLine = 100.0 + 20 * line;

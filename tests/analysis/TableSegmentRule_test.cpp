@@ -68,6 +68,20 @@ TEST(TableSegmentRule, WrappedCellsBetweenRulingsAreNoNonRowLines) {
     EXPECT_EQ(WrappedTableScore(c.rulings, c.wrapLeft) > 0, c.table) << c.name;
 }
 
+// A list inside a frame of rules is the content of a cell; outside one its lines cost points.
+TEST(TableSegmentRule, ListLinesInsideAFrameOfRulesCostNothing) {
+  for (const bool framed : {false, true}) {
+    TableRuleRun run;
+    if (framed) run.segment->FBorders.Include(TPdfSegmentBorder::sbStrokeFrame);
+    TTextLineInfo line;
+    line.OutputType = TOutputType::otList;
+    line.WordCount = 3;
+    line.TextsCount = 2;
+    run.rule.AnalyzeTextLine(line);
+    EXPECT_EQ(run.segment->GetProbability(TOutputType::otTable), framed ? 10 : 8) << framed;
+  }
+}
+
 TEST(TableSegmentRule, FourTextsAreNeverATable) {
   for (const auto& [texts, score] : {std::pair{4, 0}, std::pair{5, 11}}) {
     TableRuleRun run;

@@ -205,8 +205,8 @@ TEST(ExcelTablesCorpus, TabulaCsvCellsComeBackOnTheSheets) {
     total += fileTotal;
   }
   std::printf("tabula: %d of %d cells agree\n", agree, total);
-  // 1696 of 2033 (83 %) at the first run, decided mostly by the table recognition; the floor catches a fall.
-  EXPECT_GE(agree * 100, total * 80);
+  // 1841 of 2033 (91 %), decided mostly by the table recognition; the floor catches a fall.
+  EXPECT_GE(agree * 100, total * 90);
 }
 
 // The ICDAR 2013 files whose expected table count is one or more end without the message that no
@@ -239,9 +239,9 @@ TEST(ExcelTablesCorpus, IcdarFilesWithTablesYieldTables) {
   std::printf("converted: %zu of %zu files\nicdar: %zu of %zu files yield tables\n", converted, pdfs.size(), yielding,
               pdfs.size());
   EXPECT_EQ(converted, pdfs.size());
-  // 55 of 67 (82 %): the table recognition finds no table at all in 11 of these files (its own walk
-  // lists them), the device in one more. The floor catches a fall.
-  EXPECT_GE(yielding * 100, pdfs.size() * 80);
+  // 62 of 67 (93 %): the table recognition finds no table at all in the other five (its own walk lists
+  // them). The floor catches a fall.
+  EXPECT_GE(yielding * 100, pdfs.size() * 90);
 }
 
 }  // namespace

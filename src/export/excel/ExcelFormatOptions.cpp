@@ -35,7 +35,8 @@ bool OptionsToDevice(const TExcelOptionControls& AControls, TExcelOutputFormat A
   ADevice.FDrawImages = switches.FDrawImages;
   ADevice.FOneSheet = switches.FOneSheet;
   ADevice.FExcelOutputFormat = AFileKind;
-  ADevice.InitPreprocessing(TStructureAnalyze::saTaggedPdf, {TOutputType::otTable}, false, false);
+  // The tables alone are read in their own direction: a page whose text runs turned is drawn upright.
+  ADevice.InitPreprocessing(TStructureAnalyze::saTaggedPdf, {TOutputType::otTable}, false, !AControls.ExportPage);
   return true;
 }
 

@@ -432,6 +432,9 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
     ADevice.GetPage().NextPage(page, count, APerPage || listed == 1);
     const TRenderPass pass = ADevice.GetPassNo();
     ProcessPage(ADocument, ARenderer, ADevice, page - 1);
+    // A device that aligns texts stops a page whose text mostly runs turned: it is drawn again upright.
+    if (const int32_t turn = ADevice.GetPageTextRotation(); turn != 0 && !FProgress->GetAborted() && !FCancelFlag)
+      ProcessPage(ADocument, ARenderer, ADevice, page - 1, turn);
     if (!FProgress->GetAborted() && !FCancelFlag && ADevice.GetPassNo() == TRenderPass::rpScannedPage)
       ProcessScannedPage(ADocument, ARenderer, ADevice, page - 1, pass);
     if (APerPage) {
@@ -442,7 +445,7 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
 }
 
 void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
-                                  int32_t AIndex) {
+                                  int32_t AIndex, int32_t ATurn) {
   TPdfObjPageAttributes* page = ADocument.GetPages()->GetPageAttributes(AIndex);
   TPdfCustomContentStream* content = page->GetPdfContentStream();
   TPSObjectList* commands = content ? content->GetPostScriptList() : nullptr;
@@ -462,7 +465,7 @@ void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARender
     TPdfBaseObject* group = page->Lookup(u"Group");
     if (commands)
       ARenderer.PaintContent(commands, {media.Left, media.Top, media.Right, media.Bottom},
-                             {cropBox.Left, cropBox.Top, cropBox.Right, cropBox.Bottom}, page->getPageRotate(),
+                             {cropBox.Left, cropBox.Top, cropBox.Right, cropBox.Bottom}, (page->getPageRotate() + 360 - ATurn) % 360,
                              group);
     if (IAnnotations* annotations = page->GetAnnotations())
       for (int32_t i = 0; i < annotations->GetCount(); ++i) ARenderer.RenderAnnotation(annotations->GetAnnotationDict(i));

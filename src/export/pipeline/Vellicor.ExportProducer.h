@@ -132,7 +132,7 @@ class TExportProducer : public TObject {
   void ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
                            bool APerPage, bool ASavePages, const std::vector<int32_t>& APages);
   void ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
-                   int32_t AIndex);
+                   int32_t AIndex, int32_t ATurn = 0);
   void SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile);
   void AttachImageHandlers(TCustomOutputDevice& ADevice);
   void AttachOcrImageHandler(TCustomOutputDevice& ADevice);

@@ -71,9 +71,9 @@ TEST(TableCorpus, TableCountAgreesWithIcdarExpectations) {
   }
   std::printf("table count: %d of %zu files agree\ntables found: %d (%d expected)\n%s", agree, files.size(), found,
               expected, differing.str().c_str());
-  // 42 of 67 files and 133 of 156 tables; the floors catch a fall.
-  EXPECT_GE(agree * 100, static_cast<int>(files.size()) * 60);
-  EXPECT_GE(found * 100, expected * 80);
+  // 47 of 67 files and 149 of 156 tables; the floors catch a fall.
+  EXPECT_GE(agree * 100, static_cast<int>(files.size()) * 70);
+  EXPECT_GE(found * 100, expected * 90);
 }
 
 TEST(TableCorpus, RuledTablesAgreeCellByCell) {
@@ -153,8 +153,8 @@ TEST(TableCorpus, CsvRowsAppearInTableRows) {
     if (fileAgree * 10 < fileTotal * 9) below << "  " << name << ": " << fileAgree << " of " << fileTotal << "\n";
   }
   std::printf("table rows: %d of %d agree\n%s", agree, total, below.str().c_str());
-  // 293 of 386 rows (76 %); the floor catches a fall.
-  EXPECT_GE(agree * 100, total * 70);
+  // 339 of 386 rows (88 %); the floor catches a fall.
+  EXPECT_GE(agree * 100, total * 85);
 }
 
 }  // namespace vl::test

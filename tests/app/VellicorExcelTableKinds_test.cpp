@@ -1,0 +1,218 @@
+// The kinds of table a page holds, set by LibreOffice into PDF between paragraphs and converted in
+// tables mode: a table without rules, one aligned by tab stops, spanned header cells, a table across a
+// page break, shaded rows without rules, a table flowing through two text columns, a table turned on
+// its page and a page shown turned (qpdf sets its rotation). Every source row comes back on a sheet
+// row, cell by cell, and the paragraphs stay out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "export/excel/ExcelWorkbookReader.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kParagraph =
+    "The quarterly figures below were gathered from every branch office and checked by the accounts "
+    "department before they were sent to the board for its meeting.";
+
+const char* const kCellStyles =
+    "<style:style style:name=\"Tbl\" style:family=\"table\"><style:table-properties style:width=\"14cm\" "
+    "table:align=\"left\"/></style:style>"
+    "<style:style style:name=\"Narrow\" style:family=\"table\"><style:table-properties style:width=\"7cm\" "
+    "table:align=\"left\"/></style:style>"
+    "<style:style style:name=\"Ruled\" style:family=\"table-cell\"><style:table-cell-properties "
+    "fo:border=\"0.5pt solid #000000\" fo:padding=\"0.1cm\"/></style:style>"
+    "<style:style style:name=\"Plain\" style:family=\"table-cell\"><style:table-cell-properties fo:border=\"none\" "
+    "fo:padding=\"0.1cm\"/></style:style>"
+    "<style:style style:name=\"Shaded\" style:family=\"table-cell\"><style:table-cell-properties "
+    "fo:border=\"none\" fo:background-color=\"#d9d9d9\" fo:padding=\"0.1cm\"/></style:style>"
+    "<style:style style:name=\"Tabs\" style:family=\"paragraph\"><style:paragraph-properties><style:tab-stops>"
+    "<style:tab-stop style:position=\"4cm\"/><style:tab-stop style:position=\"9cm\" style:type=\"right\"/>"
+    "<style:tab-stop style:position=\"13cm\" style:type=\"right\"/></style:tab-stops></style:paragraph-properties>"
+    "</style:style>"
+    "<style:style style:name=\"TwoColumns\" style:family=\"section\"><style:section-properties><style:columns "
+    "fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>";
+
+// The cell style of a row: every other row shaded when AShaded.
+std::string TableXml(const TSourceTable& ATable, const std::string& ATableStyle, const std::string& ACellStyle,
+                     int AHeaderRows = 0, bool AShaded = false) {
+  size_t columns = 0;
+  for (const TSourceCell& cell : ATable.front()) columns += static_cast<size_t>(cell.Span);
+  std::string xml = "<table:table xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                    "table:style-name=\"" + ATableStyle + "\"><table:table-column table:number-columns-repeated=\"" +
+                    std::to_string(columns) + "\"/>";
+  for (size_t r = 0; r < ATable.size(); ++r) {
+    if (AHeaderRows > 0 && r == 0) xml += "<table:table-header-rows>";
+    xml += "<table:table-row>";
+    const std::string style = AShaded && r % 2 == 1 ? "Shaded" : ACellStyle;
+    for (const TSourceCell& cell : ATable[r]) {
+      xml += "<table:table-cell table:style-name=\"" + style + "\" office:value-type=\"string\"";
+      if (cell.Span > 1) xml += " table:number-columns-spanned=\"" + std::to_string(cell.Span) + "\"";
+      xml += "><text:p>" + cell.Text + "</text:p></table:table-cell>";
+      for (int k = 1; k < cell.Span; ++k) xml += "<table:covered-table-cell/>";
+    }
+    xml += "</table:table-row>";
+    if (AHeaderRows > 0 && r + 1 == static_cast<size_t>(AHeaderRows)) xml += "</table:table-header-rows>";
+  }
+  return xml + "</table:table>\n";
+}
+
+std::string Paragraphs(int ACount) {
+  std::string xml;
+  for (int i = 0; i < ACount; ++i) xml += std::string("<text:p>") + kParagraph + "</text:p>\n";
+  return xml;
+}
+
+std::string TabbedXml(const TSourceTable& ATable) {
+  std::string xml;
+  for (const auto& row : ATable) {
+    xml += "<text:p text:style-name=\"Tabs\">";
+    for (size_t c = 0; c < row.size(); ++c) xml += (c > 0 ? "<text:tab/>" : "") + row[c].Text;
+    xml += "</text:p>\n";
+  }
+  return xml;
+}
+
+const TSourceTable kSales = {{{"Region"}, {"Units"}, {"Revenue"}},
+                             {{"North"}, {"1200"}, {"35400"}},
+                             {{"South"}, {"950"}, {"28150"}},
+                             {{"East"}, {"1430"}, {"41900"}},
+                             {{"West"}, {"780"}, {"22300"}}};
+const TSourceTable kStock = {{{"Article"}, {"Shelf"}, {"Count"}, {"Price"}},
+                             {{"Hammer"}, {"A4"}, {"12"}, {"1995"}},
+                             {{"Screwdriver"}, {"B1"}, {"140"}, {"450"}},
+                             {{"Pliers"}, {"A2"}, {"7"}, {"1250"}},
+                             {{"Saw"}, {"C3"}, {"25"}, {"2875"}},
+                             {{"Spirit level"}, {"C1"}, {"3"}, {"3490"}}};
+const TSourceTable kHarvest = {{{"Fruit"}, {"2023", 2}, {"2024", 2}},
+                               {{"Kind"}, {"Jan"}, {"Jul"}, {"Jan"}, {"Jul"}},
+                               {{"Apples"}, {"120"}, {"135"}, {"140"}, {"150"}},
+                               {{"Pears"}, {"80"}, {"95"}, {"90"}, {"99"}},
+                               {{"Plums"}, {"45"}, {"52"}, {"60"}, {"61"}}};
+const TSourceTable kCapitals = {{{"Country"}, {"Capital"}, {"Rank"}},   {{"France"}, {"Paris"}, {"1"}},
+                                {{"Spain"}, {"Madrid"}, {"2"}},         {{"Italy"}, {"Rome"}, {"3"}},
+                                {{"Poland"}, {"Warsaw"}, {"4"}},        {{"Greece"}, {"Athens"}, {"5"}},
+                                {{"Norway"}, {"Oslo"}, {"6"}}};
+
+// A numbered list of ARows entries under a header row.
+TSourceTable Entries(int ARows, const char* AFirst, const std::vector<std::string>& ANames) {
+  TSourceTable table = {{{AFirst}, {"Name"}, {"Score"}}};
+  for (int i = 1; i <= ARows; ++i)
+    table.push_back({{std::to_string(100 + i)}, {ANames[static_cast<size_t>(i) % ANames.size()]},
+                     {std::to_string(50 + i * 7 % 40)}});
+  return table;
+}
+const std::vector<std::string> kCities = {"Lyon", "Graz", "Bern", "Turin", "Porto", "Ghent", "Brno", "Split"};
+
+struct TTableKind {
+  const char* Name;
+  std::string Document;
+  TSourceTable Table;
+  bool ShownTurned = false;  // the page's rotation turns it a quarter for the viewer
+};
+
+std::vector<TTableKind> TableKinds() {
+  const auto text = [](const std::string& ABody, const std::string& AMaster = {}, const std::string& ALayout = {}) {
+    return FodtDocument(ABody, "0.2cm", kCellStyles + ALayout, AMaster);
+  };
+  const TSourceTable longList = Entries(60, "Number", kCities);
+  const TSourceTable columnList = Entries(40, "Code", kCities);
+  const std::string turnedPage =
+      "<style:page-layout style:name=\"Turned\"><style:page-layout-properties fo:page-width=\"21cm\" "
+      "fo:page-height=\"29.7cm\" fo:margin=\"2cm\" style:writing-mode=\"tb-rl\"/></style:page-layout>";
+  return {
+      {"unruled", text(Paragraphs(1) + TableXml(kSales, "Tbl", "Plain") + Paragraphs(1)), kSales},
+      {"tab stops", text(Paragraphs(1) + TabbedXml(kStock) + Paragraphs(1)), kStock},
+      {"spanned header", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Ruled") + Paragraphs(1)), kHarvest},
+      {"page break", text(Paragraphs(3) + TableXml(longList, "Tbl", "Ruled", 1) + Paragraphs(1)), longList},
+      {"shaded rows", text(Paragraphs(1) + TableXml(kCapitals, "Tbl", "Plain", 0, true) + Paragraphs(1)), kCapitals},
+      {"two columns",
+       text(Paragraphs(1) + "<text:section text:style-name=\"TwoColumns\" text:name=\"Flow\">" +
+            TableXml(columnList, "Narrow", "Plain", 1) + "</text:section>" + Paragraphs(1)),
+       columnList},
+      {"turned page",
+       text(Paragraphs(1) + TableXml(kStock, "Tbl", "Ruled"),
+            "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Turned\"/>", turnedPage),
+       kStock},
+      {"shown turned", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Ruled") + Paragraphs(1)), kHarvest, true},
+  };
+}
+
+using TCellAt = std::map<std::tuple<std::string, int, int>, std::string>;
+
+// Whether the row's texts stand side by side in one sheet row, a spanned cell over its columns.
+bool RowOnSheet(const std::vector<TSourceCell>& ARow, const TWorkbookRead& ABook, const TCellAt& AAt) {
+  for (const TSheetCell& start : ABook.Cells) {
+    if (start.Value != ARow.front().Text) continue;
+    int col = start.Col;
+    bool all = true;
+    for (const TSourceCell& cell : ARow) {
+      const auto found = AAt.find({start.Sheet, start.Row, col});
+      all = all && found != AAt.end() && found->second == cell.Text;
+      col += cell.Span;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+bool HeaderMerged(const TWorkbookRead& ABook, const std::string& AText) {
+  const TSheetCell* cell = ABook.Find(AText);
+  if (!cell) return false;
+  for (const TSheetMerge& merge : ABook.Merges)
+    if (merge.Sheet == cell->Sheet && merge.FirstRow == cell->Row && merge.FirstCol == cell->Col &&
+        merge.LastCol == cell->Col + 1)
+      return true;
+  return false;
+}
+
+class VellicorExcelTableKinds : public ProgramFixture {
+ protected:
+  VellicorExcelTableKinds() : ProgramFixture("excel_kinds_") {}
+};
+
+TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayOut) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::vector<TTableKind> kinds = TableKinds();
+  std::vector<TLibreOfficeJob> jobs;
+  for (const TTableKind& kind : kinds) jobs.push_back({kind.Document, "fodt", "pdf"});
+  const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    SCOPED_TRACE(kinds[k].Name);
+    ASSERT_FALSE(pdfs[k].empty());
+    const fs::path pdf = Dir / ("kind" + std::to_string(k) + ".pdf");
+    if (kinds[k].ShownTurned)
+      ASSERT_EQ(RunProgram({"qpdf", "--rotate=+90", pdfs[k].string(), pdf.string()}).ExitCode, 0);
+    else
+      CopyIn(pdfs[k], pdf.filename().string());
+    ASSERT_EQ(RunExport({"--overwrite", "yes", "--format", "xlsx", "--mode", "tables"}, {pdf.string()}).ExitCode, 0);
+    const TWorkbookRead book = ReadWorkbook(Out / ("kind" + std::to_string(k) + ".xlsx"));
+    ASSERT_TRUE(book.Opened) << book.Errors;
+    TCellAt at;
+    for (const TSheetCell& cell : book.Cells) at[{cell.Sheet, cell.Row, cell.Col}] = cell.Value;
+    int found = 0;
+    for (const auto& row : kinds[k].Table) {
+      const bool onSheet = RowOnSheet(row, book, at);
+      found += onSheet;
+      EXPECT_TRUE(onSheet) << "row " << row.front().Text;
+    }
+    std::printf("%s: %d of %zu rows\n", kinds[k].Name, found, kinds[k].Table.size());
+    for (const TSheetCell& cell : book.Cells) EXPECT_EQ(cell.Value.find("quarterly"), std::string::npos) << cell.Value;
+  }
+  // The spanned header cells stay merged over their columns.
+  const TWorkbookRead spanned = ReadWorkbook(Out / "kind2.xlsx");
+  EXPECT_TRUE(HeaderMerged(spanned, "2023"));
+  EXPECT_TRUE(HeaderMerged(spanned, "2024"));
+}
+
+}  // namespace
+}  // namespace vl::test
