@@ -12,6 +12,7 @@ bool ResolveTesseract(void* H, TTesseractFunctions& F) {
   return ResolveSymbol(H, "TessVersion", F.Version) && ResolveSymbol(H, "TessDeleteText", F.DeleteText) &&
          ResolveSymbol(H, "TessBaseAPICreate", F.Create) && ResolveSymbol(H, "TessBaseAPIDelete", F.Delete) &&
          ResolveSymbol(H, "TessBaseAPIInit3", F.Init3) && ResolveSymbol(H, "TessBaseAPISetPageSegMode", F.SetPageSegMode) &&
+         ResolveSymbol(H, "TessBaseAPISetVariable", F.SetVariable) &&
          ResolveSymbol(H, "TessBaseAPISetImage", F.SetImage) &&
          ResolveSymbol(H, "TessBaseAPISetSourceResolution", F.SetSourceResolution) &&
          ResolveSymbol(H, "TessBaseAPIRecognize", F.Recognize) && ResolveSymbol(H, "TessBaseAPIGetHOCRText", F.GetHOCRText) &&
