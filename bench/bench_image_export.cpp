@@ -1,9 +1,13 @@
 // The image exports, text recognition and tracing against the Debian tools that do the same, each a
 // ratio measured in the same run: page images of tracemonkey at 150 dpi against pdftoppm, embedded
-// images against pdfimages, Execute of the OCR engine against the tesseract command, a scan converted
-// to text through OCR against tesseract on its page image, page backgrounds against pdftoppm, and the
-// tracer against potrace.
+// images against pdfimages, Execute of the OCR engine against the tesseract command, scans converted
+// to text through OCR against tesseract on their page images (a clean one, one on blotchy grey paper
+// and a colour scan of the corpus, the last also against tesseract with one thread), page
+// backgrounds against pdftoppm, and the tracer against potrace. Processor time is printed beside the
+// wall time: on a busy machine the two part.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -39,24 +43,44 @@ fs::path BenchDir() {
   return dir;
 }
 
-double Seconds(const std::function<void()>& AWork) {
+// The processor seconds of this process and of the children it waited for.
+double ProcessorSeconds() {
+  double seconds = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime}) seconds += double(t.tv_sec) + 1e-6 * double(t.tv_usec);
+  }
+  return seconds;
+}
+
+struct TCost {
+  double Wall = 1e30, Processor = 1e30;
+};
+
+// The least wall and processor time of a round so far.
+void Measure(TCost& ACost, const std::function<void()>& AWork) {
+  const double processor = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
   AWork();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ACost.Wall = std::min(ACost.Wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  ACost.Processor = std::min(ACost.Processor, ProcessorSeconds() - processor);
 }
 
 // The best of three rounds of each, and their ratio.
 void Report(benchmark::State& state, const char* AName, const char* APeer, const std::function<void()>& AOurs,
             const std::function<void()>& ATheirs) {
-  double ours = 1e30, theirs = 1e30;
+  TCost ours, theirs;
   for (auto _ : state)
     for (int round = 0; round < 3; ++round) {
-      ours = std::min(ours, Seconds(AOurs));
-      theirs = std::min(theirs, Seconds(ATheirs));
+      Measure(ours, AOurs);
+      Measure(theirs, ATheirs);
     }
-  state.counters["vellicor_s"] = ours;
-  state.counters["reference_s"] = theirs;
-  std::printf("%s: %.2fx %s (%.2f s against %.2f s)\n", AName, ours / theirs, APeer, ours, theirs);
+  state.counters["vellicor_s"] = ours.Wall;
+  state.counters["reference_s"] = theirs.Wall;
+  std::printf("%s: %.2fx %s (%.2f s against %.2f s; processor %.2f s against %.2f s, %.2fx)\n", AName,
+              ours.Wall / theirs.Wall, APeer, ours.Wall, theirs.Wall, ours.Processor, theirs.Processor,
+              ours.Processor / theirs.Processor);
 }
 
 std::vector<std::string> Command(std::vector<std::string> AArgs) {
@@ -139,19 +163,54 @@ void BM_OcrAgainstTesseract(benchmark::State& state) {
          [&] { RunProgram({"tesseract", png.string(), "stdout", "-l", "eng", "--dpi", "300"}); });
 }
 
-// A 300 ppi scan of a page of words converted with its page rendered again for OCR, against the
-// tesseract command on the scan's page image.
-void BM_ScannedPageOcrAgainstTesseract(benchmark::State& state) {
+// The scan's page converted with its page rendered again for OCR, against the tesseract command on
+// the page's image.
+void ReportScan(benchmark::State& state, const char* AName, const fs::path& AScan, const fs::path& AImage,
+                bool AOneThread) {
+  const fs::path out = BenchDir() / "scan-text";
+  std::vector<std::string> peer = {"tesseract", AImage.string(), "stdout", "-l", "eng"};
+  if (AOneThread) peer.insert(peer.begin(), {"env", "OMP_THREAD_LIMIT=1"});
+  Report(state, AName, AOneThread ? "tesseract with one thread" : "tesseract",
+         [&] {
+           RunProgram(Command({"--mode", "flow", "--scanned-page-ocr", "yes", "--pages", "1", "-o", out.string(),
+                               AScan.string()}));
+         },
+         [&] { RunProgram(peer); });
+}
+
+// A 300 ppi scan of a page of words, as it is or printed on blotchy grey paper saved as a coarse JPEG.
+void ScannedPage(benchmark::State& state, bool APaper) {
   if (!vl::test::HaveLibreOffice()) return state.SkipWithError("LibreOffice is not installed");
   const fs::path pdf = EnglishPagePdf();
-  const fs::path png = BenchDir() / "scan-1.png", scan = BenchDir() / "scan.pdf";
+  fs::path image = BenchDir() / "scan-1.png";
+  const fs::path scan = BenchDir() / "scan.pdf";
   RunProgram({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l", "1", pdf.string(), (BenchDir() / "scan").string()});
-  RunProgram({"img2pdf", png.string(), "-o", scan.string()});
-  const fs::path out = BenchDir() / "scan-text";
-  Report(state, "scanned page through OCR", "tesseract",
-         [&] { RunProgram(Command({"--scanned-page-ocr", "yes", "-o", out.string(), scan.string()})); },
-         [&] { RunProgram({"tesseract", png.string(), "stdout", "-l", "eng"}); });
+  if (APaper) {
+    const fs::path jpeg = BenchDir() / "scan-1.jpg";
+    if (!vl::test::GreyPaperScan(image, jpeg)) return state.SkipWithError("ImageMagick made no scan");
+    image = jpeg;
+  }
+  RunProgram({"img2pdf", image.string(), "-o", scan.string()});
+  ReportScan(state, APaper ? "scanned page on grey paper through OCR" : "scanned page through OCR", scan, image, false);
 }
+
+void BM_ScannedPageOcrAgainstTesseract(benchmark::State& state) { ScannedPage(state, false); }
+void BM_GreyPaperScanOcrAgainstTesseract(benchmark::State& state) { ScannedPage(state, true); }
+
+// The first page of the corpus's colour JPEG scan of a Chinese report, against tesseract on its JPEG
+// as it comes and with one OpenMP thread.
+void CorpusScan(benchmark::State& state, bool AOneThread) {
+  fs::path scan;
+  for (const fs::path& file : vl::test::CorpusPdfFiles())
+    if (file.filename() == "tests_pdfs_pr-136-example.pdf") scan = file;
+  if (scan.empty()) return state.SkipWithError("no corpus");
+  const fs::path prefix = BenchDir() / "corpus-scan";
+  RunProgram({"pdfimages", "-j", "-f", "1", "-l", "1", scan.string(), prefix.string()});
+  ReportScan(state, "corpus scan through OCR", scan, prefix.string() + "-000.jpg", AOneThread);
+}
+
+void BM_CorpusScanOcrAgainstTesseract(benchmark::State& state) { CorpusScan(state, false); }
+void BM_CorpusScanOcrAgainstOneThreadTesseract(benchmark::State& state) { CorpusScan(state, true); }
 
 // Asks for every page's background at scale 1 and collects nothing else.
 class TBackgroundBenchDevice : public vl::TCustomOutputDevice {
@@ -231,6 +290,9 @@ BENCHMARK(BM_PageImagesTiffAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSec
 BENCHMARK(BM_EmbeddedImagesAgainstPdfimages)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_OcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ScannedPageOcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GreyPaperScanOcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CorpusScanOcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CorpusScanOcrAgainstOneThreadTesseract)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PageBackgroundsAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TracingAgainstPotrace)->Iterations(1)->Unit(benchmark::kSecond);
 

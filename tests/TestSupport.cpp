@@ -545,6 +545,14 @@ std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string&
   return LibreOfficeConvert(fodt, "fodt", filter);
 }
 
+bool GreyPaperScan(const std::filesystem::path& page, const std::filesystem::path& jpeg) {
+  return RunProgram({"/usr/bin/convert", page.string(), "(", "+clone", "-fill", "gray60", "-colorize", "100", "-seed",
+                     "7", "+noise", "Random", "-blur", "0x3", "-auto-level", "-evaluate", "multiply", "0.7", "-evaluate",
+                     "add", "25%", ")", "-compose", "multiply", "-composite", "-colorspace", "Gray", "-units",
+                     "PixelsPerInch", "-density", "300", "-quality", "30", jpeg.string()})
+             .ExitCode == 0;
+}
+
 TProgramResult LibreOfficeCsvExport(const std::vector<std::filesystem::path>& files, const std::filesystem::path& dir) {
   std::vector<std::string> args{"soffice", "--headless",
                                 "-env:UserInstallation=file://" + std::filesystem::absolute(dir / "profile").string(),

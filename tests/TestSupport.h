@@ -193,6 +193,10 @@ std::filesystem::path LibreOfficeConvert(const std::string& document, const std:
 // LibreOffice's PDF of a flat ODF text, converted with the filter.
 std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf");
 
+// The 300 ppi page image printed on blotchy grey paper and saved as a coarse grey JPEG, as many scans
+// come; false when ImageMagick made nothing.
+bool GreyPaperScan(const std::filesystem::path& page, const std::filesystem::path& jpeg);
+
 // LibreOffice's CSV export of every sheet of the files, in one run with its own profile in the folder,
 // which holds the files: each sheet lands beside its file as "<stem>-<sheet name>.csv".
 TProgramResult LibreOfficeCsvExport(const std::vector<std::filesystem::path>& files, const std::filesystem::path& dir);

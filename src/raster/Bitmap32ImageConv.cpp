@@ -233,39 +233,93 @@ bool TBitmap32ImageConv::SaveAsPng(TBitmap32& ABitmap32, TStream& AStream) {
   return true;
 }
 
+namespace {
+
+// The intensities of a bitmap and their integral image: each pixel against the window of the adaptive
+// binarisation around it, a side of an eighth of the width.
+class TThresholdWindows {
+ public:
+  explicit TThresholdWindows(const TBitmap32& ABitmap)
+      : FWidth(ABitmap.GetWidth()), FHeight(ABitmap.GetHeight()), FIntensities(PixelCount(ABitmap)) {
+    FHalf = Nearest(Nearest(FWidth / 8.0) / 2.0);
+    const TColor32* bits = ABitmap.GetBits();
+    for (size_t i = 0; i < FIntensities.size(); ++i) FIntensities[i] = Intensity(bits[i]);
+    // Sums wrap modulo 2^32; a window's sum is below that, so the differences stay exact.
+    FIntegral.resize(FIntensities.size());
+    for (int32_t y = 0; y < FHeight; ++y) {
+      uint32_t row = 0;
+      for (int32_t x = 0; x < FWidth; ++x) {
+        const size_t i = Index(x, y);
+        row += FIntensities[i];
+        FIntegral[i] = row + (y > 0 ? FIntegral[i - static_cast<size_t>(FWidth)] : 0u);
+      }
+    }
+  }
+
+  // AVisit(index, intensity × window size, window sum) for every pixel.
+  template <typename Visit>
+  void EachPixel(Visit AVisit) const {
+    for (int32_t y = 0; y < FHeight; ++y) {
+      const int32_t y1 = std::max(y - FHalf, 0), y2 = std::min(y + FHalf, FHeight - 1);
+      for (int32_t x = 0; x < FWidth; ++x) {
+        const int32_t x1 = std::max(x - FHalf, 0), x2 = std::min(x + FHalf, FWidth - 1);
+        const int64_t count = int64_t{x2 - x1} * (y2 - y1);
+        const uint32_t sum = At(x2, y2) - At(x2, y1) - At(x1, y2) + At(x1, y1);
+        const size_t i = Index(x, y);
+        AVisit(i, static_cast<double>(FIntensities[i] * count), sum);
+      }
+    }
+  }
+
+ private:
+  size_t Index(int32_t AX, int32_t AY) const {
+    return static_cast<size_t>(AY) * static_cast<size_t>(FWidth) + static_cast<size_t>(AX);
+  }
+  uint32_t At(int32_t AX, int32_t AY) const { return FIntegral[Index(AX, AY)]; }
+
+  int32_t FWidth, FHeight, FHalf = 0;
+  std::vector<uint8_t> FIntensities;
+  std::vector<uint32_t> FIntegral;
+};
+
+// A pixel turns white when it is lighter than AFactor times its window's mean.
+void Binarise(const TThresholdWindows& AWindows, TBitmap32& ADestination, double AFactor) {
+  TColor32* out = ADestination.GetBits();
+  AWindows.EachPixel([&](size_t AIndex, double AWeighted, uint32_t ASum) {
+    out[AIndex] = AWeighted > ASum * AFactor ? 0xFFFFFFFFu : 0xFF000000u;
+  });
+  ADestination.Changed();
+}
+
+constexpr float kAdaptiveFactor = 0.85f;
+
+// Otsu's level over the pixels' intensities relative to their window's mean, clipped at the mean: the
+// ink of the page apart from its paper, however textured the paper is.
+double PageFactor(const TThresholdWindows& AWindows, size_t APixels) {
+  std::array<uint32_t, 256> histogram{};
+  AWindows.EachPixel([&](size_t, double AWeighted, uint32_t ASum) {
+    ++histogram[ASum == 0 ? 0 : static_cast<size_t>(std::min(255.0, 255.0 * AWeighted / ASum))];
+  });
+  std::array<float, 256> p{};
+  for (size_t i = 0; i < 256; ++i) p[i] = static_cast<float>(histogram[i]) / static_cast<float>(APixels);
+  return std::max(OtsuThresholdLevel(p), 0) / 255.0;
+}
+
+}  // namespace
+
 void AdaptiveThreshold(TBitmap32& ASource, TBitmap32& ADestination) {
-  const int32_t width = ASource.GetWidth(), height = ASource.GetHeight();
+  if (PixelCount(ASource) == 0) return;
+  const TThresholdWindows windows(ASource);
+  ADestination.SetSize(ASource.GetWidth(), ASource.GetHeight());
+  Binarise(windows, ADestination, static_cast<double>(kAdaptiveFactor));
+}
+
+void AdaptiveTextThreshold(TBitmap32& ASource, TBitmap32& ADestination) {
   const size_t n = PixelCount(ASource);
   if (n == 0) return;
-  const int32_t s = Nearest(width / 8.0), half = Nearest(s / 2.0);
-  std::vector<uint8_t> intensities(n);
-  const TColor32* bits = ASource.GetBits();
-  for (size_t i = 0; i < n; ++i) intensities[i] = Intensity(bits[i]);
-  // Sums wrap modulo 2^32; a window's sum is below that, so the differences stay exact.
-  std::vector<uint32_t> integral(n);
-  for (int32_t y = 0; y < height; ++y) {
-    uint32_t row = 0;
-    const size_t line = static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int32_t x = 0; x < width; ++x) {
-      row += intensities[line + static_cast<size_t>(x)];
-      integral[line + static_cast<size_t>(x)] = row + (y > 0 ? integral[line - static_cast<size_t>(width) + static_cast<size_t>(x)] : 0u);
-    }
-  }
-  ADestination.SetSize(width, height);
-  auto at = [&](int32_t x, int32_t y) { return integral[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; };
-  const double factor = static_cast<double>(0.85f);
-  TColor32* out = ADestination.GetBits();
-  for (int32_t y = 0; y < height; ++y) {
-    const int32_t y1 = std::max(y - half, 0), y2 = std::min(y + half, height - 1);
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t x1 = std::max(x - half, 0), x2 = std::min(x + half, width - 1);
-      const int64_t count = int64_t{x2 - x1} * (y2 - y1);
-      const uint32_t sum = at(x2, y2) - at(x2, y1) - at(x1, y2) + at(x1, y1);
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-      out[i] = static_cast<double>(intensities[i] * count) > sum * factor ? 0xFFFFFFFFu : 0xFF000000u;
-    }
-  }
-  ADestination.Changed();
+  const TThresholdWindows windows(ASource);
+  ADestination.SetSize(ASource.GetWidth(), ASource.GetHeight());
+  Binarise(windows, ADestination, std::min(static_cast<double>(kAdaptiveFactor), PageFactor(windows, n)));
 }
 
 int32_t OtsuThresholding(TBitmap32& ABitmap, TBitmap32* ADestination) {

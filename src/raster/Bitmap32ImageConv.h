@@ -67,6 +67,9 @@ inline uint8_t Intensity(TColor32 C) {
 
 // Integral-image binarisation: black or white, opaque. Source and destination may be one bitmap.
 void AdaptiveThreshold(TBitmap32& ASource, TBitmap32& ADestination);
+// The same with a stricter cut where the page's ink stands out more: the Otsu level of the pixels
+// relative to their window's mean. A textured or noisy grey paper then leaves no specks.
+void AdaptiveTextThreshold(TBitmap32& ASource, TBitmap32& ADestination);
 // Otsu's choice over a histogram of intensities normalised to 1: levels counted from 1, the first
 // strict maximum of the between-class variance; -1 when no level gives a variance above 0.
 int32_t OtsuThresholdLevel(const std::array<float, 256>& AP);

@@ -35,8 +35,9 @@ class VellicorOcr : public ProgramFixture {
  protected:
   VellicorOcr() : ProgramFixture("ocr_") {}
 
-  // The page as LibreOffice sets it, rendered to a grey 300 ppi image and wrapped into a PDF again.
-  fs::path Scan(const std::string& AText, const std::string& ALanguage) {
+  // The page as LibreOffice sets it, rendered to a grey 300 ppi image and wrapped into a PDF again;
+  // with paper, printed on a blotchy grey paper and saved as a coarse JPEG.
+  fs::path Scan(const std::string& AText, const std::string& ALanguage, bool APaper = false) {
     const std::string styles = "<style:style style:name=\"L\" style:family=\"paragraph\"><style:text-properties "
                                "fo:language=\"" + ALanguage + "\" fo:country=\"none\"/></style:style>";
     const fs::path pdf = LibreOfficePdf(FodtDocument("<text:p text:style-name=\"L\">" + AText + "</text:p>", "0.4cm",
@@ -46,8 +47,14 @@ class VellicorOcr : public ProgramFixture {
     if (RunProgram({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l", "1", pdf.string(), page.string()})
             .ExitCode != 0)
       return {};
+    fs::path image = Dir / "page-1.png";
+    if (APaper) {
+      const fs::path jpeg = Dir / "page-1.jpg";
+      if (!GreyPaperScan(image, jpeg)) return {};
+      image = jpeg;
+    }
     const fs::path scan = Dir / "scan.pdf";
-    if (RunProgram({"img2pdf", (Dir / "page-1.png").string(), "-o", scan.string()}).ExitCode != 0) return {};
+    if (RunProgram({"img2pdf", image.string(), "-o", scan.string()}).ExitCode != 0) return {};
     return scan;
   }
 
@@ -117,6 +124,13 @@ TEST_F(VellicorOcr, groundtruth_scanned_page_words_reach_the_word_document) {
   // The picture of the page's drawings is not a second image that would make the page look unscanned.
   ExpectWords(ConvertToWord(scan, {"--scanned-page-ocr", "yes", "--drawings-as-image", "yes"}), source);
   EXPECT_TRUE(ConvertToWord(scan, {}).empty());
+}
+
+// The texture of grey paper is no ink: it turns into no letters and no words of its own.
+TEST_F(VellicorOcr, groundtruth_words_on_blotchy_grey_paper) {
+  const fs::path scan = Scan(kEnglish, "en", true);
+  ASSERT_FALSE(scan.empty()) << "no scan made";
+  ExpectWords(Convert(scan, {"--scanned-page-ocr", "yes", "--mode", "flow"}), Words(kEnglish));
 }
 
 TEST_F(VellicorOcr, groundtruth_german_page_in_its_language) {

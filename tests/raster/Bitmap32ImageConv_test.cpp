@@ -55,6 +55,41 @@ TEST(Bitmap32ImageConv, AdaptiveThresholdKeepsDarkStrokesOnPaper) {
   EXPECT_EQ(out.GetWidth(), 64);
 }
 
+// Grey paper in blotches from 150 to 210 with dark strokes: the fixed cut turns the darker blotches
+// into specks, the page's own cut keeps only the strokes, and never blackens what the fixed cut left.
+TEST(Bitmap32ImageConv, AdaptiveTextThresholdLeavesTexturedPaperWhite) {
+  TBitmap32 paper;
+  paper.SetSize(240, 120);
+  uint32_t seed = 7;
+  for (int32_t y = 0; y < 120; y += 4)
+    for (int32_t x = 0; x < 240; x += 4) {
+      seed = seed * 1103515245u + 12345u;
+      paper.FillRect(x, y, x + 4, y + 4, Grey(static_cast<uint8_t>(150 + (seed >> 16) % 61)));
+    }
+  for (int32_t y = 20; y < 120; y += 25) paper.FillRect(20, y, 220, y + 3, Grey(30));
+  TBitmap32 fixed, text;
+  AdaptiveThreshold(paper, fixed);
+  AdaptiveTextThreshold(paper, text);
+  int32_t fixedSpecks = 0, textSpecks = 0;
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 240; ++x) {
+      const bool stroke = paper.GetPixel(x, y) == Grey(30);
+      if (stroke) ASSERT_EQ(text.GetPixel(x, y), 0xFF000000u) << x << "," << y;
+      if (text.GetPixel(x, y) == 0xFF000000u) ASSERT_EQ(fixed.GetPixel(x, y), 0xFF000000u) << x << "," << y;
+      fixedSpecks += !stroke && fixed.GetPixel(x, y) == 0xFF000000u;
+      textSpecks += !stroke && text.GetPixel(x, y) == 0xFF000000u;
+    }
+  EXPECT_GT(fixedSpecks, 100);
+  EXPECT_EQ(textSpecks, 0);
+  // Without ink the cut stays the fixed one, and tiny bitmaps turn black as there.
+  TFilled blank(64, 64, Grey(200));
+  AdaptiveTextThreshold(blank, text);
+  EXPECT_EQ(text.GetPixel(30, 30), 0xFFFFFFFFu);
+  TFilled tiny(3, 3, 0xFFFFFFFF);
+  AdaptiveTextThreshold(tiny, tiny);
+  EXPECT_EQ(tiny.GetPixel(1, 1), 0xFF000000u);
+}
+
 TEST(Bitmap32ImageConv, OtsuSplitsAboveTheDarkerLevel) {
   TFilled b(10, 2, Grey(20));
   b.FillRect(0, 1, 10, 2, Grey(200));

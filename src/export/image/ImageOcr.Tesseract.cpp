@@ -162,6 +162,8 @@ bool TImageOcrTesseract3::ProcessOcr(const std::vector<uint8_t>& ARows, int32_t 
   const std::string path = StringToUTF8(TTesseract3Utils::GetDataPathForLanguage(FLanguage));
   if (F.Init3(api.Handle, path.c_str(), StringToUTF8(code).c_str()) != 0)
     throw Exception(TranslateFormat(u"OCR-Sprachpaket \"%s\" konnte nicht geladen werden.", {name}));
+  // The engine's diagnostics ("Detected 145 diacritics") would otherwise go to the program's stderr.
+  F.SetVariable(api.Handle, "debug_file", "/dev/null");
   F.SetPageSegMode(api.Handle, tesseract::PSM_AUTO);
   F.SetImage(api.Handle, ARows.data(), AWidth, AHeight, 0, (AWidth + 7) / 8);
   F.SetSourceResolution(api.Handle, AResolution);

@@ -16,6 +16,11 @@ namespace {
 // Below this skew in degrees the image is left as it is.
 constexpr double kMinimumSkew = 1.0;
 
+// An upsampled image holds at most the pixels of an A3 page at 300 dpi. A large page, or an image
+// whose stated resolution is far below its own, would otherwise grow to hundreds of megabytes and
+// cost the engine many times its time with letters already large enough to read.
+constexpr double kMaxUpsampledPixels = 3508.0 * 4961.0;
+
 }  // namespace
 
 bool TBitmap32ImageOcrPrepare::Prepare(TBitmap32& ASrcBitmap, TBitmap32& ADstBitmap, int32_t APpiX, int32_t APpiY) {
@@ -25,7 +30,7 @@ bool TBitmap32ImageOcrPrepare::Prepare(TBitmap32& ASrcBitmap, TBitmap32& ADstBit
   MakeOpaque(ADstBitmap, 0xFFFFFFFFu);
   FRotationAngle = 0;
   DoStatus(TranslateText(u"Bildumwandlung in Graustufen"));
-  AdaptiveThreshold(ADstBitmap, ADstBitmap);
+  AdaptiveTextThreshold(ADstBitmap, ADstBitmap);
   if (FAutoDeskew) {
     if (DoCheckAbort()) return false;
     Deskew(ADstBitmap);
@@ -35,13 +40,16 @@ bool TBitmap32ImageOcrPrepare::Prepare(TBitmap32& ASrcBitmap, TBitmap32& ADstBit
 }
 
 void TBitmap32ImageOcrPrepare::Upsample(TBitmap32& ASrcBitmap, TBitmap32& ADstBitmap, int32_t APpiX, int32_t APpiY) {
-  if (FUpsamplingDPI == 0 || (FUpsamplingDPI <= APpiX && FUpsamplingDPI <= APpiY)) {
+  const int32_t ppi = std::min(APpiX, APpiY);
+  const double pixels = double(ASrcBitmap.GetWidth()) * ASrcBitmap.GetHeight();
+  const double scale = std::min(double(FUpsamplingDPI) / ppi, std::sqrt(kMaxUpsampledPixels / pixels));
+  if (FUpsamplingDPI == 0 || (FUpsamplingDPI <= APpiX && FUpsamplingDPI <= APpiY) || scale <= 1) {
     ADstBitmap.Assign(ASrcBitmap);
     return;
   }
   try {
-    FUpsamplingScale = double(FUpsamplingDPI) / std::min(APpiX, APpiY);
-    DoStatus(TranslateFormat(u"Bildneuberechnung auf %d DPI", {FUpsamplingDPI}));
+    FUpsamplingScale = scale;
+    DoStatus(TranslateFormat(u"Bildneuberechnung auf %d DPI", {static_cast<int32_t>(std::nearbyint(ppi * scale))}));
     ASrcBitmap.SetResampler(std::make_unique<TLinearResampler>());
     ADstBitmap.SetSize(static_cast<int32_t>(std::nearbyint(ASrcBitmap.GetWidth() * FUpsamplingScale)),
                        static_cast<int32_t>(std::nearbyint(ASrcBitmap.GetHeight() * FUpsamplingScale)));

@@ -1,5 +1,7 @@
 #include "TesseractLibrary.h"
 
+#include <cstdlib>
+
 #include "platform/KV_LibraryBinding.h"
 
 namespace vl {
@@ -10,6 +12,7 @@ bool ResolveTesseract(void* H, TTesseractFunctions& F) {
   return ResolveSymbol(H, "TessVersion", F.Version) && ResolveSymbol(H, "TessDeleteText", F.DeleteText) &&
          ResolveSymbol(H, "TessBaseAPICreate", F.Create) && ResolveSymbol(H, "TessBaseAPIDelete", F.Delete) &&
          ResolveSymbol(H, "TessBaseAPIInit3", F.Init3) && ResolveSymbol(H, "TessBaseAPISetPageSegMode", F.SetPageSegMode) &&
+         ResolveSymbol(H, "TessBaseAPISetVariable", F.SetVariable) &&
          ResolveSymbol(H, "TessBaseAPISetImage", F.SetImage) &&
          ResolveSymbol(H, "TessBaseAPISetSourceResolution", F.SetSourceResolution) &&
          ResolveSymbol(H, "TessBaseAPIRecognize", F.Recognize) && ResolveSymbol(H, "TessBaseAPIGetHOCRText", F.GetHOCRText) &&
@@ -25,6 +28,11 @@ bool ResolveTesseract(void* H, TTesseractFunctions& F) {
          ResolveSymbol(H, "TessMonitorSetCancelThis", F.MonitorSetCancelThis) &&
          ResolveSymbol(H, "TessMonitorGetProgress", F.MonitorGetProgress);
 }
+
+// Tesseract's OpenMP threads wait for each other by spinning: on a busy or small machine they cost up
+// to fifty times the processor time of one thread and more wall time too. OpenMP reads the limit when
+// the library is loaded; it is set here, before any thread starts, unless the user chose one.
+const bool OneOpenMpThread = [] { return setenv("OMP_THREAD_LIMIT", "1", 0) == 0; }();
 
 TLibraryBinding<TTesseractFunctions>& TesseractBinding() {
   static TLibraryBinding<TTesseractFunctions> binding("libtesseract.so.5", ResolveTesseract);

@@ -13,6 +13,7 @@ struct TTesseractFunctions {
   decltype(&TessBaseAPIDelete) Delete = nullptr;
   decltype(&TessBaseAPIInit3) Init3 = nullptr;
   decltype(&TessBaseAPISetPageSegMode) SetPageSegMode = nullptr;
+  decltype(&TessBaseAPISetVariable) SetVariable = nullptr;
   decltype(&TessBaseAPISetImage) SetImage = nullptr;
   decltype(&TessBaseAPISetSourceResolution) SetSourceResolution = nullptr;
   decltype(&TessBaseAPIRecognize) Recognize = nullptr;

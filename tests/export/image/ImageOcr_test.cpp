@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,25 @@ TEST(ImageOcr, SmallDestinationGivesNothing) {
   EXPECT_FALSE(ocr.Execute(image, {0, 0, 5, 5}, failed));
   EXPECT_EQ(ocr.Runs, 0);
   EXPECT_TRUE(said.empty());
+}
+
+// At 72 ppi a small image grows to 300 ppi; a large one, or one whose stated resolution is far below
+// its own, only to the pixels of an A3 page at 300 ppi.
+TEST(ImageOcr, UpsamplingStopsAtAnA3PageOfPixels) {
+  const double a3 = 3508.0 * 4961.0;
+  const struct {
+    int32_t Width, Height;
+    double Scale;
+  } cases[] = {{150, 100, 300.0 / 72}, {1500, 1000, std::sqrt(a3 / 1.5e6)}};
+  for (const auto& c : cases) {
+    TWhite image(c.Width, c.Height);
+    TBitmap32 prepared;
+    TBitmap32ImageOcrPrepare prepare;
+    prepare.Prepare(image, prepared, 72, 72);
+    EXPECT_DOUBLE_EQ(prepare.FUpsamplingScale, c.Scale) << c.Width;
+    EXPECT_EQ(prepared.GetWidth(), std::lround(c.Width * c.Scale));
+    EXPECT_LE(double(prepared.GetWidth()) * prepared.GetHeight(), a3 * 1.001);
+  }
 }
 
 TEST(ImageOcr, WordsAreCleanedAndLinesEvenedOut) {
