@@ -111,21 +111,47 @@ std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
 
 namespace {
 
-// What the shards of one run share: the test program's build and the run that started them, the parent
-// process (ctest, or the shell of a run by hand) by its number and its start time.
-std::string ShardRunStamp() {
-  namespace fs = std::filesystem;
-  std::string stamp = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
-  const pid_t parent = getppid();
-  std::ifstream stat("/proc/" + std::to_string(parent) + "/stat");
+struct TProcessStat {
+  std::string Name;
+  pid_t Parent = 0;
+  std::string Start;
+};
+
+TProcessStat ReadProcessStat(pid_t APid) {
+  std::ifstream stat("/proc/" + std::to_string(APid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  // The start time is the 22nd field; the second, the command name, may hold spaces and ends at the last ')'.
-  std::istringstream fields(line.substr(std::min(line.size(), line.rfind(')') + 1)));
+  TProcessStat result;
+  // The command name is the second field, in parentheses that may hold spaces; the parent is the 4th
+  // field and the start time the 22nd.
+  const size_t open = line.find('('), close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return result;
+  result.Name = line.substr(open + 1, close - open - 1);
+  std::istringstream fields(line.substr(close + 1));
   std::string field;
   for (int k = 3; k <= 22 && fields >> field; ++k) {
+    if (k == 4) result.Parent = static_cast<pid_t>(std::strtol(field.c_str(), nullptr, 10));
+    if (k == 22) result.Start = field;
   }
-  return stamp + "-" + std::to_string(parent) + "-" + field;
+  return result;
+}
+
+// What the shards of one run share: the test program's build and the run that started them, the nearest
+// ctest above the program (entries may run through a wrapper), else the parent process (the shell of a
+// run by hand), by its number and its start time.
+std::string ShardRunStamp() {
+  namespace fs = std::filesystem;
+  const std::string build = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
+  pid_t run = getppid();
+  for (pid_t pid = run; pid > 1;) {
+    const TProcessStat stat = ReadProcessStat(pid);
+    if (stat.Name == "ctest") {
+      run = pid;
+      break;
+    }
+    pid = stat.Parent;
+  }
+  return build + "-" + std::to_string(run) + "-" + ReadProcessStat(run).Start;
 }
 
 }  // namespace
