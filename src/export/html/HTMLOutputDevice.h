@@ -13,6 +13,7 @@
 #include "HTMLOutlines.h"
 #include "HTMLTypes.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/Output.RunFonts.h"
 
 namespace vl {
 
@@ -96,6 +97,10 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                           const std::vector<int32_t>& AGluedRuns = {});
   std::string GetChangedStyle(const TPdfTextRunProperties& ARun);
+  // The run's characters as the text export reads them, noting for an extracted program which
+  // character each code shows.
+  UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
+  int32_t RunFontClass(const TPdfTextRunProperties& ARun);
   // The span of text runs that the next run may join; no font class when none may.
   struct TExtendableSpan {
     int32_t FontClass = -1;
@@ -178,6 +183,9 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   bool FCoverWritten = false;
   std::vector<UnicodeString> FWrittenNamedFiles;
   std::map<UnicodeString, bool> FWrittenWoffs;
+  TRunFonts FRunFonts;
+  std::map<UnicodeString, std::map<uint32_t, uint32_t>> FFontUnicodes;
+  std::map<UnicodeString, int64_t> FWrittenWebFonts;
   THTMLOutlineNode FOutlineRoot;
   UnicodeString FFilename;
   TColor FBackgroundColor = 0x1FFFFFFF;

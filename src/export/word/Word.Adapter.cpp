@@ -167,9 +167,13 @@ TWordMLParagraph* TNativeWordAdapter::GetShapeParagraph() {
   return FShapeAnchorParagraph;
 }
 
-void TNativeWordAdapter::AddFont(IFontItem* AFont) {
+bool TNativeWordAdapter::CarriesProgram(IFontItem* AFont) const {
+  return FEmbeddFonts && AFont && !AFont->GetIsSystemFont() && !AFont->GetFontfilename().empty();
+}
+
+void TNativeWordAdapter::AddFont(IFontItem* AFont, const UnicodeString& AName) {
   if (!AFont) return;
-  UnicodeString name = AFont->GetWinFontName();
+  UnicodeString name = AName.empty() ? AFont->GetWinFontName() : AName;
   if (name.empty()) name = FDefaultFontName;
   TOfficeMLFontCollection& fonts = *FDocument->FDocument->FFonts;
   for (int32_t i = 0; i < fonts.GetCount(); ++i)
@@ -179,7 +183,7 @@ void TNativeWordAdapter::AddFont(IFontItem* AFont) {
   font.FTrueType = AFont->GetIsTrueTypeFont();
   font.FCharset = 1;
   font.FPitch = u"variable";
-  font.FEmbedded = FEmbeddFonts && !AFont->GetIsSystemFont();
+  font.FEmbedded = CarriesProgram(AFont) && name == AFont->GetWinFontName();
 }
 
 }  // namespace vl

@@ -75,6 +75,8 @@ UnicodeString GetSubsetFontname(const UnicodeString& AName, size_t ASuffixLength
     if (name[i] == u'#' && i + 2 < name.size() && BaseFontIsHex(name[i + 1]) && BaseFontIsHex(name[i + 2])) {
       result += u'_';
       i += 2;
+    } else if (name[i] == u',') {
+      result += u'_';  // readers take a comma in a font name for a list of names
     } else {
       result += name[i];
     }

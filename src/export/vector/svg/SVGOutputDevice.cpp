@@ -144,10 +144,18 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
     styles.SetFillColor(0);
   } else {
-    styles.SetValues("font-family", StringToUTF8(font.GetWinFontName()));
+    // A drawing carries no fonts: the PDF's family, then families every reader has of the same kind.
+    const TRunFont& run = FRunFonts.Describe(font.FFont.get(), font.GetWinFontName(), font.FFontStyles);
+    std::string families;
+    for (UnicodeString family : {run.Family, run.ReaderFamily(), run.FallbackAlias}) {
+      std::erase_if(family, [](char16_t c) { return c == u'\'' || c == u'"' || c < 0x20; });
+      if (!family.empty() && families.find("'" + StringToUTF8(family) + "'") == std::string::npos)
+        families += "'" + StringToUTF8(family) + "', ";
+    }
+    styles.SetValues("font-family", families + run.GenericName());
     styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
-    if (font.FFontStyles.Contains(TFontStyle::fsBold)) styles.SetValues("font-weight", "bold");
-    if (font.FFontStyles.Contains(TFontStyle::fsItalic)) styles.SetValues("font-style", "italic");
+    if (run.Weight != 400) styles.SetValues("font-weight", run.Bold() && run.Weight == 700 ? "bold" : std::to_string(run.Weight));
+    if (run.Italic) styles.SetValues("font-style", "italic");
     if (font.FFontStyles.Contains(TFontStyle::fsUnderline)) styles.SetValues("text-decoration", "underline");
     if (font.FFontStyles.Contains(TFontStyle::fsStrikeOut)) styles.SetValues("text-decoration", "line-through");
     const int32_t mode = AText.FTextRender & 7;
@@ -166,6 +174,9 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     }
   }
   styles.SetValues("letter-spacing", NumberText(AText.FCharSpacing * FScale));
+  // The reader's font has other widths than the PDF's: the text is spaced to end where the PDF's ends.
+  if (text.FText.size() > 1 && AText.FRealWidth > 0 && scaling > 0)
+    styles.SetValues("textLength", NumberText(AText.FRealWidth * FScale / scaling));
 }
 
 void TSVGOutputDevice::SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const {

@@ -5,6 +5,7 @@
 
 #include "SVGElements.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/Output.RunFonts.h"
 
 namespace vl {
 
@@ -55,6 +56,7 @@ class TSVGOutputDevice : public TCustomOutputDevice {
   TSVGFloatPoint Scaled(const TPdfPoint& APoint) const;
 
   TSVGRootContainer FSVG;
+  TRunFonts FRunFonts;
   double FScale = 1.0;
   bool FDrawPaths = true;
   bool FDrawTexts = true;
