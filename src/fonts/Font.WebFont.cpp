@@ -29,68 +29,6 @@ void KeepWebTables(TTrueTypeSfntWrapper& AFont) {
   for (uint32_t tag : dropped) AFont.RemoveTable(tag);
 }
 
-bool ValidSimpleGlyph(TSimpleGlyphData& AGlyph) {
-  std::erase_if(AGlyph.FContours, [](const auto& c) { return c->GetPointCount() == 0; });
-  if (AGlyph.FContours.empty()) return false;
-  int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
-  for (const auto& contour : AGlyph.FContours)
-    for (const TSimpleGlyphDataPoint& p : contour->FPoints) {
-      xMin = std::min<int32_t>(xMin, p.xCoord);
-      xMax = std::max<int32_t>(xMax, p.xCoord);
-      yMin = std::min<int32_t>(yMin, p.yCoord);
-      yMax = std::max<int32_t>(yMax, p.yCoord);
-    }
-  AGlyph.FNumberOfContours = static_cast<int16_t>(AGlyph.FContours.size());
-  AGlyph.FxMin = static_cast<int16_t>(xMin);
-  AGlyph.FyMin = static_cast<int16_t>(yMin);
-  AGlyph.FxMax = static_cast<int16_t>(xMax);
-  AGlyph.FyMax = static_cast<int16_t>(yMax);
-  return true;
-}
-
-bool ValidCompositeGlyph(TCompositeGlyphList& AGlyph, int32_t AGlyphCount) {
-  if (AGlyph.GetCount() == 0) return false;
-  for (const auto& component : AGlyph.FGlyphList)
-    if (component->FGlyphIndex >= AGlyphCount) return false;
-  if (AGlyph.FxMin > AGlyph.FxMax) std::swap(AGlyph.FxMin, AGlyph.FxMax);
-  if (AGlyph.FyMin > AGlyph.FyMax) std::swap(AGlyph.FyMin, AGlyph.FyMax);
-  return true;
-}
-
-// Every glyph parsed and written again: a glyph that does not parse, has no contours or names a glyph
-// the font lacks becomes empty, and a simple glyph's box is that of its points.
-void RewriteGlyphs(TTrueTypeSfntWrapper& AFont) {
-  TttGlyf& glyf = *AFont.GetGlyf();
-  TttLoca& loca = *AFont.GetLoca();
-  const int32_t count = std::min(AFont.GetMaxp()->FNumGlyphs, std::max(0, loca.GetOffsetCount() - 1));
-  glyf.FLoca = &loca;
-  std::string data;
-  std::vector<uint32_t> offsets;
-  offsets.reserve(static_cast<size_t>(count) + 1);
-  for (int32_t i = 0; i < count; ++i) {
-    offsets.push_back(static_cast<uint32_t>(data.size()));
-    std::unique_ptr<TGlyphData> glyph = glyf.IsEmptyGlyph(i) ? nullptr : glyf.CreateContours(i);
-    if (!glyph) continue;
-    bool keep = false;
-    if (glyph->FGlyphType == TGlyphType::gtSimpleGlyph) keep = ValidSimpleGlyph(static_cast<TSimpleGlyphData&>(*glyph));
-    if (glyph->FGlyphType == TGlyphType::gtCompositeGlyph)
-      keep = ValidCompositeGlyph(static_cast<TCompositeGlyphList&>(*glyph), count);
-    if (!keep) continue;
-    TMemoryStream bytes;
-    glyph->SaveToStream(bytes);
-    data += bytes.Data();
-    data.resize((data.size() + 3) & ~size_t{3}, '\0');
-  }
-  offsets.push_back(static_cast<uint32_t>(data.size()));
-  loca.SetOffsetCount(count + 1);
-  for (int32_t i = 0; i <= count; ++i) loca.SetOffset(i, offsets[static_cast<size_t>(i)]);
-  AFont.GetMaxp()->FNumGlyphs = count;
-  glyf.FGlyphCount = count;
-  AFont.GetHmtx()->SetNumGlyphs(count);
-  TMemoryStream stream(std::move(data));
-  glyf.LoadGlyphDataFromStream(stream);
-}
-
 // The program's own map, by the first subtable that gives a code, Unicode ones first.
 int32_t OwnGlyph(TttCmap& ACmap, uint32_t ACode) {
   for (const auto& [platform, encoding] : {std::pair{3, 1}, {3, 10}, {0, 3}, {3, 0}, {1, 0}})
@@ -138,7 +76,6 @@ std::string MakeWebFont(const std::string& AProgram, const std::map<uint32_t, ui
     if (font.GetMaxp()->FNumGlyphs <= 0 || font.GetHead()->FUnitsPerEm < 16 || font.GetHead()->FUnitsPerEm > 16384)
       return {};
     KeepWebTables(font);
-    if (font.GetOutlineType() == TOTFOutlineType::otfTrueType) RewriteGlyphs(font);
     RewriteCharacterMap(font, AUnicodes);
     if (font.GetCmap()->GetCount() == 0) return {};
     TFontStyles styles;

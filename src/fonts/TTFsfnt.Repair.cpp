@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "TTFsfnt.h"
 
@@ -10,6 +11,34 @@ namespace vl {
 namespace {
 
 int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+bool ValidSimpleGlyph(TSimpleGlyphData& AGlyph) {
+  std::erase_if(AGlyph.FContours, [](const auto& c) { return c->GetPointCount() == 0; });
+  if (AGlyph.FContours.empty()) return false;
+  int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
+  for (const auto& contour : AGlyph.FContours)
+    for (const TSimpleGlyphDataPoint& p : contour->FPoints) {
+      xMin = std::min<int32_t>(xMin, p.xCoord);
+      xMax = std::max<int32_t>(xMax, p.xCoord);
+      yMin = std::min<int32_t>(yMin, p.yCoord);
+      yMax = std::max<int32_t>(yMax, p.yCoord);
+    }
+  AGlyph.FNumberOfContours = static_cast<int16_t>(AGlyph.FContours.size());
+  AGlyph.FxMin = static_cast<int16_t>(xMin);
+  AGlyph.FyMin = static_cast<int16_t>(yMin);
+  AGlyph.FxMax = static_cast<int16_t>(xMax);
+  AGlyph.FyMax = static_cast<int16_t>(yMax);
+  return true;
+}
+
+bool ValidCompositeGlyph(TCompositeGlyphList& AGlyph, int32_t AGlyphCount) {
+  if (AGlyph.GetCount() == 0) return false;
+  for (const auto& component : AGlyph.FGlyphList)
+    if (component->FGlyphIndex >= AGlyphCount) return false;
+  if (AGlyph.FxMin > AGlyph.FxMax) std::swap(AGlyph.FxMin, AGlyph.FxMax);
+  if (AGlyph.FyMin > AGlyph.FyMax) std::swap(AGlyph.FyMin, AGlyph.FyMax);
+  return true;
+}
 
 }  // namespace
 
@@ -80,9 +109,61 @@ void TTrueTypeSfntWrapper::FillMaxpMaxima() {
   }
 }
 
+void TTrueTypeSfntWrapper::RewriteGlyphs() {
+  TttGlyf& glyf = *FGlyph;
+  TttLoca& loca = *FLoca;
+  const int32_t count = std::min(FMaxp->FNumGlyphs, std::max(0, loca.GetOffsetCount() - 1));
+  glyf.FLoca = &loca;
+  std::string data;
+  std::vector<uint32_t> offsets;
+  offsets.reserve(static_cast<size_t>(count) + 1);
+  for (int32_t i = 0; i < count; ++i) {
+    offsets.push_back(static_cast<uint32_t>(data.size()));
+    std::unique_ptr<TGlyphData> glyph = glyf.IsEmptyGlyph(i) ? nullptr : glyf.CreateContours(i);
+    if (!glyph) continue;
+    bool keep = false;
+    if (glyph->FGlyphType == TGlyphType::gtSimpleGlyph) keep = ValidSimpleGlyph(static_cast<TSimpleGlyphData&>(*glyph));
+    if (glyph->FGlyphType == TGlyphType::gtCompositeGlyph)
+      keep = ValidCompositeGlyph(static_cast<TCompositeGlyphList&>(*glyph), count);
+    if (!keep) continue;
+    TMemoryStream bytes;
+    glyph->SaveToStream(bytes);
+    data += bytes.Data();
+    data.resize((data.size() + 3) & ~size_t{3}, '\0');
+  }
+  offsets.push_back(static_cast<uint32_t>(data.size()));
+  loca.SetOffsetCount(count + 1);
+  for (int32_t i = 0; i <= count; ++i) loca.SetOffset(i, offsets[static_cast<size_t>(i)]);
+  FMaxp->FNumGlyphs = count;
+  glyf.FGlyphCount = count;
+  FHmtx->SetNumGlyphs(count);
+  TMemoryStream stream(std::move(data));
+  glyf.LoadGlyphDataFromStream(stream);
+}
+
+
+// Vertical metrics that do not cover every glyph are left out: readers refuse them.
+void TTrueTypeSfntWrapper::ValidateVerticalMetrics() {
+  auto* vhea = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("vhea")));
+  auto* vmtx = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("vmtx")));
+  if (!vhea && !vmtx) return;
+  bool covered = vhea && vmtx && vhea->GetDataStream().GetSize() >= 36;
+  if (covered) {
+    const std::string& header = vhea->GetDataStream().Data();
+    const int64_t longMetrics = (static_cast<uint8_t>(header[34]) << 8) | static_cast<uint8_t>(header[35]);
+    const int64_t glyphs = FMaxp->FNumGlyphs;
+    covered = longMetrics >= 1 && longMetrics <= glyphs &&
+              vmtx->GetDataStream().GetSize() >= 4 * longMetrics + 2 * (glyphs - longMetrics);
+  }
+  if (covered) return;
+  RemoveTable(MakeTag("vhea"));
+  RemoveTable(MakeTag("vmtx"));
+}
+
 void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   RemoveTable(MakeTag("DSIG"));
   RemoveTable(MakeTag("PCLT"));
+  ValidateVerticalMetrics();
   for (size_t i = FTableList.size(); i-- > 0;) {
     auto* unknown = dynamic_cast<TttUnknownTable*>(FTableList[i]);
     if (unknown && !IsCoreTag(unknown->FTableTag) && unknown->GetDataStream().GetSize() == 0)
@@ -92,6 +173,9 @@ void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   TttGlyphMetric metric;
   const bool trueType = FOutlineType == TOTFOutlineType::otfTrueType;
   if (trueType) {
+    RewriteGlyphs();
+    // Zones: 1 without twilight points, 2 with them; readers refuse other counts.
+    if (FMaxp->FVersion == 0x00010000 && (FMaxp->FMaxZones < 1 || FMaxp->FMaxZones > 2)) FMaxp->FMaxZones = 2;
     GetFontMetricParams(metric);
     FillMaxpMaxima();
   }

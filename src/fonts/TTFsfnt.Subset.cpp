@@ -125,16 +125,13 @@ void TTrueTypeSfntWrapper::CreateSubset(const TTrueTypeSubsetFontData& SubsetDat
   MinimizeNameTable();
 }
 
-// The glyph table's bytes end where loca's last offset says, padded to 4: bytes behind it would become the
-// start of the appended glyph. The last glyph takes the padding, so that the new one starts on the bound.
+// The glyph table's bytes end where loca's last offset says: bytes behind it would become the start of the
+// appended glyph. Loca's repair aligns the glyphs later.
 void TTrueTypeSfntWrapper::AppendGlyphData(const std::string& AGlyph) {
   const int32_t last = FLoca->GetOffsetCount() - 1;
   std::string data(FGlyph->GetGlyphdata().substr(0, last >= 0 ? FLoca->GetOffset(last) : 0));
   if (last >= 0) data.resize(FLoca->GetOffset(last), '\0');
-  PadGlyphDataTo4(data);
-  if (last >= 0) FLoca->SetOffset(last, static_cast<uint32_t>(data.size()));
   data += AGlyph;
-  PadGlyphDataTo4(data);
   TMemoryStream stream(std::move(data));
   FGlyph->LoadGlyphDataFromStream(stream);
 }
