@@ -12,32 +12,65 @@ namespace {
 
 int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-bool ValidSimpleGlyph(TSimpleGlyphData& AGlyph) {
+enum class TGlyphRepair { grKeep, grRewrite, grEmpty };
+
+// A glyph is written anew only where a reader would refuse it: its bytes hold flags no writer reproduces.
+TGlyphRepair RepairSimpleGlyph(TSimpleGlyphData& AGlyph) {
+  const size_t contours = AGlyph.FContours.size();
   std::erase_if(AGlyph.FContours, [](const auto& c) { return c->GetPointCount() == 0; });
-  if (AGlyph.FContours.empty()) return false;
-  int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
-  for (const auto& contour : AGlyph.FContours)
-    for (const TSimpleGlyphDataPoint& p : contour->FPoints) {
-      xMin = std::min<int32_t>(xMin, p.xCoord);
-      xMax = std::max<int32_t>(xMax, p.xCoord);
-      yMin = std::min<int32_t>(yMin, p.yCoord);
-      yMax = std::max<int32_t>(yMax, p.yCoord);
-    }
+  if (AGlyph.FContours.empty()) return TGlyphRepair::grEmpty;
+  const bool boxHolds = AGlyph.FxMin <= AGlyph.FxMax && AGlyph.FyMin <= AGlyph.FyMax;
+  if (boxHolds && contours == AGlyph.FContours.size() && !AGlyph.FHasReservedFlags) return TGlyphRepair::grKeep;
   AGlyph.FNumberOfContours = static_cast<int16_t>(AGlyph.FContours.size());
+  // A rasterizer places the points by the header's xMin: a box that holds is kept as it stands.
+  if (boxHolds) return TGlyphRepair::grRewrite;
+  // A contour's points are stored from the previous contour's last point.
+  int32_t baseX = 0, baseY = 0, xMin = std::numeric_limits<int32_t>::max(), yMin = xMin;
+  int32_t xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
+  for (const auto& contour : AGlyph.FContours) {
+    for (const TSimpleGlyphDataPoint& p : contour->FPoints) {
+      xMin = std::min(xMin, baseX + p.xCoord);
+      xMax = std::max(xMax, baseX + p.xCoord);
+      yMin = std::min(yMin, baseY + p.yCoord);
+      yMax = std::max(yMax, baseY + p.yCoord);
+    }
+    baseX += contour->FPoints.back().xCoord;
+    baseY += contour->FPoints.back().yCoord;
+  }
   AGlyph.FxMin = static_cast<int16_t>(xMin);
   AGlyph.FyMin = static_cast<int16_t>(yMin);
   AGlyph.FxMax = static_cast<int16_t>(xMax);
   AGlyph.FyMax = static_cast<int16_t>(yMax);
-  return true;
+  return TGlyphRepair::grRewrite;
 }
 
-bool ValidCompositeGlyph(TCompositeGlyphList& AGlyph, int32_t AGlyphCount) {
-  if (AGlyph.GetCount() == 0) return false;
+// A composite whose components lead back to it, or deeper than readers follow, is refused by them.
+bool ReachesItself(const TttGlyf& AGlyf, int32_t AGlyph) {
+  std::vector<std::pair<int32_t, int32_t>> open = {{AGlyph, 0}};
+  while (!open.empty()) {
+    const auto [glyph, depth] = open.back();
+    open.pop_back();
+    if (depth > kMaxComponentDepth) return true;
+    if (!AGlyf.IsCompositeGlyph(glyph)) continue;
+    TCompositeGlyphList components;
+    AGlyf.GetCompositeGlyph(glyph, components);
+    for (const auto& component : components.FGlyphList) {
+      if (component->FGlyphIndex == AGlyph) return true;
+      open.emplace_back(component->FGlyphIndex, depth + 1);
+    }
+  }
+  return false;
+}
+
+TGlyphRepair RepairCompositeGlyph(TCompositeGlyphList& AGlyph, const TttGlyf& AGlyf, int32_t AIndex, int32_t AGlyphCount) {
+  if (AGlyph.GetCount() == 0) return TGlyphRepair::grEmpty;
   for (const auto& component : AGlyph.FGlyphList)
-    if (component->FGlyphIndex >= AGlyphCount) return false;
+    if (component->FGlyphIndex >= AGlyphCount) return TGlyphRepair::grEmpty;
+  if (ReachesItself(AGlyf, AIndex)) return TGlyphRepair::grEmpty;
+  if (AGlyph.FxMin <= AGlyph.FxMax && AGlyph.FyMin <= AGlyph.FyMax) return TGlyphRepair::grKeep;
   if (AGlyph.FxMin > AGlyph.FxMax) std::swap(AGlyph.FxMin, AGlyph.FxMax);
   if (AGlyph.FyMin > AGlyph.FyMax) std::swap(AGlyph.FyMin, AGlyph.FyMax);
-  return true;
+  return TGlyphRepair::grRewrite;
 }
 
 }  // namespace
@@ -121,14 +154,21 @@ void TTrueTypeSfntWrapper::RewriteGlyphs() {
     offsets.push_back(static_cast<uint32_t>(data.size()));
     std::unique_ptr<TGlyphData> glyph = glyf.IsEmptyGlyph(i) ? nullptr : glyf.CreateContours(i);
     if (!glyph) continue;
-    bool keep = false;
-    if (glyph->FGlyphType == TGlyphType::gtSimpleGlyph) keep = ValidSimpleGlyph(static_cast<TSimpleGlyphData&>(*glyph));
+    TGlyphRepair repair = TGlyphRepair::grEmpty;
+    if (glyph->FGlyphType == TGlyphType::gtSimpleGlyph) repair = RepairSimpleGlyph(static_cast<TSimpleGlyphData&>(*glyph));
     if (glyph->FGlyphType == TGlyphType::gtCompositeGlyph)
-      keep = ValidCompositeGlyph(static_cast<TCompositeGlyphList&>(*glyph), count);
-    if (!keep) continue;
-    TMemoryStream bytes;
-    glyph->SaveToStream(bytes);
-    data += bytes.Data();
+      repair = RepairCompositeGlyph(static_cast<TCompositeGlyphList&>(*glyph), glyf, i, count);
+    if (repair == TGlyphRepair::grEmpty) continue;
+    const std::string_view old = glyf.GetGlyphdata();
+    const uint32_t start = loca.GetOffset(i);
+    if (repair == TGlyphRepair::grKeep && start < old.size()) {
+      const uint64_t slot = std::min<uint64_t>(loca.GetOffset(i + 1), old.size()) - start;
+      data.append(old.substr(start, glyph->FGlyphLength > 0 ? std::min<uint64_t>(glyph->FGlyphLength, slot) : slot));
+    } else {
+      TMemoryStream bytes;
+      glyph->SaveToStream(bytes);
+      data += bytes.Data();
+    }
     data.resize((data.size() + 3) & ~size_t{3}, '\0');
   }
   offsets.push_back(static_cast<uint32_t>(data.size()));
@@ -164,6 +204,9 @@ void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   RemoveTable(MakeTag("DSIG"));
   RemoveTable(MakeTag("PCLT"));
   ValidateVerticalMetrics();
+  // The control values are 16-bit numbers.
+  if (auto* cvt = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("cvt "))))
+    cvt->GetDataStream().Data().resize(cvt->GetDataStream().Data().size() & ~size_t{1});
   for (size_t i = FTableList.size(); i-- > 0;) {
     auto* unknown = dynamic_cast<TttUnknownTable*>(FTableList[i]);
     if (unknown && !IsCoreTag(unknown->FTableTag) && unknown->GetDataStream().GetSize() == 0)
