@@ -148,6 +148,7 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
   auto runText = [this, &AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
+    FSpacingFit = 0;
     if (ARun.FIsWordSpacing) return u" ";
     const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
     if (first >= AText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
@@ -214,7 +215,18 @@ UnicodeString THTMLOutputDevice::ShownText(const TPdfTextRunProperties& ARun, co
     }
   }
   ToReadingOrder(text);
+  FSpacingFit = ReaderSpacingFit(ARun, text);
   return text;
+}
+
+double THTMLOutputDevice::ReaderSpacingFit(const TPdfTextRunProperties& ARun, const UnicodeString& AShown) {
+  const UnicodeString file = ARun.FFontItem->GetFontfilename();
+  if (AShown.size() < 2 || (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file))) return 0;
+  double pdf = 0;
+  if (!ARun.FFontItem->GetTextWidth(AShown, ARun.FFontsize, pdf) || pdf <= 0) return 0;
+  const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
+  const double reader = FRunFonts.ReaderTextWidth(font, AShown, ARun.FFontsize);
+  return reader > 0 ? (pdf - reader) / static_cast<double>(AShown.size()) : 0;
 }
 
 // An extracted program that the page embeds is named by its own family; every class names the PDF's
@@ -256,7 +268,7 @@ bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunPro
 }
 
 double THTMLOutputDevice::LetterSpacing(const TPdfTextRunProperties& ARun) const {
-  return ARun.FCharacterSpacing * ARun.FHorizScaling * FScale;
+  return (ARun.FCharacterSpacing + FSpacingFit) * ARun.FHorizScaling * FScale;
 }
 
 std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun) {

@@ -66,7 +66,7 @@ bool TakeStyleWord(UnicodeString& AName, int32_t& AWeight, bool& AItalic, bool A
     if (at > 0 && !IsUpper(AName[at]) && IsLower(AName[at - 1])) continue;
     if (at == 0 && !AStylePart) continue;  // a family that is a style word alone stays
     AName.resize(at);
-    if (style.Weight != 0 && style.Weight != 400) AWeight = std::max(AWeight, style.Weight);
+    if (style.Weight != 0) AWeight = std::max(AWeight, style.Weight);
     AItalic = AItalic || style.Italic;
     return true;
   }
@@ -197,7 +197,7 @@ const char* TRunFont::GenericName() const {
 
 void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_t& AWeight, bool& AItalic) {
   UnicodeString name = AName.size() > 7 && AName[6] == u'+' ? AName.substr(7) : AName;
-  AWeight = 400;
+  AWeight = 0;  // none named
   AItalic = false;
   // What stands after a comma or a hyphen names the style.
   const size_t cut = name.find_first_of(u",-");
@@ -212,6 +212,7 @@ void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_
     }
   }
   TakeStyleWords(name, AWeight, AItalic, false);
+  if (AWeight == 0) AWeight = 400;
   UnicodeString family;
   for (char16_t c : name) family += c == u',' || c == u'_' ? u' ' : c;
   AFamily = Trim(SpacedWords(family));

@@ -53,6 +53,7 @@ class TSVGOutputDevice : public TCustomOutputDevice {
   void WritePolylines(TPdfPath& APath, TCustomSVGContainer& AContainer) const;
   void SetCommonProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
   void SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
+  void WriteTextSpans(TPdfText& AText, TSVGText& AElement, const TRunFont& AFace);
   TSVGFloatPoint Scaled(const TPdfPoint& APoint) const;
 
   TSVGRootContainer FSVG;
