@@ -126,12 +126,13 @@ void TTrueTypeSfntWrapper::CreateSubset(const TTrueTypeSubsetFontData& SubsetDat
 }
 
 // The glyph table's bytes end where loca's last offset says: bytes behind it would become the start of the
-// appended glyph. Loca's repair aligns the glyphs later.
+// appended glyph. A glyph with data is padded, so that the next one starts on a multiple of 4.
 void TTrueTypeSfntWrapper::AppendGlyphData(const std::string& AGlyph) {
   const int32_t last = FLoca->GetOffsetCount() - 1;
   std::string data(FGlyph->GetGlyphdata().substr(0, last >= 0 ? FLoca->GetOffset(last) : 0));
   if (last >= 0) data.resize(FLoca->GetOffset(last), '\0');
   data += AGlyph;
+  if (!AGlyph.empty()) PadGlyphDataTo4(data);
   TMemoryStream stream(std::move(data));
   FGlyph->LoadGlyphDataFromStream(stream);
 }

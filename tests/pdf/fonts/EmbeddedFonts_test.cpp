@@ -1,5 +1,6 @@
 // Every embedded TrueType and OpenType font program of the corpus: found as pdffonts lists them,
-// loaded, compared with FreeType, and written back. qpdf takes the streams out of the files.
+// loaded, compared with FreeType, written back, repaired as the export installs it and made into the web
+// font an HTML page embeds, each checked by ots-sanitize. qpdf takes the streams out of the files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "WrittenFonts.h"
+#include "fonts/WrittenFonts.h"
 #include "fonts/Font.WebFont.h"
 #include "pdf/fonts/PDF.FontRepair.h"
 
