@@ -252,6 +252,8 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
                                                                   : TGenericFontFamily::gffSansSerif;
   }
   font.Installed = InstalledFamily(font.Family);
+  // A font the PDF does not embed is drawn from the installed family the platform found for it.
+  if (font.Installed.empty() && !(AFont && AFont->GetIsSubset())) font.Installed = InstalledFamily(AWinFontName);
   if (known) {
     font.Fallback = known->Fallback;
     font.FallbackAlias = known->Alias;
