@@ -1,7 +1,7 @@
 #pragma once
 // A font program as browsers take it. A browser runs every downloaded font through a sanitizer and
 // shows the page in another font when the sanitizer refuses it; so a web font keeps only the tables
-// that set text, every glyph written anew from its parsed points, and one character map by Unicode.
+// that set text, its glyphs and tables repaired as the font repair does, and one character map by Unicode.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -181,7 +181,6 @@ void TTrueTypeSfntWrapper::RewriteGlyphs() {
   glyf.LoadGlyphDataFromStream(stream);
 }
 
-
 // Vertical metrics that do not cover every glyph are left out: readers refuse them.
 void TTrueTypeSfntWrapper::ValidateVerticalMetrics() {
   auto* vhea = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("vhea")));

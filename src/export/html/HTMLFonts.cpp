@@ -34,8 +34,8 @@ std::string FontKey(const UnicodeString& AName, float ASize, TColor AColor, cons
 
 // Descriptors of an extracted program's face, so that a browser takes it for bold or italic text
 // instead of thickening or slanting it once more.
-std::string FaceDescriptors(const THtmlFontItem& AItem) {
-  return " font-weight:" + std::to_string(AItem.Weight) + "; font-style:" + (AItem.Italic ? "italic" : "normal") + ";";
+std::string FaceDescriptors(const THtmlFace& AFace) {
+  return " font-weight:" + std::to_string(AFace.Weight) + "; font-style:" + (AFace.Italic ? "italic" : "normal") + ";";
 }
 
 UnicodeString Trimmed(const UnicodeString& AText) {
@@ -97,10 +97,8 @@ THtmlFontItem& THtmlFontList::GetFont(const UnicodeString& AName, const UnicodeS
   item->Size = ASize;
   item->Color = AColor;
   item->FontFile = AFontFile;
-  for (const UnicodeString& fallback : AFace.Fallbacks) item->Fallbacks.push_back(CleanFontFamily(fallback));
-  item->Generic = AFace.Generic;
-  item->Weight = AFace.Weight;
-  item->Italic = AFace.Italic;
+  item->Face = AFace;
+  for (UnicodeString& fallback : item->Face.Fallbacks) fallback = CleanFontFamily(fallback);
   FKeys.push_back(key);
   FItems.push_back(std::move(item));
   return *FItems.back();
@@ -110,17 +108,18 @@ std::string THtmlFontList::AsHTML() const {
   std::string rules;
   for (const auto& item : FItems) {
     std::vector<UnicodeString> names = {item->Name, item->AlternativeName};
-    names.insert(names.end(), item->Fallbacks.begin(), item->Fallbacks.end());
+    names.insert(names.end(), item->Face.Fallbacks.begin(), item->Face.Fallbacks.end());
     std::string family;
     for (size_t i = 0; i < names.size(); ++i) {
       bool named = names[i].empty();
       for (size_t k = 0; k < i && !named; ++k) named = SameTextIgnoringCase(names[k], names[i]);
       if (!named) family += (family.empty() ? "\"" : ",\"") + StringToUTF8(names[i]) + "\"";
     }
-    if (!item->Generic.empty()) family += "," + item->Generic;
+    const THtmlFace& described = item->Face;
+    if (!described.Generic.empty()) family += "," + described.Generic;
     std::string face;
-    if (!item->Generic.empty())
-      face = ";font-weight:" + std::to_string(item->Weight) + ";font-style:" + (item->Italic ? "italic" : "normal");
+    if (!described.Generic.empty())
+      face = ";font-weight:" + std::to_string(described.Weight) + ";font-style:" + (described.Italic ? "italic" : "normal");
     rules += ".ft" + std::to_string(item->Index) + "{font-family:" + family + ";font-size:" + DoubleToHTML(item->Size) +
              face + ";color:" + ColorToHtml(item->Color) + "}\r\n";
   }
@@ -206,7 +205,7 @@ std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
     const bool trueType = extension == u".ttf";
     rules += "@font-face { font-family:\"" + family + "\"; src:url(\"./Fonts/" + file + "_" +
              StringToUTF8(extension) + "\") format(\"" + (trueType ? "truetype" : "opentype") + "\");" +
-             FaceDescriptors(*font) + " }\r\n";
+             FaceDescriptors(font->Face) + " }\r\n";
   }
   return rules;
 }

@@ -14,6 +14,15 @@
 
 namespace vl {
 
+// The face a class sets its text in, where the run's font tells more than its name: the families a reader
+// has after the class's two, a generic family, weight and slant.
+struct THtmlFace {
+  std::vector<UnicodeString> Fallbacks;
+  std::string Generic;
+  int32_t Weight = 400;
+  bool Italic = false;
+};
+
 struct THtmlFontItem {
   int32_t Index = 0;
   UnicodeString Name;  // cleaned of the characters a style sheet cannot hold
@@ -22,19 +31,7 @@ struct THtmlFontItem {
   float Size = 0;
   TColor Color = 0;
   UnicodeString FontFile;  // the program extracted from the PDF, when there is one
-  // What the rule names after the two families: families a reader has, then a generic family.
-  std::vector<UnicodeString> Fallbacks;
-  std::string Generic;
-  int32_t Weight = 400;
-  bool Italic = false;
-};
-
-// The face a class sets its text in, where the run's font tells more than its name.
-struct THtmlFace {
-  std::vector<UnicodeString> Fallbacks;
-  std::string Generic;
-  int32_t Weight = 400;
-  bool Italic = false;
+  THtmlFace Face;
 };
 
 // What the embedding rules need of the page's device.

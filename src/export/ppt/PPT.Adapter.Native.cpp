@@ -165,8 +165,14 @@ void TNativePowerPointAdapter::InsertWordArt(TPdfText& AText) {
   const bool filled = mode == 0 || mode == 4 || mode == 2 || mode == 6;
   const bool stroked = mode == 1 || mode == 5 || mode == 2 || mode == 6;
   const TPdfFontInfo& info = AText.FFontInfo;
-  TWordArtShape* shape = FCurrentSlide->GetShapes().AddWordArt(AText.FText, info.GetWinFontName(), AText.FFontSize,
-                                                               left, top, left + w, top + h);
+  UnicodeString shown = AText.GetAsUnicodeText();
+  ToReadingOrder(shown);
+  const UnicodeString family =
+      info.GetWinFontName().empty()
+          ? UnicodeString()
+          : FRunFonts.Describe(info.FFont.get(), info.GetWinFontName(), info.FFontStyles).ReaderFamily();
+  TWordArtShape* shape =
+      FCurrentSlide->GetShapes().AddWordArt(shown, family, AText.FFontSize, left, top, left + w, top + h);
   if (filled) {
     shape->Fill().SetForegroundColor(info.FColor.RGB);
     if (info.FFillOpacity != 1.0) shape->Fill().SetOpacity(info.FFillOpacity);
