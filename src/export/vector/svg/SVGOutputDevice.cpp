@@ -205,6 +205,11 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
     const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(run.GetLength()));
     const UnicodeString text = run.FFontItem ? CodesToUnicodeText(*run.FFontItem, codes) : codes;
     joined += text;
+    // A gap between words goes with the piece before it: a piece of blanks alone a viewer drops.
+    if (run.FIsWordSpacing && !spans.empty()) {
+      spans.back().Text += text;
+      continue;
+    }
     const TRunFont& face = FRunFonts.Describe(run.FFontItem.get(), run.FWinFontname.Get(), run.FFontStyles);
     const auto sameFace = [&face](const TRunFont& AOther) {
       return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
