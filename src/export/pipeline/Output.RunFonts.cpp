@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "Output.Conversion.h"
 #include "fonts/Font.Platform.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/fonts/PDF.Font.Base.h"
@@ -169,10 +168,13 @@ bool IsSymbolFamily(const UnicodeString& AFamily) {
   return false;
 }
 
+// Letters and digits compared: the copies the export registers of the PDF's programs carry numbers after
+// the family and stay apart from it.
 UnicodeString InstalledFamily(const UnicodeString& AFamily) {
-  if (AFamily.empty()) return {};
+  const UnicodeString key = Letters(AFamily);
+  if (key.empty()) return {};
   for (const UnicodeString& installed : FontPlatform().ScreenFonts())
-    if (IsSameFont(installed, AFamily)) return installed;
+    if (Letters(installed) == key) return installed;
   return {};
 }
 
@@ -254,6 +256,7 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
   font.Installed = InstalledFamily(font.Family);
   // A font the PDF does not embed is drawn from the installed family the platform found for it.
   if (font.Installed.empty() && !(AFont && AFont->GetIsSubset())) font.Installed = InstalledFamily(AWinFontName);
+  else if (!font.Installed.empty()) font.Family = font.Installed;  // as the family spells itself: "DejaVu Sans"
   if (known) {
     font.Fallback = known->Fallback;
     font.FallbackAlias = known->Alias;

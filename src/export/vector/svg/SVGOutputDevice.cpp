@@ -224,7 +224,10 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
     spans.back().Styles.SetValues("font-family", FontFamilies(face));
     SetWeightAndSlant(face, spans.back().Styles);
   }
-  if (otherFace && joined == AElement.FText) AElement.FSpans = std::move(spans);
+  if (!otherFace || joined != AElement.FText) return;
+  AElement.FSpans = std::move(spans);
+  // Blanks at the ends of pieces are the gaps between their words.
+  AElement.Styles().SetValues("xml:space", "preserve");
 }
 
 void TSVGOutputDevice::SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const {
