@@ -137,6 +137,19 @@ std::set<int> PdffontsTrueType(const std::filesystem::path& pdf) {
   return rows;
 }
 
+// The program as the export repairs and installs it; empty where the repair refuses it.
+std::string AsInstalled(const std::string& AProgram) {
+  try {
+    TMemoryStream stream(AProgram);
+    TFontRepair repair;
+    repair.SetRepairOptions(TFontRepair::AllOptions());
+    repair.RepairTrueTypeFont(stream);
+    return stream.Data();
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 class EmbeddedFontsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
@@ -184,17 +197,9 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
         if (ots) ADD_FAILURE() << where << " (accepted by ots-sanitize): " << faults[0];
       }
       if (!loaded) continue;
-      // What a web page embeds: the program as the export repairs and installs it, made into a web font.
-      std::string web;
-      try {
-        TMemoryStream installed(program.bytes);
-        TFontRepair repair;
-        repair.SetRepairOptions(TFontRepair::AllOptions());
-        repair.RepairTrueTypeFont(installed);
-        web = MakeWebFont(installed.Data(), {});
-      } catch (const Exception&) {
-        web.clear();  // the repair refuses the program: it is not installed
-      }
+      // What a web page embeds: the program as the export installs it, made into a web font.
+      const std::string installed = AsInstalled(program.bytes);
+      const std::string web = installed.empty() ? std::string() : MakeWebFont(installed, {});
       ++webFonts;
       if (web.empty()) {
         ++webRefused;
@@ -232,19 +237,10 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
           check(save([&subset](TTrueTypeSfntWrapper& f) { f.CreateSubset(subset); }), &letters, "subset");
         }
       } else {
-        // The program writes these as its font repair makes them.
+        // The program writes these as its font repair makes them; one the repair refuses it writes not.
+        if (installed.empty()) continue;
         ++repairedOthers;
-        std::string bytes;
-        try {
-          TMemoryStream installed(program.bytes);
-          TFontRepair programRepair;
-          programRepair.SetRepairOptions(TFontRepair::AllOptions());
-          programRepair.RepairTrueTypeFont(installed);
-          bytes = installed.Data();
-        } catch (const Exception&) {
-          --repairedOthers;  // refused: the program writes nothing
-          continue;
-        }
+        const std::string& bytes = installed;
         FT_Face a = freetype.Open(program.bytes, 0), b = freetype.Open(bytes, 0);
         // The repair may add glyphs (a bullet, copies of the empty glyph) behind the program's own.
         bool same = a && b && a->num_glyphs <= b->num_glyphs;
