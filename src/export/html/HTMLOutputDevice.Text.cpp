@@ -206,14 +206,8 @@ UnicodeString THTMLOutputDevice::ShownText(const TPdfTextRunProperties& ARun, co
   if (!ARun.FFontItem || ACodes.empty()) return ACodes;
   UnicodeString text = CodesToUnicodeText(*ARun.FFontItem, ACodes);
   const UnicodeString file = ARun.FFontItem->GetFontfilename();
-  if (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file)) {
-    std::map<uint32_t, uint32_t>& unicodes = FFontUnicodes[file];
-    for (char16_t code : ACodes) {
-      if (unicodes.count(code)) continue;
-      const UnicodeString character = CodesToUnicodeText(*ARun.FFontItem, UnicodeString(1, code));
-      if (character.size() == 1) unicodes.emplace(code, character[0]);
-    }
-  }
+  if (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file))
+    NoteCodeCharacters(*ARun.FFontItem, ACodes, FFontUnicodes[file]);
   ToReadingOrder(text);
   FSpacingFit = ReaderSpacingFit(ARun, text);
   return text;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fonts/Font.Platform.h"
+#include "graphic/Graphic.Text.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/fonts/PDF.Font.Base.h"
 #include "pdf/fonts/PDF.FontItem.h"
@@ -273,6 +274,14 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
     font.FallbackAlias = u"Liberation Sans";
   }
   return font;
+}
+
+void NoteCodeCharacters(IFontItem& AFont, const UnicodeString& ACodes, std::map<uint32_t, uint32_t>& ACharacters) {
+  for (char16_t code : ACodes) {
+    if (ACharacters.count(code)) continue;
+    const UnicodeString character = CodesToUnicodeText(AFont, UnicodeString(1, code));
+    if (character.size() == 1) ACharacters.emplace(code, character[0]);
+  }
 }
 
 const TRunFont& TRunFonts::Describe(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles) {

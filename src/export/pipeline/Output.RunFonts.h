@@ -54,6 +54,10 @@ class TRunFonts {
 // Described without a cache.
 TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
 
+// Notes for each code of the text the character it shows, where it shows one and none was noted: a copy
+// of the font's program that a document carries is reached by these characters.
+void NoteCodeCharacters(IFontItem& AFont, const UnicodeString& ACodes, std::map<uint32_t, uint32_t>& ACharacters);
+
 // The family and style words of a PDF font name: "ABCDEF+TimesNewRomanPS-BoldItalicMT" gives
 // "Times New Roman" with weight 700 and italic, "Verdana,Bold" "Verdana" with 700.
 void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_t& AWeight, bool& AItalic);

@@ -291,8 +291,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                                   int32_t& ARemaining, const TWordTextItem& AItem) {
   TWordMLRunProperties& properties = ARun.FProperties;
   const TRunFont& font = FRunFonts.Describe(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles);
-  // A run whose program the document does not carry is set in a family the reader has, in the
-  // characters its codes stand for.
+  // A run whose program the document does not carry is set in a family the reader has.
   const bool ownProgram = CarriesProgram(R.FFontItem.get());
   properties.FBold = font.Bold();
   properties.FItalic = font.Italic;
@@ -324,8 +323,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   }
   if (!ownProgram && fontName == R.FWinFontname.Get()) fontName = font.ReaderFamily();
   const UnicodeString characters = RunCharacters(AText, R);
-  const UnicodeString shown =
-      ownProgram || !R.FFontItem || R.FIsWordSpacing ? characters : CodesToUnicodeText(*R.FFontItem, characters);
+  // The runs hold the characters the codes stand for, also where the document carries the program.
+  const UnicodeString shown = !R.FFontItem || R.FIsWordSpacing ? characters : CodesToUnicodeText(*R.FFontItem, characters);
   properties.FHorzScaling =
       R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
   SetRunFonts(properties, fontName, shown);
@@ -340,7 +339,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight
                                    ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
                                    : attributes.FHighLightColor.RGB;
-  AddFont(R.FFontItem.get(), fontName);
+  if (TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName); added && added->FEmbedded && !R.FIsWordSpacing)
+    NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
   ARun.AddText()->Text = shown;
 }
 

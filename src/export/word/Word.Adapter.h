@@ -118,8 +118,9 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   // The paragraph cursor that text goes into, and the anchor of the page's floating shapes.
   TWordMLParagraph* GetParagraph();
   TWordMLParagraph* GetShapeParagraph();
-  // AName: the name the runs give the font, its platform name when none is given.
-  void AddFont(IFontItem* AFont, const UnicodeString& AName = {});
+  // AName: the name the runs give the font, its platform name when none is given. The font table's
+  // entry, null without a font.
+  TOfficeMLFont* AddFont(IFontItem* AFont, const UnicodeString& AName = {});
   // Whether the document carries the font's extracted program, which draws the run's codes.
   bool CarriesProgram(IFontItem* AFont) const;
   TWordDocument& GetDocument() { return *FDocument; }

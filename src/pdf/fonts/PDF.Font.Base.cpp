@@ -356,7 +356,8 @@ void TPdfDictBaseFont::LoadSimpleFontWidthArray(TIntArray& AWidthArray, double A
     sum += width;
     ++count;
   }
-  FIsFixedPitch = fixed;
+  // One width tells nothing of the pitch: a subset of a single bullet is no typewriter face.
+  FIsFixedPitch = fixed && count > 1;
   if (FAvgWidth == 0) FAvgWidth = count > 0 ? static_cast<double>(sum / count) : 600;
 }
 
