@@ -125,6 +125,7 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
   if (!range) return;
   SetRunFont(range->Font(), AText, shown);
   if (ARotation != 0) FTextShape->SetRotation(static_cast<int32_t>(std::trunc(ARotation + 0.5f)));
+  if (AText.FFontInfo.FUpright) FTextShape->SetTextFlow(1);
 }
 
 // The family a reader has with the run's weight and slant, at a size at which the reader's widths
