@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -553,6 +554,24 @@ bool TFontPlatformLinux::GetAscentDescentEM(const UnicodeString& AFontname, TFon
   UnitsEM = face->units_per_EM;
   Ascent = UnitsEM > 0 ? face->ascender * 1000.0 / UnitsEM : 0;
   Descent = UnitsEM > 0 ? -face->descender * 1000.0 / UnitsEM : 0;
+  FT_Done_Face(face);
+  return true;
+}
+
+bool TFontPlatformLinux::GetCharacterWidths(const UnicodeString& AFontname, TFontStyles AFontStyles,
+                                            int32_t AFirstChar, int32_t ALastChar, std::vector<int32_t>& Widths) {
+  Widths.clear();
+  if (AFirstChar < 0 || ALastChar < AFirstChar || ALastChar - AFirstChar > 0x10000) return false;
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  FT_Face face = GetReferenceForFont(AFontname, AFontStyles, 1000);
+  if (!face) return false;
+  const int32_t em = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+  for (int32_t c = AFirstChar; c <= ALastChar; ++c) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+    FT_Fixed advance = 0;
+    if (glyph == 0 || FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) advance = 0;
+    Widths.push_back(Thousandths(static_cast<FT_Pos>(advance), em));
+  }
   FT_Done_Face(face);
   return true;
 }

@@ -35,9 +35,9 @@ class TFontPlatformLinux : public TFontPlatform {
                           int32_t& UnitsEM) override;
   using TFontPlatform::GetFontMetrics;
   TFontMetrics GetFontMetrics(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
-  bool GetCharacterWidths(const UnicodeString&, TFontStyles, int32_t, int32_t, std::vector<int32_t>&) override {
-    return false;
-  }
+  // Advances of the Unicode characters in thousandths of the em, 0 for a character the font lacks.
+  bool GetCharacterWidths(const UnicodeString& AFontname, TFontStyles AFontStyles, int32_t AFirstChar, int32_t ALastChar,
+                          std::vector<int32_t>& Widths) override;
   bool IsTrueTypeFont(const UnicodeString& AFontname) override;
   bool IsOpenTypeFont(const UnicodeString& AFontname) override;
   UnicodeString ConfiguredFamily(const UnicodeString& AFamily) override;

@@ -161,6 +161,7 @@ bool TSimpleGlyphData::DoLoadFromGlyphData(const uint8_t* AGlyphDataPtr, uint32_
   while (flags.size() < points) {
     if (!r.Has(1)) return false;
     const uint8_t flag = r.U8();
+    FHasReservedFlags = FHasReservedFlags || (flag & 0x80);
     size_t repeat = 1;
     if (flag & 0x08) {
       if (!r.Has(1)) return false;

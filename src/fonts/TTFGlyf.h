@@ -99,6 +99,7 @@ class TSimpleGlyphData : public TGlyphData {
 
   std::vector<std::unique_ptr<TSimpleGlyphContour>> FContours;
   std::string FInstructions;
+  bool FHasReservedFlags = false;  // a loaded point flag has its reserved bit set
 
  protected:
   bool DoLoadFromGlyphData(const uint8_t* AGlyphDataPtr, uint32_t AGlyphDataLength) override;

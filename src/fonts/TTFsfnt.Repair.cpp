@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "TTFsfnt.h"
 
@@ -10,6 +11,67 @@ namespace vl {
 namespace {
 
 int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+enum class TGlyphRepair { grKeep, grRewrite, grEmpty };
+
+// A glyph is written anew only where a reader would refuse it: its bytes hold flags no writer reproduces.
+TGlyphRepair RepairSimpleGlyph(TSimpleGlyphData& AGlyph) {
+  const size_t contours = AGlyph.FContours.size();
+  std::erase_if(AGlyph.FContours, [](const auto& c) { return c->GetPointCount() == 0; });
+  if (AGlyph.FContours.empty()) return TGlyphRepair::grEmpty;
+  const bool boxHolds = AGlyph.FxMin <= AGlyph.FxMax && AGlyph.FyMin <= AGlyph.FyMax;
+  if (boxHolds && contours == AGlyph.FContours.size() && !AGlyph.FHasReservedFlags) return TGlyphRepair::grKeep;
+  AGlyph.FNumberOfContours = static_cast<int16_t>(AGlyph.FContours.size());
+  // A rasterizer places the points by the header's xMin: a box that holds is kept as it stands.
+  if (boxHolds) return TGlyphRepair::grRewrite;
+  // A contour's points are stored from the previous contour's last point.
+  int32_t baseX = 0, baseY = 0, xMin = std::numeric_limits<int32_t>::max(), yMin = xMin;
+  int32_t xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
+  for (const auto& contour : AGlyph.FContours) {
+    for (const TSimpleGlyphDataPoint& p : contour->FPoints) {
+      xMin = std::min(xMin, baseX + p.xCoord);
+      xMax = std::max(xMax, baseX + p.xCoord);
+      yMin = std::min(yMin, baseY + p.yCoord);
+      yMax = std::max(yMax, baseY + p.yCoord);
+    }
+    baseX += contour->FPoints.back().xCoord;
+    baseY += contour->FPoints.back().yCoord;
+  }
+  AGlyph.FxMin = static_cast<int16_t>(xMin);
+  AGlyph.FyMin = static_cast<int16_t>(yMin);
+  AGlyph.FxMax = static_cast<int16_t>(xMax);
+  AGlyph.FyMax = static_cast<int16_t>(yMax);
+  return TGlyphRepair::grRewrite;
+}
+
+// A composite whose components lead back to it, or deeper than readers follow, is refused by them.
+bool ReachesItself(const TttGlyf& AGlyf, int32_t AGlyph) {
+  std::vector<std::pair<int32_t, int32_t>> open = {{AGlyph, 0}};
+  while (!open.empty()) {
+    const auto [glyph, depth] = open.back();
+    open.pop_back();
+    if (depth > kMaxComponentDepth) return true;
+    if (!AGlyf.IsCompositeGlyph(glyph)) continue;
+    TCompositeGlyphList components;
+    AGlyf.GetCompositeGlyph(glyph, components);
+    for (const auto& component : components.FGlyphList) {
+      if (component->FGlyphIndex == AGlyph) return true;
+      open.emplace_back(component->FGlyphIndex, depth + 1);
+    }
+  }
+  return false;
+}
+
+TGlyphRepair RepairCompositeGlyph(TCompositeGlyphList& AGlyph, const TttGlyf& AGlyf, int32_t AIndex, int32_t AGlyphCount) {
+  if (AGlyph.GetCount() == 0) return TGlyphRepair::grEmpty;
+  for (const auto& component : AGlyph.FGlyphList)
+    if (component->FGlyphIndex >= AGlyphCount) return TGlyphRepair::grEmpty;
+  if (ReachesItself(AGlyf, AIndex)) return TGlyphRepair::grEmpty;
+  if (AGlyph.FxMin <= AGlyph.FxMax && AGlyph.FyMin <= AGlyph.FyMax) return TGlyphRepair::grKeep;
+  if (AGlyph.FxMin > AGlyph.FxMax) std::swap(AGlyph.FxMin, AGlyph.FxMax);
+  if (AGlyph.FyMin > AGlyph.FyMax) std::swap(AGlyph.FyMin, AGlyph.FyMax);
+  return TGlyphRepair::grRewrite;
+}
 
 }  // namespace
 
@@ -80,9 +142,70 @@ void TTrueTypeSfntWrapper::FillMaxpMaxima() {
   }
 }
 
+void TTrueTypeSfntWrapper::RewriteGlyphs() {
+  TttGlyf& glyf = *FGlyph;
+  TttLoca& loca = *FLoca;
+  const int32_t count = std::min(FMaxp->FNumGlyphs, std::max(0, loca.GetOffsetCount() - 1));
+  glyf.FLoca = &loca;
+  std::string data;
+  std::vector<uint32_t> offsets;
+  offsets.reserve(static_cast<size_t>(count) + 1);
+  for (int32_t i = 0; i < count; ++i) {
+    offsets.push_back(static_cast<uint32_t>(data.size()));
+    std::unique_ptr<TGlyphData> glyph = glyf.IsEmptyGlyph(i) ? nullptr : glyf.CreateContours(i);
+    if (!glyph) continue;
+    TGlyphRepair repair = TGlyphRepair::grEmpty;
+    if (glyph->FGlyphType == TGlyphType::gtSimpleGlyph) repair = RepairSimpleGlyph(static_cast<TSimpleGlyphData&>(*glyph));
+    if (glyph->FGlyphType == TGlyphType::gtCompositeGlyph)
+      repair = RepairCompositeGlyph(static_cast<TCompositeGlyphList&>(*glyph), glyf, i, count);
+    if (repair == TGlyphRepair::grEmpty) continue;
+    const std::string_view old = glyf.GetGlyphdata();
+    const uint32_t start = loca.GetOffset(i);
+    if (repair == TGlyphRepair::grKeep && start < old.size()) {
+      const uint64_t slot = std::min<uint64_t>(loca.GetOffset(i + 1), old.size()) - start;
+      data.append(old.substr(start, glyph->FGlyphLength > 0 ? std::min<uint64_t>(glyph->FGlyphLength, slot) : slot));
+    } else {
+      TMemoryStream bytes;
+      glyph->SaveToStream(bytes);
+      data += bytes.Data();
+    }
+    data.resize((data.size() + 3) & ~size_t{3}, '\0');
+  }
+  offsets.push_back(static_cast<uint32_t>(data.size()));
+  loca.SetOffsetCount(count + 1);
+  for (int32_t i = 0; i <= count; ++i) loca.SetOffset(i, offsets[static_cast<size_t>(i)]);
+  FMaxp->FNumGlyphs = count;
+  glyf.FGlyphCount = count;
+  FHmtx->SetNumGlyphs(count);
+  TMemoryStream stream(std::move(data));
+  glyf.LoadGlyphDataFromStream(stream);
+}
+
+// Vertical metrics that do not cover every glyph are left out: readers refuse them.
+void TTrueTypeSfntWrapper::ValidateVerticalMetrics() {
+  auto* vhea = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("vhea")));
+  auto* vmtx = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("vmtx")));
+  if (!vhea && !vmtx) return;
+  bool covered = vhea && vmtx && vhea->GetDataStream().GetSize() >= 36;
+  if (covered) {
+    const std::string& header = vhea->GetDataStream().Data();
+    const int64_t longMetrics = (static_cast<uint8_t>(header[34]) << 8) | static_cast<uint8_t>(header[35]);
+    const int64_t glyphs = FMaxp->FNumGlyphs;
+    covered = longMetrics >= 1 && longMetrics <= glyphs &&
+              vmtx->GetDataStream().GetSize() >= 4 * longMetrics + 2 * (glyphs - longMetrics);
+  }
+  if (covered) return;
+  RemoveTable(MakeTag("vhea"));
+  RemoveTable(MakeTag("vmtx"));
+}
+
 void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   RemoveTable(MakeTag("DSIG"));
   RemoveTable(MakeTag("PCLT"));
+  ValidateVerticalMetrics();
+  // The control values are 16-bit numbers.
+  if (auto* cvt = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("cvt "))))
+    cvt->GetDataStream().Data().resize(cvt->GetDataStream().Data().size() & ~size_t{1});
   for (size_t i = FTableList.size(); i-- > 0;) {
     auto* unknown = dynamic_cast<TttUnknownTable*>(FTableList[i]);
     if (unknown && !IsCoreTag(unknown->FTableTag) && unknown->GetDataStream().GetSize() == 0)
@@ -92,6 +215,9 @@ void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   TttGlyphMetric metric;
   const bool trueType = FOutlineType == TOTFOutlineType::otfTrueType;
   if (trueType) {
+    RewriteGlyphs();
+    // Zones: 1 without twilight points, 2 with them; readers refuse other counts.
+    if (FMaxp->FVersion == 0x00010000 && (FMaxp->FMaxZones < 1 || FMaxp->FMaxZones > 2)) FMaxp->FMaxZones = 2;
     GetFontMetricParams(metric);
     FillMaxpMaxima();
   }

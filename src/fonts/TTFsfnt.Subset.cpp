@@ -125,9 +125,14 @@ void TTrueTypeSfntWrapper::CreateSubset(const TTrueTypeSubsetFontData& SubsetDat
   MinimizeNameTable();
 }
 
+// The glyph table's bytes end where loca's last offset says: bytes behind it would become the start of the
+// appended glyph. A glyph with data is padded, so that the next one starts on a multiple of 4.
 void TTrueTypeSfntWrapper::AppendGlyphData(const std::string& AGlyph) {
-  std::string data(FGlyph->GetGlyphdata());
+  const int32_t last = FLoca->GetOffsetCount() - 1;
+  std::string data(FGlyph->GetGlyphdata().substr(0, last >= 0 ? FLoca->GetOffset(last) : 0));
+  if (last >= 0) data.resize(FLoca->GetOffset(last), '\0');
   data += AGlyph;
+  if (!AGlyph.empty()) PadGlyphDataTo4(data);
   TMemoryStream stream(std::move(data));
   FGlyph->LoadGlyphDataFromStream(stream);
 }
@@ -156,9 +161,7 @@ int32_t TTrueTypeSfntWrapper::AddGlyph(const std::vector<int32_t>& ACoords, cons
   glyph.FyMax = static_cast<int16_t>(yMax);
   TMemoryStream bytes;
   glyph.SaveToStream(bytes);
-  std::string data = bytes.Data();
-  data.append(4 - data.size() % 4, '\0');
-  AppendGlyphData(data);
+  AppendGlyphData(bytes.Data());
   const int32_t index = FMaxp->FNumGlyphs;
   ++FMaxp->FNumGlyphs;
   FGlyph->FGlyphCount = FMaxp->FNumGlyphs;
@@ -173,28 +176,18 @@ int32_t TTrueTypeSfntWrapper::CopyGlyph(int32_t AGlyphIndex) {
   if (FLoca->GetOffsetCount() <= 1 || AGlyphIndex < 0 || AGlyphIndex >= FLoca->GetOffsetCount() - 1) return 0;
   const uint32_t start = FLoca->GetOffset(AGlyphIndex), end = FLoca->GetOffset(AGlyphIndex + 1);
   const std::string_view old = FGlyph->GetGlyphdata();
-  uint32_t length = end > start ? end - start : 0;
-  if (start > old.size() || old.size() - start < length) length = 0;
-  if (length > 0) {
-    // Padded like an added glyph, so that short offsets stay exact.
-    std::string glyph(old.substr(start, length));
-    PadGlyphDataTo4(glyph);
-    std::string data(old);
-    PadGlyphDataTo4(data);
-    data += glyph;
-    length = static_cast<uint32_t>(data.size() - FLoca->GetOffset(FLoca->GetOffsetCount() - 1));
-    TMemoryStream stream(std::move(data));
-    FGlyph->LoadGlyphDataFromStream(stream);
-  }
+  uint32_t length = end > start && start <= old.size() ? std::min<uint32_t>(end - start, static_cast<uint32_t>(old.size() - start)) : 0;
+  // A glyph without contours is written without data, which a sanitizer reads as an empty box.
+  if (length >= 2 && old[start] == 0 && old[start + 1] == 0) length = 0;
+  AppendGlyphData(std::string(old.substr(start, length)));
   if (FPost->FVersion == 0x00020000 && FPost->GetNameCount() == FMaxp->FNumGlyphs)
     FPost->AddGlyphName(FPost->GetGlyphname(AGlyphIndex));
   ++FMaxp->FNumGlyphs;
   FGlyph->FGlyphCount = FMaxp->FNumGlyphs;
   FHmtx->SetNumGlyphs(FMaxp->FNumGlyphs);
   FHmtx->SetMetric(FMaxp->FNumGlyphs - 1, FHmtx->GetMetric(AGlyphIndex));
-  const uint32_t last = FLoca->GetOffset(FLoca->GetOffsetCount() - 1);
   FLoca->SetOffsetCount(FMaxp->FNumGlyphs + 1);
-  FLoca->SetOffset(FMaxp->FNumGlyphs, last + length);
+  FLoca->SetOffset(FMaxp->FNumGlyphs, static_cast<uint32_t>(FGlyph->GetGlyphdata().size()));
   return FMaxp->FNumGlyphs - 1;
 }
 

@@ -330,6 +330,9 @@ void TTrueTypeSfntWrapper::DoSaveToStream(TStream& AStream) {
   WriteU16(AStream, static_cast<uint16_t>(searchRange));
   WriteU16(AStream, entrySelector);
   WriteU16(AStream, static_cast<uint16_t>(16 * numTables - searchRange));
+  // Short offsets hold even values below 2^17 only.
+  for (int32_t i = 0; i < FLoca->GetOffsetCount() && FHeadTable->FOffsetType == TOffsetType::otSmall; ++i)
+    if (FLoca->GetOffset(i) >= 0x20000 || FLoca->GetOffset(i) % 2) FHeadTable->FOffsetType = TOffsetType::otLong;
   FLoca->FOffsetType = FHeadTable->FOffsetType;
   FGlyph->FLoca = FLoca.get();
   FGlyph->CalcLocaValues();

@@ -63,6 +63,9 @@ class TTrueTypeSfntWrapper : public TCustomFont {
 
   // Repair.
   void ValidateTables(TFontStyles AFontStyles);
+  // Every glyph parsed and written again: a glyph that does not parse, has no contours or names a glyph
+  // the font lacks becomes empty, and a simple glyph's box is that of its points.
+  void RewriteGlyphs();
   void ComputeAscentDescentFromGlyphBoundingBox(double& Ascent, double& descent);
   void GetFontMetricParams(TttGlyphMetric& FontGlyphMetrics);
 
@@ -119,6 +122,7 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   void ValidatePostTable();
   void ValidateNamesTable();
   void ValidateLocaTable();
+  void ValidateVerticalMetrics();
   void FillMaxpMaxima();
   std::vector<int32_t> GetUsedGlyphIndex(const TTrueTypeSubsetFontData& SubsetData);
   void GetCompositeGlyphIndex(std::vector<int32_t>& AGlyphs);

@@ -369,10 +369,9 @@ bool TDocXFiler::EmbedFont(TOfficeMLFont& AFont, TRelationships& AFontRelationsh
   AFont.FFontKey.clear();
   AFont.FRelationshipsID.clear();
   // Font bytes come from the installed fonts only, never from a path of the model.
-  TMemoryStream font;
-  if (!OfficePlatform().SaveFontToStream(AFont.FFontName, font) || font.GetSize() <= 32) return false;
+  RawByteString bytes;
+  if (!EmbeddedFontProgram(AFont, bytes) || bytes.size() <= 32) return false;
   const UnicodeString key = NewFontKey();
-  RawByteString bytes = std::move(font.Data());
   ObfuscateFont(bytes, key);
   const UnicodeString name = u"font" + IntToStr(AFontRelationships.GetCount() + 1) + u".odttf";
   WritePart(u"word/fonts/", name, bytes);

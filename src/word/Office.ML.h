@@ -2,6 +2,7 @@
 // The typed tree of the Word document model: node kinds, the node and child-list bases, the font
 // table and the summary properties.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -115,6 +116,8 @@ class TOfficeMLFont : public TCustomOfficeML {
   UnicodeString FPitch;
   bool FTrueType = true;
   bool FEmbedded = false;  // the RTF and DOCX writers embed the font file
+  // The characters the runs show by the codes of the embedded program: the embedded copy is reached by them.
+  std::map<uint32_t, uint32_t> FCodeCharacters;
   UnicodeString FFontKey;  // key of the obfuscated copy in a DOCX package
   UnicodeString FRelationshipsID;
 };

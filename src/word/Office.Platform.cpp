@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "Office.ML.h"
 #include "fonts/Font.Platform.h"
+#include "fonts/Font.WebFont.h"
 
 namespace vl {
 
@@ -46,6 +48,17 @@ bool TOfficePlatformLinux::SaveFontToStream(const UnicodeString& AFontName, TStr
   const int64_t size = font->GetSize();
   font->SetPosition(0);
   if (size > 0) AStream.CopyFrom(*font, size);
+  return true;
+}
+
+bool EmbeddedFontProgram(const TOfficeMLFont& AFont, RawByteString& AProgram) {
+  TMemoryStream font;
+  if (!OfficePlatform().SaveFontToStream(AFont.FFontName, font)) return false;
+  AProgram = std::move(font.Data());
+  if (AFont.FCodeCharacters.empty()) return true;
+  // The program the export registered keeps the PDF's codes; the runs hold the characters.
+  std::string reachable = MakeWebFont(AProgram, AFont.FCodeCharacters);
+  if (!reachable.empty()) AProgram = std::move(reachable);
   return true;
 }
 

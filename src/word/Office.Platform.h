@@ -25,6 +25,12 @@ class TOfficePlatformLinux : public TOfficePlatform {
   bool SaveFontToStream(const UnicodeString& AFontName, TStream& AStream) override;
 };
 
+class TOfficeMLFont;
+
+// The bytes a document embeds for the font: the installed program of its name, made reachable by the
+// characters its runs show where the font notes them. False when the system has no such font.
+bool EmbeddedFontProgram(const TOfficeMLFont& AFont, RawByteString& AProgram);
+
 using TOfficePlatformClass = std::unique_ptr<TOfficePlatform> (*)();
 extern TOfficePlatformClass ActualOfficePlatformClass;
 

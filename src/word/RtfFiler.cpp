@@ -234,9 +234,8 @@ void TRtfFiler::WriteFont(const TOfficeMLFont& AFont, TStream& AStream) {
     return;
   }
   RawByteString text = RtfKeyword("{\\f", number) + " ";
-  TMemoryStream file;
-  if (OfficePlatform().SaveFontToStream(AFont.FFontName, file))
-    text += "{\\*\\fontemb\\ftruetype \r\n" + EncodeBinToHex(file.Data()) + "}";
+  if (RawByteString program; EmbeddedFontProgram(AFont, program))
+    text += "{\\*\\fontemb\\ftruetype \r\n" + EncodeBinToHex(program) + "}";
   WriteString(text + name + ";}\r\n", AStream);
 }
 

@@ -138,13 +138,13 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   const int64_t all = (*total)[2];
   std::printf("html: words: %lld of %lld files agree\nsvg: words: %lld of %lld files agree\n", (long long)(*total)[0],
               (long long)all, (long long)(*total)[1], (long long)all);
-  // The aim is 90 %; here 58 of 70 files as pages and 55 as drawings. The files that differ hold right-to-left
+  // The aim is 90 %; here 59 of 70 files as pages and 56 as drawings. The files that differ hold right-to-left
   // text in fonts whose codes are glyphs, text drawn twice or clipped away (which pdftotext reads),
   // mirrored text (which it reads backwards), superscripts and TeX formulas that it runs into their
   // words, annotation and field appearances (pictures here), invisible text of scanned pages (left off
   // HTML pages), and for drawings words that librsvg sets in other fonts than the PDF's.
-  EXPECT_GE((*total)[0] * 100, all * 82);
-  EXPECT_GE((*total)[1] * 100, all * 78);
+  EXPECT_GE((*total)[0] * 100, all * 84);
+  EXPECT_GE((*total)[1] * 100, all * 80);
 }
 
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};

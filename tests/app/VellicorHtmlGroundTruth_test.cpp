@@ -134,9 +134,12 @@ std::vector<TTruth> Documents() {
   links.Name = "links";
   links.Links = true;
   links.Heading(1);
-  links.Body += "<text:p>" + links.Text(3) + " <text:a xlink:type=\"simple\" xlink:href=\"" + kUrl + "\">" +
-                links.Text(2) + "</text:a> " + links.Text(3) + " <text:a xlink:type=\"simple\" xlink:href=\"#h2\">" +
-                links.Text(2) + "</text:a></text:p>\n";
+  // One statement each: the words are numbered in the order they stand, whatever order a compiler
+  // evaluates the operands of a sum in.
+  links.Body += "<text:p>" + links.Text(3);
+  links.Body += " <text:a xlink:type=\"simple\" xlink:href=\"" + std::string(kUrl) + "\">" + links.Text(2);
+  links.Body += "</text:a> " + links.Text(3);
+  links.Body += " <text:a xlink:type=\"simple\" xlink:href=\"#h2\">" + links.Text(2) + "</text:a></text:p>\n";
   links.Body += "<text:p text:style-name=\"P\"/>\n";
   links.Heading(1);
   links.Paragraph(20);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,24 +99,33 @@ std::string FontNames(const fs::path& APresentation) {
       .Output;
 }
 
-// A subset's platform name is that of its extracted copy ("SFRM1095_3611_122914"), which no reader has.
-TEST(PptCorpus, SubsetFontsKeepTheirOwnNames) {
+// A subset's platform name is that of its extracted copy ("SFRM1095_3611_122914"), which no reader has: every
+// run names an installed family or a fallback that every reader has or maps to one of the same widths.
+TEST(PptCorpus, RunsNameFamiliesReadersHave) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"py-pdf-sample-files/009-pdflatex-geotopo_GeoTopo-komprimiert.pdf", "SFRM1095"},  // Type 1
-      {"py-pdf-sample-files/015-arabic_habibi.pdf", "DejaVu Serif"},                     // CID TrueType
-      {"pdfplumber-tests/tests_pdfs_issue-53-example.pdf", "Arial Unicode MS"}};          // CID TrueType
+      {"py-pdf-sample-files/009-pdflatex-geotopo_GeoTopo-komprimiert.pdf", ""},              // Type 1
+      {"py-pdf-sample-files/015-arabic_habibi.pdf", "DejaVu Serif"},                          // CID TrueType
+      {"pdfplumber-tests/tests_pdfs_issue-53-example.pdf", ""}};                              // CID TrueType
+  const std::vector<std::string> fallbacks = {"Arial", "Times New Roman", "Courier New", "Calibri", "Cambria",
+                                              "Arial Narrow", "DejaVu Sans"};
   std::vector<fs::path> files;
   for (const auto& entry : cases) files.push_back(CorpusDir() / entry.first);
   for (const fs::path& file : files)
     if (!fs::exists(file)) GTEST_SKIP() << file << " is not in this corpus";
   const std::vector<fs::path> written = RunCorpusPptJob(files, ScratchDir("ppt_corpus_fonts"));
+  const std::string installed = "\n" + RunProgram({"fc-list", ":", "family"}).Output;
   for (size_t i = 0; i < cases.size(); ++i) {
     ASSERT_FALSE(written[i].empty()) << files[i];
-    const std::string names = "\n" + FontNames(written[i]);
-    EXPECT_NE(names.find("\n" + cases[i].second + "\n"), std::string::npos) << names;
-    for (const char* digit : {"0_", "1_", "2_", "3_", "4_", "5_", "6_", "7_", "8_", "9_"})
-      EXPECT_EQ(names.find(digit), std::string::npos) << names;
+    const std::string names = FontNames(written[i]);
+    if (!cases[i].second.empty()) EXPECT_NE(("\n" + names).find("\n" + cases[i].second + "\n"), std::string::npos) << names;
+    std::istringstream lines(names);
+    for (std::string name; std::getline(lines, name);) {
+      const bool known = std::find(fallbacks.begin(), fallbacks.end(), name) != fallbacks.end() ||
+                         installed.find("\n" + name + "\n") != std::string::npos ||
+                         installed.find("\n" + name + ",") != std::string::npos;
+      EXPECT_TRUE(known) << files[i].filename() << ": " << name;
+    }
   }
 }
 

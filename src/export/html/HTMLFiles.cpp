@@ -1,8 +1,6 @@
 #include "HTMLFiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/KV_ReplacingFile.h"
@@ -15,19 +13,6 @@ void WriteWholeFile(const UnicodeString& APath, std::string_view ABytes) {
   TReplacingFile file(APath);
   file.Stream().WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
   if (!file.Commit()) throw Exception(TranslateFormat(u"Datei konnte nicht geschrieben werden: %s", {APath}));
-}
-
-bool CopyWholeFile(const UnicodeString& ASource, const UnicodeString& ATarget) {
-  std::ifstream in(std::filesystem::path(StringToUTF8(ASource)), std::ios::binary);
-  if (!in) return false;
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return false;
-  try {
-    WriteWholeFile(ATarget, bytes);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
 }
 
 void ForceFolder(const UnicodeString& AFolder) {

@@ -9,8 +9,6 @@ namespace vl {
 
 // Raises the export's error on failure.
 void WriteWholeFile(const UnicodeString& APath, std::string_view ABytes);
-// False when the source cannot be read or the copy not written.
-bool CopyWholeFile(const UnicodeString& ASource, const UnicodeString& ATarget);
 // Creates the folder and its parents; raises "Verzeichnis konnte nicht erzeugt werden: %s".
 void ForceFolder(const UnicodeString& AFolder);
 // A name as the export's file names take it: every character but letters, digits and ( ) - = _

@@ -7,6 +7,8 @@
 #include "HTMLFiles.h"
 #include "HTMLTextUtils.h"
 #include "fonts/Font.WOFF.h"
+#include "fonts/Font.WebFont.h"
+#include "platform/KV_Classes.h"
 
 namespace vl {
 
@@ -23,10 +25,17 @@ bool SameTextIgnoringCase(std::u16string_view A, std::u16string_view B) {
   return true;
 }
 
-std::string FontKey(const UnicodeString& AName, float ASize, TColor AColor) {
+std::string FontKey(const UnicodeString& AName, float ASize, TColor AColor, const THtmlFace& AFace) {
   char size[64];
   const auto end = std::to_chars(size, size + sizeof size, static_cast<double>(ASize), std::chars_format::fixed, 2).ptr;
-  return StringToUTF8(AName) + std::string(size, end) + std::to_string(AColor & 0xFFFFFF);
+  return StringToUTF8(AName) + std::string(size, end) + std::to_string(AColor & 0xFFFFFF) + "/" +
+         std::to_string(AFace.Weight) + (AFace.Italic ? "i" : "");
+}
+
+// Descriptors of an extracted program's face, so that a browser takes it for bold or italic text
+// instead of thickening or slanting it once more.
+std::string FaceDescriptors(const THtmlFace& AFace) {
+  return " font-weight:" + std::to_string(AFace.Weight) + "; font-style:" + (AFace.Italic ? "italic" : "normal") + ";";
 }
 
 UnicodeString Trimmed(const UnicodeString& AText) {
@@ -71,9 +80,10 @@ UnicodeString FontFileBaseName(std::u16string_view AName) {
 }
 
 THtmlFontItem& THtmlFontList::GetFont(const UnicodeString& AName, const UnicodeString& AAlternative, TColor AColor,
-                                      float ASize, bool AEmbed, const UnicodeString& AFontFile) {
+                                      float ASize, bool AEmbed, const UnicodeString& AFontFile,
+                                      const THtmlFace& AFace) {
   const UnicodeString name = CleanFontFamily(AName);
-  const std::string key = FontKey(name, ASize, AColor);
+  const std::string key = FontKey(name, ASize, AColor, AFace);
   for (size_t i = 0; i < FKeys.size(); ++i)
     if (FKeys[i] == key) {
       if (FItems[i]->FontFile.empty()) FItems[i]->FontFile = AFontFile;
@@ -87,6 +97,8 @@ THtmlFontItem& THtmlFontList::GetFont(const UnicodeString& AName, const UnicodeS
   item->Size = ASize;
   item->Color = AColor;
   item->FontFile = AFontFile;
+  item->Face = AFace;
+  for (UnicodeString& fallback : item->Face.Fallbacks) fallback = CleanFontFamily(fallback);
   FKeys.push_back(key);
   FItems.push_back(std::move(item));
   return *FItems.back();
@@ -95,11 +107,21 @@ THtmlFontItem& THtmlFontList::GetFont(const UnicodeString& AName, const UnicodeS
 std::string THtmlFontList::AsHTML() const {
   std::string rules;
   for (const auto& item : FItems) {
-    std::string family = "\"" + StringToUTF8(item->Name) + "\"";
-    if (!item->AlternativeName.empty() && !SameTextIgnoringCase(item->AlternativeName, item->Name))
-      family += ",\"" + StringToUTF8(item->AlternativeName) + "\"";
+    std::vector<UnicodeString> names = {item->Name, item->AlternativeName};
+    names.insert(names.end(), item->Face.Fallbacks.begin(), item->Face.Fallbacks.end());
+    std::string family;
+    for (size_t i = 0; i < names.size(); ++i) {
+      bool named = names[i].empty();
+      for (size_t k = 0; k < i && !named; ++k) named = SameTextIgnoringCase(names[k], names[i]);
+      if (!named) family += (family.empty() ? "\"" : ",\"") + StringToUTF8(names[i]) + "\"";
+    }
+    const THtmlFace& described = item->Face;
+    if (!described.Generic.empty()) family += "," + described.Generic;
+    std::string face;
+    if (!described.Generic.empty())
+      face = ";font-weight:" + std::to_string(described.Weight) + ";font-style:" + (described.Italic ? "italic" : "normal");
     rules += ".ft" + std::to_string(item->Index) + "{font-family:" + family + ";font-size:" + DoubleToHTML(item->Size) +
-             ";color:" + ColorToHtml(item->Color) + "}\r\n";
+             face + ";color:" + ColorToHtml(item->Color) + "}\r\n";
   }
   return rules;
 }
@@ -119,6 +141,35 @@ bool WriteWoffOnce(const UnicodeString& AFontName, const UnicodeString& AFile, c
   const bool written = TWOFFConverter().EncodeTTF(AFontName, AFile);
   if (written) ASink.AddFile(AFile);
   if (ASink.WrittenWoffs) (*ASink.WrittenWoffs)[AFile] = written;
+  return written;
+}
+
+// The extracted program as a web font with the characters the pages show; false when it cannot be made
+// into one, which a browser would refuse.
+bool WriteWebFont(const UnicodeString& AProgram, const UnicodeString& ACopy, const THtmlFontSink& ASink) {
+  static const std::map<uint32_t, uint32_t> kNoCharacters;
+  const std::map<uint32_t, uint32_t>* unicodes = &kNoCharacters;
+  if (ASink.Unicodes)
+    if (const auto found = ASink.Unicodes->find(AProgram); found != ASink.Unicodes->end()) unicodes = &found->second;
+  const auto covered = static_cast<int64_t>(unicodes->size());
+  if (ASink.WrittenWebFonts)
+    if (const auto known = ASink.WrittenWebFonts->find(ACopy); known != ASink.WrittenWebFonts->end())
+      if (known->second < 0 || known->second >= covered) return known->second >= 0;
+  bool written = false;
+  try {
+    const std::string font = MakeWebFont(ReadFileBytes(AProgram), *unicodes);
+    if (!font.empty()) WriteWholeFile(ACopy, font);
+    written = !font.empty();
+  } catch (const std::exception&) {
+    written = false;  // the program cannot be read or the copy not written
+  }
+  if (ASink.WrittenWebFonts) {
+    const bool before = ASink.WrittenWebFonts->count(ACopy) > 0;
+    (*ASink.WrittenWebFonts)[ACopy] = written ? covered : -1;
+    if (written && !before) ASink.AddFile(ACopy);
+  } else if (written) {
+    ASink.AddFile(ACopy);
+  }
   return written;
 }
 
@@ -150,11 +201,11 @@ std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
     if (!CopiesFontProgram(font->Name, font->FontFile)) continue;
     const UnicodeString extension = LowerExtension(font->FontFile);
     const UnicodeString copy = ASink.FontsFolder + u"/" + base + u"_" + extension;
-    if (!CopyWholeFile(font->FontFile, copy)) continue;
+    if (!WriteWebFont(font->FontFile, copy, ASink)) continue;
     const bool trueType = extension == u".ttf";
     rules += "@font-face { font-family:\"" + family + "\"; src:url(\"./Fonts/" + file + "_" +
-             StringToUTF8(extension) + "\") format(\"" + (trueType ? "truetype" : "opentype") + "\"); }\r\n";
-    ASink.AddFile(copy);
+             StringToUTF8(extension) + "\") format(\"" + (trueType ? "truetype" : "opentype") + "\");" +
+             FaceDescriptors(font->Face) + " }\r\n";
   }
   return rules;
 }

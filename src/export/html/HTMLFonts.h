@@ -14,6 +14,15 @@
 
 namespace vl {
 
+// The face a class sets its text in, where the run's font tells more than its name: the families a reader
+// has after the class's two, a generic family, weight and slant.
+struct THtmlFace {
+  std::vector<UnicodeString> Fallbacks;
+  std::string Generic;
+  int32_t Weight = 400;
+  bool Italic = false;
+};
+
 struct THtmlFontItem {
   int32_t Index = 0;
   UnicodeString Name;  // cleaned of the characters a style sheet cannot hold
@@ -22,6 +31,7 @@ struct THtmlFontItem {
   float Size = 0;
   TColor Color = 0;
   UnicodeString FontFile;  // the program extracted from the PDF, when there is one
+  THtmlFace Face;
 };
 
 // What the embedding rules need of the page's device.
@@ -33,6 +43,11 @@ struct THtmlFontSink {
   // The WOFF files of the document's earlier pages, with whether they could be written: an installed
   // font is compressed once per document, not once per page.
   std::map<UnicodeString, bool>* WrittenWoffs = nullptr;
+  // Per extracted program, its codes with the characters the pages show for them.
+  const std::map<UnicodeString, std::map<uint32_t, uint32_t>>* Unicodes = nullptr;
+  // The web fonts written for the document's earlier pages: the characters each covers, -1 where the
+  // program could not be made into one. A font is written again when later pages show more characters.
+  std::map<UnicodeString, int64_t>* WrittenWebFonts = nullptr;
 };
 
 class THtmlFontList {
@@ -45,7 +60,7 @@ class THtmlFontList {
   const THtmlFontItem& Item(int32_t AIndex) const { return *FItems[static_cast<size_t>(AIndex)]; }
   // The class for these values, made when missing.
   THtmlFontItem& GetFont(const UnicodeString& AName, const UnicodeString& AAlternative, TColor AColor, float ASize,
-                         bool AEmbed, const UnicodeString& AFontFile = {});
+                         bool AEmbed, const UnicodeString& AFontFile = {}, const THtmlFace& AFace = {});
   std::string AsHTML() const;
   // The @font-face rules; writes the font files into the sink's folder.
   std::string AsEmbeddedFonts(const THtmlFontSink& ASink) const;

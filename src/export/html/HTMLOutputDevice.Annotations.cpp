@@ -1,6 +1,7 @@
 // The annotations and form fields of an HTML page: appearance images with rollover and pressed
 // states, positioned free text, input and select elements, and object elements for media.
 #include <cmath>
+#include <filesystem>
 
 #include "HTMLOutputDevice.h"
 #include "HTMLTextUtils.h"
@@ -11,6 +12,7 @@
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "pdf/interactive/PDF.Actions.h"
+#include "platform/KV_Classes.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {
@@ -155,6 +157,15 @@ void THTMLOutputDevice::WriteMovie(TCustomGraphicAnnotation& AAnnotation) {
                   "\r\n</object></div>";
 }
 
+UnicodeString THTMLOutputDevice::ClipBesideDocument(const UnicodeString& AClip) const {
+  const UnicodeString base = AClip.substr(AClip.find_last_of(u"/\\") + 1);
+  if (!FDocument || base.empty() || base == u"." || base == u"..") return {};
+  const std::filesystem::path source =
+      std::filesystem::path(StringToUTF8(FDocument->GetFileName())).parent_path() / StringToUTF8(base);
+  std::error_code error;
+  return std::filesystem::is_regular_file(source, error) ? UTF8ToString(source.string()) : UnicodeString();
+}
+
 void THTMLOutputDevice::WriteScreen(TCustomGraphicAnnotation& AAnnotation) {
   auto* rendition = dynamic_cast<TPdfRenditionAction*>(AAnnotation.FAction.get());
   if (!rendition) return;
@@ -162,6 +173,13 @@ void THTMLOutputDevice::WriteScreen(TCustomGraphicAnnotation& AAnnotation) {
   if (const TMemoryStream* data = rendition->FRendition.FStream.get()) {
     const UnicodeString written = WriteNamedFile(clip, data->Data());
     if (!written.empty()) clip = written;
+  } else if (const UnicodeString beside = ClipBesideDocument(clip); !beside.empty()) {
+    // A clip beside the PDF is copied along; a failing copy leaves the page naming the clip.
+    try {
+      const UnicodeString written = WriteNamedFile(clip, ReadFileBytes(beside));
+      if (!written.empty()) clip = written;
+    } catch (const std::exception&) {
+    }
   }
   const TPdfRect rect = AAnnotation.GetDimRect();
   const std::string E = FShortEndTag, mime = Encode(rendition->FRendition.FMimeType), name = Encode(clip);

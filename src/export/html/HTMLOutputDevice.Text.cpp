@@ -70,16 +70,6 @@ std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
   return pieces;
 }
 
-// The text a run shows: the characters its codes stand for, as they are read, where the font gives them. A page
-// that embeds the PDF's own font program keeps the codes, which that program draws.
-UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes, bool AFontEmbedding) {
-  if (!ARun.FFontItem || ACodes.empty()) return ACodes;
-  if (AFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), ARun.FFontItem->GetFontfilename())) return ACodes;
-  UnicodeString text = CodesToUnicodeText(*ARun.FFontItem, ACodes);
-  ToReadingOrder(text);
-  return text;
-}
-
 // Right-to-left text is laid out within its own span, so that the spans of a line keep their order.
 std::string BidiStyle(const UnicodeString& AText) { return MayHoldRightToLeft(AText) ? "unicode-bidi:isolate;" : ""; }
 
@@ -163,20 +153,13 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
   auto runText = [this, &AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
+    FSpacingFit = 0;
     if (ARun.FIsWordSpacing) return u" ";
     const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
     if (first >= AText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
-    return ShownText(ARun, AText.substr(first, static_cast<size_t>(ARun.FLastChar - ARun.FFirstChar + 1)),
-                     FFontEmbedding);
+    return ShownText(ARun, AText.substr(first, static_cast<size_t>(ARun.FLastChar - ARun.FFirstChar + 1)));
   };
-  auto fontClass = [this](const TPdfTextRunProperties& ARun) {
-    const UnicodeString& name = ARun.FWinFontname.Get();
-    const UnicodeString file = ARun.FFontItem ? ARun.FFontItem->GetFontfilename() : UnicodeString();
-    return FStyles.FFonts
-        .GetFont(name, name, ARun.FColor.RGB, static_cast<float>(ARun.FFontsize * ARun.FHorizScaling * FScale),
-                 FFontEmbedding, file)
-        .Index;
-  };
+  auto fontClass = [this](const TPdfTextRunProperties& ARun) { return RunFontClass(ARun); };
   const TPdfTextRunProperties& first = *ARuns.GetList(0);
   const UnicodeString firstText = runText(first);
   const int32_t firstClass = fontClass(first);
@@ -224,6 +207,45 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   FPageContent += innerClose + "</span>";
 }
 
+UnicodeString THTMLOutputDevice::ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes) {
+  if (!ARun.FFontItem || ACodes.empty()) return ACodes;
+  UnicodeString text = CodesToUnicodeText(*ARun.FFontItem, ACodes);
+  const UnicodeString file = ARun.FFontItem->GetFontfilename();
+  if (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file))
+    NoteCodeCharacters(*ARun.FFontItem, ACodes, FFontUnicodes[file]);
+  ToReadingOrder(text);
+  FSpacingFit = ReaderSpacingFit(ARun, text);
+  return text;
+}
+
+double THTMLOutputDevice::ReaderSpacingFit(const TPdfTextRunProperties& ARun, const UnicodeString& AShown) {
+  const UnicodeString file = ARun.FFontItem->GetFontfilename();
+  if (AShown.size() < 2 || (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file))) return 0;
+  double pdf = 0;
+  if (!ARun.FFontItem->GetTextWidth(AShown, ARun.FFontsize, pdf) || pdf <= 0) return 0;
+  const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
+  const double reader = FRunFonts.ReaderTextWidth(font, AShown, ARun.FFontsize);
+  return reader > 0 ? (pdf - reader) / static_cast<double>(AShown.size()) : 0;
+}
+
+// An extracted program that the page embeds is named by its own family; every class names the PDF's
+// family and the families a reader has after it.
+int32_t THTMLOutputDevice::RunFontClass(const TPdfTextRunProperties& ARun) {
+  const UnicodeString& name = ARun.FWinFontname.Get();
+  const UnicodeString file = ARun.FFontItem ? ARun.FFontItem->GetFontfilename() : UnicodeString();
+  const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), name, ARun.FFontStyles);
+  THtmlFace face;
+  face.Fallbacks = {font.ReaderFamily(), font.FallbackAlias};
+  face.Generic = font.GenericName();
+  face.Weight = font.Weight;
+  face.Italic = font.Italic;
+  const bool embedded = FFontEmbedding && CopiesFontProgram(name, file);
+  return FStyles.FFonts
+      .GetFont(embedded ? name : font.Family, font.Family, ARun.FColor.RGB,
+               static_cast<float>(ARun.FFontsize * ARun.FHorizScaling * FScale), FFontEmbedding, file, face)
+      .Index;
+}
+
 THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfTextRunProperties& ARun,
                                                                      int32_t AFontClass,
                                                                      const UnicodeString& AText) const {
@@ -245,14 +267,13 @@ bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunPro
 }
 
 double THTMLOutputDevice::LetterSpacing(const TPdfTextRunProperties& ARun) const {
-  return ARun.FCharacterSpacing * ARun.FHorizScaling * FScale;
+  return (ARun.FCharacterSpacing + FSpacingFit) * ARun.FHorizScaling * FScale;
 }
 
 std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun) {
   std::string style;
+  // Weight and slant are the font class's.
   if (!(ARun.FFontStyles == FLastFontStyles)) {
-    if (ARun.FFontStyles.Contains(TFontStyle::fsBold)) style += "font-weight:bold;";
-    if (ARun.FFontStyles.Contains(TFontStyle::fsItalic)) style += "font-style:italic;";
     if (ARun.FFontStyles.Contains(TFontStyle::fsUnderline)) style += "text-decoration:underline;";
     if (ARun.FFontStyles.Contains(TFontStyle::fsStrikeOut)) style += "text-decoration:line-through;";
     FLastFontStyles = ARun.FFontStyles;

@@ -253,6 +253,8 @@ std::string THTMLOutputDevice::EmbeddedFontRules() {
   sink.EBook = IsEBook();
   sink.AddFile = [this](const UnicodeString& AFile) { RecordFile(AFile, u"Fonts"); };
   sink.WrittenWoffs = &FWrittenWoffs;
+  sink.Unicodes = &FFontUnicodes;
+  sink.WrittenWebFonts = &FWrittenWebFonts;
   return FStyles.FFonts.AsEmbeddedFonts(sink);
 }
 

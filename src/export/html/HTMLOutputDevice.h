@@ -13,6 +13,7 @@
 #include "HTMLOutlines.h"
 #include "HTMLTypes.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/Output.RunFonts.h"
 
 namespace vl {
 
@@ -96,6 +97,13 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                           const std::vector<int32_t>& AGluedRuns = {});
   std::string GetChangedStyle(const TPdfTextRunProperties& ARun);
+  // The run's characters as the text export reads them, noting for an extracted program which
+  // character each code shows.
+  UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
+  int32_t RunFontClass(const TPdfTextRunProperties& ARun);
+  // Where a reader sets the run in another font than the PDF's: the spacing per letter, in points, that
+  // lets the run end where the PDF's ends.
+  double ReaderSpacingFit(const TPdfTextRunProperties& ARun, const UnicodeString& AShown);
   // The span of text runs that the next run may join; no font class when none may.
   struct TExtendableSpan {
     int32_t FontClass = -1;
@@ -139,6 +147,8 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteAppearanceImage(TCustomGraphicAnnotation& AAnnotation);
   void WriteMovie(TCustomGraphicAnnotation& AAnnotation);
   void WriteScreen(TCustomGraphicAnnotation& AAnnotation);
+  // The clip's file beside the input PDF, by the clip name's last path component; empty when there is none.
+  UnicodeString ClipBesideDocument(const UnicodeString& AClip) const;
   void WriteRichMedia(TCustomGraphicAnnotation& AAnnotation);
   void WriteFormField(TCustomGraphicAnnotation& AAnnotation);
   void WriteNavigationFiles();
@@ -178,6 +188,9 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   bool FCoverWritten = false;
   std::vector<UnicodeString> FWrittenNamedFiles;
   std::map<UnicodeString, bool> FWrittenWoffs;
+  TRunFonts FRunFonts;
+  std::map<UnicodeString, std::map<uint32_t, uint32_t>> FFontUnicodes;
+  std::map<UnicodeString, int64_t> FWrittenWebFonts;
   THTMLOutlineNode FOutlineRoot;
   UnicodeString FFilename;
   TColor FBackgroundColor = 0x1FFFFFFF;
@@ -192,6 +205,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   // The run writer's styles and scaling written last, for one text item or line.
   TFontStyles FLastFontStyles;
   float FLastHorizScaling = 1.0f;
+  double FSpacingFit = 0;  // ReaderSpacingFit of the run being written
 };
 
 // Makes the HTML device the one of the HTML format; the program calls it once at its start.

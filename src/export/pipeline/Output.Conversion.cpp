@@ -123,10 +123,6 @@ bool IsSameFont(const UnicodeString& A, const UnicodeString& B) {
   return !plain.empty() && plain == GetPlainText(B);
 }
 
-UnicodeString InstalledFontName(IFontItem& AFont, const UnicodeString& ABaseName, bool AUseOriginalName) {
-  return LookUpInstalledName(AFont, ABaseName.find(u'+') == 6 ? ABaseName.substr(7) : ABaseName, AUseOriginalName);
-}
-
 void GetWinFontName(const std::shared_ptr<IFontItem>& AFont, bool AUseOriginalName, UnicodeString& AName) {
   AName = u"Arial";
   if (!AFont) return;

@@ -19,9 +19,6 @@ void PostscriptPathToShapes(const TPSPath& APath, const TCTM& AMatrix, TPdfShape
 // The installed font name that stands for the font, cached in the font item; "Arial" without one.
 void GetWinFontName(const std::shared_ptr<IFontItem>& AFont, bool AUseOriginalName, UnicodeString& AName);
 
-// The installed font name that stands for a PDF base font name, its subset tag left out.
-UnicodeString InstalledFontName(IFontItem& AFont, const UnicodeString& ABaseName, bool AUseOriginalName);
-
 // Takes a subset tag and the style words out of a base font name.
 void ExtractFont(const UnicodeString& AName, TFontStyles& AStyles, UnicodeString& APlainName);
 // Equal ASCII letters (case ignored, all else dropped), not empty.

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "graphic/Graphic.ImageList.h"
+#include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.Text.h"
-#include "export/pipeline/Output.Conversion.h"
 #include "pdf/core/PDF.DictInfo.h"
-#include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/Vellicor.ExportUtils.h"
 #include "raster/Bitmap32ImageConv.h"
@@ -108,48 +107,52 @@ void TNativePowerPointAdapter::InsertTabstop(TTabType TabType, float Position) {
 void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefore, float ARotation,
                                                  TSubSuperScriptType) {
   if (!FTextShape) return;
+  // A presentation carries none of the PDF's fonts: it holds the characters the codes stand for.
+  UnicodeString shown = AText.GetAsUnicodeText();
+  ToReadingOrder(shown);
   const UnicodeString current = FTextShape->GetText();
   TTextRange* range = FTextShape->TextRange();
   if (!current.empty() && current.back() != u'\r' && current.back() != u'\n') {
     auto* ruler = FTextShape->TextboxRecord()->FindAs<TTextRulerAtom>(rtTextRulerAtom);
-    const bool tab = ATabBefore && !AText.FText.empty() && ruler && ruler->TabStops().Count() > 0;
+    const bool tab = ATabBefore && !shown.empty() && ruler && ruler->TabStops().Count() > 0;
     range = FTextShape->TextRanges().Add();
     // Without a tab stop to go to, the gap is kept as a space, so that the words stay apart.
-    const bool space = ATabBefore && !tab && !AText.FText.empty();
-    range->SetText(tab ? u"\t" + AText.FText : (space ? u" " + AText.FText : AText.FText));
+    const bool space = ATabBefore && !tab && !shown.empty();
+    range->SetText(tab ? u"\t" + shown : (space ? u" " + shown : shown));
   } else if (range) {
-    range->SetText(range->GetText() + AText.FText);
+    range->SetText(range->GetText() + shown);
   }
   if (!range) return;
-  TTextShapeFont& font = range->Font();
-  const UnicodeString name = ReaderFontName(AText.FFontInfo);
-  if (!name.empty()) {
-    font.SetColor(AText.FFontInfo.FColor.RGB);
-    font.SetName(name);
-    font.SetSize(static_cast<int32_t>(std::trunc(AText.FFontSize + 0.5)));
-    font.SetStyle(AText.FFontInfo.FFontStyles);
-  } else {
-    font.SetColor(0);
-    font.SetName(u"Arial");
-    font.SetSize(12);
-    font.SetStyle({});
-  }
+  SetRunFont(range->Font(), AText, shown);
   if (ARotation != 0) FTextShape->SetRotation(static_cast<int32_t>(std::trunc(ARotation + 0.5f)));
   if (AText.FFontInfo.FUpright) FTextShape->SetTextFlow(1);
 }
 
-// A subset's platform name is that of its extracted copy, which the presentation does not carry: a
-// reader would set the text in a default font of other widths. It gets the installed font's name.
-UnicodeString TNativePowerPointAdapter::ReaderFontName(const TPdfFontInfo& AFontInfo) {
-  const UnicodeString& name = AFontInfo.GetWinFontName();
-  if (name.empty() || !AFontInfo.GetIsSubSet()) return name;
-  TPdfFontItem* item = AFontInfo.FFont->GetPdfFontItem();
-  if (!item || !item->GetBaseFont()) return name;
-  auto known = FReaderFontNames.find(name);
-  if (known == FReaderFontNames.end())
-    known = FReaderFontNames.emplace(name, InstalledFontName(*AFontInfo.FFont, item->GetBaseFont()->GetRawBaseFontname(), true))
-                .first;
-  return known->second;
+// The family a reader has with the run's weight and slant, at a size at which the reader's widths
+// keep the text within the PDF's: a line set wider would run into the next column.
+void TNativePowerPointAdapter::SetRunFont(TTextShapeFont& AFont, TPdfText& AText, const UnicodeString& AShown) {
+  const TPdfFontInfo& info = AText.FFontInfo;
+  if (info.GetWinFontName().empty()) {
+    AFont.SetColor(0);
+    AFont.SetName(u"Arial");
+    AFont.SetSize(12);
+    AFont.SetStyle({});
+    return;
+  }
+  const TRunFont& font = FRunFonts.Describe(info.FFont.get(), info.GetWinFontName(), info.FFontStyles);
+  TFontStyles styles = info.FFontStyles;
+  styles.Exclude(TFontStyle::fsBold);
+  styles.Exclude(TFontStyle::fsItalic);
+  if (font.Bold()) styles.Include(TFontStyle::fsBold);
+  if (font.Italic) styles.Include(TFontStyle::fsItalic);
+  double size = std::trunc(AText.FFontSize + 0.5);
+  const double width = FRunFonts.ReaderTextWidth(font, AShown, size);
+  if (width > AText.FRealWidth * 1.02 && AText.FRealWidth > 0)
+    size = std::max(1.0, std::floor(size * AText.FRealWidth / width));
+  AFont.SetColor(info.FColor.RGB);
+  AFont.SetName(font.ReaderFamily());
+  AFont.SetSize(static_cast<int32_t>(size));
+  AFont.SetStyle(styles);
 }
 
 void TNativePowerPointAdapter::InsertWordArt(TPdfText& AText) {
@@ -161,8 +164,14 @@ void TNativePowerPointAdapter::InsertWordArt(TPdfText& AText) {
   const bool filled = mode == 0 || mode == 4 || mode == 2 || mode == 6;
   const bool stroked = mode == 1 || mode == 5 || mode == 2 || mode == 6;
   const TPdfFontInfo& info = AText.FFontInfo;
-  TWordArtShape* shape = FCurrentSlide->GetShapes().AddWordArt(AText.FText, info.GetWinFontName(), AText.FFontSize,
-                                                               left, top, left + w, top + h);
+  UnicodeString shown = AText.GetAsUnicodeText();
+  ToReadingOrder(shown);
+  const UnicodeString family =
+      info.GetWinFontName().empty()
+          ? UnicodeString()
+          : FRunFonts.Describe(info.FFont.get(), info.GetWinFontName(), info.FFontStyles).ReaderFamily();
+  TWordArtShape* shape =
+      FCurrentSlide->GetShapes().AddWordArt(shown, family, AText.FFontSize, left, top, left + w, top + h);
   if (filled) {
     shape->Fill().SetForegroundColor(info.FColor.RGB);
     if (info.FFillOpacity != 1.0) shape->Fill().SetOpacity(info.FFillOpacity);

@@ -7,6 +7,7 @@
 #include "PPT.Adapter.h"
 #include "PPT.Presentation.h"
 #include "PPT.Shapes.TextBox.h"
+#include "export/pipeline/Output.RunFonts.h"
 
 namespace vl {
 class TPdfFontInfo;
@@ -51,9 +52,9 @@ class TNativePowerPointAdapter : public TCustomPowerPointAdapter {
   TSlideItem* FCurrentSlide = nullptr;
   TTextBoxShape* FTextShape = nullptr;
   float FTextBoxWidth = 0;  // of the latest text box, before any widening for a tab stop
-  std::map<UnicodeString, UnicodeString> FReaderFontNames;  // by the name of a subset's extracted copy
+  TRunFonts FRunFonts;
 
-  UnicodeString ReaderFontName(const TPdfFontInfo& AFontInfo);
+  void SetRunFont(TTextShapeFont& AFont, TPdfText& AText, const UnicodeString& AShown);
 };
 
 }  // namespace vl::ppt

@@ -290,8 +290,11 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
 void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& R,
                                   int32_t& ARemaining, const TWordTextItem& AItem) {
   TWordMLRunProperties& properties = ARun.FProperties;
-  properties.FBold = R.FFontStyles.Contains(TFontStyle::fsBold);
-  properties.FItalic = R.FFontStyles.Contains(TFontStyle::fsItalic);
+  const TRunFont& font = FRunFonts.Describe(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles);
+  // A run whose program the document does not carry is set in a family the reader has.
+  const bool ownProgram = CarriesProgram(R.FFontItem.get());
+  properties.FBold = font.Bold();
+  properties.FItalic = font.Italic;
   properties.FStrike = R.FFontStyles.Contains(TFontStyle::fsStrikeOut);
   FUnderlined = R.FFontStyles.Contains(TFontStyle::fsUnderline);
   const TPdfTextAttributes& attributes = R.FAttributes;
@@ -315,13 +318,16 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               ? 0
                               : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
   } else {
-    fontName = R.FWinFontname.Get();
+    fontName = ownProgram ? R.FWinFontname.Get() : font.ReaderFamily();
     properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing);
   }
+  if (!ownProgram && fontName == R.FWinFontname.Get()) fontName = font.ReaderFamily();
   const UnicodeString characters = RunCharacters(AText, R);
+  // The runs hold the characters the codes stand for, also where the document carries the program.
+  const UnicodeString shown = !R.FFontItem || R.FIsWordSpacing ? characters : CodesToUnicodeText(*R.FFontItem, characters);
   properties.FHorzScaling =
       R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
-  SetRunFonts(properties, fontName, characters);
+  SetRunFonts(properties, fontName, shown);
   if (AItem.FAdjustSuperSubScript) {
     properties.FFontSize = HalfPoints(AItem.FSuperSubScriptFontsize);
     properties.FSuperSubscript = TWMLVerticalAlignRunType::wmlVerticalAlignRunType_Superscript;
@@ -333,8 +339,9 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight
                                    ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
                                    : attributes.FHighLightColor.RGB;
-  AddFont(R.FFontItem.get());
-  ARun.AddText()->Text = characters;
+  if (TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName); added && added->FEmbedded && !R.FIsWordSpacing)
+    NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
+  ARun.AddText()->Text = shown;
 }
 
 int32_t TNativeWordAdapter::AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing) {

@@ -167,19 +167,24 @@ TWordMLParagraph* TNativeWordAdapter::GetShapeParagraph() {
   return FShapeAnchorParagraph;
 }
 
-void TNativeWordAdapter::AddFont(IFontItem* AFont) {
-  if (!AFont) return;
-  UnicodeString name = AFont->GetWinFontName();
+bool TNativeWordAdapter::CarriesProgram(IFontItem* AFont) const {
+  return FEmbeddFonts && AFont && !AFont->GetIsSystemFont() && !AFont->GetFontfilename().empty();
+}
+
+TOfficeMLFont* TNativeWordAdapter::AddFont(IFontItem* AFont, const UnicodeString& AName) {
+  if (!AFont) return nullptr;
+  UnicodeString name = AName.empty() ? AFont->GetWinFontName() : AName;
   if (name.empty()) name = FDefaultFontName;
   TOfficeMLFontCollection& fonts = *FDocument->FDocument->FFonts;
   for (int32_t i = 0; i < fonts.GetCount(); ++i)
-    if (fonts.GetFont(i)->FFontName == name) return;
+    if (fonts.GetFont(i)->FFontName == name) return fonts.GetFont(i);
   TOfficeMLFont& font = *fonts.AddFont();
   font.FFontName = name;
   font.FTrueType = AFont->GetIsTrueTypeFont();
   font.FCharset = 1;
   font.FPitch = u"variable";
-  font.FEmbedded = FEmbeddFonts && !AFont->GetIsSystemFont();
+  font.FEmbedded = CarriesProgram(AFont) && name == AFont->GetWinFontName();
+  return &font;
 }
 
 }  // namespace vl

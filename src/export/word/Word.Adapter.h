@@ -9,6 +9,7 @@
 
 #include "Word.LineModel.h"
 #include "Word.Metrics.h"
+#include "export/pipeline/Output.RunFonts.h"
 #include "platform/KV_Object.h"
 #include "word/Office.Document.h"
 
@@ -118,7 +119,11 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   // The paragraph cursor that text goes into, and the anchor of the page's floating shapes.
   TWordMLParagraph* GetParagraph();
   TWordMLParagraph* GetShapeParagraph();
-  void AddFont(IFontItem* AFont);
+  // AName: the name the runs give the font, its platform name when none is given. The font table's
+  // entry, null without a font.
+  TOfficeMLFont* AddFont(IFontItem* AFont, const UnicodeString& AName = {});
+  // Whether the document carries the font's extracted program, which draws the run's codes.
+  bool CarriesProgram(IFontItem* AFont) const;
   TWordDocument& GetDocument() { return *FDocument; }
   // The bookmark a named action leads to on the current page; empty for other actions.
   UnicodeString NamedActionToBookmark(TPdfNamedActionType AType) const;
@@ -186,6 +191,7 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;
   TShapeGroupStack FGroupShapeStack;
   TWordMetrics FWordMetrics;
+  TRunFonts FRunFonts;
   bool FUnderlined = false;
   double FPageLeftMargin = 0;
   double FPageBottom = 0;

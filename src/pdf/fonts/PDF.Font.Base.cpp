@@ -75,6 +75,8 @@ UnicodeString GetSubsetFontname(const UnicodeString& AName, size_t ASuffixLength
     if (name[i] == u'#' && i + 2 < name.size() && BaseFontIsHex(name[i + 1]) && BaseFontIsHex(name[i + 2])) {
       result += u'_';
       i += 2;
+    } else if (name[i] == u',') {
+      result += u'_';  // readers take a comma in a font name for a list of names
     } else {
       result += name[i];
     }
@@ -354,7 +356,8 @@ void TPdfDictBaseFont::LoadSimpleFontWidthArray(TIntArray& AWidthArray, double A
     sum += width;
     ++count;
   }
-  FIsFixedPitch = fixed;
+  // One width tells nothing of the pitch: a subset of a single bullet is no typewriter face.
+  FIsFixedPitch = fixed && count > 1;
   if (FAvgWidth == 0) FAvgWidth = count > 0 ? static_cast<double>(sum / count) : 600;
 }
 

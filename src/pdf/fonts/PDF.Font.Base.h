@@ -106,6 +106,7 @@ class TPdfDictBaseFont {
   TFontDescriptorFlags GetFontFlags() const { return FFdFlags; }
   const TIntArray& GetFontBBox() const { return FFontBBox; }
   double GetItalicAngle() const { return FItalicAngle; }
+  double GetStemV() const { return FStemV; }
   double GetAscent() const { return FAscent; }
   double GetDescent() const { return FDescent; }
   double GetLeading() const { return FLeading; }

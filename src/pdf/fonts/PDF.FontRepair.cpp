@@ -81,6 +81,7 @@ void TFontRepair::RepairTrueTypeFont(TMemoryStream& AFontStream, TFontData& AFon
   if (AFontStream.GetSize() == 0) return;
   TTrueTypeSfntWrapper font;
   LoadSfnt(AFontStream, font);
+  if (font.GetOutlineType() == TOTFOutlineType::otfPostscript) RewriteCffTable(font, AFontData);
   RepairTrueTypeFont(font, AFontData);
   font.SaveToStream(AFontStream);
   AFontStream.SetPosition(0);
@@ -112,6 +113,11 @@ void TFontRepair::RepairTrueTypeFont(TTrueTypeSfntWrapper& AFont, TFontData& AFo
   if (Has(TFontRepairOption::fontRepairOption_Hmtx)) RepairHmtx(AFont, AFontData);
   if (Has(TFontRepairOption::fontRepairOption_Name)) RepairNameTable(AFont, AFontData);
   RepairLocaTable(AFont);
+  // The PDF places every glyph itself: layout tables serve no reader, and a broken one makes
+  // readers refuse the whole font.
+  for (uint32_t tag : {MakeTag("GSUB"), MakeTag("GPOS"), MakeTag("GDEF"), MakeTag("BASE"), MakeTag("JSTF"),
+                       MakeTag("kern"), MakeTag("morx"), MakeTag("mort")})
+    AFont.RemoveTable(tag);
   TttHead& head = *AFont.GetHead();
   const TDateTime created = head.FCreationDate, modified = head.FModificationDate;
   AFont.ValidateTables(AFontData.FFontStyles);
@@ -119,6 +125,18 @@ void TFontRepair::RepairTrueTypeFont(TTrueTypeSfntWrapper& AFont, TFontData& AFo
   const bool dated = created != 0 && std::fabs(created - kHeadDateEpoch) >= 1e-9;
   head.FCreationDate = dated ? created : kRepairedFontDate;
   head.FModificationDate = dated ? modified : kRepairedFontDate;
+}
+
+// An OpenType program's CFF goes through the CFF repair as a wrapped one does; one the repair cannot read
+// is refused as a wrapped one is.
+void TFontRepair::RewriteCffTable(TTrueTypeSfntWrapper& AFont, TFontData& AFontData) {
+  TttCFF* table = AFont.GetCFF();
+  if (!table || table->GetDataStream().GetSize() == 0) return;
+  TMemoryStream cff(table->GetDataStream().Data());
+  int32_t glyphs = 0;
+  RepairCFF(cff, AFontData, glyphs);
+  table->GetDataStream().Data() = cff.Data();
+  table->FLength = static_cast<int32_t>(cff.GetSize());
 }
 
 TFontStyles TFontRepair::GuessFontStyles(TTrueTypeSfntWrapper& AFont) {

@@ -53,6 +53,7 @@ class TFontRepair {
   void RepairNameTable(TTrueTypeSfntWrapper& AFont, TFontData& AFontData);
   static void RepairLocaTable(TTrueTypeSfntWrapper& AFont);
   static void RepairCFF(TMemoryStream& ACffStream, TFontData& AFontData, int32_t& AGlyphCount);
+  static void RewriteCffTable(TTrueTypeSfntWrapper& AFont, TFontData& AFontData);
   static void RepairCidFontCountMac(TCffFont& ACffFont);
   bool Has(TFontRepairOption AOption) const { return FRepairOptions.Contains(AOption); }
 

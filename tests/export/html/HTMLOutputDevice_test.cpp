@@ -230,7 +230,8 @@ UnicodeString GlyphCodes(std::u16string_view AText) {
 }
 
 TEST(HTMLDevice, TextsShowTheCharactersOfTheirCodes) {
-  // "Page" and a Hebrew word whose glyphs the PDF draws left to right; the page reads "Page שלום".
+  // "Page" and a Hebrew word whose glyphs the PDF draws left to right; the page reads "Page שלום". An embedded
+  // program is made a web font under these characters, so the page shows them also then.
   const std::u16string latin = u"Page", hebrewDrawn = u"\u05DD\u05D5\u05DC\u05E9";
   const std::string characters[] = {
       "letter-spacing:0px;\">Page<span",
@@ -238,11 +239,9 @@ TEST(HTMLDevice, TextsShowTheCharactersOfTheirCodes) {
   struct Case {
     bool Embedding;
     const char16_t* FontFile;
-    bool Codes;  // the page keeps the codes, which the embedded program draws
   };
-  for (const Case& c : {Case{false, u"/fonts/Glyphs.ttf", false}, Case{true, u"/fonts/Glyphs.ttf", true},
-                        Case{true, u"/fonts/Glyphs.otf", true}, Case{true, u"", false},
-                        Case{true, u"/fonts/Glyphs.pfb", false}}) {
+  for (const Case& c : {Case{false, u"/fonts/Glyphs.ttf"}, Case{true, u"/fonts/Glyphs.ttf"},
+                        Case{true, u"/fonts/Glyphs.otf"}, Case{true, u""}, Case{true, u"/fonts/Glyphs.pfb"}}) {
     HtmlDeviceFixture html("codes");
     html.Device.SetFontEmbedding(c.Embedding);
     auto font = std::make_shared<TGlyphCodeFont>(c.FontFile);
@@ -259,9 +258,8 @@ TEST(HTMLDevice, TextsShowTheCharactersOfTheirCodes) {
     html.Device.DoBeginPage(1);
     html.Device.WriteTextLineFixed(line);
     const std::string body = html.Device.GetPageContent();
-    for (const std::string& shown : characters)
-      EXPECT_EQ(body.find(shown) != std::string::npos, !c.Codes) << c.Embedding << " " << body;
-    EXPECT_EQ(body.find(StringToUTF8(GlyphCodes(latin))) != std::string::npos, c.Codes) << c.Embedding << " " << body;
+    for (const std::string& shown : characters) EXPECT_NE(body.find(shown), std::string::npos) << c.Embedding << " " << body;
+    EXPECT_EQ(body.find(StringToUTF8(GlyphCodes(latin))), std::string::npos) << c.Embedding << " " << body;
   }
 }
 

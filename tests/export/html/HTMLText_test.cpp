@@ -122,11 +122,18 @@ TEST(HTMLFonts, EmbeddingRules) {
   // In a book an installed family that the PDF did not bring gets no rule.
   fonts.GetFont(u"DejaVu Sans", u"DejaVu Sans", 0, 12, true);
   EXPECT_EQ(fonts.AsEmbeddedFonts(sink), "");
-  fonts.GetFont(u"Liberation Serif", u"Liberation Serif", 0, 12, true, UTF8ToString(serif));
+  THtmlFace bold;
+  bold.Weight = 700;
+  fonts.GetFont(u"Liberation Serif", u"Liberation Serif", 0, 12, true, UTF8ToString(serif), bold);
+  // The rule names the face, so that a browser does not thicken a bold program once more.
   EXPECT_EQ(fonts.AsEmbeddedFonts(sink),
             "@font-face { font-family:\"Liberation Serif\"; src:url(\"./Fonts/Liberation_Serif_.ttf\") "
-            "format(\"truetype\"); }\r\n");
-  EXPECT_EQ(test::ReadFileBytes(dir / "Fonts" / "Liberation_Serif_.ttf"), test::ReadFileBytes(serif));
+            "format(\"truetype\"); font-weight:700; font-style:normal; }\r\n");
+  // The copy is the program as a web font, which the sanitizer browsers use takes.
+  const std::filesystem::path copy = dir / "Fonts" / "Liberation_Serif_.ttf";
+  EXPECT_EQ(test::ReadFileBytes(copy).substr(0, 4), std::string("\0\1\0\0", 4));
+  if (test::RunProgram({"ots-sanitize", "--version"}).ExitCode != -1)
+    EXPECT_EQ(test::RunProgram({"ots-sanitize", copy.string(), (dir / "sanitized.ttf").string()}).ExitCode, 0);
   ASSERT_EQ(files.size(), 1u);
 }
 

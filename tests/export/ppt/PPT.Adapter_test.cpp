@@ -100,6 +100,7 @@ TEST(PresentationAdapter, TabStopsAndRuns) {
   b.adapter.InsertTabstop(TTabType::ttCenter, 150);
   EXPECT_EQ(b.Bounds(b.adapter.TextShape())[2], 100 + 150 + 11) << "widened to the stop plus a tenth";
   auto first = Text(u"ab", 100), empty = Text(u"", 150), second = Text(u"cd", 160);
+  second->FRealWidth = 12;  // wider than the reader's "cd" at 10 points
   b.adapter.InsertTextboxText(*first, false, 0, TSubSuperScriptType::ssNone);
   b.adapter.InsertTextboxText(*empty, true, 0, TSubSuperScriptType::ssNone);
   b.adapter.InsertTextboxText(*second, true, 0, TSubSuperScriptType::ssNone);
@@ -108,6 +109,12 @@ TEST(PresentationAdapter, TabStopsAndRuns) {
   EXPECT_EQ(b.adapter.TextShape()->Font()->GetSize(), 10);
   b.adapter.InsertTextboxText(*first, false, 270, TSubSuperScriptType::ssNone);
   EXPECT_EQ(b.adapter.TextShape()->GetRotation(), 270);
+  // A run the reader's font sets wider than the PDF's is set smaller, so that it keeps to its place.
+  auto wide = Text(u"WWWW", 100);
+  b.adapter.InsertTextbox({100, 100, 120, 120});
+  b.adapter.InsertTextboxText(*wide, false, 0, TSubSuperScriptType::ssNone);
+  if (b.adapter.TextShape()->Font()->GetName() == u"Liberation Sans")
+    EXPECT_EQ(b.adapter.TextShape()->Font()->GetSize(), 5) << "20 points for 37.8 at 10 points";
 }
 
 TEST(PresentationAdapter, InvisibleTextIsWordArtWithoutFillOrLine) {

@@ -64,8 +64,10 @@ TEST(SVGDevice, TextRenderModes) {
   svg.Region.Add(SvgText(u"Invisible", 3));
   svg.Region.Add(SvgText(u"Outlined", 1));
   const std::string text = svg.Write();
-  EXPECT_NE(text.find("<text x=\"10\" y=\"30\" font-family=\"Arial\" font-size=\"12.00\" fill=\"black\" "
-                      "fill-opacity=\"1.00\" letter-spacing=\"0.0\">Filled</text>"),
+  // A drawing carries no fonts: the family, then one every reader has, then the generic family.
+  EXPECT_NE(text.find("<text x=\"10\" y=\"30\" font-family=\"&apos;Arial&apos;, &apos;Liberation Sans&apos;, "
+                      "sans-serif\" font-size=\"12.00\" fill=\"black\" fill-opacity=\"1.00\" letter-spacing=\"0.0\">"
+                      "Filled</text>"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("fill=\"none\" letter-spacing=\"0.0\">Invisible</text>"), std::string::npos) << text;
@@ -88,7 +90,7 @@ TEST(SVGDevice, ScaledAndTurnedTextKeepsItsBaseLinePoint) {
   text->FHorizScaling = 1.5f;
   text->FFontInfo.FAngle = 90;
   svg.Region.Add(text);
-  EXPECT_NE(svg.Write().find("<text x=\"0.0\" y=\"0.0\" font-family=\"Arial\""), std::string::npos);
+  EXPECT_NE(svg.Write().find("<text x=\"0.0\" y=\"0.0\" font-family=\"&apos;Arial&apos;"), std::string::npos);
   EXPECT_NE(svg.Write().find("transform=\"translate(10, 30) rotate(-90) scale(1.5, 1)\">Wide"), std::string::npos)
       << svg.Write();
 }

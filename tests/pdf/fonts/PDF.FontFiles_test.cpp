@@ -76,16 +76,17 @@ TEST(FontFiles, TrueTypeProgramIsWrittenAndRegisteredForThisProcess) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(run.Fonts->GetFontByName(u"/F1")->GetPdfFontItem()->GetBaseFont()->GetRegistered());
     EXPECT_TRUE(run.Opened.Manager->GetHasTTFSubset());
-    EXPECT_TRUE(FontRegistry().Contains(u"Arial,Bold_12_12140"));
-    EXPECT_TRUE(FamilyKnownInThisProcess("Arial,Bold_12_12140"));
+    // Registered without the comma, which readers take for a list of names.
+    EXPECT_TRUE(FontRegistry().Contains(u"Arial_Bold_12_12140"));
+    EXPECT_TRUE(FamilyKnownInThisProcess("Arial_Bold_12_12140"));
     const test::TProgramResult listed = test::RunProgram({"fc-list", ":", "family"});
     ASSERT_EQ(listed.ExitCode, 0);
-    EXPECT_EQ(listed.Output.find("Arial,Bold_12_12140"), std::string::npos);
+    EXPECT_EQ(listed.Output.find("Arial_Bold_12_12140"), std::string::npos);
 
     run.Opened.Manager->UnRegisterFonts();
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(FontRegistry().GetRegisteredFonts().empty());
-    EXPECT_FALSE(FamilyKnownInThisProcess("Arial,Bold_12_12140"));
+    EXPECT_FALSE(FamilyKnownInThisProcess("Arial_Bold_12_12140"));
   }
 }
 

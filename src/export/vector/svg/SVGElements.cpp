@@ -333,8 +333,11 @@ void TSVGPath::DoSaveToStream(std::string& AOut) const {
 void TSVGText::DoSaveToStream(std::string& AOut) const {
   if (FText.empty()) return;
   AOut += "<text x=\"" + SingleToStr(FX) + "\" y=\"" + SingleToStr(FY) + "\" " + StyleString() +
-          (GetTransform() ? GetTransform()->AsString() : std::string()) + ">" +
-          svg::HtmlEncode(FText) + "</text>\r\n";
+          (GetTransform() ? GetTransform()->AsString() : std::string()) + ">";
+  if (FSpans.empty()) AOut += svg::HtmlEncode(FText);
+  for (const TSVGTextSpan& span : FSpans)
+    AOut += "<tspan " + span.Styles.AsString() + ">" + svg::HtmlEncode(span.Text) + "</tspan>";
+  AOut += "</text>\r\n";
 }
 
 void TSVGImage::LoadPNGFromStream(TStream& AStream) {

@@ -214,10 +214,17 @@ class TSVGPath : public TCustomSVGElement {
   void DoSaveToStream(std::string& AOut) const override;
 };
 
+// A piece of a text set in a face of its own.
+struct TSVGTextSpan {
+  UnicodeString Text;
+  TSVGStyles Styles;
+};
+
 class TSVGText : public TCustomSVGElement {
  public:
   float FX = 0, FY = 0;
   UnicodeString FText;
+  std::vector<TSVGTextSpan> FSpans;  // when given, FText in pieces, each written as a tspan
 
  protected:
   void DoSaveToStream(std::string& AOut) const override;

@@ -28,6 +28,22 @@ double Normalized360(double AAngle) {
   return AAngle;
 }
 
+// A drawing carries no fonts: the PDF's family, then families every reader has of the same kind.
+std::string FontFamilies(const TRunFont& AFace) {
+  std::string families;
+  for (UnicodeString family : {AFace.Family, AFace.ReaderFamily(), AFace.FallbackAlias}) {
+    std::erase_if(family, [](char16_t c) { return c == u'\'' || c == u'"' || c < 0x20; });
+    if (!family.empty() && families.find("'" + StringToUTF8(family) + "'") == std::string::npos)
+      families += "'" + StringToUTF8(family) + "', ";
+  }
+  return families + AFace.GenericName();
+}
+
+void SetWeightAndSlant(const TRunFont& AFace, TSVGStyles& AStyles) {
+  AStyles.SetValues("font-weight", AFace.Weight == 400 ? "" : AFace.Weight == 700 ? "bold" : std::to_string(AFace.Weight));
+  AStyles.SetValues("font-style", AFace.Italic ? "italic" : "");
+}
+
 }  // namespace
 
 TSVGOutputDevice::TSVGOutputDevice() {
@@ -148,10 +164,11 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
     styles.SetFillColor(0);
   } else {
-    styles.SetValues("font-family", StringToUTF8(font.GetWinFontName()));
+    const TRunFont& face = FRunFonts.Describe(font.FFont.get(), font.GetWinFontName(), font.FFontStyles);
+    styles.SetValues("font-family", FontFamilies(face));
     styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
-    if (font.FFontStyles.Contains(TFontStyle::fsBold)) styles.SetValues("font-weight", "bold");
-    if (font.FFontStyles.Contains(TFontStyle::fsItalic)) styles.SetValues("font-style", "italic");
+    SetWeightAndSlant(face, styles);
+    WriteTextSpans(AText, text, face);
     if (font.FFontStyles.Contains(TFontStyle::fsUnderline)) styles.SetValues("text-decoration", "underline");
     if (font.FFontStyles.Contains(TFontStyle::fsStrikeOut)) styles.SetValues("text-decoration", "line-through");
     const int32_t mode = AText.FTextRender & 7;
@@ -170,6 +187,51 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     }
   }
   styles.SetValues("letter-spacing", NumberText(AText.FCharSpacing * FScale));
+  // The reader's font has other widths than the PDF's: the text is spaced to end where the PDF's ends.
+  if (text.FText.size() > 1 && AText.FRealWidth > 0 && scaling > 0)
+    styles.SetValues("textLength", NumberText(AText.FRealWidth * FScale / scaling));
+}
+
+// Runs in other faces than the item's first become pieces with their own family, weight and slant, where
+// the pieces give the item's text in its order.
+void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const TRunFont& AFace) {
+  TPdfTextRunPropertiesList runs;
+  AText.FillRunPropertiesList(&runs);
+  if (runs.GetCount() < 2) return;
+  std::vector<TSVGTextSpan> spans;
+  UnicodeString joined;
+  bool otherFace = false;
+  const TRunFont* previous = nullptr;
+  for (int32_t i = 0; i < runs.GetCount(); ++i) {
+    const TPdfTextRunProperties& run = *runs.GetList(i);
+    const auto first = static_cast<size_t>(std::max(run.FFirstChar, 0));
+    if (first >= AText.FText.size() || run.FLastChar < run.FFirstChar) continue;
+    const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(run.GetLength()));
+    const UnicodeString text = run.FFontItem ? CodesToUnicodeText(*run.FFontItem, codes) : codes;
+    joined += text;
+    // A gap between words goes with the piece before it: a piece of blanks alone a viewer drops.
+    if (run.FIsWordSpacing && !spans.empty()) {
+      spans.back().Text += text;
+      continue;
+    }
+    const TRunFont& face = FRunFonts.Describe(run.FFontItem.get(), run.FWinFontname.Get(), run.FFontStyles);
+    const auto sameFace = [&face](const TRunFont& AOther) {
+      return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
+    };
+    otherFace = otherFace || !sameFace(AFace);
+    if (previous && sameFace(*previous)) {
+      spans.back().Text += text;
+      continue;
+    }
+    previous = &face;
+    spans.push_back({text, {}});
+    spans.back().Styles.SetValues("font-family", FontFamilies(face));
+    SetWeightAndSlant(face, spans.back().Styles);
+  }
+  if (!otherFace || joined != AElement.FText) return;
+  AElement.FSpans = std::move(spans);
+  // Blanks at the ends of pieces are the gaps between their words.
+  AElement.Styles().SetValues("xml:space", "preserve");
 }
 
 void TSVGOutputDevice::SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const {

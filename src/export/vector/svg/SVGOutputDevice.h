@@ -5,6 +5,7 @@
 
 #include "SVGElements.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/Output.RunFonts.h"
 
 namespace vl {
 
@@ -52,9 +53,11 @@ class TSVGOutputDevice : public TCustomOutputDevice {
   void WritePolylines(TPdfPath& APath, TCustomSVGContainer& AContainer) const;
   void SetCommonProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
   void SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
+  void WriteTextSpans(TPdfText& AText, TSVGText& AElement, const TRunFont& AFace);
   TSVGFloatPoint Scaled(const TPdfPoint& APoint) const;
 
   TSVGRootContainer FSVG;
+  TRunFonts FRunFonts;
   double FScale = 1.0;
   bool FDrawPaths = true;
   bool FDrawTexts = true;

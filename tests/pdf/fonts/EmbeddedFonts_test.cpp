@@ -1,5 +1,6 @@
 // Every embedded TrueType and OpenType font program of the corpus: found as pdffonts lists them,
-// loaded, compared with FreeType, and written back. qpdf takes the streams out of the files.
+// loaded, compared with FreeType, written back, repaired as the export installs it and made into the web
+// font an HTML page embeds, each checked by ots-sanitize. qpdf takes the streams out of the files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "WrittenFonts.h"
+#include "fonts/WrittenFonts.h"
+#include "fonts/Font.WebFont.h"
+#include "pdf/fonts/PDF.FontRepair.h"
 
 namespace vl {
 namespace {
@@ -134,6 +137,19 @@ std::set<int> PdffontsTrueType(const std::filesystem::path& pdf) {
   return rows;
 }
 
+// The program as the export repairs and installs it; empty where the repair refuses it.
+std::string AsInstalled(const std::string& AProgram) {
+  try {
+    TMemoryStream stream(AProgram);
+    TFontRepair repair;
+    repair.SetRepairOptions(TFontRepair::AllOptions());
+    repair.RepairTrueTypeFont(stream);
+    return stream.Data();
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 class EmbeddedFontsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
@@ -144,6 +160,7 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
   const std::filesystem::path dir = test::ScratchDir("embedded_fonts_" + std::to_string(GetParam()));
   int streams = 0, missed = 0, opened = 0, agreed = 0, accepted = 0, acceptedAgreed = 0;
   int written = 0, writtenPassed = 0, repairedOthers = 0, repairedOthersOk = 0, repairedOthersOts = 0;
+  int webFonts = 0, webRefused = 0, webPassed = 0;
   std::vector<std::string> others;
   for (const std::filesystem::path& file : test::CorpusShard(GetParam(), kEmbeddedShards)) {
     const PdfFonts fonts = FontsOf(file, dir / "streams");
@@ -180,6 +197,19 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
         if (ots) ADD_FAILURE() << where << " (accepted by ots-sanitize): " << faults[0];
       }
       if (!loaded) continue;
+      // What a web page embeds: the program as the export installs it, made into a web font.
+      const std::string installed = AsInstalled(program.bytes);
+      const std::string web = installed.empty() ? std::string() : MakeWebFont(installed, {});
+      ++webFonts;
+      if (web.empty()) {
+        ++webRefused;
+      } else {
+        WriteFileBytes(UTF8ToString(raw.string()), web);
+        if (test::OtsAccepts(raw))
+          ++webPassed;
+        else
+          ADD_FAILURE() << where << ": ots-sanitize rejects the web font";
+      }
       const auto save = [&](auto change) {
         TTrueTypeSfntWrapper copy;
         TMemoryStream in(program.bytes);
@@ -207,10 +237,13 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
           check(save([&subset](TTrueTypeSfntWrapper& f) { f.CreateSubset(subset); }), &letters, "subset");
         }
       } else {
+        // The program writes these as its font repair makes them; one the repair refuses it writes not.
+        if (installed.empty()) continue;
         ++repairedOthers;
-        const std::string bytes = save(repair);
+        const std::string& bytes = installed;
         FT_Face a = freetype.Open(program.bytes, 0), b = freetype.Open(bytes, 0);
-        bool same = a && b && a->num_glyphs == b->num_glyphs;
+        // The repair may add glyphs (a bullet, copies of the empty glyph) behind the program's own.
+        bool same = a && b && a->num_glyphs <= b->num_glyphs;
         for (FT_UInt gid = 0; same && gid < static_cast<FT_UInt>(a->num_glyphs); ++gid) {
           FT_Fixed x = 0, y = 0;
           same = FT_Get_Advance(a, gid, FT_LOAD_NO_SCALE, &x) != 0 || (FT_Get_Advance(b, gid, FT_LOAD_NO_SCALE, &y) == 0 && x == y);
@@ -222,7 +255,10 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
         else
           ADD_FAILURE() << where << ": repaired font differs in glyphs or advances";
         WriteFileBytes(UTF8ToString(raw.string()), bytes);
-        repairedOthersOts += test::OtsAccepts(raw);
+        if (test::OtsAccepts(raw))
+          ++repairedOthersOts;
+        else
+          std::printf("  %s: ots-sanitize rejects the repaired font\n", where.c_str());
       }
     }
   }
@@ -230,17 +266,20 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
               "ots-sanitize accepts %d, %d of them agree; missed fonts: %d\n",
               GetParam(), streams, opened, agreed, opened, accepted, acceptedAgreed, missed);
   std::printf("written fonts (corpus, shard %d): %d of %d pass; other fonts repaired: %d of %d keep glyphs and "
-              "advances, ots-sanitize accepts %d\n",
-              GetParam(), writtenPassed, written, repairedOthersOk, repairedOthers, repairedOthersOts);
+              "advances, ots-sanitize accepts %d; web fonts: %d of %d pass, %d left out\n",
+              GetParam(), writtenPassed, written, repairedOthersOk, repairedOthers, repairedOthersOts, webPassed,
+              webFonts - webRefused, webRefused);
   for (const std::string& o : others) std::printf("  not agreeing: %s\n", o.c_str());
   std::printf("%s\n", left_out.Line().c_str());
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(acceptedAgreed, accepted);
   EXPECT_EQ(writtenPassed, written);
+  EXPECT_EQ(webPassed, webFonts - webRefused);
   // The 99 % bar holds for the whole corpus, which the last shard to finish sees.
   const auto total = test::SummedShardFigures("embedded-truetype", GetParam(), kEmbeddedShards,
                                               {streams, missed, opened, agreed, accepted, acceptedAgreed, written,
-                                               writtenPassed, repairedOthers, repairedOthersOk, repairedOthersOts});
+                                               writtenPassed, repairedOthers, repairedOthersOk, repairedOthersOts,
+                                               webFonts, webRefused, webPassed});
   if (!total) return;
   const std::vector<int64_t>& t = *total;
   std::printf("embedded TrueType: %lld of %lld agree (%lld streams; ots-sanitize accepts %lld, %lld of them agree); "
@@ -251,7 +290,13 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
               "ots-sanitize accepts %lld\n",
               static_cast<long long>(t[7]), static_cast<long long>(t[6]), static_cast<long long>(t[9]),
               static_cast<long long>(t[8]), static_cast<long long>(t[10]));
+  std::printf("web fonts (corpus): %lld of %lld pass ots-sanitize, %lld left out\n", static_cast<long long>(t[13]),
+              static_cast<long long>(t[11] - t[12]), static_cast<long long>(t[12]));
   EXPECT_GE(t[3] * 100, t[2] * 99);
+  // 336 of 337 when this bar was set: one OpenType program's CFF, which the CFF repair reads, still fails.
+  EXPECT_GE(t[10] * 1000, t[8] * 995);
+  // A program left out sets its text in the fallback family: few may be.
+  EXPECT_LE(t[12] * 100, t[11] * 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EmbeddedFontsCorpus, ::testing::Range(0, kEmbeddedShards));

@@ -1,0 +1,273 @@
+// A serif document in bold and italic as a reader of each export sees it: HTML 5 pages whose fonts
+// Chromium takes, drawings that name their kind of face, and a presentation that LibreOffice sets in
+// the same faces with the page's words. Subsets whose codes are no characters (a ligature, a bullet)
+// read and look as on the page in Word, HTML and PowerPoint.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PageComparison.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/WordCompare.h"
+#include "render/RenderPage.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VellicorFonts : public ProgramFixture {
+ protected:
+  VellicorFonts() : ProgramFixture("app_fonts_") {}
+  // The serif page with its bold and italic words, as LibreOffice writes it with its fonts embedded.
+  fs::path SerifPdf() {
+    const std::string styles =
+        "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/>"
+        "</style:style><style:style style:name=\"I\" style:family=\"text\"><style:text-properties "
+        "fo:font-style=\"italic\"/></style:style>";
+    const std::string body =
+        "<text:p>Plain serif words open the page, <text:span text:style-name=\"B\">bold words follow</text:span> "
+        "and <text:span text:style-name=\"I\">italic words close</text:span> it.</text:p>";
+    const fs::path pdf = LibreOfficePdf(FodtDocument(body, "0.4cm", styles));
+    return pdf.empty() ? pdf : CopyIn(pdf, "serif.pdf");
+  }
+  std::vector<fs::path> Files(const std::string& AExtension) const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(Out))
+      if (entry.path().extension() == AExtension) files.push_back(entry.path());
+    return files;
+  }
+};
+
+TEST_F(VellicorFonts, HtmlPagesEmbedFontsChromiumTakesWithTheirWeightAndSlant) {
+  if (!HaveLibreOffice() || FindProgram("chromium").empty()) GTEST_SKIP() << "LibreOffice or Chromium absent";
+  std::vector<fs::path> pdfs = {SerifPdf()};
+  ASSERT_FALSE(pdfs[0].empty());
+  // A subset of a face that is not installed, whose extracted program the page carries.
+  const fs::path neue = CorpusDir() / "pdfplumber-tests" / "tests_pdfs_issue-987-test.pdf";
+  if (fs::exists(neue)) pdfs.push_back(CopyIn(neue, "neue.pdf"));
+  std::vector<std::string> args = {"--format", "html", "--standard", "html5", "--font-embedding", "yes",
+                                   "--outline-mode", "none"};
+  ASSERT_EQ(RunExport(args, {pdfs.begin()->string()}).ExitCode, 0);
+  if (pdfs.size() > 1) ASSERT_EQ(RunExport(args, {pdfs[1].string()}).ExitCode, 0);
+  std::vector<fs::path> fonts = Files(".ttf"), woffs = Files(".woff");
+  fonts.insert(fonts.end(), woffs.begin(), woffs.end());
+  ASSERT_FALSE(fonts.empty());
+  for (const fs::path& font : fonts)
+    EXPECT_EQ(RunProgram({"ots-sanitize", font.string(), (Dir / "sanitized.ttf").string()}).ExitCode, 0) << font;
+  const std::vector<fs::path> pages = Files(".html");
+  ASSERT_EQ(pages.size(), pdfs.size());
+  std::string all;
+  for (const fs::path& page : pages) {
+    all += ReadFileBytes(UTF8ToString(page.string()));
+    const TProgramResult shown = RunProgram({"chromium", "--headless", "--no-sandbox", "--enable-logging=stderr",
+                                             "--v=0", "--user-data-dir=" + (Dir / "chromium").string(), "--dump-dom",
+                                             "file://" + page.string()},
+                                            true);
+    EXPECT_EQ(shown.Output.find("OTS parsing error"), std::string::npos) << shown.Output;
+    EXPECT_EQ(shown.Output.find("Failed to decode downloaded font"), std::string::npos) << shown.Output;
+  }
+  EXPECT_NE(all.find("\"Liberation Serif\",serif;font-size:11px;font-weight:700;font-style:normal"), std::string::npos);
+  EXPECT_NE(all.find("\"Liberation Serif\",serif;font-size:11px;font-weight:400;font-style:italic"), std::string::npos);
+  EXPECT_NE(all.find(">bold</span>"), std::string::npos);
+  if (pdfs.size() < 2) return;
+  EXPECT_EQ(Files(".ttf").size(), 1u);
+  EXPECT_NE(all.find("\"Helvetica Neue\",\"Arial\",\"Liberation Sans\",sans-serif"), std::string::npos) << all;
+  EXPECT_NE(all.find("format(\"truetype\"); font-weight:700; font-style:normal;"), std::string::npos) << all;
+}
+
+TEST_F(VellicorFonts, DrawingsNameTheKindOfFaceWithItsWeightAndSlant) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path pdf = SerifPdf();
+  ASSERT_FALSE(pdf.empty());
+  ASSERT_EQ(RunExport({"--format", "svg"}, {pdf.string()}).ExitCode, 0);
+  const std::vector<fs::path> drawings = Files(".svg");
+  ASSERT_EQ(drawings.size(), 1u);
+  const std::string svg = ReadFileBytes(UTF8ToString(drawings[0].string()));
+  EXPECT_NE(svg.find("font-family=\"&apos;Liberation Serif&apos;, serif\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<tspan font-family=\"&apos;Liberation Serif&apos;, serif\" font-weight=\"bold\">bold"),
+            std::string::npos) << svg;
+  EXPECT_NE(svg.find("font-style=\"italic\">italic"), std::string::npos);
+  EXPECT_NE(svg.find("textLength="), std::string::npos);
+  if (!FindProgram("rsvg-convert").empty())
+    EXPECT_EQ(RunProgram({"rsvg-convert", "-f", "pdf", "-o", (Dir / "drawing.pdf").string(), drawings[0].string()}, true)
+                  .ExitCode,
+              0);
+}
+
+TEST_F(VellicorFonts, APresentationKeepsTheFacesAndTheWordsInLibreOffice) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path pdf = SerifPdf();
+  ASSERT_FALSE(pdf.empty());
+  ASSERT_EQ(RunExport({"--format", "ppt"}, {pdf.string()}).ExitCode, 0);
+  const std::vector<fs::path> presentations = Files(".ppt");
+  ASSERT_EQ(presentations.size(), 1u);
+  const fs::path shown =
+      LibreOfficeConvert(ReadFileBytes(UTF8ToString(presentations[0].string())), "ppt", "pdf");
+  ASSERT_FALSE(shown.empty());
+  const std::string fonts = RunProgram({"pdffonts", shown.string()}).Output;
+  EXPECT_NE(fonts.find("LiberationSerif-Bold"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationSerif-Italic"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+  const double f1 = WordF1(Words(RunProgram({"pdftotext", shown.string(), "-"}).Output),
+                           Words(RunProgram({"pdftotext", pdf.string(), "-"}).Output));
+  EXPECT_GE(f1, 0.95);
+}
+
+// fontTools makes two subsets that are no installed font (their outlines and ascent moved): a serif whose
+// code "." draws a "ti" ligature, and a symbol font whose "!" draws a bullet; it prints each one's widths
+// of the codes 32 to 126.
+const char* const kSubsetScript = R"(import sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
+from fontTools.ttLib.tables._c_m_a_p import cmap_format_4
+def make(source, text, extra, out, family):
+    font = TTFont(source)
+    options = subset.Options()
+    options.glyph_names = True
+    options.notdef_outline = True
+    options.layout_features = []
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    best = font.getBestCmap()
+    codes = {ord(c): best[ord(c)] for c in set(text) if ord(c) < 127}
+    glyf, hmtx = font['glyf'], font['hmtx']
+    for code, what in extra.items():
+        if what == 'ti':
+            t, i = best[ord('t')], best[ord('i')]
+            ligature = Glyph()
+            ligature.numberOfContours = -1
+            ligature.components = []
+            for name, dx in ((t, 0), (i, hmtx[t][0] - 40)):
+                part = GlyphComponent()
+                part.glyphName, part.x, part.y, part.flags = name, dx, 0, 4
+                ligature.components.append(part)
+            font.setGlyphOrder(font.getGlyphOrder() + ['t_i'])
+            glyf.glyphOrder = font.getGlyphOrder()
+            glyf.glyphs['t_i'] = ligature
+            hmtx.metrics['t_i'] = (hmtx[t][0] + hmtx[i][0] - 40, 0)
+            font['maxp'].numGlyphs = len(font.getGlyphOrder())
+            codes[code] = 't_i'
+        else:
+            codes[code] = best[ord(what)]
+    for name in font.getGlyphOrder():
+        if glyf[name].numberOfContours > 0:
+            glyf[name].coordinates.translate((1, 0))
+    for name in font.getGlyphOrder():
+        glyf[name].recalcBounds(glyf)
+    table = cmap_format_4(4)
+    table.platformID, table.platEncID, table.language = 3, 0, 0
+    table.cmap = {0xF000 + code: name for code, name in codes.items()}
+    font['cmap'].tables = [table]
+    font['hhea'].ascent += 3
+    font['post'].formatType = 3.0
+    for record in font['name'].names:
+        if record.nameID in (1, 3, 4, 6, 16):
+            record.string = family
+    font.save(out)
+    em = font['head'].unitsPerEm
+    print(' '.join(str(round(hmtx[codes[c]][0] * 1000 / em)) if c in codes else '0' for c in range(32, 127)))
+make('/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf', 'Options of the station and notions in motion',
+     {0x2E: 'ti'}, sys.argv[1], 'Ligaturae')
+make('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', '\u25cf', {0x21: '\u25cf'}, sys.argv[2], 'TypoMarkers')
+)";
+
+std::string ToUnicodeCMap(const std::vector<std::pair<int, std::string>>& APairs) {
+  std::string map = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Codes def /CMapType 2 def\n"
+                    "1 begincodespacerange <00> <FF> endcodespacerange\n" + std::to_string(APairs.size()) + " beginbfchar\n";
+  char code[8];
+  for (const auto& [byte, characters] : APairs) {
+    std::snprintf(code, sizeof code, "<%02X> ", byte);
+    map += code + ("<" + characters + ">\n");
+  }
+  return map + "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+}
+
+// Two bulleted lines whose words hold "ti" ligatures, in the two subsets; empty without fontTools.
+std::string LigatureAndBulletPdf(const fs::path& ADir) {
+  const TProgramResult made = RunProgram(
+      {"/usr/bin/python3", "-c", kSubsetScript, (ADir / "text.ttf").string(), (ADir / "bullet.ttf").string()});
+  const size_t split = made.Output.find('\n');
+  if (made.ExitCode != 0 || split == std::string::npos) return {};
+  std::vector<std::pair<int, std::string>> letters;
+  char hex[8];
+  for (int code = 32; code < 127; ++code)
+    if (code != '.') {
+      std::snprintf(hex, sizeof hex, "%04X", code);
+      letters.emplace_back(code, hex);
+    }
+  letters.emplace_back('.', "00740069");
+  const std::string text = ReadFileBytes(ADir / "text.ttf"), bullet = ReadFileBytes(ADir / "bullet.ttf");
+  const std::string font = " /FirstChar 32 /LastChar 126 /Widths [";
+  // The text font's descriptor calls it a serif, as its maker's would.
+  const std::string descriptor = " /Type /FontDescriptor /FontBBox [-200 -250 1200 950] /ItalicAngle 0 "
+                                 "/Ascent 891 /Descent -216 /CapHeight 662 /StemV 80 ";
+  return BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> "
+       "/Contents 4 0 R >>",
+       StreamObject("", "BT /F2 11 Tf 20 70 Td (!) Tj /F1 11 Tf 14 0 Td (Op.ons of the sta.on) Tj ET\n"
+                        "BT /F2 11 Tf 20 52 Td (!) Tj /F1 11 Tf 14 0 Td (no.ons in mo.on) Tj ET"),
+       "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Ligaturae" + font + made.Output.substr(0, split) +
+           "] /FontDescriptor 7 0 R /ToUnicode 9 0 R >>",
+       "<< /Type /Font /Subtype /TrueType /BaseFont /GHIJKL+TypoMarkers" + font + made.Output.substr(split + 1) +
+           "] /FontDescriptor 8 0 R /ToUnicode 10 0 R >>",
+       "<< /FontName /ABCDEF+Ligaturae /Flags 6" + descriptor + "/FontFile2 11 0 R >>",
+       "<< /FontName /GHIJKL+TypoMarkers /Flags 4" + descriptor + "/FontFile2 12 0 R >>", StreamObject("", ToUnicodeCMap(letters)),
+       StreamObject("", ToUnicodeCMap({{'!', "25CF"}})), StreamObject("/Length1 " + std::to_string(text.size()), text),
+       StreamObject("/Length1 " + std::to_string(bullet.size()), bullet)});
+}
+
+TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {
+  if (!HaveLibreOffice() || FindProgram("chromium").empty()) GTEST_SKIP() << "LibreOffice or Chromium absent";
+  const std::string document = LigatureAndBulletPdf(Dir);
+  ASSERT_FALSE(document.empty()) << "fontTools made no font";
+  const fs::path pdf = Write("ligatures.pdf", document);
+  const std::vector<std::string> words = Words(RunProgram({"pdftotext", pdf.string(), "-"}).Output);
+  ASSERT_EQ(words, (std::vector<std::string>{"\u25CF", "Options", "of", "the", "station", "\u25CF", "notions", "in",
+                                             "motion"}));
+  TRgbImage page;
+  ASSERT_TRUE(PdftoppmPage(pdf, 1, 144, page));
+  for (const char* format : {"docx", "ppt", "html"}) {
+    const fs::path out = Out / format;
+    fs::create_directories(out);
+    ASSERT_EQ(RunProgram({VELLICOR_PROGRAM, "--export", "-o", out.string(), "--format", format, pdf.string()}, true,
+                         "/dev/null")
+                  .ExitCode,
+              0)
+        << format;
+    TRgbImage shown;
+    std::string text;
+    if (std::string(format) == "html") {
+      const fs::path html = out / "ligatures_Page_1.html", shot = Dir / "html.png";
+      const std::string profile = "--user-data-dir=" + (Dir / "chromium").string();
+      text = RunProgram({"/usr/bin/python3", SourceDir() + "/tests/app/markup_read.py", "words", html.string()}).Output;
+      // The page at twice its size, inside the body's border of one pixel; headless Chromium draws
+      // nothing in a window much smaller than this one.
+      RunProgram({"chromium", "--headless", "--no-sandbox", profile, "--hide-scrollbars", "--force-device-scale-factor=2",
+                  "--window-size=600,300", "--screenshot=" + shot.string(), "file://" + html.string()});
+      ASSERT_TRUE(PngImage(shot, shown, 2, 2, 600, 200));
+    } else {
+      const fs::path written = out / (std::string("ligatures.") + format);
+      const fs::path rendered = LibreOfficeConvert(ReadFileBytes(written), format, "pdf");
+      ASSERT_FALSE(rendered.empty()) << format;
+      text = RunProgram({"pdftotext", rendered.string(), "-"}).Output;
+      ASSERT_TRUE(PdftoppmPage(rendered, 1, 144, shown)) << format;
+    }
+    EXPECT_EQ(Words(text), words) << format;
+    const double overlap = InkOverlap(shown, page);
+    std::cout << format << ": ink overlap " << overlap << "\n";
+    // A presentation carries no program: the stand-in family draws a smaller bullet, and LibreOffice sets
+    // the unwrapped line some points to the right of the page's.
+    EXPECT_GE(overlap, std::string(format) == "ppt" ? 0.7 : 0.85) << format;
+  }
+}
+
+}  // namespace
+}  // namespace vl::test
