@@ -81,6 +81,7 @@ void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
   const TPdfRect bounds = table->GetDimRect();
   TWordMLBody& body = *FDocument->FDocument->FBody;
   TWordMLTable* wordTable = nullptr;
+  CurrentSection();  // a table after a column section stands below it, not in its last column
   SeparateFromTableBefore(body);
   if (ATableItem.FUseFrame) {
     TWordMLPositionFrame& frame = *body.AddPositionFrame();

@@ -142,10 +142,14 @@ void TNativeWordAdapter::BeginPage() {
   FCurrentParagraph->AddBookmark(u"page" + IntToStr(FCurrentPageNumber));
 }
 
-TWordMLParagraph* TNativeWordAdapter::GetParagraph() {
-  if (!FCurrentSection) {
+TWordMLSection& TNativeWordAdapter::CurrentSection() {
+  if (!FCurrentSection)
     FCurrentSection = FDocument->FDocument->FBody->AddSection(TWMLSectionType::wmlSectionType_Continuous);
-  }
+  return *FCurrentSection;
+}
+
+TWordMLParagraph* TNativeWordAdapter::GetParagraph() {
+  CurrentSection();
   if (FNeedParagraph) {
     FCurrentParagraph = nullptr;
     FNeedParagraph = false;

@@ -118,6 +118,8 @@ class TNativeWordAdapter : public TCustomWordAdapter {
 
   // The paragraph cursor that text goes into, and the anchor of the page's floating shapes.
   TWordMLParagraph* GetParagraph();
+  // The section being written; after a column section a new continuous one.
+  TWordMLSection& CurrentSection();
   TWordMLParagraph* GetShapeParagraph();
   // AName: the name the runs give the font, its platform name when none is given. The font table's
   // entry, null without a font.
