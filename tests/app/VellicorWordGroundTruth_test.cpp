@@ -387,6 +387,8 @@ struct TLibreOfficeRead {
   fs::path Truth, Docx;
   int32_t SourcePages;  // the page count LibreOffice must show; -1 where the flow decides
   bool Tables;          // the conversion whose HTML tables are compared with the source's
+  std::string Name;     // the document and its mode
+  int32_t ParagraphSourcePages;  // in paragraph mode the source's page count, else -1
 };
 
 struct TLibreOfficeViews {
@@ -518,7 +520,8 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       const std::string bytes = ReadFileBytes(docx);
       for (const char* filter : {"pdf", "txt:Text", "html"}) renderings.push_back({bytes, "docx", filter});
       const bool tablesRead = d == 3 && mode == "paragraph";
-      read.push_back({truth, docx, mode == "textbox" || tablesRead ? pageCount : -1, tablesRead});
+      read.push_back({truth, docx, mode == "textbox" || tablesRead ? pageCount : -1, tablesRead,
+                      "document " + std::to_string(d + 1) + " " + mode, mode == "paragraph" ? pageCount : -1});
       if (mode == "flow") {
         ++flows;
         flowAgree += figures.Paragraphs >= 0.80;
@@ -573,10 +576,16 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   }
   const std::vector<fs::path> rendered = LibreOfficeConvertAll(renderings);
   int sourceTablesAgree = 0, sourceTables = 0;
+  size_t paragraphPagesAgree = 0, paragraphConversions = 0;
   for (size_t k = 0; k < read.size(); ++k) {
     const fs::path& pdf = rendered[3 * k];
     if (pdf.empty() || rendered[3 * k + 1].empty() || rendered[3 * k + 2].empty()) continue;
     const int32_t count = PdfPageCount(pdf);
+    if (read[k].ParagraphSourcePages >= 0) {
+      ++paragraphConversions;
+      paragraphPagesAgree += count == read[k].ParagraphSourcePages;
+      std::printf("%s: %d pages in LibreOffice, source %d\n", read[k].Name.c_str(), count, read[k].ParagraphSourcePages);
+    }
     const TLibreOfficeViews views = CompareLibreOfficeViews(read[k], rendered[3 * k + 1], rendered[3 * k + 2]);
     EXPECT_TRUE(views.Text) << read[k].Docx << "\n" << views.Differences;
     EXPECT_TRUE(views.Html) << read[k].Docx;
@@ -618,12 +627,14 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
               "lists: %d of %d items agree (%d of %d level formats)\ncolumns: %zu of %zu documents agree\n"
               "LibreOffice's HTML: %d of %d source tables show their rows and spans\n"
               "flow paragraphs: %zu of %zu conversions agree, F1 %.4f on average\nprivate-use characters: %d\n"
-              "tables of one row and more than 20 columns: %d\n",
+              "tables of one row and more than 20 columns: %d\nparagraph mode in LibreOffice: %zu of %zu "
+              "conversions keep the source's page count\n",
               wordsAgree, conversions, paragraphsAgree, docs.size(), runsAgree, runs, sectionsAgree, pages, opened,
               conversions, ownReader, conversions, formats, 2 * docs.size(), tables.CellsAgree, tables.Cells,
               tables.TablesPaired, tables.Tables, lists.ItemsAgree, lists.Items, lists.FormatsAgree, lists.Formats,
               columnsAgree, columnDocuments, sourceTablesAgree, sourceTables, flowAgree, flows,
-              flowParagraphs / static_cast<double>(flows), privateUse, wideTables);
+              flowParagraphs / static_cast<double>(flows), privateUse, wideTables, paragraphPagesAgree,
+              paragraphConversions);
   EXPECT_EQ(wordsAgree, conversions);
   EXPECT_GE(runsAgree * 100, runs * 99);
   EXPECT_EQ(sectionsAgree, pages);
@@ -649,6 +660,10 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_GE(tables.TablesPaired, 2);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_GE(columnsAgree, 2u);
+  // Paragraph mode sets side-by-side columns in a column section, so the pages stay the source's; the
+  // page of pictures gains one, and the three columns that the analysis puts into the second of two
+  // columns above them push that section onto a third page.
+  EXPECT_GE(paragraphPagesAgree, 6u);
   EXPECT_EQ(flowAgree, flows);
   EXPECT_GE(sourceTablesAgree, 1);
 }

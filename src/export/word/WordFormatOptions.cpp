@@ -21,7 +21,7 @@ bool OptionsToDevice(const TWordFormatOptions& AOptions, bool AEmbedFonts, bool 
   TOutputTypes types;
   if (!flow) types.Include(TOutputType::otList);
   if (ADevice.FBuildTables) types.Include(TOutputType::otTable);
-  if (AOptions.FDocumentType == TWordDocumentType::wdtTextColumn || flow) types.Include(TOutputType::otColumn);
+  if (AOptions.FDocumentType != TWordDocumentType::wdtTextBox) types.Include(TOutputType::otColumn);
   ADevice.InitPreprocessing(AUseTagInfo ? TStructureAnalyze::saTaggedPdf : TStructureAnalyze::saAnalyzePP, types, false,
                             false);
   TOutputTypes pageTypes = ADevice.GetPage().GetOutputTypes();

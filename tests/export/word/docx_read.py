@@ -3,7 +3,8 @@
 line per record, fields separated by tabs (tabs and line breaks in texts escaped as \\t and \\n):
   body TEXT, box TEXT (a paragraph in a text box), cell TEXT (a paragraph in a table cell outside text
   boxes), path TEXT (a text path's string),
-  section WIDTH HEIGHT (EMU), run TEXT BOLD ITALIC SIZE (0/1, points, 0 when unset; body and text
+  section WIDTH HEIGHT (EMU; a section that starts a page), continuous WIDTH HEIGHT (a section that goes on
+  on the page, such as one of columns), run TEXT BOLD ITALIC SIZE (0/1, points, 0 when unset; body and text
   boxes), picture NAME WIDTH HEIGHT (media parts; 0 x 0 when no PNG), imagedata COUNT, error TEXT.
 Usage: docx_read.py FILE...
 """
@@ -13,6 +14,7 @@ import sys
 import zipfile
 
 import docx
+from docx.enum.section import WD_SECTION
 from docx.oxml.ns import qn
 from docx.text.paragraph import Paragraph
 
@@ -64,7 +66,8 @@ def read(name):
     records += [["cell", paragraph_text(p)] for table in body.iter(qn("w:tbl"))
                 if not any(a.tag == qn("w:txbxContent") for a in table.iterancestors()) for p in table.iter(qn("w:p"))]
     records += [["path", e.get("string", "")] for e in body.iter(VML_TEXTPATH)]
-    records += [["section", s.page_width, s.page_height] for s in document.sections]
+    records += [["section" if s.start_type != WD_SECTION.CONTINUOUS else "continuous", s.page_width, s.page_height]
+                for s in document.sections]
     records += [["run"] + r for r in runs]
     records += [["picture"] + p for p in pictures]
     records.append(["imagedata", sum(1 for _ in body.iter(VML_IMAGEDATA))])
