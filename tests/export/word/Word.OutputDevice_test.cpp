@@ -220,7 +220,7 @@ TEST(WordDeviceOptions, TheTransferHandsOverTheOcrChoices) {
 
 
 // Lists in every mode but the text flow, tables only when asked for and never in the flow, columns
-// in the column mode and the flow.
+// wherever the text flows in paragraphs: not among the text boxes.
 TEST(WordDeviceOptions, TheTransferAsksForListsTablesAndColumnsByMode) {
   struct TCase {
     TWordDocumentType Type;
@@ -229,7 +229,7 @@ TEST(WordDeviceOptions, TheTransferAsksForListsTablesAndColumnsByMode) {
   };
   using T = TWordDocumentType;
   const TCase cases[] = {
-      {T::wdtParagraph, false, true, false, false}, {T::wdtParagraph, true, true, true, false},
+      {T::wdtParagraph, false, true, false, true},  {T::wdtParagraph, true, true, true, true},
       {T::wdtTextColumn, false, true, false, true}, {T::wdtTextColumn, true, true, true, true},
       {T::wdtTextBox, false, true, false, false},   {T::wdtTextBox, true, true, true, false},
       {T::wdtTextFlow, false, false, false, true},  {T::wdtTextFlow, true, false, false, true},
