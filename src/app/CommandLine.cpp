@@ -198,7 +198,7 @@ std::string CommandLineHelp() {
     help += "\nFormat " + row.Name + ": " + row.Description + "\n";
     for (const TFormatFlag& flag : row.Flags) help += HelpLine(flag.Name + " " + flag.Argument, flag.Help);
   }
-  help += "\nExit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.\n";
+  help += "\nExit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 interrupted (Ctrl-C), 143 terminated (SIGTERM).\n";
   return help;
 }
 

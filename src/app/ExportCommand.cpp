@@ -71,12 +71,12 @@ int RunExport(const TCommandLine& ALine) {
     session.Finish();
     TPdfFontManager().UnRegisterFonts();
     std::fprintf(stderr, "vellicor: %s\n", failure.what());
-    return session.Interrupted() ? ExitCancelled : ExitFailed;
+    return session.Interrupted() ? session.InterruptedStatus() : ExitFailed;
   }
   session.Finish();
   // Font files registered for the conversion are unregistered and deleted, as the window does on closing.
   TPdfFontManager().UnRegisterFonts();
-  if (session.Interrupted()) return ExitCancelled;
+  if (session.Interrupted()) return session.InterruptedStatus();
   for (TDocumentStatus status : producer.GetDocumentStatus())
     if (status != TDocumentStatus::dsConverted) converted = false;
   return converted ? ExitConverted : ExitFailed;

@@ -141,7 +141,12 @@ void TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
     fs::remove(part, ignored);
     throw;
   }
-  if (fs::exists(part)) fs::rename(part, target);
+  // A job cancelled while it saved keeps the older file.
+  std::error_code ignored;
+  if (FProgress->GetAborted())
+    fs::remove(part, ignored);
+  else if (fs::exists(part))
+    fs::rename(part, target);
 }
 
 void TCustomOutputDevice::BeginPass(TRenderPass PassNo) {
