@@ -101,7 +101,8 @@ TEST_F(VellicorSideBySide, EightAtOnceMakeWhatOneMakesAlone) {
       for (std::thread& run : runs) run.join();
       for (int k = 0; k < kAtOnce; ++k) {
         const fs::path out = Dir / format.Name / ("round" + std::to_string(round) + "-" + std::to_string(k));
-        EXPECT_EQ(results[static_cast<size_t>(k)].ExitCode, 0) << results[static_cast<size_t>(k)].Output;
+        EXPECT_EQ(results[static_cast<size_t>(k)].ExitCode, 0);
+        EXPECT_EQ(results[static_cast<size_t>(k)].Output, single.Output) << "its messages as alone";
         EXPECT_EQ(Describe(out), expected) << out;
       }
     }
