@@ -176,12 +176,19 @@ TPdfTextList::TDuplicatesOutcome TPdfTextList::DiscardDuplicatedText() {
     if (onlyArrangement) outcome.SortedLastUnrotated = k;
     return outcome;
   }
-  for (int32_t i = n - 1; i >= 0; --i) {
-    if (marks[static_cast<size_t>(i)] == -1)
-      DeleteItem(i);
-    else if (marks[static_cast<size_t>(i)] == 1 && !FOnDiscardedItem)
-      GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
+  if (!FOnDiscardedItem)
+    for (int32_t i = 0; i < n; ++i)
+      if (marks[static_cast<size_t>(i)] == 1) GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
+  // In one pass: copies by the thousand, deleted one by one, moved the rest of the list each time.
+  size_t kept = 0;
+  for (size_t i = 0; i < FList.size(); ++i) {
+    if (marks[i] != -1)
+      FList[kept++] = FList[i];
+    else if (FFreeObjects)
+      delete FList[i];
   }
+  FList.resize(kept);
+  ResetListProperties();
   FinishProgress();
   return outcome;
 }

@@ -217,7 +217,9 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
         FPassNo = TRenderPass::rpScannedPage;
         return true;
       }
-    } else if (AImageCount == 1 && DeviceWarnsScannedPage(FPage->GetOutputFormat())) {
+    }
+    // Also when the handler detached itself, having nothing to do with the page.
+    if (!FOnScannedPage && AImageCount == 1 && DeviceWarnsScannedPage(FPage->GetOutputFormat())) {
       AddDeviceMessage(TranslateFormat(u"Seite %d enthält nur ein Bild und scheint gescannt zu sein",
                                        {FPage->GetOutputPageNmb()}));
     }
