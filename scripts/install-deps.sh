@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev libbrotli-dev libexpat1-dev imagemagick
+  libp11-kit-dev p11-kit libengine-pkcs11-openssl softhsm2 opensc
   python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools slapd
   mupdf-tools
   default-jdk-headless libpdfbox2-java libbcprov-java libbcpkix-java libbcutil-java

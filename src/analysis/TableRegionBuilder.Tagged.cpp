@@ -2,6 +2,7 @@
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.SegmentBuilder.Tagged.h"
+#include "analysis/NotATable.h"
 #include "analysis/TableRegionBuilder.h"
 #include "graphic/Graphic.PathList.h"
 #include "analysis/Graphic.Segment.h"
@@ -20,7 +21,7 @@ void TPdfTableRegionBuilder::BuildTableTagged() {
     SetTableGridPositions();
     FTable->FColumns->Initialize();
     NormalizeTable();
-    if (FTable->FColumns->GetCount() > 0) {
+    if (FTable->FColumns->GetCount() > 0 && !IsNotATable(*FTable)) {
       FRegion->Add(FTable.release());
       return;
     }

@@ -6,6 +6,7 @@
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/NotATable.h"
 #include "analysis/TableLineBuilderPath.h"
 #include "graphic/Graphic.PathList.h"
 #include "graphic/Graphic.TextList.h"
@@ -250,13 +251,17 @@ void TPdfTableRegionBuilder::BuildTableRegion() {
   FRowIndex.Build(FRowLines);
   FAssignedCount = 0;
   FHasBackgroundFill = TableHasBackground();
+  const double characterWidth = MeanCharacterWidth(FSegment->FList);
   for (;;) {
     FTable.reset();
     int32_t stop = 0;
     if (!CreateTable(stop)) break;
-    FillCells();
-    NormalizeTable();
-    FRegion->Add(FTable.release());
+    // A grid that is no table leaves its items to the text blocks.
+    if (!IsNotATable(*FTable, characterWidth)) {
+      FillCells();
+      NormalizeTable();
+      FRegion->Add(FTable.release());
+    }
     if (stop >= 1 && stop < static_cast<int32_t>(FRowLines.size()) - 1)
       FRowLines.erase(FRowLines.begin(), FRowLines.begin() + stop);
     else

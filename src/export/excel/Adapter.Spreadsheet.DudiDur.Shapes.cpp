@@ -11,6 +11,7 @@
 #include "platform/PdfGraphic.h"
 #include "raster/Bitmap32ImageConv.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_PngBitmap32.h"
 #include "spreadsheet/Sheet.h"
 #include "spreadsheet/Workbook.h"
 #include "spreadsheet/XlsFile.h"
@@ -139,29 +140,44 @@ void TDudiDurAdapter::WriteAnnotation(TCustomGraphicAnnotation& AAnotation) {
   if (!annotation || !FDrawShapes || !annotation->FPath) return;
   TPdfPath& path = *annotation->FPath;
   const auto shape = GetShapeRect(path);
-  const auto cells = shape ? DimRectToExcelRect(*shape) : std::nullopt;
-  if (!cells) return;
-  const TExcelGraphic placed(*cells, *shape, TGraphicType::gtPath, path.GetZOrder());
+  if (!shape) return;
+  const TExcelGraphic placed(DimRectToExcelRect(*shape), *shape, TGraphicType::gtPath, path.GetZOrder());
   InternalWritePath(path, placed);
 }
 
+namespace {
+
+// The image as PNG, cut to what its transparent border leaves (which the page's image keeps too).
+// Decoded once, and each buffer freed before the next is made: a page's picture may be large.
+std::optional<TBytes> VisiblePng(TPdfImage& AImage) {
+  TMemoryStream stream;
+  {
+    TPortableNetworkGraphic32 png;
+    {
+      TBitmap32 bitmap;
+      if (!AImage.GetBitmap(bitmap)) return std::nullopt;
+      TRect visible;
+      if (GetTransparentImageBorder(bitmap, visible) == 1) {
+        CutBitmap(bitmap, visible);
+        AImage.SaveBitmap(bitmap);
+        AImage.FSourceWidth = bitmap.GetWidth();
+        AImage.FSourceHeight = bitmap.GetHeight();
+      }
+      png.Assign(bitmap);
+    }
+    png.SaveToStream(stream);
+  }
+  return TBytes(stream.Data().begin(), stream.Data().end());
+}
+
+}  // namespace
+
 void TDudiDurAdapter::InternalWriteImage(TPdfImage& AImage, const TExcelGraphic& APlaced) {
   if (!FDrawImages) return;
-  TBitmap32 bitmap;
-  if (AImage.GetBitmap(bitmap)) {
-    TRect visible;
-    if (GetTransparentImageBorder(bitmap, visible) == 1) {
-      CutBitmap(bitmap, visible);
-      AImage.SaveBitmap(bitmap);
-      AImage.FSourceWidth = bitmap.GetWidth();
-      AImage.FSourceHeight = bitmap.GetHeight();
-    }
-  }
-  TMemoryStream png;
-  if (!AImage.SavePNGToStream(png)) return;
-  const std::string& bytes = png.Data();
+  const std::optional<TBytes> png = VisiblePng(AImage);
+  if (!png) return;
   const xls::TImageProperties properties(ExcelRectToAnchor(APlaced.GetExcelRect()), UnicodeString());
-  FExcel->AddImage(TBytes(bytes.begin(), bytes.end()), xls::TXlsImgType::Png, properties);
+  FExcel->AddImage(*png, xls::TXlsImgType::Png, properties);
 }
 
 void TDudiDurAdapter::InternalWritePath(TPdfPath& APath, const TExcelGraphic& APlaced) {

@@ -73,36 +73,31 @@ void TDudiDurAdapter::WriteTable(TTableElement* ATable) {
 
 void TDudiDurAdapter::WriteCells(TTableElement& ATable) {
   TInsideTable inside(FIsInsideTable);
-  for (size_t i = 0; i < ATable.FRowList.size(); ++i) {
-    TTableRow& row = *ATable.FRowList[i];
-    int32_t extra = 0;
-    for (int32_t j = 0; j < row.GetCellCount(); ++j) {
-      TTableCell& cell = *row.FCellList[static_cast<size_t>(j)];
-      const TPdfRect rect{cell.FCellLeft, row.FRowTop, cell.FCellLeft + cell.FCellWidth, row.FRowTop + cell.GetCellHeight()};
-      WriteTableCell(cell, FRowOffset + static_cast<int32_t>(i), FColOffset + j + extra, rect);
-      extra += cell.GetColSpan() - 1;
-    }
-  }
+  for (const TSheetCellGroup& group : LayTable(ATable, FColOffset, FRowOffset).Groups) WriteTableCell(group);
 }
 
-void TDudiDurAdapter::WriteTableCell(TTableCell& ACell, int32_t ARow, int32_t ACol, const TPdfRect& ACellRect) {
+void TDudiDurAdapter::WriteTableCell(const TSheetCellGroup& AGroup) {
+  const int32_t row = AGroup.Cells.Top, col = AGroup.Cells.Left;
+  TTableCell& first = *AGroup.Members.front().first;
   xls::TWbFormat format = FExcel->Get_GetDefaultFormat();
-  SetExcelCellBorders(ACell, format);
-  SetExcelCellAlignment(ACell.FAlignment, format);
+  SetExcelCellBorders(first, format);
+  SetExcelCellAlignment(first.FAlignment, format);
   FTextContent->FList.clear();
-  TCellContent* content = ACell.FContent.get();
-  if (content)
-    for (TCustomGraphic* item : content->FList)
-      if (IsRegionOfType(item, TRegionType::rtTextBlock)) FTextContent->FList.push_back(item);
+  for (const auto& member : AGroup.Members)
+    if (TCellContent* content = member.first->FContent.get())
+      for (TCustomGraphic* item : content->FList)
+        if (IsRegionOfType(item, TRegionType::rtTextBlock)) FTextContent->FList.push_back(item);
   const xls::TCellValue value = GetFormattedCellContent(format);
   const int32_t xf = FExcel->AddFormat(format);
-  FExcel->SetCellFormat(ARow, ACol, ARow, ACol + ACell.GetColSpan() - 1, xf);
-  FExcel->SetCellValue(ARow, ACol, value, -1);
+  FExcel->SetCellFormat(row, col, row, AGroup.Cells.Right, xf);
+  FExcel->SetCellValue(row, col, value, -1);
   FTextContent->FList.clear();
-  if (!content) return;
-  for (TCustomGraphic* item : content->FList)
-    if (item->FGraphicType == TGraphicType::gtPath || item->FGraphicType == TGraphicType::gtImage)
-      WriteExcelCellShape(*item, ACol, ACellRect, ARow);
+  WriteOverflow(AGroup.Cells.Bottom + 1, col);
+  for (const auto& member : AGroup.Members)
+    if (TCellContent* content = member.first->FContent.get())
+      for (TCustomGraphic* item : content->FList)
+        if (item->FGraphicType == TGraphicType::gtPath || item->FGraphicType == TGraphicType::gtImage)
+          WriteExcelCellShape(*item, col, member.second, row);
 }
 
 void TDudiDurAdapter::SetExcelCellBorders(TTableCell& ACell, xls::TWbFormat& AFormat) {

@@ -106,12 +106,6 @@ std::vector<int32_t> CalcParagraphRowIndizes(const std::vector<int32_t>& AStarts
   return rows;
 }
 
-// What a cell holds; runs beyond the cut are dropped.
-xls::TRichString CutToCell(const xls::TRichString& AText) {
-  if (AText.Text().size() <= MaxCellTextLength) return AText;
-  return AText.Substring(0, static_cast<int32_t>(MaxCellTextLength));
-}
-
 xls::THWbAlignment HorizontalAlignment(TGraphicHorzAlign AAlign) {
   switch (AAlign) {
     case TGraphicHorzAlign::ghaCenter: return xls::THWbAlignment::Center;
@@ -151,6 +145,7 @@ class TRichTextBuilder {
     ++FPosition;
   }
   xls::TRichString Result() const { return xls::TRichString(FText, FRuns); }
+  bool Empty() const { return FText.empty(); }
 
  private:
   void AddBlanks(const TPdfTextRunProperties& ARun, bool ANewRun) {
@@ -223,9 +218,9 @@ TRowBlocks TDudiDurAdapter::SplitTextBlock(TPdfTextBlockRegion& ATextBlock) {
   std::optional<TExcelRect> previous;
   for (TCustomGraphic* item : ATextBlock.FList) {
     const auto shape = GetShapeRect(*item);
-    auto cells = shape ? DimRectToExcelRect(*shape) : std::nullopt;
-    if (!cells) continue;
-    TExcelRange& rows = cells->RowRange;
+    if (!shape) continue;
+    TExcelRect cells = DimRectToExcelRect(*shape);
+    TExcelRange& rows = cells.RowRange;
     if (rows.First != rows.Last) {
       if (1 - rows.OffsetFirst > rows.OffsetLast)
         rows.Last = rows.First;
@@ -235,7 +230,7 @@ TRowBlocks TDudiDurAdapter::SplitTextBlock(TPdfTextBlockRegion& ATextBlock) {
     const bool startsNew =
         !current || (previous && (rows.First > previous->RowRange.First + 1 ||
                                   (rows.First == previous->RowRange.First + 1 &&
-                                   cells->ColRange.First > previous->ColRange.Last)));
+                                   cells.ColRange.First > previous->ColRange.Last)));
     if (startsNew) current = &result.Add(ATextBlock);
     current->Add(item);
     previous = cells;
@@ -285,7 +280,7 @@ void TDudiDurAdapter::TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelR
     xls::TRTFRunList runs = before.GetRuns();
     for (const xls::TRTFRun& run : added.GetRuns())
       runs.push_back(xls::TRTFRun::Create(run.FirstChar + before.Length() + 1, run.Font));
-    value = CutToCell(xls::TRichString(before.Text() + u"\n" + added.Text(), std::move(runs)));
+    value = xls::TCellValue(CellPart(xls::TRichString(before.Text() + u"\n" + added.Text(), std::move(runs))));
     format.WrapText = true;
     if (rows.First == rows.Last && FExcel->GetRowHeight(rows.First) <= FExcel->Get_DefaultRowHeight())
       FExcel->SetRowHeight(rows.First, RoundHalfEven(FExcel->GetRowHeight(rows.First) * 1.5));
@@ -298,6 +293,7 @@ void TDudiDurAdapter::TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelR
   const int32_t xf = FExcel->AddFormat(format);
   FExcel->SetCellFormat(rows.First, cols.First, rows.First, cols.Last, xf);
   FExcel->SetCellValue(rows.First, cols.First, value, -1);
+  WriteOverflow(rows.Last + 1, cols.First);
 }
 
 void TDudiDurAdapter::TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced) {
@@ -309,9 +305,10 @@ void TDudiDurAdapter::TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const T
   for (size_t p = 0; p + 1 < starts.size(); ++p) {
     TPdfTextBlockRegion& paragraph = paragraphs.Add(ABlock);
     for (int32_t i = starts[p]; i < starts[p + 1]; ++i) paragraph.Add(ABlock.GetList(i));
+    // Paragraphs that run past the sheet's last row share it.
     TExcelRect cells = rect;
-    cells.RowRange.First = firstRow;
-    cells.RowRange.Last = firstRow + shares[p] - 1;
+    cells.RowRange.First = std::min(firstRow, RowLimit());
+    cells.RowRange.Last = std::min(firstRow + shares[p] - 1, RowLimit());
     if (p > 0) cells.RowRange.OffsetFirst = 0;
     TextBlockToCell(paragraph, cells);
     firstRow += shares[p];
@@ -366,7 +363,7 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
       return xls::TCellValue(ReadCellInteger(text));
     case TCellContentKind::ckText: {
       if (multiContent) AFormat.WrapText = true;
-      return xls::TCellValue(CutToCell(WriteTextWithRTFRuns(static_cast<int32_t>(text.size()))));
+      return xls::TCellValue(CellPart(WriteTextWithRTFRuns(static_cast<int32_t>(text.size()))));
     }
     default:
       break;
@@ -397,6 +394,8 @@ xls::TRichString TDudiDurAdapter::WriteTextWithRTFRuns(int32_t APlainLength) {
   UnicodeString text;
   for (TCustomGraphic* blockItem : FTextContent->FList) {
     auto& block = static_cast<TPdfTextBlockRegion&>(*blockItem);
+    // Blocks start on a line of their own, as in the cell's plain text.
+    if (blockItem != FTextContent->FList.front() && block.GetCount() > 0 && !builder.Empty()) builder.AddSeparator(u'\n');
     const TGraphicHorzAlign align = block.GetHorzAlign();
     const bool indented = align == TGraphicHorzAlign::ghaNone || align == TGraphicHorzAlign::ghaLeft ||
                           align == TGraphicHorzAlign::ghaBlock;
@@ -421,6 +420,21 @@ xls::TRichString TDudiDurAdapter::WriteTextWithRTFRuns(int32_t APlainLength) {
     }
   }
   return builder.Result();
+}
+
+xls::TRichString TDudiDurAdapter::CellPart(const xls::TRichString& AText) {
+  if (AText.Text().size() <= MaxCellTextLength) return AText;
+  FWarnings.Warn(TSheetLimit::slCellText, static_cast<int64_t>(AText.Text().size()), MaxCellTextLength);
+  std::vector<UnicodeString> pieces = CellSizedPieces(AText.Text());
+  FOverflow.insert(FOverflow.begin(), pieces.begin() + 1, pieces.end());
+  return AText.Substring(0, static_cast<int32_t>(pieces.front().size()));
+}
+
+void TDudiDurAdapter::WriteOverflow(int32_t AFromRow, int32_t ACol) {
+  if (FOverflow.empty()) return;
+  const int32_t last = WritePiecesBelow(*FExcel, FOverflow, AFromRow, ACol, RowLimit());
+  FOverflow.clear();
+  AddCellsIfNone(ACol, last);
 }
 
 }  // namespace vl::excel

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "ExcelUtils.h"
 #include "graphic/Graphic.Path.h"
@@ -105,9 +106,13 @@ void TDudiDurAdapter::AddWorkBook(const UnicodeString& /*ABookName*/) {
 }
 
 void TDudiDurAdapter::AddWorkSheet(int32_t APageNumber, bool AFirstSheet) {
+  const UnicodeString wanted = u"Seite " + IntToStr(APageNumber);
+  const UnicodeString name = UniqueSheetName(*FExcel, wanted, AFirstSheet ? 1 : 0);
   if (!AFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());
-  FExcel->Set_SheetName(u"Seite " + IntToStr(APageNumber));
+  FExcel->Set_SheetName(name);
+  FWarnings.BeginSheet(wanted);
+  if (name != wanted) FWarnings.Warn(TSheetLimit::slSheetName, 0, 0, name);
   FExcelGraphicList->Clear();
 }
 
@@ -132,9 +137,10 @@ int32_t TDudiDurAdapter::RowLimit() const { return Is97Limits() ? 65535 : 104857
 
 namespace {
 
-// The column or row (from 1) holding AUnits from the grid's start, with the fraction into it.
+// The column or row (from 1) holding AUnits from the grid's start, with the fraction into it; none
+// past ALimit, where AUnits keeps what lies beyond.
 template <typename Size>
-std::optional<TExcelRange> MapToLine(int64_t AUnits, int32_t ALimit, const Size& ASize) {
+std::optional<TExcelRange> MapToLine(int64_t& AUnits, int32_t ALimit, const Size& ASize) {
   for (int32_t i = 1; i <= ALimit; ++i) {
     const int32_t size = ASize(i);
     if (AUnits < size) return TExcelRange{i, i, static_cast<float>(AUnits) / static_cast<float>(size), 0};
@@ -146,22 +152,32 @@ std::optional<TExcelRange> MapToLine(int64_t AUnits, int32_t ALimit, const Size&
 }  // namespace
 
 std::optional<TExcelRange> TDudiDurAdapter::GetColRange(double ACoordinate) {
-  return MapToLine(RoundHalfEven(ACoordinate * FFactorCol), ColumnLimit(), [this](int32_t c) { return FExcel->GetColWidth(c); });
+  int64_t units = RoundHalfEven(ACoordinate * FFactorCol);
+  return MapToLine(units, ColumnLimit(), [this](int32_t c) { return FExcel->GetColWidth(c); });
 }
 
 std::optional<TExcelRange> TDudiDurAdapter::GetRowRange(double ACoordinate) {
-  return MapToLine(RoundHalfEven(ACoordinate * FFactorRow), RowLimit(), [this](int32_t r) { return FExcel->GetRowHeight(r); });
+  int64_t units = RoundHalfEven(ACoordinate * FFactorRow);
+  return MapToLine(units, RowLimit(), [this](int32_t r) { return FExcel->GetRowHeight(r); });
 }
 
-std::optional<TExcelRect> TDudiDurAdapter::DimRectToExcelRect(const TPdfRect& ARect) {
-  const auto left = GetColRange(ARect.Left);
-  const auto right = left ? GetColRange(ARect.Right) : std::nullopt;
-  const auto top = right ? GetRowRange(ARect.Top) : std::nullopt;
-  const auto bottom = top ? GetRowRange(ARect.Bottom) : std::nullopt;
-  if (!bottom) return std::nullopt;
+TExcelRange TDudiDurAdapter::FittedRange(double ACoordinate, bool AColumn) {
+  const int32_t limit = AColumn ? ColumnLimit() : RowLimit();
+  int64_t units = RoundHalfEven(ACoordinate * (AColumn ? FFactorCol : FFactorRow));
+  const auto size = [this, AColumn](int32_t i) { return AColumn ? FExcel->GetColWidth(i) : FExcel->GetRowHeight(i); };
+  if (auto range = MapToLine(units, limit, size)) return *range;
+  const int32_t line = std::max(AColumn ? FExcel->Get_DefaultColWidth() : FExcel->Get_DefaultRowHeight(), 1);
+  FWarnings.Warn(AColumn ? TSheetLimit::slColumns : TSheetLimit::slRows, limit + 1 + units / line,
+                 AColumn ? SheetColumnCount(FExcelOutputFormat) : SheetRowCount(FExcelOutputFormat));
+  return {limit, limit, 0, 0};
+}
+
+TExcelRect TDudiDurAdapter::DimRectToExcelRect(const TPdfRect& ARect) {
+  const TExcelRange left = FittedRange(ARect.Left, true), right = FittedRange(ARect.Right, true);
+  const TExcelRange top = FittedRange(ARect.Top, false), bottom = FittedRange(ARect.Bottom, false);
   TExcelRect rect;
-  rect.ColRange = {left->First, right->First, left->OffsetFirst, right->OffsetFirst};
-  rect.RowRange = {top->First, bottom->First, top->OffsetFirst, bottom->OffsetFirst};
+  rect.ColRange = {left.First, right.First, left.OffsetFirst, right.OffsetFirst};
+  rect.RowRange = {top.First, bottom.First, top.OffsetFirst, bottom.OffsetFirst};
   rect.Origin = {rect.ColRange.First, rect.RowRange.First, rect.ColRange.Last, rect.RowRange.Last};
   AddCellsIfNone(rect.ColRange.Last + 1, rect.RowRange.Last + 1);
   return rect;
@@ -232,9 +248,8 @@ TGraphicType TDudiDurAdapter::GetExcelGraphicType(TCustomGraphic* AItem) const {
 void TDudiDurAdapter::PlaceItem(TCustomGraphic& AItem) {
   const TGraphicType kind = GetExcelGraphicType(&AItem);
   const auto shape = GetShapeRect(AItem);
-  const auto cells = shape ? DimRectToExcelRect(*shape) : std::nullopt;
-  if (!cells) return;
-  auto placed = std::make_unique<TExcelGraphic>(*cells, *shape, kind, AItem.GetZOrder());
+  if (!shape) return;
+  auto placed = std::make_unique<TExcelGraphic>(DimRectToExcelRect(*shape), *shape, kind, AItem.GetZOrder());
   if (kind == TGraphicType::gtPath) {
     const TPathType type = static_cast<TPdfPath&>(AItem).FPathType;
     placed->SetIsOverlapRelevant(type == TPathType::ptFill || type == TPathType::ptFillStroke);
@@ -269,44 +284,75 @@ void TDudiDurAdapter::FillObjectList(TCustomGraphicList& AGraphicList) {
 }
 
 void TDudiDurAdapter::PlaceTable(TTableElement& ATable) {
-  const auto cells = DimRectToExcelRect(ATable.GetDimRect());
-  // A table beyond the grid's limits is left out.
-  if (!cells) return;
-  int32_t c = cells->ColRange.First, r = cells->RowRange.First;
-  if (cells->ColRange.OffsetFirst > 0.2f) {
-    FExcel->SetColWidth(c, RoundHalfEven(FExcel->GetColWidth(c) * cells->ColRange.OffsetFirst));
+  const TExcelRect cells = DimRectToExcelRect(ATable.GetDimRect());
+  int32_t c = cells.ColRange.First, r = cells.RowRange.First;
+  if (cells.ColRange.OffsetFirst > 0.2f && c < ColumnLimit()) {
+    FExcel->SetColWidth(c, RoundHalfEven(FExcel->GetColWidth(c) * cells.ColRange.OffsetFirst));
     ++c;
   }
-  if (cells->RowRange.OffsetFirst > 0.2f) {
-    FExcel->SetRowHeight(r, RoundHalfEven(FExcel->GetRowHeight(r) * cells->RowRange.OffsetFirst));
+  if (cells.RowRange.OffsetFirst > 0.2f && r < RowLimit()) {
+    FExcel->SetRowHeight(r, RoundHalfEven(FExcel->GetRowHeight(r) * cells.RowRange.OffsetFirst));
     ++r;
   }
   FColOffset = c - 1;
   FRowOffset = r - 1;
-  const int32_t rows = static_cast<int32_t>(ATable.FRowList.size());
-  const int32_t columns = ATable.FColumns->GetCount();
-  if (FRowOffset + rows > RowLimit() || FColOffset + columns > ColumnLimit()) return;
-  for (int32_t i = 0; i < rows; ++i)
-    FExcel->SetRowHeight(FRowOffset + 1 + i, RoundHalfEven(ATable.FRowList[static_cast<size_t>(i)]->FRowHeight * FFactorRow));
-  for (int32_t i = 0; i < columns; ++i)
-    FExcel->SetColWidth(FColOffset + 1 + i, RoundHalfEven(ATable.FColumns->GetColumn(i)->GetWidth() * FFactorCol));
-  for (int32_t i = 0; i < rows; ++i) {
-    TTableRow& row = *ATable.FRowList[static_cast<size_t>(i)];
-    int32_t extra = 0;
-    for (int32_t j = 0; j < row.GetCellCount(); ++j) {
-      const TTableCell& cell = *row.FCellList[static_cast<size_t>(j)];
-      const int32_t span = cell.GetColSpan(), rowSpan = cell.GetRowSpan();
-      const int32_t sheetRow = FRowOffset + 1 + i, sheetCol = FColOffset + 1 + j + extra;
-      if (span > 1 || rowSpan > 1) FExcel->MergeCells(sheetRow, sheetCol, sheetRow + rowSpan - 1, sheetCol + span - 1);
-      extra += span - 1;
-    }
-  }
+  const TTableOnSheet laid = LayTable(ATable, c, r);
+  if (laid.Columns.Folded()) FWarnings.Warn(TSheetLimit::slColumns, FColOffset + laid.Columns.Count(), SheetColumnCount(FExcelOutputFormat));
+  if (laid.Rows.Folded()) FWarnings.Warn(TSheetLimit::slRows, FRowOffset + laid.Rows.Count(), SheetRowCount(FExcelOutputFormat));
+  std::vector<int64_t> heights(static_cast<size_t>(laid.Rows.SheetLines())), widths(static_cast<size_t>(laid.Columns.SheetLines()));
+  for (int32_t i = 0; i < laid.Rows.Count(); ++i)
+    heights[static_cast<size_t>(laid.Rows.At(i))] += RoundHalfEven(ATable.FRowList[static_cast<size_t>(i)]->FRowHeight * FFactorRow);
+  for (int32_t i = 0; i < laid.Columns.Count(); ++i)
+    widths[static_cast<size_t>(laid.Columns.At(i))] += RoundHalfEven(ATable.FColumns->GetColumn(i)->GetWidth() * FFactorCol);
+  for (size_t i = 0; i < heights.size(); ++i)
+    FExcel->SetRowHeight(r + static_cast<int32_t>(i), static_cast<int32_t>(std::min<int64_t>(heights[i], MaxRowHeight)));
+  for (size_t i = 0; i < widths.size(); ++i)
+    FExcel->SetColWidth(c + static_cast<int32_t>(i), static_cast<int32_t>(std::min<int64_t>(widths[i], MaxColumnWidth)));
+  for (const TSheetCellGroup& group : laid.Groups)
+    if (group.Cells.Right > group.Cells.Left || group.Cells.Bottom > group.Cells.Top)
+      FExcel->MergeCells(group.Cells.Top, group.Cells.Left, group.Cells.Bottom, group.Cells.Right);
   TExcelRect placed;
-  placed.ColRange = {FColOffset + 1, FColOffset + std::max(columns, 1), 0, 0};
-  placed.RowRange = {FRowOffset + 1, FRowOffset + std::max(rows, 1), 0, 0};
+  placed.ColRange = {c, c + std::max(laid.Columns.SheetLines(), 1) - 1, 0, 0};
+  placed.RowRange = {r, r + std::max(laid.Rows.SheetLines(), 1) - 1, 0, 0};
   placed.Origin = {placed.ColRange.First, placed.RowRange.First, placed.ColRange.Last, placed.RowRange.Last};
   FExcelGraphicList->Add(std::make_unique<TExcelGraphic>(placed, ATable.GetDimRect(), TGraphicType::gtRegion,
                                                          ATable.GetZOrder()));
+}
+
+TDudiDurAdapter::TTableOnSheet TDudiDurAdapter::LayTable(TTableElement& ATable, int32_t AFirstCol, int32_t AFirstRow) const {
+  TTableOnSheet laid;
+  laid.Rows = TLineFold(static_cast<int32_t>(ATable.FRowList.size()), RowLimit() - AFirstRow + 1);
+  laid.Columns = TLineFold(ATable.FColumns->GetCount(), ColumnLimit() - AFirstCol + 1);
+  const bool folded = laid.Rows.Folded() || laid.Columns.Folded();
+  std::unordered_map<int64_t, size_t> byFirstCell;
+  for (size_t i = 0; i < ATable.FRowList.size(); ++i) {
+    TTableRow& row = *ATable.FRowList[i];
+    const auto rowIndex = static_cast<int32_t>(i);
+    int32_t column = 0;
+    for (auto& cellPtr : row.FCellList) {
+      TTableCell& cell = *cellPtr;
+      const int32_t span = std::max(cell.GetColSpan(), 1), rowSpan = std::max(cell.GetRowSpan(), 1);
+      const TRect cells{AFirstCol + laid.Columns.At(column), AFirstRow + laid.Rows.At(rowIndex),
+                        AFirstCol + laid.Columns.At(column + span - 1), AFirstRow + laid.Rows.At(rowIndex + rowSpan - 1)};
+      const TPdfRect page{cell.FCellLeft, row.FRowTop, cell.FCellLeft + cell.FCellWidth, row.FRowTop + cell.GetCellHeight()};
+      column += span;
+      // Cells folded into one sheet cell share it.
+      const int64_t key = (int64_t{cells.Top} << 32) | static_cast<uint32_t>(cells.Left);
+      auto shared = folded ? byFirstCell.find(key) : byFirstCell.end();
+      const bool inLeftNeighbour = folded && !laid.Groups.empty() && laid.Groups.back().Cells.Top == cells.Top &&
+                                   cells.Left <= laid.Groups.back().Cells.Right;
+      if (shared != byFirstCell.end() || inLeftNeighbour) {
+        TSheetCellGroup& group = shared != byFirstCell.end() ? laid.Groups[shared->second] : laid.Groups.back();
+        group.Cells.Right = std::max(group.Cells.Right, cells.Right);
+        group.Cells.Bottom = std::max(group.Cells.Bottom, cells.Bottom);
+        group.Members.emplace_back(&cell, page);
+        continue;
+      }
+      if (folded) byFirstCell.emplace(key, laid.Groups.size());
+      laid.Groups.push_back({cells, {{&cell, page}}});
+    }
+  }
+  return laid;
 }
 
 void TDudiDurAdapter::TableGridToSheet(TTableList& ATables) {

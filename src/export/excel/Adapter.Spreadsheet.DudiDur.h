@@ -33,8 +33,6 @@ inline bool IsRegionOfType(TCustomGraphic* AItem, TRegionType AType) {
   return AItem->FGraphicType == TGraphicType::gtRegion && static_cast<TCustomGraphicRegion*>(AItem)->FRegionType == AType;
 }
 
-// Cell texts are cut to what a cell holds.
-inline constexpr size_t MaxCellTextLength = 32767;
 // Deeper nested regions are skipped.
 inline constexpr int32_t MaxRegionDepth = 256;
 
@@ -80,7 +78,8 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   // Grid mapping, open for tests.
   std::optional<TExcelRange> GetColRange(double ACoordinate);
   std::optional<TExcelRange> GetRowRange(double ACoordinate);
-  std::optional<TExcelRect> DimRectToExcelRect(const TPdfRect& ARect);
+  // Coordinates past the sheet's last column or row land in it.
+  TExcelRect DimRectToExcelRect(const TPdfRect& ARect);
   xls::TClientAnchor ExcelRectToAnchor(const TExcelRect& ARect) const;
   static std::optional<TPdfRect> GetShapeRect(TCustomGraphic& AItem);
   TGraphicType GetExcelGraphicType(TCustomGraphic* AItem) const;
@@ -91,14 +90,28 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   double FFactorRow = 1;
 
  private:
+  // One cell of the sheet and the table cells that land in it, with their rectangles on the page.
+  struct TSheetCellGroup {
+    TRect Cells;  // first column, first row, last column, last row
+    std::vector<std::pair<TTableCell*, TPdfRect>> Members;
+  };
+  // A table's rows and columns laid from a first sheet column and row onto what the sheet holds.
+  struct TTableOnSheet {
+    TLineFold Rows, Columns;
+    std::vector<TSheetCellGroup> Groups;
+  };
+
   int32_t ColumnLimit() const;
   int32_t RowLimit() const;
   void AddCellsIfNone(int32_t AColumns, int32_t ARows);
   void PlaceItem(TCustomGraphic& AItem);
+  // The column or row of a coordinate; past the sheet's last one, that one.
+  TExcelRange FittedRange(double ACoordinate, bool AColumn);
   void PlaceTable(TTableElement& ATable);
+  TTableOnSheet LayTable(TTableElement& ATable, int32_t AFirstCol, int32_t AFirstRow) const;
   // Tables
   void WriteCells(TTableElement& ATable);
-  void WriteTableCell(TTableCell& ACell, int32_t ARow, int32_t ACol, const TPdfRect& ACellRect);
+  void WriteTableCell(const TSheetCellGroup& AGroup);
   void SetExcelCellBorders(TTableCell& ACell, xls::TWbFormat& AFormat);
   void WriteExcelCellShape(TCustomGraphic& AItem, int32_t ACol, const TPdfRect& ACellRect, int32_t ARow);
   // Texts
@@ -106,6 +119,10 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   void TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelRect& ARect);
   void TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
   xls::TCellValue GetFormattedCellContent(xls::TWbFormat& AFormat);
+  // The part of a text that a cell holds; the rest waits for WriteOverflow.
+  xls::TRichString CellPart(const xls::TRichString& AText);
+  // The rest of the last text cut by CellPart, in the first empty cells of the column from the row on.
+  void WriteOverflow(int32_t AFromRow, int32_t ACol);
   xls::TRichString WriteTextWithRTFRuns(int32_t APlainLength);
   const TPdfText* FirstContentText() const;
   // Shapes and pictures
@@ -119,6 +136,7 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   std::unique_ptr<TCustomGraphicList> FTextContent;
   bool FIsInsideTable = false;
   bool FIsMultiContentCell = false;
+  std::vector<UnicodeString> FOverflow;
 };
 
 // Every segment of every subpath, in order.

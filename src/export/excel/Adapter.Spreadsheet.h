@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ExcelLimits.h"
 #include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Strings.h"
@@ -75,6 +76,7 @@ class TCustomExcelAdapter {
   TPdfDocument* FPdfDocument = nullptr;  // not owned
   TGraphicPage* FGraphicPage = nullptr;  // not owned
   std::shared_ptr<IFontItem> FDefaultFont;
+  TLimitWarnings FWarnings;  // what did not fit a sheet as it stands
 
  protected:
   bool FIsConnected = false;

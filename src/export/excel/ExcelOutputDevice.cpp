@@ -58,6 +58,7 @@ void TExcelOutputDevice::DoBeginDocument() {
   FExcelAdapter->FDrawTextboxes = FDrawTextboxes;
   FExcelAdapter->FDrawImages = FDrawImages;
   FExcelAdapter->FOneSheet = FOneSheet;
+  FExcelAdapter->FWarnings.OnWarning = [this](const UnicodeString& AText) { AddDeviceMessage(AText); };
   FExcelAdapter->AddWorkBook(bookName);
   FExcelAdapter->SetDocumentInfo(FDocument ? FDocument->GetDocumentInfo() : nullptr, GetOriginalFileName());
   FExcelAdapter->FPdfDocument = FDocument;

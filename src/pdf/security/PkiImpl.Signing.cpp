@@ -1,6 +1,7 @@
 // The signing operations of the certificate service: PKCS#7 signatures of bytes and of files.
 #include "pdf/security/PkiImpl.h"
 #include "pdf/security/pki/CertificateStorages.h"
+#include "pdf/security/pki/Pkcs11Tokens.h"
 #include "pdf/security/pki/Pkcs7Signing.h"
 #include "pdf/security/pki/TimeStampRequest.h"
 #include "pdf/security/pki/ValidationRecordsDer.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr const char* kFriendlyNameOid = "1.2.840.113549.1.9.20";
 constexpr const char* kRevocationInfoArchivalOid = "1.2.840.113583.1.1.8";
+// The login request names no slot: the token is the signing certificate's.
+constexpr uint32_t kAnySlot = 0xFFFFFFFFu;
 
 [[noreturn]] void RaiseSigning(const UnicodeString& AText, TKVError ACode) {
   throw EKVException(TKVErrorClass::fu_PDF_Signing, AText, ACode);
@@ -26,6 +29,15 @@ TKVError ResultOfSigner(TSignerResult AResult) {
     case TSignerResult::srSigningFailed: break;
   }
   return TKVError::ceSigningFailed;
+}
+
+// The message layer's text of a signing that failed after the token login.
+UnicodeString SigningFailedText(TSignerResult AResult) {
+  const int32_t code =
+      AResult == TSignerResult::srUnsupportedAlgorithm ? msgcode::kUnsupportedAlgorithm : msgcode::kSigningFailed;
+  const UnicodeString text = MessageErrorToStr(code);
+  if (text.empty()) return Format(u"Fehler beim Signieren (Fehlercode: $%x).", {code});
+  return Format(u"Fehler beim Signieren (Fehlermeldung: %s).", {text});
 }
 
 UnicodeString BaseName(const UnicodeString& AFileName) {
@@ -96,10 +108,40 @@ TKVError TPki::SignPkcs7(const TPkcs7SignConfig& AConfig, RawByteString& APkcs7M
     FCertificateStorageManager->FetchRevocationInfo(certificates, revocation_info);
     message.AddAttribute({kRevocationInfoArchivalOid, RevocationInformationToDER(revocation_info)});
   }
-  const TSignerResult result = message.Sign(AConfig.FDigest, AConfig.FDetached, APkcs7Msg);
+  bool logged_in = false;
+  const TSignerResult result = SignWithTokenLogin(
+      *signer, [&] { return message.Sign(AConfig.FDigest, AConfig.FDetached, APkcs7Msg); }, logged_in);
   if (result == TSignerResult::srOK) return TKVError::ceOK;
   APkcs7Msg.clear();
+  if (logged_in) RaiseSigning(SigningFailedText(result), TKVError::ceSigningFailed);
   return TKVError::ceSigningFailed;
+}
+
+TSignerResult TPki::SignWithTokenLogin(const TX509Certificate& ASigner, const std::function<TSignerResult()>& ASign,
+                                       bool& ALoggedIn) {
+  ALoggedIn = false;
+  try {
+    return ASign();
+  } catch (const EPkcs11Error& error) {
+    if (error.GetReturnValue() != kCkrUserNotLoggedIn) throw;
+  }
+  LoginToToken(ASigner);
+  ALoggedIn = true;
+  try {
+    return ASign();
+  } catch (const EPkcs11Error&) {
+    return TSignerResult::srSigningFailed;
+  }
+}
+
+void TPki::LoginToToken(const TX509Certificate& ASigner) {
+  UnicodeString pin;
+  bool cancel = false;
+  FPasswordHandler.RequestPkcs11Login(kAnySlot, ASigner.GetDER(), true, pin, cancel);
+  // A refused PIN leaves the token waiting: the signing that follows fails.
+  if (!cancel && ASigner.GetTokenKey()) ASigner.GetTokenKey()->Login(pin);
+  WipeText(pin);
+  if (cancel) RaiseSigning(u"Abbruch durch Benutzer", TKVError::ceUserAbort);
 }
 
 TKVError TPki::SignFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
@@ -151,8 +193,14 @@ TKVError TPki::SignFile(const UnicodeString& AInputFilename, const UnicodeString
                                                            GetProgress());
       message.SetTimeStampSource(time_stamps->AsSource(), time_stamp_config.FIgnoreFailure);
     }
-    result = ResultOfSigner(ADetached ? message.SignStreamDetached(input, output)
-                                      : message.SignStreamEnveloping(input, output));
+    bool logged_in = false;
+    result = ResultOfSigner(SignWithTokenLogin(
+        *signer,
+        [&] {
+          output.SetSize(0);  // a second run after the login starts the file again
+          return ADetached ? message.SignStreamDetached(input, output) : message.SignStreamEnveloping(input, output);
+        },
+        logged_in));
   }
   if (result != TKVError::ceOK) return result;
   if (const int32_t code = CheckNewFileSignature(AOutputFilename, ADetached ? AInputFilename : UnicodeString()))

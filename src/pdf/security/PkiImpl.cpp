@@ -7,6 +7,7 @@
 
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/Pkcs7Envelope.h"
+#include "pdf/security/pki/Pkcs11Tokens.h"
 #include "pdf/security/pki/Pkcs7Signing.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
@@ -151,6 +152,31 @@ TKVError TPki::AddCertificateListToStorage(const TRawByteStringList& ACertificat
   for (int i = 0; i < ACertificatesDER.GetCount(); ++i)
     if (!ACertificatesDER.GetItem(i).empty()) storage.Add(*TX509Certificate::FromDER(ACertificatesDER.GetItem(i)));
   FCertificateStorageManager->AddCertificates(storage);
+  return TKVError::ceOK;
+}
+
+TKVError TPki::GetPkcs11Certificates(std::vector<TPkcs11TokenCertificate>& ACertificates) {
+  ACertificates.clear();
+  std::vector<TPkcs11TokenCertificate> found;
+  try {
+    found = ReadPkcs11Certificates(FCertificateStorageManager->GetPkcs11ModuleFile());
+  } catch (const EKVException& error) {
+    return error.GetErrorCode();
+  }
+  TMemoryCertStorage storage;
+  for (TPkcs11TokenCertificate& entry : found) {
+    std::shared_ptr<TX509Certificate> certificate;
+    try {
+      certificate = TX509Certificate::FromDER(entry.CertificateDER);
+    } catch (const EKVException&) {
+      continue;  // a token object that is no certificate
+    }
+    certificate->SetTokenKey(entry.Key);
+    storage.Add(*certificate);
+    ACertificates.push_back(std::move(entry));
+  }
+  FCertificateStorageManager->RemoveAllPkcs11Certificates();
+  FCertificateStorageManager->AddPkcs11Certificates(storage);
   return TKVError::ceOK;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The certificate service: digests, certificates into the storages, and PKCS#7 envelopes opened
 // and made through the storage manager's keys.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace vl {
 class TCertificateStorageManager;
 class TX509Certificate;
 struct TPkcs7SignerRecord;
+enum class TSignerResult : uint8_t;
 
 class ECertNotFoundException : public Exception {
  public:
@@ -34,6 +36,8 @@ class TPki : public TCustomPki {
   TKVError AddCertificateFromFileToStorage(const UnicodeString& ACertificateFile, const UnicodeString& APassword,
                                            RawByteString& ACertificateDER) override;
   TKVError AddCertificateListToStorage(const TRawByteStringList& ACertificatesDER) override;
+  // ceInvalidPkcs11Dll when the storage manager's module file (or p11-kit) cannot be loaded.
+  TKVError GetPkcs11Certificates(std::vector<TPkcs11TokenCertificate>& ACertificates) override;
   TKVError EncryptFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
                             const TRawByteStringList& ACertStorage, const RawByteString& ACryptAlgorithmOID) override;
   TKVError DecryptFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename) override;
@@ -72,6 +76,12 @@ class TPki : public TCustomPki {
   TKVError SignFile(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
                     const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts, bool ADetached);
   TKVError DecryptFile(TStream& AInput, TStream& AOutput);
+  // Runs the signing; when the signer's token waits for its login, the hub is asked for it and the
+  // signing runs once more (ALoggedIn). A cancel raises "Abbruch durch Benutzer"; a token error in
+  // the second run answers srSigningFailed.
+  TSignerResult SignWithTokenLogin(const TX509Certificate& ASigner, const std::function<TSignerResult()>& ASign,
+                                   bool& ALoggedIn);
+  void LoginToToken(const TX509Certificate& ASigner);
   // The signer's time-stamp tokens into the record; a valid first one gives the signing time.
   void VerifyTimeStamps(const TPkcs7SignerRecord& ASigner, TSignatureValidationInfo& ASignatureValidationInfo);
   void FillPkcs7ValidationInfo(const RawByteString& AMessage, TDocumentSignaturesValidationInfo& AValidationInfo);

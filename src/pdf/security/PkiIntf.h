@@ -21,6 +21,7 @@ class TCertificateStorageManager;
 struct TSignatureValidationInfo;
 struct TDocumentSignaturesValidationInfo;
 struct TTimeStampValidationInfo;
+struct TPkcs11TokenCertificate;
 
 struct TX509CertificateData {
   UnicodeString FSubjectCommonName;
@@ -132,6 +133,9 @@ class IPkiInterface {
   virtual TKVError AddCertificateFromFileToStorage(const UnicodeString& ACertificateFile,
                                                    const UnicodeString& APassword, RawByteString& ACertificateDER) = 0;
   virtual TKVError AddCertificateListToStorage(const TRawByteStringList& ACertificatesDER) = 0;
+  // The certificates of the PKCS#11 tokens present, with their slots; they replace the token
+  // certificates of the storage manager, each with its key on its token.
+  virtual TKVError GetPkcs11Certificates(std::vector<TPkcs11TokenCertificate>& ACertificates) = 0;
   virtual TKVError EncryptFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
                                     const TRawByteStringList& ACertStorage, const RawByteString& ACryptAlgorithmOID) = 0;
   virtual TKVError DecryptFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename) = 0;
@@ -188,6 +192,7 @@ class TCustomPki : public IPkiInterface {
   TKVError AddCertificateFromFileToStorage(const UnicodeString&, const UnicodeString&,
                                            RawByteString& ACertificateDER) override;
   TKVError AddCertificateListToStorage(const TRawByteStringList&) override { return TKVError::ceInternalError; }
+  TKVError GetPkcs11Certificates(std::vector<TPkcs11TokenCertificate>&) override { return TKVError::ceInternalError; }
   TKVError EncryptFilePkcs7(const UnicodeString&, const UnicodeString&, const TRawByteStringList&,
                             const RawByteString&) override {
     return TKVError::ceInternalError;

@@ -2,6 +2,8 @@
 // workbook's sheets and properties, read back through the workbook interface.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "export/excel/Adapter.Spreadsheet.DudiDur.h"
 #include "analysis/Graphic.Page.h"
 #include "export/excel/ExcelFormatOptions.h"
@@ -90,11 +92,10 @@ TEST_F(ExcelAdapter, CoordinatesMapToCellsWithOffsets) {
 }
 
 TEST_F(ExcelAdapter, MappingGrowsTheSheetWithDefaultSizesMarkedForAutofit) {
-  const auto cells = Adapter->DimRectToExcelRect({ColX(2, 0.5), RowY(1), ColX(4, 0.5), RowY(6, 0.5)});
-  ASSERT_TRUE(cells);
-  EXPECT_EQ(cells->Origin.Left, 2);
-  EXPECT_EQ(cells->Origin.Right, 4);
-  EXPECT_EQ(cells->Origin.Bottom, 6);
+  const TExcelRect cells = Adapter->DimRectToExcelRect({ColX(2, 0.5), RowY(1), ColX(4, 0.5), RowY(6, 0.5)});
+  EXPECT_EQ(cells.Origin.Left, 2);
+  EXPECT_EQ(cells.Origin.Right, 4);
+  EXPECT_EQ(cells.Origin.Bottom, 6);
   EXPECT_GE(Book().Get_RowCount(), 7);
   EXPECT_TRUE(Book().IsColMarkedForAutofit(5));
   EXPECT_TRUE(Book().IsRowMarkedForAutofit(7));
@@ -224,18 +225,52 @@ TEST(ExcelBorders, StylesFollowTheWidth) {
   for (const auto& c : cases) EXPECT_EQ(GetBorderStyle(c.Style, c.Width), c.Expected) << c.Width;
 }
 
-TEST_F(ExcelAdapter, ATableBeyondTheGridWritesNoCell) {
-  Open(TExcelOutputFormat::ffXLS97);
-  auto table = Table(ColX(250), RowY(1), std::vector<float>(12, 80), {20}, 4);
-  table->FRowList[0]->FCellList[0]->FContent->Add(Block({{u"far", {ColX(250, 0.1), 2, ColX(250, 0.5), 12}}}).Clone().release());
-  table->FZOrder = 4;
-  TTableElement* written = table.get();
-  TTableList tables;
-  tables.Add(table.release());
-  Adapter->TableGridToSheet(tables);
-  Adapter->WriteTable(written);
-  EXPECT_EQ(Adapter->GetExcelGraphicList()->GetItemByZOrder(4), nullptr);
-  EXPECT_EQ(Text(1, 250), u"");
+// A table that reaches past the last column or row of an .xls sheet is folded onto the lines there
+// are: every cell's text is in a cell within the sheet, and the sheet's page is told once.
+TEST_F(ExcelAdapter, ATableBeyondTheGridIsFoldedOntoTheSheetWithEveryText) {
+  const struct {
+    const char* Name;
+    int32_t FirstCol, FirstRow, Columns, Rows;
+    const char16_t* Told;
+  } cases[] = {{"columns", 250, 1, 12, 2, u" Spalten, ein Arbeitsblatt dieses Formats hat 256;"},
+               {"rows", 1, 65500, 2, 100, u" Zeilen, ein Arbeitsblatt dieses Formats hat 65536;"}};
+  for (const auto& c : cases) {
+    Open(TExcelOutputFormat::ffXLS97);
+    std::vector<UnicodeString> told;
+    Adapter->FWarnings.OnWarning = [&told](const UnicodeString& AText) { told.push_back(AText); };
+    Adapter->AddWorkSheet(1, true);
+    const double left = ColX(c.FirstCol), top = RowY(c.FirstRow);
+    auto table = Table(left, top, std::vector<float>(static_cast<size_t>(c.Columns), 80),
+                       std::vector<float>(static_cast<size_t>(c.Rows), 20), 4);
+    std::set<UnicodeString> words;
+    for (int32_t i = 0; i < c.Rows; ++i)
+      for (int32_t j = 0; j < c.Columns; ++j) {
+        const UnicodeString word = u"r" + IntToStr(i) + u"c" + IntToStr(j);
+        const double x = left + 80 * j, y = top + 20 * i;
+        table->FRowList[static_cast<size_t>(i)]->FCellList[static_cast<size_t>(j)]->FContent->Add(
+            Block({{word, {x + 5, y + 4, x + 40, y + 16}}}).Clone().release());
+        words.insert(word);
+      }
+    TTableElement* written = table.get();
+    TTableList tables;
+    tables.Add(table.release());
+    Adapter->TableGridToSheet(tables);
+    Adapter->WriteTable(written);
+    const TExcelGraphic* placed = Adapter->GetExcelGraphicList()->GetItemByZOrder(4);
+    ASSERT_NE(placed, nullptr) << c.Name;
+    EXPECT_LE(placed->GetExcelRect().ColRange.Last, 255) << c.Name;
+    EXPECT_LE(placed->GetExcelRect().RowRange.Last, 65535) << c.Name;
+    for (int32_t r = placed->GetExcelRect().RowRange.First; r <= placed->GetExcelRect().RowRange.Last; ++r)
+      for (int32_t col = placed->GetExcelRect().ColRange.First; col <= placed->GetExcelRect().ColRange.Last; ++col)
+        for (UnicodeString text = Text(r, col), word; !text.empty(); text.erase(0, word.size() + 1)) {
+          word = text.substr(0, text.find(u'\n'));
+          words.erase(word);
+        }
+    EXPECT_TRUE(words.empty()) << c.Name << ": " << words.size() << " texts missing";
+    ASSERT_EQ(told.size(), 1u) << c.Name;
+    EXPECT_EQ(told[0].rfind(u"Seite 1: die Seite braucht ", 0), 0u) << c.Name << ": " << StringToUTF8(told[0]);
+    EXPECT_NE(told[0].find(c.Told), UnicodeString::npos) << c.Name << ": " << StringToUTF8(told[0]);
+  }
 }
 
 TEST_F(ExcelAdapter, CellTextsAreNumbersWhenRecognisedAndWrappedTextOverLines) {
@@ -295,10 +330,18 @@ TEST_F(ExcelAdapter, ABlockWhoseNextLineStartsRightOfTheFirstOneRowLowerMakesTwo
   EXPECT_EQ(Adapter->SplitTextBlock(below).Blocks.size(), 1u);
 }
 
-TEST_F(ExcelAdapter, ALineLongerThanACellHoldsIsCut) {
-  TPdfTextBlockRegion& block = Block({{UnicodeString(40000, u'a'), {ColX(1, 0.1), RowY(1, 0.1), ColX(3), RowY(1, 0.9)}}});
+TEST_F(ExcelAdapter, ALineLongerThanACellHoldsGoesOnInTheCellsBelowAndIsTold) {
+  std::vector<UnicodeString> told;
+  Adapter->FWarnings.OnWarning = [&told](const UnicodeString& AText) { told.push_back(AText); };
+  Adapter->FWarnings.BeginSheet(u"Seite 1");
+  UnicodeString words;
+  for (int i = 0; i < 5000; ++i) words += (i ? u" wort" : u"wort") + IntToStr(i);
+  TPdfTextBlockRegion& block = Block({{words, {ColX(1, 0.1), RowY(1, 0.1), ColX(3), RowY(1, 0.9)}}});
   PlaceAndWrite({&block});
-  EXPECT_EQ(Text(1, 1).size(), MaxCellTextLength);
+  EXPECT_LE(Text(1, 1).size(), MaxCellTextLength);
+  EXPECT_EQ(Text(1, 1) + Text(2, 1) + Text(3, 1), words);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind(u"Seite 1: ein Text von " + IntToStr(static_cast<int>(words.size())), 0), 0u);
 }
 
 TEST_F(ExcelAdapter, SheetsAreNamedByPageAndTheDocumentInformationIsSet) {

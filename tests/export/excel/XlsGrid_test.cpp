@@ -328,7 +328,9 @@ TEST_F(XlsGrid, LinesAndBackgroundsAreWhatAGridCanShow) {
     EXPECT_EQ(Device.FLineInfos.size(), c.Lines);
     EXPECT_EQ(Device.FBackgrounds.size(), c.Backgrounds);
   }
+  // The paths written are known by address, which a new path may take over from a freed one.
   Device.FLineInfos.clear();
+  Device.FWrittenPaths.clear();
   auto filledBar = path(TPathType::ptFill, bar);
   Device.WritePath(*filledBar);
   ASSERT_EQ(Device.FLineInfos.size(), 1u);
@@ -358,15 +360,17 @@ TEST_F(XlsGrid, LinesAndBackgroundsAreWhatAGridCanShow) {
   outer.FList.clear();
 }
 
-TEST_F(XlsGrid, EditModeSingleTextGetsOnlyItsRowAndPairsNeedFewRows) {
+TEST_F(XlsGrid, EditModeSingleTextGetsOnlyItsRowAndAColumnOfItsOwn) {
   Add(u"alone", 100, 30, 100);
   Device.WritePageGrid(Texts);
-  EXPECT_TRUE(Writer->Cells.empty());
-  EXPECT_TRUE(Writer->Widths.empty());
+  ASSERT_EQ(Writer->Cells.size(), 1u);
+  EXPECT_EQ(Writer->Cells[0].Text, u"alone");
+  EXPECT_EQ(Writer->Widths.size(), 1u);
   ASSERT_EQ(Writer->Heights.size(), 1u);
   EXPECT_DOUBLE_EQ(Writer->Heights[0].second, 15);
 
-  // Two texts on one left edge form a column when they make half the rows.
+  // Two texts on one left edge form a column when they make half the rows; without one, the texts
+  // share a column of their own, and every text is written either way.
   for (const int rows : {4, 5}) {
     TXlsOutputDevice device;
     auto adapter = std::make_unique<TRecordingAdapter>();
@@ -379,7 +383,9 @@ TEST_F(XlsGrid, EditModeSingleTextGetsOnlyItsRowAndPairsNeedFewRows) {
       texts.Add(text);
     }
     device.WritePageGrid(texts);
-    EXPECT_EQ(writer->Widths.size(), rows == 4 ? 1u : 0u) << rows;
+    ASSERT_EQ(writer->Widths.size(), 1u) << rows;
+    EXPECT_EQ(device.FEditColInfos[0].Count, rows == 4 ? 2 : rows) << rows;
+    EXPECT_EQ(writer->Cells.size(), static_cast<size_t>(rows)) << rows;
   }
 }
 
@@ -430,14 +436,16 @@ TEST_F(XlsGrid, EditModeRightAlignedNumberWidensLeftAndTheLastColumnIsWide) {
   EXPECT_DOUBLE_EQ(Writer->Widths[2].second, 80);
 }
 
-TEST_F(XlsGrid, EditModeTooManyColumnsRaiseThePrecisionForTheNextPages) {
-  // 300 columns of three texts each, 10 points apart: too many at 5.0, none at 7.5.
+TEST_F(XlsGrid, EditModeTooManyColumnsRaiseThePrecisionForTheNextPagesAndKeepTheirTexts) {
+  // 300 columns of three texts each, 10 points apart: too many at 5.0, none at 7.5, so the page keeps
+  // the 300, which the sheet folds.
   for (int c = 0; c < 300; ++c)
     for (int r = 0; r < 3; ++r) Add(u"x", 10 + 10 * c, 8, 100 + 20 * r);
   Device.WritePageGrid(Texts);
   EXPECT_DOUBLE_EQ(Device.GetPrecisionValue(), 7.5);
   EXPECT_EQ(Device.GetPrecision(), 8);
-  EXPECT_LE(Writer->Widths.size(), 255u);
+  EXPECT_EQ(Writer->Widths.size(), 300u);
+  EXPECT_EQ(Writer->Cells.size(), 900u);
 }
 
 TEST_F(XlsGrid, EditModeBoundsAPageOfManyTexts) {

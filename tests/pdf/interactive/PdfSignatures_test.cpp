@@ -12,8 +12,10 @@
 
 #include "TestSupport.h"
 #include "pdf/security/PkiImpl.h"
+#include "pdf/security/SoftHsmToken.h"
 #include "pdf/security/TestPki.h"
 #include "pdf/security/pki/CertificateStorages.h"
+#include "pdf/security/pki/Pkcs11Tokens.h"
 #include "pdf/security/pki/SignatureValidationInfo.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Document.h"
@@ -427,6 +429,91 @@ TEST(PdfSignatures, SigningWithoutThePrivateKeyWritesNothing) {
     EXPECT_NE(error.Message().find(u"carol"), UnicodeString::npos);
   }
   EXPECT_FALSE(fs::exists(target));
+}
+
+// The process-wide service knows the token's certificates afresh (not logged in), and its hub
+// answers the login with the PIN or a cancel, counting the requests.
+struct TTokenLogin {
+  TTokenLogin(const UnicodeString& APin, bool ACancel) {
+    const test::TSoftHsmToken& token = test::TSoftHsmToken::Get();
+    GlobalPki()->GetCertStorageManager()->SetPkcs11ModuleFile(token.Module());
+    std::vector<TPkcs11TokenCertificate> certificates;
+    EXPECT_EQ(GlobalPki()->GetPkcs11Certificates(certificates), TKVError::ceOK);
+    GlobalPki()->GetPasswordHandler().SetOnPKCS11Login(
+        [this, APin, ACancel](TObject*, uint32_t, const RawByteString&, bool, UnicodeString& APassword, bool& ACancelled) {
+          ++Requests;
+          APassword = APin;
+          ACancelled = ACancel;
+        });
+  }
+  ~TTokenLogin() { GlobalPki()->GetPasswordHandler().SetOnPKCS11Login(nullptr); }
+  int Requests = 0;
+};
+
+// Opens the file, adds an invisible field signed with the token's certificate and saves it to ATarget.
+void SignThroughTokenField(const fs::path& ASource, const fs::path& ATarget) {
+  TPdfDocument document;
+  ASSERT_TRUE(document.OpenDocument(UTF8ToString(ASource.string()), true));
+  document.GetSignatures()
+      ->AddNew(TSignatureHandlerType::shtX509, TSignatureHandlerSubtype::shsDetached)
+      .AddCertificate(test::TSoftHsmToken::Get().CertificateDER());
+  document.SaveToFile(UTF8ToString(ATarget.string()), {});
+}
+
+fs::path UnsignedDocument(const fs::path& ADir) {
+  TPdfDocument document;
+  document.NewDocument();
+  document.NewPage(200, 200);
+  const fs::path file = ADir / "unsigned.pdf";
+  document.SaveToFile(UTF8ToString(file.string()), {});
+  return file;
+}
+
+// A cancelled login and a wrong PIN fail the save in place with their messages and leave the file
+// as it was.
+TEST(PdfTokenSignatures, RefusedLoginLeavesTheDocumentUnchanged) {
+  VL_REQUIRE_SOFTHSM_TOKEN();
+  const fs::path document = UnsignedDocument(test::ScratchDir("pdf-token-refused"));
+  const RawByteString before = Bytes(document);
+  struct TCase {
+    const char* what;
+    const char16_t* pin;
+    bool cancel;
+    const char16_t* message;
+  };
+  for (const TCase& c : {TCase{"cancelled", u"", true, u"Abbruch durch Benutzer"},
+                         TCase{"wrong PIN", u"1111", false,
+                               u"Fehler beim Signieren (Fehlermeldung: Signiervorgang fehlgeschlagen)."}}) {
+    SCOPED_TRACE(c.what);
+    TTokenLogin login(c.pin, c.cancel);
+    try {
+      SignThroughTokenField(document, document);
+      ADD_FAILURE() << "saved";
+    } catch (const EKVException& error) {
+      EXPECT_EQ(error.Message(), c.message);
+      std::printf("pdf token signature, %s: %s\n", c.what, StringToUTF8(error.Message()).c_str());
+    }
+    EXPECT_EQ(login.Requests, 1);
+    EXPECT_EQ(Bytes(document), before);
+    EXPECT_EQ(Pdfsig(document).Ranges.size(), 0u) << "no signature";
+  }
+}
+
+// Signed on the token after one login: pdfsig and our check find the signature valid.
+TEST(PdfTokenSignatures, DocumentSignedOnTheTokenIsValid) {
+  VL_REQUIRE_SOFTHSM_TOKEN();
+  const fs::path dir = test::ScratchDir("pdf-token-signed");
+  const fs::path signed_file = dir / "signed.pdf";
+  TTokenLogin login(test::TSoftHsmToken::Get().Pin(), false);
+  SignThroughTokenField(UnsignedDocument(dir), signed_file);
+  EXPECT_EQ(login.Requests, 1);
+  const TPdfsigVerdict verdict = Pdfsig(signed_file);
+  std::printf("pdf token signature: pdfsig says \"%s\"\n", verdict.Validation.c_str());
+  EXPECT_EQ(verdict.Validation, "Signature is Valid.");
+  TPki verifier;
+  EXPECT_EQ(OurCheck(verifier, Bytes(signed_file), verdict), TKVError::ceOK);
+  const std::string report = test::RunProgram({"pdfsig", "-nocert", "-no-ocsp", signed_file.string()}, true).Output;
+  EXPECT_NE(report.find("Signer Certificate Common Name: Token Signer"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Cell mode and multi-page mode: the page flows, and the point matrix of texts, lines and backgrounds
 // with its clean-up and the two recognisers that run on it.
+#include "export/excel/ExcelLimits.h"
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +71,12 @@ void TXlsOutputDevice::WriteMultiPage(TPdfTextList& ATexts) {
   CellSearchCells();
   int32_t first = 0, last = 0;
   if (!MultiGetTopBottomRow(first, last)) return;
+  // A page whose rows no longer fit the sheet goes on on a new one with the same columns.
+  if (FMultiOffsetRow > 0 && int64_t{FMultiOffsetRow} + (last - first + 1) > SheetRowCount(FExcelOutputFormat)) {
+    FExcel->ContinueSheet();
+    SetMultiColumnWidths();
+    FMultiOffsetRow = 0;
+  }
   FExcel->BeginPage(static_cast<int32_t>(FCellColInfos.size()), static_cast<int32_t>(FCellRowInfos.size()));
   try {
     CellSetRowHeights(first, last, FMultiOffsetRow);
@@ -92,9 +99,14 @@ void TXlsOutputDevice::BeginMultiSecondPass() {
     for (TXlsCellColumnDef& column : FMultiMainSectionDef) column.HorzAlign = TXlsHorzAlign::xhaNone;
   }
   MultiCopyColumnsToCell();
-  CellSetColWidths();
+  SetMultiColumnWidths();
   FMultiOffsetRow = 0;
   FCellSectionDefs.clear();
+}
+
+void TXlsOutputDevice::SetMultiColumnWidths() {
+  FExcel->BeginPage(static_cast<int32_t>(FCellColInfos.size()), 0);
+  CellSetColWidths();
 }
 
 void TXlsOutputDevice::CellTakeOverTexts(TPdfTextList& ATexts) {

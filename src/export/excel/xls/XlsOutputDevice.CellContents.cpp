@@ -5,7 +5,6 @@
 
 #include "XlsOutputDevice.h"
 #include "analysis/Graphic.Page.h"
-#include "export/excel/Adapter.Spreadsheet.DudiDur.h"
 #include "export/excel/ExcelUtils.h"
 #include "graphic/Graphic.Text.h"
 #include "platform/PdfProgress.h"
@@ -243,7 +242,6 @@ void TXlsOutputDevice::CombineCellRectTexts(TCellGrid& AGrid, TXlsCellInfo& AInf
           if (g >= 1 && gap >= text.FFontInfo.FMaxSpaceWidth) separator = u" ";
         }
         AInfo.Text += separator + text.FText;
-        if (AInfo.Text.size() > MaxCellTextLength) AInfo.Text.resize(MaxCellTextLength);
         previous = &text;
       }
 }

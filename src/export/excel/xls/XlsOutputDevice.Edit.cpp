@@ -371,12 +371,24 @@ std::vector<TXlsEditColInfo> TXlsOutputDevice::EditColumnRound(std::vector<TXlsE
 }
 
 void TXlsOutputDevice::EditSummerizeColumns() {
-  std::vector<TXlsEditColInfo> columns = FEditColInfos;
-  for (;;) {
-    columns = EditColumnRound(std::move(columns));
-    if (columns.size() <= MaxColumns) break;
+  std::vector<TXlsEditColInfo> columns = EditColumnRound(FEditColInfos);
+  // A coarser round that leaves no column keeps the columns before it, which the sheet folds.
+  while (columns.size() > MaxColumns) {
     FPrecision = NextPrecision(FPrecision);
     if (FPrecision > 20) break;
+    std::vector<TXlsEditColInfo> coarser = EditColumnRound(columns);
+    if (coarser.empty()) break;
+    columns = std::move(coarser);
+  }
+  // Texts of which no two share an edge still get a column, so that none is lost.
+  if (columns.empty() && !FEditTextInfos.empty()) {
+    TXlsEditColInfo all{FEditTextInfos.front().PdfText->FBounds.Left, 0, TXlsHorzAlign::xhaLeft, 0};
+    for (const TXlsEditTextInfo& info : FEditTextInfos) {
+      all.LeftPosSource = std::min(all.LeftPosSource, info.PdfText->FBounds.Left);
+      all.RightPosSource = std::max(all.RightPosSource, info.PdfText->FBounds.Left + info.PdfText->FRealWidth);
+      ++all.Count;
+    }
+    columns.push_back(all);
   }
   FEditColInfos = std::move(columns);
 }
@@ -427,10 +439,10 @@ void TXlsOutputDevice::EditOccupyCells() {
     if (info.HorzAlign == TXlsHorzAlign::xhaCenter) col = EditSearchCol(2, left + text.FRealWidth / 2);
     if (info.HorzAlign == TXlsHorzAlign::xhaRight) col = EditSearchCol(3, realRight);
     const int32_t first = EditSearchRow(1, text.FBounds.Top);
-    const int32_t last = EditSearchRow(3, text.FBounds.Top + text.FBounds.Height);
-    // A text that finds no cell is written nowhere.
+    // A text whose nearest bottom lies above its nearest top keeps to the row of its top.
+    const int32_t last = std::max(first, EditSearchRow(3, text.FBounds.Top + text.FBounds.Height));
     info.TextRect = {-1, -1, -1, -1};
-    if (col < 0 || first < 0 || last < first) continue;
+    if (col < 0 || first < 0) continue;
     const double gap = 0.13 * text.FHorizScaling * text.FFontSize;
     for (int32_t r = first; r <= last; ++r) {
       TXlsEditOccupyInfo& cell = FEditOccupyInfosArray[static_cast<size_t>(col)][static_cast<size_t>(r)];

@@ -96,6 +96,7 @@ void TXlsOutputDevice::DoBeginDocument() {
     FExcel->FOnStatus = [this](TObject*, const UnicodeString& AText) {
       if (FProgress) FProgress->RaiseStatusDetailEvent(AText);
     };
+    FExcel->FWarnings.OnWarning = [this](const UnicodeString& AText) { AddDeviceMessage(AText); };
   }
   if (!FExcel->Connect()) {
     FExcel.reset();

@@ -292,6 +292,8 @@ class TXlsOutputDevice : public TCustomOutputDevice, public TPersistent {
   void WriteCellPage(TPdfTextList& ATexts);
   void WriteMultiPage(TPdfTextList& ATexts);
   void BeginMultiSecondPass();
+  // The learnt columns' widths on the sheet the rows go to.
+  void SetMultiColumnWidths();
   void ResetPageObjects(bool ASections);
   // One round of column grouping and overlap resolution over the candidates.
   std::vector<TXlsEditColInfo> EditColumnRound(std::vector<TXlsEditColInfo> ACandidates) const;

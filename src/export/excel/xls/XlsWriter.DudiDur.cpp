@@ -48,7 +48,21 @@ int32_t Rounded(double AValue) {
   return RoundHalfEven(AValue);
 }
 
+bool HoldsWords(const UnicodeString& AText, const UnicodeString& AWords) {
+  const auto boundary = [&AText](size_t AAt) { return AAt >= AText.size() || AText[AAt] == u' ' || AText[AAt] == u'\n'; };
+  for (size_t at = AText.find(AWords); at != UnicodeString::npos; at = AText.find(AWords, at + 1))
+    if ((at == 0 || boundary(at - 1)) && boundary(at + AWords.size())) return true;
+  return false;
+}
+
 }  // namespace
+
+UnicodeString JoinedCellText(const UnicodeString& AHeld, const UnicodeString& AText) {
+  const UnicodeString held = Trim(AHeld), text = Trim(AText);
+  if (text.empty() || HoldsWords(held, text)) return AHeld;
+  if (held.empty() || HoldsWords(text, held)) return AText;
+  return AHeld + u" " + AText;
+}
 
 xls::TWbFont XlsFontToWbFont(const TXLSFont& AFont) {
   xls::TWbFont font = xls::TWbFont::Create();
@@ -110,9 +124,25 @@ void TNativeExcelAdapter::AddBook(const UnicodeString& /*ABookName*/) {
 
 void TNativeExcelAdapter::AddSheet(int32_t APageNumber, bool bIsFirstSheet) {
   FitActiveSheet();
-  if (!bIsFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
+  FSheetBase = u"Seite " + IntToStr(APageNumber);
+  const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase, bIsFirstSheet ? 1 : 0);
+  StartSheet(name, bIsFirstSheet);
+  FWarnings.BeginSheet(FSheetBase);
+  if (name != FSheetBase) FWarnings.Warn(TSheetLimit::slSheetName, 0, 0, name);
+}
+
+void TNativeExcelAdapter::ContinueSheet() {
+  FitActiveSheet();
+  const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase, 0);
+  FWarnings.Warn(TSheetLimit::slContinued, 0, SheetRowCount(FOutputFormat), name);
+  StartSheet(name, false);
+  FWarnings.BeginSheet(name);
+}
+
+void TNativeExcelAdapter::StartSheet(const UnicodeString& AName, bool AFirstSheet) {
+  if (!AFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());
-  FExcel->Set_SheetName(u"Seite " + IntToStr(APageNumber));
+  FExcel->Set_SheetName(AName);
   FColumns = FExcel->Get_ColCount();
   FRows = FExcel->Get_RowCount();
 }
@@ -138,28 +168,56 @@ void TNativeExcelAdapter::AddCellsIfNone(int32_t AColumns, int32_t ARows) {
   FRows = std::max(FRows, ARows);
 }
 
+void TNativeExcelAdapter::BeginPage(int32_t Cols, int32_t /*Rows*/) {
+  FColumnFold = TLineFold(Cols, SheetColumnCount(FOutputFormat));
+  FFoldedWidths.assign(FColumnFold.Folded() ? static_cast<size_t>(FColumnFold.SheetLines()) : 0, 0.0);
+  if (FColumnFold.Folded()) FWarnings.Warn(TSheetLimit::slColumns, Cols, SheetColumnCount(FOutputFormat));
+}
+
+int32_t TNativeExcelAdapter::SheetColumn(int32_t ACol) const {
+  return std::min(FColumnFold.Folded() ? FColumnFold.At(ACol) : ACol, SheetColumnCount(FOutputFormat) - 1);
+}
+
+int32_t TNativeExcelAdapter::SheetRow(int32_t ARow) {
+  if (ARow < SheetRowCount(FOutputFormat)) return ARow;
+  FWarnings.Warn(TSheetLimit::slRows, int64_t{ARow} + 1, SheetRowCount(FOutputFormat));
+  return SheetRowCount(FOutputFormat) - 1;
+}
+
 void TNativeExcelAdapter::SetColWidth(int32_t ACol, double AWidth) {
-  AddCellsIfNone(ACol + 1, FRows);
-  FExcel->SetColWidth(ACol + 1, std::max(0, Rounded(AWidth * FFactorCol)));
+  const int32_t col = SheetColumn(ACol);
+  double width = AWidth;
+  if (static_cast<size_t>(col) < FFoldedWidths.size()) width = FFoldedWidths[static_cast<size_t>(col)] += AWidth;
+  AddCellsIfNone(col + 1, FRows);
+  FExcel->SetColWidth(col + 1, std::clamp(Rounded(width * FFactorCol), 0, MaxColumnWidth));
 }
 
 void TNativeExcelAdapter::SetRowHeight(int32_t ARow, double AHeight) {
-  AddCellsIfNone(FColumns, ARow + 1);
-  FExcel->SetRowHeight(ARow + 1, std::max(0, Rounded(AHeight * FFactorRow)));
+  const int32_t row = SheetRow(ARow);
+  AddCellsIfNone(FColumns, row + 1);
+  FExcel->SetRowHeight(row + 1, std::clamp(Rounded(AHeight * FFactorRow), 0, MaxRowHeight));
 }
 
 void TNativeExcelAdapter::SetCellText(const TRect& APosition, const UnicodeString& AText, double ARotation,
                                       const TXLSFont& AFont, TXlsHorzAlign AHorzAlign, TXlsVertAlign AVertAlign,
                                       TColor ABackgroundColor, const TXlsBorders& ABorders) {
-  AddCellsIfNone(APosition.Right + 1, APosition.Bottom + 1);
-  const int32_t top = APosition.Top + 1, left = APosition.Left + 1;
-  const int32_t bottom = APosition.Bottom + 1, right = APosition.Right + 1;
+  const int32_t left = SheetColumn(APosition.Left) + 1, right = SheetColumn(APosition.Right) + 1;
+  const int32_t top = SheetRow(APosition.Top) + 1, bottom = SheetRow(APosition.Bottom) + 1;
+  AddCellsIfNone(right, bottom);
   FExcel->MergeCells(top, left, bottom, right);
+  // A text whose cell, or the range merged over it, another text already holds joins that text.
+  const xls::TXlsCellRange merged = FExcel->CellMergedBounds(top, left);
+  int32_t ignoredXF = 0;
+  const xls::TCellValue earlier = FExcel->GetCellValue(merged.Top, merged.Left, ignoredXF);
+  const UnicodeString whole = earlier.HasValue() ? JoinedCellText(earlier.ToString().Text(), AText) : AText;
+  std::vector<UnicodeString> pieces = CellSizedPieces(whole);
+  if (pieces.size() > 1) FWarnings.Warn(TSheetLimit::slCellText, static_cast<int64_t>(whole.size()), MaxCellTextLength);
+  const UnicodeString& shown = pieces.front();
   xls::TWbFormat format = FExcel->Get_GetDefaultFormat();
-  UnicodeString text = AText;
+  UnicodeString text = shown;
   UnicodeString numberFormat = u"@";
   TCellContentKind kind = TCellContentKind::ckText;
-  if (FFormatCells) BuildFormatString(text, kind, numberFormat);
+  if (FFormatCells && whole == AText) BuildFormatString(text, kind, numberFormat);
   format.Format = numberFormat;
   const xls::TWbFont font = XlsFontToWbFont(AFont);
   xls::TCellValue value;
@@ -172,8 +230,8 @@ void TNativeExcelAdapter::SetCellText(const TRect& APosition, const UnicodeStrin
       format.Font = font;
       break;
     case TCellContentKind::ckText:
-      value = xls::TCellValue(xls::TRichString(AText, {xls::TRTFRun::Create(0, font)}));
-      format.WrapText = AText.find(u'\n') != UnicodeString::npos;
+      value = xls::TCellValue(xls::TRichString(shown, {xls::TRTFRun::Create(0, font)}));
+      format.WrapText = shown.find(u'\n') != UnicodeString::npos;
       break;
     default:
       value = xls::TCellValue(ReadCellNumber(text));
@@ -194,18 +252,22 @@ void TNativeExcelAdapter::SetCellText(const TRect& APosition, const UnicodeStrin
   format.Borders.Bottom = XlsBorderToWbBorder(ABorders.Bottom);
   const int32_t xf = FExcel->AddFormat(format);
   FExcel->SetCellFormat(top, left, bottom, right, xf);
-  FExcel->SetCellValue(top, left, value, -1);
+  FExcel->SetCellValue(merged.Top, merged.Left, value, -1);
+  pieces.erase(pieces.begin());
+  AddCellsIfNone(FColumns, WritePiecesBelow(*FExcel, pieces, merged.Bottom + 1, merged.Left, SheetRowCount(FOutputFormat)));
 }
 
 void TNativeExcelAdapter::InsertPicture(const UnicodeString& AFileName, const TRect& /*NativeRect*/,
                                         const TRect& ColRowRect) {
-  AddCellsIfNone(ColRowRect.Right + 1, ColRowRect.Bottom + 1);
+  const int32_t left = SheetColumn(ColRowRect.Left) + 1, right = SheetColumn(ColRowRect.Right) + 1;
+  const int32_t top = SheetRow(ColRowRect.Top) + 1, bottom = SheetRow(ColRowRect.Bottom) + 1;
+  AddCellsIfNone(right, bottom);
   xls::TClientAnchor anchor = xls::TClientAnchor::Create();
   anchor.AnchorType = xls::TWbAnchorType::MoveAndDontResize;
-  anchor.Col1 = ColRowRect.Left + 1;
-  anchor.Row1 = ColRowRect.Top + 1;
-  anchor.Col2 = ColRowRect.Right + 1;
-  anchor.Row2 = ColRowRect.Bottom + 1;
+  anchor.Col1 = left;
+  anchor.Row1 = top;
+  anchor.Col2 = right;
+  anchor.Row2 = bottom;
   FExcel->AddImage(AFileName, xls::TImageProperties(anchor, UnicodeString()));
 }
 

@@ -2,6 +2,7 @@
 // What the cell-grid device hands a spreadsheet writer: a book per document, a sheet per page, column
 // widths, row heights and merged cell texts with their font, alignment, background and borders, all at
 // columns and rows counted from 0.
+#include "export/excel/ExcelLimits.h"
 #include <cstdint>
 #include <functional>
 
@@ -81,9 +82,12 @@ class TCustomExcelAdapter {
                              const TRect& /*ColRowRect*/) {}
   virtual void SetAuthor(const UnicodeString& /*Author*/) {}
   virtual void BeginPage(int32_t /*Cols*/, int32_t /*Rows*/) {}
+  // A new sheet after the active one, where the rows of a sheet that is full go on.
+  virtual void ContinueSheet() {}
   virtual void EndPage() {}
 
   TExcelStatusEvent FOnStatus;
+  TLimitWarnings FWarnings;  // what did not fit a sheet as it stands
   bool FIsNative = true;
   bool FFormatCells = true;
   TExcelOutputFormat FOutputFormat = TExcelOutputFormat::ffXLS97;

@@ -44,20 +44,6 @@ TBio MemoryBio(const RawByteString& AContent) {
   return TBio(BIO_new_mem_buf(AContent.data(), static_cast<int>(AContent.size())));
 }
 
-// The password as libcrypto takes it; wiped when it goes.
-class TSecretText {
- public:
-  explicit TSecretText(const UnicodeString& APassword) : FText(StringToUTF8(APassword)) {}
-  ~TSecretText() { OPENSSL_cleanse(FText.data(), FText.size()); }
-  TSecretText(const TSecretText&) = delete;
-  TSecretText& operator=(const TSecretText&) = delete;
-  const char* c_str() const { return FText.c_str(); }
-  int size() const { return static_cast<int>(FText.size()); }
-
- private:
-  std::string FText;
-};
-
 RawByteString ReadCertificateFile(const UnicodeString& AFilename) {
   const std::filesystem::path path(StringToUTF8(AFilename));
   std::error_code error;
@@ -306,8 +292,11 @@ std::vector<std::shared_ptr<TX509Certificate>> TMemoryCertStorage::WithSubject(c
 void TMemoryCertStorage::Remove(const TX509Certificate& ACertificate) {
   const auto found = std::find_if(FCertificates.begin(), FCertificates.end(),
                                   [&](const auto& stored) { return stored->Equals(ACertificate); });
-  if (found == FCertificates.end()) return;
-  FCertificates.erase(found);
+  if (found != FCertificates.end()) RemoveAt(static_cast<int32_t>(found - FCertificates.begin()));
+}
+
+void TMemoryCertStorage::RemoveAt(int32_t AIndex) {
+  FCertificates.erase(FCertificates.begin() + AIndex);
   FBySubjectHash.clear();
   for (size_t i = 0; i < FCertificates.size(); ++i) IndexSubject(i);
 }
@@ -444,6 +433,20 @@ void TCertificateStorageManager::Clear() {
 void TCertificateStorageManager::AddCertificates(const TMemoryCertStorage& AStorage) {
   for (int32_t i = 0; i < AStorage.GetCount(); ++i)
     if (!LookupCertificate(*AStorage.GetCertificate(i), false)) AddCertToStorage(*AStorage.GetCertificate(i), FTemporaryStorage);
+}
+
+void TCertificateStorageManager::AddPkcs11Certificates(const TMemoryCertStorage& AStorage) {
+  RemovePkcs11Certificates(AStorage);
+  for (int32_t i = 0; i < AStorage.GetCount(); ++i) AddCertToStorage(*AStorage.GetCertificate(i), FTemporaryStorage);
+}
+
+void TCertificateStorageManager::RemovePkcs11Certificates(const TMemoryCertStorage& AStorage) {
+  for (int32_t i = 0; i < AStorage.GetCount(); ++i) FTemporaryStorage.Remove(*AStorage.GetCertificate(i));
+}
+
+void TCertificateStorageManager::RemoveAllPkcs11Certificates() {
+  for (int32_t i = FTemporaryStorage.GetCount() - 1; i >= 0; --i)
+    if (FTemporaryStorage.GetCertificate(i)->GetTokenKey()) FTemporaryStorage.RemoveAt(i);
 }
 
 RawByteString TCertificateStorageManager::AddCertificateFromFile(const UnicodeString& AFilename,

@@ -37,6 +37,7 @@ class TMemoryCertStorage {
   std::vector<std::shared_ptr<TX509Certificate>> WithSubject(const X509_NAME* AName) const;
   // The first copy with the same encoding.
   void Remove(const TX509Certificate& ACertificate);
+  void RemoveAt(int32_t AIndex);
   void Clear();
 
  private:
@@ -108,6 +109,15 @@ class TCertificateStorageManager {
   // or a cancelled password request; raises "Fehler beim Laden des Zertifikats..." otherwise.
   RawByteString AddCertificateFromFile(const UnicodeString& AFilename, const UnicodeString& APassword,
                                        TStorageType AStorageType = TStorageType::stTemp);
+
+  // The module file the tokens are read through; empty (the default): p11-kit's configured modules.
+  const UnicodeString& GetPkcs11ModuleFile() const { return FPkcs11ModuleFile; }
+  void SetPkcs11ModuleFile(const UnicodeString& AValue) { FPkcs11ModuleFile = AValue; }
+  // Token certificates go to the end of the temporary storage, replacing their copies there.
+  void AddPkcs11Certificates(const TMemoryCertStorage& AStorage);
+  void RemovePkcs11Certificates(const TMemoryCertStorage& AStorage);
+  // Every certificate of the temporary storage whose key is on a token, from the last to the first.
+  void RemoveAllPkcs11Certificates();
 
   // Searched in the temporary storage, then the file storage (only when it has a name).
   std::shared_ptr<TX509Certificate> LookupCertificate(const TX509Certificate& ACertificate, bool ANeedPrivateKey) const;
@@ -230,6 +240,7 @@ class TCertificateStorageManager {
   TCrlCache FCrlCache;
   TPkiHandler FPkiHandler;
   UnicodeString FDirectoryHost, FDirectoryBaseDN;
+  UnicodeString FPkcs11ModuleFile;
   bool FUseOcsp = true;
   bool FEmbeddRevocationInfo = false;
   TOcspResponseCache FOcspResponseCache;

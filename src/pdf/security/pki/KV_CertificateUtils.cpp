@@ -1,10 +1,12 @@
 #include "pdf/security/pki/KV_CertificateUtils.h"
 
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
 
+#include "pdf/security/pki/Pkcs11Tokens.h"
 #include "platform/ErrorCodes.h"
 #include "platform/KV_Utils.h"
 
@@ -55,7 +57,19 @@ std::shared_ptr<TX509Certificate> TX509Certificate::FromDER(std::string_view ADe
 std::shared_ptr<TX509Certificate> TX509Certificate::Clone() const {
   X509_up_ref(FCertificate);
   if (FPrivateKey) EVP_PKEY_up_ref(FPrivateKey);
-  return std::make_shared<TX509Certificate>(FCertificate, FPrivateKey);
+  auto copy = std::make_shared<TX509Certificate>(FCertificate, FPrivateKey);
+  copy->FTokenKey = FTokenKey;
+  return copy;
+}
+
+EVP_PKEY* TX509Certificate::PrivateKey() const {
+  if (FPrivateKey || !FTokenKey) return FPrivateKey;
+  return FTokenKey->Loaded();
+}
+
+EVP_PKEY* TX509Certificate::SigningKey() const {
+  if (FPrivateKey || !FTokenKey) return FPrivateKey;
+  return FTokenKey->Acquire();
 }
 
 RawByteString TX509Certificate::GetIssuerDER() const { return NameDER(X509_get_issuer_name(FCertificate)); }
@@ -88,6 +102,15 @@ bool TX509Certificate::SetPrivateKey(EVP_PKEY* AKey) {
   EVP_PKEY_free(FPrivateKey);
   FPrivateKey = AKey;
   return true;
+}
+
+TSecretText::TSecretText(const UnicodeString& ASecret) : FText(StringToUTF8(ASecret)) {}
+
+TSecretText::~TSecretText() { OPENSSL_cleanse(FText.data(), FText.size()); }
+
+void WipeText(UnicodeString& ASecret) {
+  OPENSSL_cleanse(ASecret.data(), ASecret.size() * sizeof(char16_t));
+  ASecret.clear();
 }
 
 RawByteString NameDER(const X509_NAME* AName) {

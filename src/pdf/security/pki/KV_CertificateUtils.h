@@ -10,6 +10,8 @@
 
 namespace vl {
 
+class TPkcs11Key;
+
 class TX509Certificate {
  public:
   // Takes over both references; the key may be null.
@@ -31,18 +33,44 @@ class TX509Certificate {
   UnicodeString GetSubjectCommonName() const;
   // The first subject entry of that attribute (a libcrypto NID) as text; empty without one.
   UnicodeString GetSubjectEntry(int ANid) const;
-  bool HasPrivateKey() const { return FPrivateKey != nullptr; }
+  // A key held here or on a token.
+  bool HasPrivateKey() const { return FPrivateKey || FTokenKey; }
   // Takes a reference when the key belongs to this certificate; false otherwise.
   bool SetPrivateKey(EVP_PKEY* AKey);
   X509* Handle() const { return FCertificate; }
-  EVP_PKEY* PrivateKey() const { return FPrivateKey; }
+  // The key at hand: held here, or on a token once reached; null otherwise.
+  EVP_PKEY* PrivateKey() const;
+  // The key to sign with; a token key raises EPkcs11Error while its token waits for the login.
+  EVP_PKEY* SigningKey() const;
+  // The certificate came from a token, which holds its key; copies share it.
+  const std::shared_ptr<TPkcs11Key>& GetTokenKey() const { return FTokenKey; }
+  void SetTokenKey(std::shared_ptr<TPkcs11Key> AKey) { FTokenKey = std::move(AKey); }
   bool Equals(const TX509Certificate& AOther) const { return FDer == AOther.FDer; }
 
  private:
   X509* FCertificate;
   EVP_PKEY* FPrivateKey;
+  std::shared_ptr<TPkcs11Key> FTokenKey;
   RawByteString FDer;
 };
+
+// A password or PIN as libcrypto and tokens take it; wiped when it goes.
+class TSecretText {
+ public:
+  explicit TSecretText(const UnicodeString& ASecret);
+  ~TSecretText();
+  TSecretText(const TSecretText&) = delete;
+  TSecretText& operator=(const TSecretText&) = delete;
+  const char* c_str() const { return FText.c_str(); }
+  int size() const { return static_cast<int>(FText.size()); }
+  const std::string& Text() const { return FText; }
+
+ private:
+  std::string FText;
+};
+
+// Overwrites a secret before it is emptied.
+void WipeText(UnicodeString& ASecret);
 
 // A recipient or signer identifier of a PKCS#7 message: issuer name (DER) and serial number bytes.
 struct TPkcs7Issuer {

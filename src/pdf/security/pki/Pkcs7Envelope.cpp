@@ -70,7 +70,7 @@ std::shared_ptr<TX509Certificate> KeyFor(const std::vector<TPkcs7Issuer>& ARecip
   for (const TPkcs7Issuer& recipient : ARecipients)
     for (int32_t i = 0; i < AKeys.GetCount(); ++i) {
       const auto& candidate = AKeys.GetCertificate(i);
-      if (candidate->HasPrivateKey() && MatchesIssuer(*candidate, recipient)) return candidate;
+      if (candidate->PrivateKey() && MatchesIssuer(*candidate, recipient)) return candidate;
     }
   return nullptr;
 }

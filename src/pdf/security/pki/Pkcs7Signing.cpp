@@ -75,7 +75,7 @@ const EVP_MD* DigestOfOid(const RawByteString& ADotted) {
 }
 
 RawByteString SignDigest(const TX509Certificate& ASigner, const RawByteString& ADigest, const EVP_MD* AMd) {
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(ASigner.PrivateKey(), nullptr),
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(ASigner.SigningKey(), nullptr),
                                                                   &EVP_PKEY_CTX_free);
   size_t length = 0;
   const auto* digest = reinterpret_cast<const unsigned char*>(ADigest.data());

@@ -19,6 +19,7 @@ class TStream;
 const EVP_MD* DigestOfOid(const RawByteString& ADotted);
 
 // A signature of a precomputed digest with the certificate's key; empty when the key refuses.
+// Raises EPkcs11Error while the token that holds the key waits for its login.
 RawByteString SignDigest(const TX509Certificate& ASigner, const RawByteString& ADigest, const EVP_MD* AMd);
 
 // The certificate is the holder named by the attribute certificate's baseCertificateID: one
@@ -34,6 +35,10 @@ struct TSignedAttribute {
 using TTimeStampSource = std::function<bool(const RawByteString& ARequest, RawByteString& AReply)>;
 
 enum class TSignerResult : uint8_t { srOK, srSigningFailed, srTimeStampFailed, srUnsupportedAlgorithm };
+
+namespace msgcode {
+constexpr int32_t kSigningFailed = 0x200E;
+}  // namespace msgcode
 
 class TPkcs7Signer {
  public:
