@@ -1,14 +1,18 @@
 // The corpus's heaviest pages in every format: the ten pages with the largest content streams and the
 // ten with the most painting operators (twenty pages in all), each converted alone by the program as a
 // user runs it. Per format it prints the time and the peak memory against the text export of the same
-// pages, and the worst page. --benchmark_filter picks formats (BM_HeavyPages/docx).
+// pages, and the worst page. --benchmark_filter picks formats (BM_HeavyPages/docx). BM_StopOnSigterm
+// sends SIGTERM to exports of the heaviest page and of a 1,000-page document while they run and
+// prints how long each took to end, and with what status.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -19,6 +23,7 @@
 #include "pdf/core/PDF.PageTree.h"
 #include "platform/KV_Strings.h"
 #include "render/PS.CommandList.h"
+#include "render/RenderPage.h"
 
 namespace {
 
@@ -179,6 +184,70 @@ void BM_HeavyPages(benchmark::State& state, const TConfiguration& AConfiguration
               MiB(costs[worst].PeakKiB));
   std::fflush(stdout);
 }
+
+// A thousand pages of two columns of numbered words.
+fs::path LongDocument() {
+  static const fs::path file = [] {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    int word = 0;
+    for (int page = 0; page < 1000; ++page) {
+      kids += std::to_string(objects.size() + 1) + " 0 R ";
+      std::string content;
+      for (int column : {72, 320}) {
+        content += "BT /F1 10 Tf " + std::to_string(column) + " 770 Td 12 TL\n";
+        for (int line = 0; line < 58; ++line) content += "(" + bench::NumberedWords("wort", word, 5) + ") Tj T*\n";
+        content += "ET\n";
+      }
+      objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type "
+                        "/Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents " +
+                        std::to_string(objects.size() + 2) + " 0 R >>");
+      objects.push_back(vl::test::StreamObject("", content));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 1000 >>";
+    const fs::path path = vl::test::ScratchDir("bench_heavy_pages") / "long.pdf";
+    std::ofstream(path, std::ios::binary) << vl::test::BuildPdf(objects);
+    return path;
+  }();
+  return file;
+}
+
+// Seconds from SIGTERM to the end of the export, sent ADelay seconds after its start; the exit status.
+std::pair<double, int> StopAfter(const std::string& AFormat, const fs::path& AFile, int APage, double ADelay) {
+  const fs::path out = vl::test::ScratchDir("bench_heavy_pages") / ("stop-" + AFormat);
+  fs::remove_all(out);
+  fs::create_directories(out);
+  std::vector<std::string> command = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format",
+                                      AFormat, "-o", out.string(), AFile.string()};
+  if (APage > 0) command.insert(command.end() - 1, {"--pages", std::to_string(APage)});
+  pid_t pid = 0;
+  if (!bench::SpawnQuietly(command, pid)) return {-1, -1};
+  std::this_thread::sleep_for(std::chrono::duration<double>(ADelay));
+  const auto sent = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(),
+          WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+void BM_StopOnSigterm(benchmark::State& state) {
+  if (HeavyPages().empty()) return state.SkipWithError("no corpus");
+  const THeavyPage& heaviest = HeavyPages().front();
+  double worst = 0;
+  for (auto _ : state)
+    for (const char* format : {"docx", "xlsx", "ppt", "html"})
+      for (const auto& [file, page] : {std::pair{heaviest.File, heaviest.Page}, std::pair{LongDocument(), 0}})
+        for (double delay : {0.5, 1.5, 3.0}) {
+          const auto [seconds, status] = StopAfter(format, file, page, delay);
+          worst = std::max(worst, seconds);
+          std::printf("%-5s %s, SIGTERM after %.1f s: ended %.2f s later, status %d\n", format,
+                      page ? heaviest.Name().c_str() : "1,000 pages", delay, seconds, status);
+        }
+  state.counters["worst_stop_s"] = worst;
+  std::printf("longest stop: %.2f s\n", worst);
+}
+BENCHMARK(BM_StopOnSigterm)->Iterations(1)->Unit(benchmark::kSecond);
 
 const bool kRegistered = [] {
   for (const TConfiguration& configuration : Configurations())
