@@ -132,13 +132,15 @@ void TExportProducer::ScannedPageEvent(TCustomOutputDevice& ADevice, int32_t APa
     return;
   }
   // Without the engine a second rendering would recognise nothing: the page is treated as if no
-  // handler were attached, and so are the pages after it.
-  if (!ImageOcrInstalled()) {
+  // handler were attached, and so are the pages after it. The engine is looked for only when the page
+  // would be recognised or the user is asked.
+  const bool asks = FSettings.PromptOCRScans && OnAskOCRPage;
+  if ((asks || ADevice.GetScannedPageOCR()) && !ImageOcrInstalled()) {
     ADevice.SetOnScannedPage(nullptr);
     return;
   }
   bool answer = ADevice.GetScannedPageOCR(), cancel = false;
-  if (FSettings.PromptOCRScans && OnAskOCRPage) OnAskOCRPage(&ADevice, FCurrentInputFile, APageIndex, answer, cancel);
+  if (asks) OnAskOCRPage(&ADevice, FCurrentInputFile, APageIndex, answer, cancel);
   if (cancel)
     CancelExport();
   else
