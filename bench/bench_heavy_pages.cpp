@@ -33,6 +33,12 @@ constexpr size_t kPagesPerMeasure = 10;
 // A run past this is killed and counted at it.
 constexpr double kRunLimitSeconds = 240;
 
+// The benchmark's scratch folder, emptied once at its start.
+const fs::path& Scratch() {
+  static const fs::path dir = vl::test::ScratchDir("bench_heavy_pages");
+  return dir;
+}
+
 struct THeavyPage {
   fs::path File;
   int Page = 0;  // 1-based
@@ -134,7 +140,7 @@ const std::vector<TConfiguration>& Configurations() {
 }
 
 bench::TBoundedRunCost Convert(const TConfiguration& AConfiguration, const THeavyPage& APage) {
-  const fs::path out = vl::test::ScratchDir("bench_heavy_pages") / AConfiguration.Name;
+  const fs::path out = Scratch() / AConfiguration.Name;
   fs::remove_all(out);
   fs::create_directories(out);
   std::vector<std::string> command = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes"};
@@ -205,7 +211,7 @@ fs::path LongDocument() {
       objects.push_back(vl::test::StreamObject("", content));
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 1000 >>";
-    const fs::path path = vl::test::ScratchDir("bench_heavy_pages") / "long.pdf";
+    const fs::path path = Scratch() / "long.pdf";
     std::ofstream(path, std::ios::binary) << vl::test::BuildPdf(objects);
     return path;
   }();
@@ -214,7 +220,7 @@ fs::path LongDocument() {
 
 // Seconds from SIGTERM to the end of the export, sent ADelay seconds after its start; the exit status.
 std::pair<double, int> StopAfter(const std::string& AFormat, const fs::path& AFile, int APage, double ADelay) {
-  const fs::path out = vl::test::ScratchDir("bench_heavy_pages") / ("stop-" + AFormat);
+  const fs::path out = Scratch() / ("stop-" + AFormat);
   fs::remove_all(out);
   fs::create_directories(out);
   std::vector<std::string> command = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format",
