@@ -472,6 +472,17 @@ TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file) {
   return RunReferenceTool({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file.string()}, file);
 }
 
+int32_t ReferencePageCount(const std::filesystem::path& file) {
+  const std::string info = RunReferenceTool({"pdfinfo", file.string()}, file).Output;
+  const size_t at = info.find("Pages:");
+  if (at == std::string::npos) return -1;
+  const int32_t pages = std::atoi(info.c_str() + at + 6);
+  const TProgramResult qpdf = RunReferenceTool({"qpdf", "--show-npages", file.string()}, file);
+  // qpdf exits with 3 where it read the file with warnings.
+  if (qpdf.ExitCode != 0 && qpdf.ExitCode != 3) return -1;
+  return std::atoi(qpdf.Output.c_str()) == pages ? pages : -1;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
   if (const char* old = std::getenv(name)) old_ = old;
   Set(value);

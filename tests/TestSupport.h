@@ -173,6 +173,10 @@ std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeCsvSheet
 // pdfinfo's document summary with every page's boxes: one run per file serves every test that reads it.
 TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file);
 
+// The page count of a file where two readers agree on it, else -1: pdfinfo takes a broken page tree's
+// /Count, which qpdf does not, so where they differ neither is a reference.
+int32_t ReferencePageCount(const std::filesystem::path& file);
+
 // Sets (or, with nullptr, removes) an environment variable for the scope.
 class ScopedEnv {
  public:

@@ -174,9 +174,9 @@ void TType2Charstring::ReadMetrics(std::string_view ACharstring, int32_t ADefaul
   FStopWhenSettled = true;
   const bool ok = Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr);
   FStopWhenSettled = false;
-  const bool settled = MetricsSettled();
-  AWidth = ok && !settled ? FWidth : ADefaultWidth;
-  AIsSpace = ok && !settled && IsSpaceCharacter();
+  // A width the charstring gave stands even where a later fault breaks the outline, as other readers keep it.
+  AWidth = FWidth;
+  AIsSpace = ok && IsSpaceCharacter();
 }
 
 bool TType2Charstring::Load(std::string_view ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
@@ -270,16 +270,19 @@ void TType2Charstring::AppendOperator(uint16_t code, int32_t first, TType2OpList
   list.AddOp(std::move(op));
 }
 
+// The bottom argument of the first stack-clearing operator; the exact sum, rounded: a fractional operand
+// is no whole unit narrower.
+void TType2Charstring::TakeWidth(double AOperand) {
+  FWidth = static_cast<int32_t>(std::clamp(std::floor(AOperand + FNominalWidth + 0.5), double{INT32_MIN}, double{INT32_MAX}));
+  FCharstringHasWidthEntry = true;
+}
+
 template <bool Keep, typename TOp>
 int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made) {
   auto& stack = Stack<Keep>();
   int32_t first = 1;
   if (width_possible && FParseState == TCharStringParseState::cs_width) {
-    // The bottom argument is the width.
-    // The exact sum, rounded: a fractional operand is no whole unit narrower.
-    FWidth = static_cast<int32_t>(std::clamp(std::floor(stack.GetValue(1) + FNominalWidth + 0.5), double{INT32_MIN},
-                                             double{INT32_MAX}));
-    FCharstringHasWidthEntry = true;
+    TakeWidth(stack.GetValue(1));
     first = 2;
   }
   const int32_t n = stack.GetCount() - first + 1;
@@ -305,10 +308,13 @@ template <bool Keep>
 bool TType2Charstring::ReadMask(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool hintmask = code == kT2Hintmask;
-  if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
-    return false;
-  const S state_before = FParseState;
   const int32_t count = Stack<Keep>().GetCount();
+  if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask)) {
+    // A cntrmask before any stem breaks the glyph, but a width in front of it is still the glyph's.
+    if (FParseState == S::cs_width && count % 2 == 1) TakeWidth(Stack<Keep>().GetValue(1));
+    return false;
+  }
+  const S state_before = FParseState;
   TTypeMaskOperator* mask = nullptr;
   const int32_t n = ReadStackClearing<Keep, TTypeMaskOperator>(code, hintmask && count % 2 == 1, list, &mask);
   if (n % 2 != 0 || (n > 0 && state_before > S::cs_vstemhm)) return false;

@@ -180,8 +180,9 @@ class TType2Charstring {
   // Reads as LoadFromStream does but keeps no operators: for the width and the space test alone.
   bool LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                              const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
-  // The width and space test as the font's width computation takes them: those of a valid charstring,
-  // else ADefaultWidth and no space. The read stops once the rest of the charstring can change neither.
+  // The width and space test as the font's width computation takes them: the width the charstring
+  // gives (nominal plus its own), else ADefaultWidth; a space only in a valid charstring. The read stops
+  // once the rest of the charstring can change neither.
   void ReadMetrics(std::string_view ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                    const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs, int32_t& AWidth, bool& AIsSpace);
   // Loads without dotsection and rewrites the charstring in place when it held one.
@@ -215,6 +216,7 @@ class TType2Charstring {
   // being read.
   template <bool Keep>
   bool ReadOperator(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list);
+  void TakeWidth(double AOperand);
   // Takes every argument, the width first where one may stand; appends a TOp node when the list is kept.
   // Answers the count without the width.
   template <bool Keep, typename TOp>
@@ -234,10 +236,10 @@ class TType2Charstring {
   template <bool Keep>
   bool ReadPlain(uint16_t code, TType2OpList* list);
   void Advance(TCharStringParseState state);
-  // Past the first stack-clearing operator with the default width and no longer a space: valid or not,
-  // the charstring gives the default width and no space.
+  // Past the first stack-clearing operator and no longer a space: valid or not, the charstring keeps its
+  // width and is no space.
   bool MetricsSettled() const {
-    return !FMaybeSpace && FWidth == FDefaultWidth && FParseState != TCharStringParseState::cs_width;
+    return !FMaybeSpace && FParseState != TCharStringParseState::cs_width;
   }
   // Keeps what IsSpaceCharacter asks of the operators appended to the charstring's own list.
   void NoteOperator(uint16_t code, int32_t n);

@@ -135,6 +135,7 @@ bool TGraphicObjects::PreprocessLists(TPdfOutputFormat AFormat, const TPdfRect& 
   FProgress->RaiseStatusDetailEvent(u"Strukturanalyse wird vorbereitet....");
   TPdfRect pageItems;
   if (!ForceDimRectCalculation(pageItems) || IsZeroRect(pageItems) || FProgress->GetAborted()) return false;
+  FCharList->ReadVerticalColumns();
   FCharList->FillRotationInfo();
   OptimizeGraphicItems(AFormat, APageRect);
   ConnectDiscardEvents(AFormat == TPdfOutputFormat::ofPdf);

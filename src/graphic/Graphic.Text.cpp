@@ -247,7 +247,7 @@ void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFo
 
 bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
   return AFontInfo && FFont && AFontInfo->FFont && FColor.RGB == AFontInfo->FColor.RGB &&
-         std::fabs(FAngle - AFontInfo->FAngle) < 0.001 && FFont == AFontInfo->FFont;
+         std::fabs(FAngle - AFontInfo->FAngle) < 0.001 && FUpright == AFontInfo->FUpright && FFont == AFontInfo->FFont;
 }
 
 UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasefontname() : u"Arial"; }
@@ -426,12 +426,16 @@ bool TPdfText::IsBulletSymbol() {
   if (std::find(std::begin(kBulletCodes), std::end(kBulletCodes), code) != std::end(kBulletCodes)) return true;
   // Only these codes depend on the font, whose name is looked up and lower-cased for them alone.
   const auto ofCode = [code](const TSymbolBullet& row) { return code == row.Charcode || code == row.SubsetCharCode; };
-  if (code != 0x006F && std::none_of(std::begin(kSymbolBullets), std::end(kSymbolBullets), ofCode)) return false;
+  const bool privateUse = code >= 0xE000 && code <= 0xF8FF;
+  if (code != 0x006F && !privateUse && std::none_of(std::begin(kSymbolBullets), std::end(kSymbolBullets), ofCode))
+    return false;
   const UnicodeString& font = LowerCaseFontName(FFontInfo);
   if (code == 0x006F && font == u"courier new") return true;
   if (font.find(u"symbol") == UnicodeString::npos && font.find(u"wingdings") == UnicodeString::npos &&
       font.find(u"webdings") == UnicodeString::npos)
     return false;
+  // A symbol font's own private-use code drawn alone before text is its bullet.
+  if (privateUse) return true;
   for (const TSymbolBullet& row : kSymbolBullets)
     if (ofCode(row) && font.find(row.FontName) != UnicodeString::npos)
       return true;

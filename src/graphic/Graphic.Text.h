@@ -118,13 +118,14 @@ class TPdfFontInfo {
         FFontStyles(AFontless.FFontStyles),
         FIsFixedPitch(AFontless.FIsFixedPitch),
         FAngle(AFontless.FAngle),
+        FUpright(AFontless.FUpright),
         FHorizScaling(AFontless.FHorizScaling),
         FAscentDescentFactor(AFontless.FAscentDescentFactor) {}
   void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
   void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
   // AWinFontName, when given, is the font's platform name.
   void UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFontName* AWinFontName = nullptr);
-  // Same font item, fill RGB and angle (within 0.001); the size is not compared.
+  // Same font item, fill RGB, angle (within 0.001) and writing; the size is not compared.
   bool IsEqual(const TPdfFontInfo* AFontInfo) const;
   UnicodeString GetFontName() const;
   const UnicodeString& GetWinFontName() const { return FWinFontname.Get(); }
@@ -144,6 +145,7 @@ class TPdfFontInfo {
   TFontStyles FFontStyles;
   bool FIsFixedPitch = false;
   double FAngle = 0;
+  bool FUpright = false;  // vertical writing: read down at FAngle 270, its glyphs standing upright
   double FHorizScaling = 0;
   double FAscentDescentFactor = 0;
 };

@@ -682,6 +682,8 @@ int32_t TPdfTextList::GetMainTextRotation() {
   if (k >= n / 2.0) return 0;
   int32_t counts[4] = {};
   for (int32_t i = k + 1; i < n; ++i) {
+    // Columns of vertical writing stand upright on the page.
+    if (GetText(i)->FFontInfo.FUpright) continue;
     const int32_t a = RoundedAngle(FPageRotation + GetText(i)->FTransformParams.GetRotation());
     if (a % 90 <= 1) ++counts[a / 90];
   }

@@ -63,6 +63,8 @@ class TPdfTextList : public TCustomGraphicList {
   int32_t SortAngleZOrder(bool SortRotated);
   // Makes the rotation infos and line ids once.
   void FillRotationInfo();
+  // Glyphs stacked in columns, in the order drawn, become items read down each column.
+  void ReadVerticalColumns();
   // 0, or the rotation by which the page is to be turned and drawn again.
   int32_t GetMainTextRotation();
   void ResetRotationFlags() { FMainTextRotation = 0; }

@@ -44,6 +44,13 @@ TType3Matrices Type3SetUpMatrices(const TPSGraphicState& AState) {
   return m;
 }
 
+// A character that names no letter, or a blank for a glyph that draws, cannot show the glyph; a
+// procedure of more than its metrics draws.
+bool Type3CharacterCarriesGlyph(int32_t AUnicode, const TPSObjectList& AProcedure) {
+  const bool blank = AUnicode == -1 || AUnicode == 32 || AUnicode == 0xA0;
+  return !blank || AProcedure.GetCount() <= 1;
+}
+
 }  // namespace
 
 void TPdfRenderer::RenderType3Text(const RawByteString& S, const std::shared_ptr<IFontItem>& AFont) {
@@ -63,8 +70,19 @@ void TPdfRenderer::RenderType3Text(const RawByteString& S, const std::shared_ptr
   const double tc = FGraphicState->GetCharacterSpacing();
   const TBounds box = glyphs->GetBBox();
   const bool asText = FOutputDev->RenderType3Options.Contains(TRenderType3Option::roRenderAsText);
+  const bool asGlyph = FOutputDev->RenderType3Options.Contains(TRenderType3Option::roRenderAsGlyph);
+  // A device that takes both gets a character wherever the glyph names one and elsewhere the glyph drawn
+  // as plain graphics beside the text; Type 3 groups are for the devices that take glyphs alone.
+  bool groupOpen = false;
+  const auto openGroup = [&](bool AOpen) {
+    if (AOpen == groupOpen || asText) return;
+    if (AOpen)
+      FOutputDev->BeginType3Group(*FGraphicState, box);
+    else
+      FOutputDev->EndType3Group();
+    groupOpen = AOpen;
+  };
   FOutputDev->BeginString(*FGraphicState);
-  FOutputDev->BeginType3Group(*FGraphicState, box);
   try {
     const int32_t length = static_cast<int32_t>(S.size());
     for (int32_t p = 1; p <= length;) {
@@ -74,27 +92,21 @@ void TPdfRenderer::RenderType3Text(const RawByteString& S, const std::shared_ptr
       AFont->GetCharacterInfo(S, p, code, bytes, unicode, pdfWidth, fontWidth);
       if (p <= start) p = start + 1;
       if (glyphs->HasGlyph(code)) {
-        if (asText) {
-          if (unicode == -1) unicode = 32;
-          const double k = std::fabs(glyphs->GetMaxGlyphHeight() * fontMatrix[3]);
-          const double size = FGraphicState->GetFontSize();
-          if (k > 2.0) {
-            FGraphicState->SetFontSize(std::fabs(k * size));
-            FOutputDev->DrawChar(*FGraphicState, m.Tm[4], m.Tm[5], code, 1, unicode, static_cast<int32_t>(pdfWidth / k));
-            FGraphicState->SetFontSize(size);
-          } else {
-            FOutputDev->DrawChar(*FGraphicState, m.Tm[4], m.Tm[5], code, 1, unicode, static_cast<int32_t>(pdfWidth));
-          }
-        } else if (TPSObjectList* procedure = glyphs->GetGlyphProcedure(code)) {
+        TPSObjectList* procedure = asGlyph ? glyphs->GetGlyphProcedure(code) : nullptr;
+        if (asText && (!procedure || Type3CharacterCarriesGlyph(unicode, *procedure))) {
+          openGroup(false);
+          DrawType3Char(m.Tm, code, unicode == -1 ? 32 : unicode, pdfWidth, std::fabs(glyphs->GetMaxGlyphHeight() * fontMatrix[3]));
+        } else if (procedure) {
           // A glyph without a procedure stream is skipped; the rest of the string is shown.
-          FOutputDev->BeginType3CharGroup(*FGraphicState, AFont.get(), code, m.TRM[4], m.TRM[5]);
+          openGroup(true);
+          if (!asText) FOutputDev->BeginType3CharGroup(*FGraphicState, AFont.get(), code, m.TRM[4], m.TRM[5]);
           try {
             RenderType3Glyph(procedure, glyphs->GetResourceDict(), MultiplyCTM(fontMatrix, m.TRM), box);
           } catch (...) {
-            FOutputDev->EndType3CharGroup();
+            if (!asText) FOutputDev->EndType3CharGroup();
             throw;
           }
-          FOutputDev->EndType3CharGroup();
+          if (!asText) FOutputDev->EndType3CharGroup();
         }
       }
       const double tw = code == 32 ? FGraphicState->GetWordSpacing() : 0;
@@ -105,12 +117,27 @@ void TPdfRenderer::RenderType3Text(const RawByteString& S, const std::shared_ptr
       m.MoveOrigin();
     }
   } catch (...) {
-    FOutputDev->EndType3Group();
+    openGroup(false);
     FOutputDev->EndString(*FGraphicState);
     throw;
   }
-  FOutputDev->EndType3Group();
+  openGroup(false);
   FOutputDev->EndString(*FGraphicState);
+}
+
+// A Type 3 glyph as a character. Where the glyphs' height in text space is far from one unit, the font
+// size follows it, so that the character is as large as the glyph; the advance stays.
+void TPdfRenderer::DrawType3Char(const TCTM& ATextMatrix, int32_t ACode, int32_t AUnicode, double APdfWidth,
+                                 double AHeight) {
+  if ((AHeight <= 2.0 && AHeight >= 0.5) || AHeight == 0) {
+    FOutputDev->DrawChar(*FGraphicState, ATextMatrix[4], ATextMatrix[5], ACode, 1, AUnicode, static_cast<int32_t>(APdfWidth));
+    return;
+  }
+  const double size = FGraphicState->GetFontSize();
+  FGraphicState->SetFontSize(std::fabs(AHeight * size));
+  FOutputDev->DrawChar(*FGraphicState, ATextMatrix[4], ATextMatrix[5], ACode, 1, AUnicode,
+                       static_cast<int32_t>(APdfWidth / AHeight));
+  FGraphicState->SetFontSize(size);
 }
 
 void TPdfRenderer::RenderType3Glyph(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AGlyphMatrix,

@@ -276,7 +276,8 @@ void TRtfFiler::WriteShapeContent(TWordMLShape& AShape, TStream& AStream) {
 }
 
 void TRtfFiler::WriteTextBox(TWordMLTextBox& ATextBox, TStream& AStream) {
-  RawByteString text;
+  // Text flow 1: top to bottom, East Asian glyphs upright.
+  RawByteString text = ATextBox.FVerticalFlow ? Property("txflTextFlow", 1) : RawByteString();
   if (ATextBox.FFitStyle == TVMLTextBoxFitStyle::vmlTextBoxFit_ShapeToText) text += Property("fFitShapeToText", 1);
   if (ATextBox.FFitStyle == TVMLTextBoxFitStyle::vmlTextBoxFit_TextToShape) text += Property("fFitTextToShape", 1);
   if (PointToTwip(ATextBox.FLeftMargin) != 144 || PointToTwip(ATextBox.FRightMargin) != 144 ||

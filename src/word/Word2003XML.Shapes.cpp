@@ -259,10 +259,13 @@ void TWord2003XMLFiler::WriteShapeGroup(TWordMLShapeGroup& AGroup, TStream& AStr
 void TWord2003XMLFiler::WriteTextBox(TWordMLTextBox& ATextBox, TStream& AStream) {
   FNeedVMLPrefix = true;
   RawByteString tag = "<v:textbox";
+  RawByteString style;
+  if (ATextBox.FVerticalFlow) style = "layout-flow:vertical-ideographic";
   if (ATextBox.FFitStyle == TVMLTextBoxFitStyle::vmlTextBoxFit_ShapeToText)
-    AppendVMLAttribute(tag, "style", "mso-fit-shape-to-text:t");
+    style += RawByteString(style.empty() ? "" : ";") + "mso-fit-shape-to-text:t";
   if (ATextBox.FFitStyle == TVMLTextBoxFitStyle::vmlTextBoxFit_TextToShape)
-    AppendVMLAttribute(tag, "style", "mso-fit-text-to-shape:t");
+    style += RawByteString(style.empty() ? "" : ";") + "mso-fit-text-to-shape:t";
+  if (!style.empty()) AppendVMLAttribute(tag, "style", style);
   const std::pair<double, int32_t> margins[] = {{ATextBox.FLeftMargin, 144},
                                                 {ATextBox.FRightMargin, 144},
                                                 {ATextBox.FTopMargin, 72},

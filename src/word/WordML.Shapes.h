@@ -208,6 +208,7 @@ class TWordMLTextBox : public TWordMLShape {
   double FTopMargin = 3.6;
   double FBottomMargin = 3.6;
   TVMLTextBoxFitStyle FFitStyle = TVMLTextBoxFitStyle::vmlTextBoxFit_None;
+  bool FVerticalFlow = false;  // East Asian vertical writing: upright glyphs down columns from the right
 
  protected:
   explicit TWordMLTextBox(TWMLShapeType AType) : TWordMLShape(AType) {}

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "VisibleText.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/pipeline/TxtOutputDevice.h"
@@ -147,18 +149,45 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
 
-// The files of the two collections that pdftotext converts, with its text.
+// The files of the two collections that pdftotext converts, with its text of what the program shows
+// when it writes invisible text too.
 std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
   std::vector<std::pair<fs::path, std::string>> files;
+  const fs::path scratch = ScratchDir("txt_corpus_reference");
   for (const fs::path& file : CorpusPdfFiles()) {
     const std::string collection = file.parent_path().filename().string();
     if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
-    const TProgramResult reference =
-        RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
+    const TProgramResult reference = VisibleTextReference(file, scratch, true);
     if (reference.ExitCode == 0 && !Words(reference.Output).empty() && !ForbidsCopying(file))
       files.emplace_back(file, reference.Output);
   }
   return files;
+}
+
+// The reference leaves out what the program leaves out with invisible text exported: text in render
+// mode 7 and a fully transparent annotation, which pdftotext reads.
+TEST(TxtReference, TextThatIsNeverShownIsLeftOutOfTheReference) {
+  const fs::path dir = ScratchDir("txt_reference_visible");
+  const fs::path pdf = dir / "modes.pdf";
+  std::ofstream(pdf, std::ios::binary) << BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype "
+       "/Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
+       StreamObject("", "BT /F1 12 Tf 20 150 Td (Shown) Tj 7 Tr 0 -20 Td (Clipped) Tj 3 Tr 0 -20 Td (Hidden) Tj "
+                        "0 Tr 0 -20 Td (Again) Tj ET"),
+       "<< /Type /Annot /Subtype /FreeText /Rect [20 10 200 40] /CA 0 /DA (/Helv 12 Tf 0 g) /Contents (Faded) "
+       "/AP << /N 6 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 180 30] /Resources << /Font << /Helv << /Type /Font "
+                    "/Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+                    "BT /Helv 12 Tf 2 10 Td (Faded) Tj ET")});
+  const TProgramResult run = RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--encoding", "utf8", "--mode", "flow",
+                                         "--invisible-text", "yes", "--overwrite", "yes", "-o", dir.string(), pdf.string()});
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  const std::vector<std::string> reference = Words(VisibleTextReference(pdf, dir, true).Output);
+  EXPECT_EQ(reference, (std::vector<std::string>{"Shown", "Hidden", "Again"}));
+  std::string text = ReadFileBytes(dir / "modes.txt");
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  EXPECT_EQ(Words(text), reference);
 }
 
 TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {

@@ -5,6 +5,7 @@
 // The large pdf.js collection is left out: five formats of it cost more than the whole test run may.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VisibleText.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
 
@@ -40,19 +42,41 @@ TProgramResult RunMarkupReader(const std::vector<std::string>& AArgs) {
 
 std::string MarkupReader(const std::vector<std::string>& AArgs) { return RunMarkupReader(AArgs).Output; }
 
-// The export's files of one document: its base name is the file name cut at its first full stop.
+// The base name of a document's output files: the stem without the extension, with the characters that
+// the format does not keep in a name replaced by "_". HTML pages keep only plain characters and full stops.
+std::string OutputBase(const fs::path& APdf, const std::string& AExtension) {
+  std::string base = APdf.stem().string();
+  for (size_t i = 0; i < base.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(base[i]);
+    const bool kept = AExtension == ".svg" ? std::string("\"&*,:;<>?\\|").find(base[i]) == std::string::npos
+                                           : std::isalnum(c) || std::string("-_()=").find(base[i]) != std::string::npos ||
+                                                 (base[i] == '.' && i > 0);
+    if (!kept) base[i] = '_';
+  }
+  return base;
+}
+
+// Whether ARest, what follows the base name, is one of the export's own endings: the whole file, a page, an index.
+bool IsOutputEnding(const std::string& ARest, const std::string& AExtension) {
+  if (ARest == AExtension || ARest == "_Index" + AExtension || ARest == "_Outlines" + AExtension) return true;
+  for (const std::string page : {"_Page_", "_SEITE"}) {
+    if (ARest.rfind(page, 0) != 0 || ARest.size() <= page.size() + AExtension.size()) continue;
+    const std::string number = ARest.substr(page.size(), ARest.size() - page.size() - AExtension.size());
+    if (ARest.compare(ARest.size() - AExtension.size(), AExtension.size(), AExtension) == 0 &&
+        std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return true;
+  }
+  return false;
+}
+
+// The export's files of one document, by the names the export gives them.
 std::vector<fs::path> FilesOf(const fs::path& AOut, const fs::path& APdf, const std::string& AExtension) {
-  std::string base = APdf.filename().string();
-  base = base.substr(0, base.find('.'));
-  for (char& c : base)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '(' && c != ')' && c != '=')
-      c = '_';
+  const std::string base = OutputBase(APdf, AExtension);
   std::vector<fs::path> files;
   if (!fs::exists(AOut)) return files;
   for (const auto& entry : fs::directory_iterator(AOut)) {
     const std::string name = entry.path().filename().string();
-    if (entry.path().extension() == AExtension && (name.rfind(base + "_", 0) == 0 || name == base + AExtension))
-      files.push_back(entry.path());
+    if (name.rfind(base, 0) == 0 && IsOutputEnding(name.substr(base.size()), AExtension)) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -89,7 +113,7 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   int64_t files = 0, htmlAgree = 0, svgAgree = 0;
   std::string others;
   for (const fs::path& file : AFiles) {
-    const TProgramResult text = RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
+    const TProgramResult text = VisibleTextReference(file, AOut, true);
     const TProgramResult rights = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
     if (text.ExitCode != 0 || Words(text.Output).empty() ||
         rights.Output.find("extract for any purpose: not allowed") != std::string::npos)

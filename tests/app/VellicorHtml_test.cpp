@@ -141,6 +141,30 @@ TEST_F(VellicorHtml, ExistingIndexIsKeptWithoutOverwrite) {
   EXPECT_NE(ReadFileBytes(Out / "a_Index.html"), "old");
 }
 
+// Names that differ only after the first full stop write apart; two inputs of one name in one batch do not
+// overwrite each other, even with --overwrite yes.
+TEST_F(VellicorHtml, DottedNamesKeepTheirWholeStem) {
+  const fs::path a = Write("report.2023.pdf", TextPdf({{"Year 2023"}}));
+  const fs::path b = Write("report.2024.pdf", TextPdf({{"Year 2024"}}));
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none", "--overwrite", "no"}, {a.string(), b.string()})
+                .ExitCode,
+            0);
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"report.2023_Page_1.html", "report.2024_Page_1.html"}));
+  EXPECT_NE(ReadFileBytes(Out / "report.2024_Page_1.html").find("2024"), std::string::npos);
+
+  fs::create_directories(Dir / "other");
+  const fs::path twin = Dir / "other" / "report 2023.pdf";
+  std::ofstream(twin, std::ios::binary) << TextPdf({{"Other"}});
+  fs::remove_all(Out);
+  const fs::path same = Write("report_2023.pdf", TextPdf({{"Same"}}));
+  const TProgramResult twice =
+      RunExport({"--format", "html", "--outline-mode", "none", "--overwrite", "yes"}, {same.string(), twin.string()});
+  EXPECT_EQ(twice.ExitCode, 1) << twice.Output;
+  EXPECT_NE(twice.Output.find("wird nicht überschrieben"), std::string::npos) << twice.Output;
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"report_2023_Page_1.html"});
+  EXPECT_NE(ReadFileBytes(Out / "report_2023_Page_1.html").find("Same"), std::string::npos);
+}
+
 // A page of text under two links, one a JavaScript action, one a URI with the javascript: scheme.
 std::string ScriptLinksPdf() {
   return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

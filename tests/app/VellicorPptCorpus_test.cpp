@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VisibleText.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
 #include "export/pipeline/WordCompare.h"
@@ -104,6 +105,8 @@ TEST(PptCorpus, SubsetFontsKeepTheirOwnNames) {
       {"pdfplumber-tests/tests_pdfs_issue-53-example.pdf", "Arial Unicode MS"}};          // CID TrueType
   std::vector<fs::path> files;
   for (const auto& entry : cases) files.push_back(CorpusDir() / entry.first);
+  for (const fs::path& file : files)
+    if (!fs::exists(file)) GTEST_SKIP() << file << " is not in this corpus";
   const std::vector<fs::path> written = RunCorpusPptJob(files, ScratchDir("ppt_corpus_fonts"));
   for (size_t i = 0; i < cases.size(); ++i) {
     ASSERT_FALSE(written[i].empty()) << files[i];
@@ -112,12 +115,6 @@ TEST(PptCorpus, SubsetFontsKeepTheirOwnNames) {
     for (const char* digit : {"0_", "1_", "2_", "3_", "4_", "5_", "6_", "7_", "8_", "9_"})
       EXPECT_EQ(names.find(digit), std::string::npos) << names;
   }
-}
-
-int32_t Pages(const fs::path& AFile) {
-  const std::string info = RunReferenceTool({"pdfinfo", AFile.string()}, AFile).Output;
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 // LibreOffice takes minutes for a collection: it renders the presentations of the two smaller ones.
@@ -139,16 +136,19 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
       sources.push_back(i);
     }
   const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
-  size_t open = 0, agree = 0, compared = 0;
+  size_t open = 0, counted = 0, agree = 0, compared = 0;
   std::string others;
   for (size_t k = 0; k < pdfs.size(); ++k) {
     const fs::path& source = files[sources[k]];
-    const bool pages = !pdfs[k].empty() && Pages(pdfs[k]) == Pages(source);
-    open += pages;
-    if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
+    if (const int32_t count = ReferencePageCount(source); count >= 0) {
+      ++counted;
+      const bool pages = !pdfs[k].empty() && ReferencePageCount(pdfs[k]) == count;
+      open += pages;
+      if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
+    }
     // LibreOffice sets space between East Asian and other characters.
     const std::vector<std::string> expected =
-        WordsSplitAtScripts(RunReferenceTool({"pdftotext", source.string(), "-"}, source).Output);
+        WordsSplitAtScripts(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
     const double f1 =
@@ -158,10 +158,9 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
     else
       others += "  " + source.filename().string() + ": F1 " + std::to_string(f1) + "\n";
   }
-  std::printf("ppt: %zu of %zu files keep their page count\nwords: %zu of %zu files agree\n%s", open, pdfs.size(), agree,
+  std::printf("ppt: %zu of %zu files keep their page count\nwords: %zu of %zu files agree\n%s", open, counted, agree,
               compared, others.c_str());
-  // pdfinfo counts the pages of a broken page tree from its /Count, where the program reads fewer.
-  EXPECT_GE(open * 100, pdfs.size() * 95);
+  EXPECT_GE(open * 100, counted * 95);
   // 55 of 70 agreed when this floor was set, below the aim of 90 %: the others lose their words in
   // the PDF's own reading (invisible, clipped or mirrored text, glyphs that map to other characters,
   // form fields and annotations) or in LibreOffice's (outlined text drawn as curves, other widths).

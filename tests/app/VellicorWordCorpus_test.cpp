@@ -162,12 +162,6 @@ std::vector<fs::path> CollectionFiles(const std::vector<std::string>& ACollectio
   return files;
 }
 
-int32_t PdfPageCount(const fs::path& AFile) {
-  const std::string info = RunProgram({"timeout", "60", "pdfinfo", AFile.string()}).Output;
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
 // LibreOffice takes minutes for a collection's documents: it renders the text-box documents of the
 // smaller collection, whose pages must stay the source's.
 TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
@@ -189,13 +183,14 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
       }
     const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
     for (size_t k = 0; k < pdfs.size(); ++k) {
-      const int32_t pages = pdfs[k].empty() ? -1 : PdfPageCount(pdfs[k]);
+      const int32_t pages = pdfs[k].empty() ? -1 : ReferencePageCount(pdfs[k]);
       ++total;
       rendered += pages > 0;
       EXPECT_GT(pages, 0) << ModeName(mode) << " " << files[sources[k]];
-      if (mode != TWordDocumentType::wdtTextBox) continue;
+      const int32_t source = ReferencePageCount(files[sources[k]]);
+      if (mode != TWordDocumentType::wdtTextBox || source < 0) continue;
       ++textboxes;
-      kept += pages == PdfPageCount(files[sources[k]]);
+      kept += pages == source;
     }
   }
   std::printf("LibreOffice: %zu of %zu files open\npages: %zu of %zu files keep their page count\n", rendered, total,
@@ -283,9 +278,14 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
   const fs::path tabula = CorpusDir() / ".." / "tables" / "tabula-java";
   if (!fs::is_directory(tabula)) GTEST_SKIP() << "no tabula-java corpus";
   const std::string prefix = "src_test_resources_technology_tabula_";
-  const std::vector<std::string> names = {"AnimalSounds1", "schools", "spanning_cells", "twotables"};
+  std::vector<std::string> names;
   std::vector<fs::path> pdfs;
-  for (const std::string& name : names) pdfs.push_back(tabula / (prefix + name + ".pdf"));
+  for (const std::string name : {"AnimalSounds1", "schools", "spanning_cells", "twotables"})
+    if (fs::exists(tabula / (prefix + name + ".pdf"))) {
+      names.push_back(name);
+      pdfs.push_back(tabula / (prefix + name + ".pdf"));
+    }
+  if (names.empty()) GTEST_SKIP() << "the ruled-table samples are not in this corpus";
   size_t converted = 0;
   const std::vector<fs::path> written =
       RunCorpusWordJob(pdfs, TWordDocumentType::wdtParagraph, ScratchDir("word_corpus_tables"), converted, true);
@@ -296,6 +296,7 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
   struct TWordTable {
     int Rows = 0, Columns = 0;
     std::map<std::pair<int, int>, std::string> Cells;
+    bool InFlow = false;
   };
   std::map<std::string, std::vector<TWordTable>> tables;
   std::istringstream lines(RunProgram(read).Output);
@@ -305,7 +306,8 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
     std::istringstream parts(line);
     for (std::string part; std::getline(parts, part, '\t');) fields.push_back(part);
     if (fields.size() >= 2 && fields[0] == "file") current = fs::path(fields[1]).stem().string();
-    if (fields.size() >= 3 && fields[0] == "table") tables[current].push_back({std::stoi(fields[1]), std::stoi(fields[2]), {}});
+    if (fields.size() >= 4 && fields[0] == "table")
+      tables[current].push_back({std::stoi(fields[1]), std::stoi(fields[2]), {}, fields[3] == "flow"});
     if (fields.size() >= 4 && fields[0] == "cell" && !tables[current].empty())
       for (int k = 0; k < std::stoi(fields[3]); ++k)
         tables[current].back().Cells[{std::stoi(fields[1]), std::stoi(fields[2]) + k}] =
@@ -352,9 +354,21 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
              << matched << " of " << wanted.size() << " cells\n";
     }
   }
-  std::printf("ruled tables: %d of %d agree\n%s", agree, total, report.str().c_str());
+  // A table stands in the text where its top falls, not framed at the head of its page.
+  int inFlow = 0, wordTables = 0, towers = 0;
+  for (const auto& [name, fileTables] : tables)
+    for (const TWordTable& table : fileTables) {
+      ++wordTables;
+      inFlow += table.InFlow;
+      towers += table.Rows == 1 && table.Columns > 20;
+    }
+  std::printf("ruled tables: %d of %d agree\n%stables in the text flow: %d of %d, one row of more than 20 columns: %d\n",
+              agree, total, report.str().c_str(), inFlow, wordTables, towers);
   EXPECT_EQ(converted, names.size());
-  EXPECT_GE(agree, 5);
+  // 5 of the 7 lattice tables of the four samples agree.
+  EXPECT_GE(agree * 7, total * 5);
+  EXPECT_GE(inFlow * 10, wordTables * 9);
+  EXPECT_EQ(towers, 0);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ struct TTruth {
       if (c == '>') tag = false;
     }
     Records += "paragraph\t" + plain + "\n";
+    Records += "order\tparagraph\t" + plain + "\n";
   }
 };
 
@@ -201,6 +202,7 @@ std::string TableOf(TTruth& ATruth, int ATable, int ARows, int AColumns, bool AR
   std::string table = "<table:table table:style-name=\"T\"><table:table-column table:number-columns-repeated=\"" +
                       std::to_string(AColumns) + "\"/>";
   const std::string cellStyle = ARuled ? " table:style-name=\"R\"" : "";
+  ATruth.Records += "order\ttable\t" + std::to_string(ATable) + "\n";
   for (int r = 0; r < ARows; ++r) {
     table += "<table:table-row>";
     for (int c = 0; c < AColumns; ++c) {
@@ -223,16 +225,88 @@ std::string TableOf(TTruth& ATruth, int ATable, int ARows, int AColumns, bool AR
   return table + "</table:table>\n";
 }
 
+// A title, then each table under a heading, between paragraphs: ruled, with a spanned header row, unruled.
 TTruth TablesDocument() {
   TTruth doc;
   doc.Styles = "<style:style style:name=\"R\" style:family=\"table-cell\"><style:table-cell-properties "
                "fo:border=\"0.5pt solid #000000\"/></style:style>";
+  Heading(doc, 1);
   BodyParagraph(doc, 30, "", false);
+  Heading(doc, 2);
   doc.Body += TableOf(doc, 0, 5, 4, true, false);
   BodyParagraph(doc, 30, "", false);
+  Heading(doc, 2);
   doc.Body += TableOf(doc, 1, 4, 4, true, true);
   BodyParagraph(doc, 30, "", false);
+  Heading(doc, 2);
   doc.Body += TableOf(doc, 2, 6, 3, false, false);
+  BodyParagraph(doc, 30, "", false);
+  return doc;
+}
+
+std::string ColumnSection(TTruth& ATruth, const std::string& AStyle, int AParagraphs, int AWords) {
+  const size_t mark = ATruth.Records.size();
+  std::string section = "<text:section text:style-name=\"" + AStyle + "\" text:name=\"" + AStyle + "\">\n";
+  for (int p = 0; p < AParagraphs; ++p) {
+    const std::string text = ATruth.Words(AWords);
+    ATruth.Paragraph(text);
+    section += "<text:p>" + text + "</text:p>\n";
+  }
+  MarkColumnWords(ATruth, mark, "column");
+  return section + "</text:section>\n";
+}
+
+// A full-width heading right above two columns, and one above three columns.
+TTruth ColumnHeadingsDocument() {
+  TTruth doc;
+  for (int count : {2, 3})
+    doc.Styles += "<style:style style:name=\"S" + std::to_string(count) + "\" style:family=\"section\"><style:section-properties>"
+                  "<style:columns fo:column-count=\"" + std::to_string(count) + "\" fo:column-gap=\"1cm\"/>"
+                  "</style:section-properties></style:style>";
+  size_t mark = doc.Records.size();
+  Heading(doc, 1);
+  MarkColumnWords(doc, mark, "outside");
+  doc.Body += ColumnSection(doc, "S2", 4, 50);
+  mark = doc.Records.size();
+  Heading(doc, 1);
+  MarkColumnWords(doc, mark, "outside");
+  doc.Body += ColumnSection(doc, "S3", 6, 36);
+  mark = doc.Records.size();
+  BodyParagraph(doc, 30, "", false);
+  MarkColumnWords(doc, mark, "outside");
+  return doc;
+}
+
+// Body text beside a sidebar of key figures without rules, and a bullet list whose bullet is a
+// private-use character of a symbol font.
+TTruth SidebarDocument() {
+  TTruth doc;
+  doc.Styles =
+      "<style:style style:name=\"F\" style:family=\"graphic\"><style:graphic-properties style:wrap=\"left\" "
+      "style:horizontal-pos=\"right\" style:horizontal-rel=\"paragraph\" style:vertical-pos=\"top\" "
+      "style:vertical-rel=\"paragraph\" fo:border=\"none\" fo:padding=\"0cm\"/></style:style>"
+      "<text:list-style style:name=\"LS\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\uE12C\">"
+      "<style:list-level-properties text:space-before=\"0.6cm\" text:min-label-width=\"0.6cm\"/>"
+      "<style:text-properties fo:font-family=\"OpenSymbol\"/></text:list-level-style-bullet></text:list-style>";
+  std::string figures;
+  for (int i = 0; i < 12; ++i) {
+    const std::string label = doc.Word(), number = std::to_string(1000 + 37 * i) + "," + std::to_string(100 + i);
+    doc.Records += "word\t" + number + "\n";
+    figures += "<text:p>" + label + " " + number + "</text:p>";
+  }
+  const std::string first = doc.Words(60);
+  doc.Paragraph(first);
+  doc.Body += "<text:p><draw:frame draw:name=\"side\" draw:style-name=\"F\" text:anchor-type=\"paragraph\" "
+              "svg:width=\"4.5cm\" svg:height=\"9cm\"><draw:text-box>" + figures + "</draw:text-box></draw:frame>" +
+              first + "</text:p>\n";
+  for (int p = 0; p < 3; ++p) BodyParagraph(doc, 60, "", false);
+  doc.Body += "<text:list text:style-name=\"LS\">";
+  for (int i = 0; i < 4; ++i) {
+    const std::string text = doc.Words(8);
+    doc.Paragraph(text);
+    doc.Body += "<text:list-item><text:p>" + text + "</text:p></text:list-item>";
+  }
+  doc.Body += "</text:list>\n";
   BodyParagraph(doc, 30, "", false);
   return doc;
 }
@@ -273,7 +347,8 @@ TTruth PicturesDocument() {
 struct TFigures {
   double Words = 0, Sequence = 0, Paragraphs = 0, Columns = 0;
   int RunsAgree = 0, Runs = 0, CellsAgree = 0, Cells = 0, TablesPaired = 0, Tables = 0, ItemsAgree = 0, Items = 0,
-      FormatsAgree = 0, Formats = 0, OutsideAgree = 0, Outside = 0;
+      FormatsAgree = 0, Formats = 0, OutsideAgree = 0, Outside = 0, OrderAgree = 0, Order = 0, PrivateUse = 0,
+      WideTables = 0;
   std::vector<std::string> Body;
 };
 
@@ -297,6 +372,9 @@ TFigures Compare(const fs::path& ATruth, const fs::path& ADocx) {
     if (kind == "listformats") fields >> figures.FormatsAgree >> figures.Formats;
     if (kind == "columns") fields >> figures.Columns;
     if (kind == "outside") fields >> figures.OutsideAgree >> figures.Outside;
+    if (kind == "order") fields >> figures.OrderAgree >> figures.Order;
+    if (kind == "private") fields >> figures.PrivateUse;
+    if (kind == "widetables") fields >> figures.WideTables;
     if (kind == "body" && line.find_first_not_of(' ', 5) != std::string::npos) figures.Body.push_back(line.substr(5));
   }
   return figures;
@@ -335,9 +413,11 @@ TLibreOfficeViews CompareLibreOfficeViews(const TLibreOfficeRead& ARead, const f
 }
 
 // The modes a document is converted in: the five first ones in the three modes, the page of two
-// columns also in the columns mode, and the document with a two-column section in paragraph and columns.
+// columns also in the columns mode, the document with a two-column section in paragraph and columns,
+// the one of headings above columns in paragraph, columns and flow, and the sidebar in the three modes.
 std::vector<std::string> ModesOf(size_t ADocument) {
   if (ADocument == 5) return {"paragraph", "columns"};
+  if (ADocument == 6) return {"paragraph", "columns", "flow"};
   if (ADocument == 1) return {"paragraph", "textbox", "flow", "columns"};
   return {"paragraph", "textbox", "flow"};
 }
@@ -350,14 +430,17 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       {ListsDocument(), ""},
       {TablesDocument(), ""},
       {PicturesDocument(), ""},
-      {SectionDocument(), ""}};
+      {SectionDocument(), ""},
+      {ColumnHeadingsDocument(), ""},
+      {SidebarDocument(), ""}};
   std::vector<TLibreOfficeJob> jobs;
   for (const auto& [truth, columns] : docs) jobs.push_back({Fodt(truth, columns), "fodt", "pdf"});
   const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
   const fs::path dir = ScratchDir("word_groundtruth");
   size_t wordsAgree = 0, paragraphsAgree = 0, sectionsAgree = 0, pages = 0, ownReader = 0, opened = 0, formats = 0;
-  size_t conversions = 0, columnsAgree = 0;
-  int runsAgree = 0, runs = 0;
+  size_t conversions = 0, columnsAgree = 0, columnDocuments = 0, flowAgree = 0, flows = 0;
+  double flowParagraphs = 0;
+  int runsAgree = 0, runs = 0, privateUse = 0, wideTables = 0;
   TFigures tables, lists;
   std::vector<TLibreOfficeJob> renderings;  // per conversion its PDF, text and HTML
   std::vector<TLibreOfficeRead> read;
@@ -374,7 +457,11 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
                   "--build-tables", "yes", "-o", out.string(), pdfs[d].string()});
       const fs::path docx = out / (pdfs[d].stem().string() + ".docx");
       const TFigures figures = Compare(truth, docx);
-      const bool sequenced = mode != "flow" || d == 3 || figures.Sequence >= 0.99;
+      // The tables' words, the sidebar beside the text and the heading that the column analysis puts
+      // at the foot of the first of two columns have no one reading order.
+      const bool sequenced = mode != "flow" || d == 3 || d == 6 || d == 7 || figures.Sequence >= 0.99;
+      privateUse += figures.PrivateUse;
+      wideTables += figures.WideTables;
       wordsAgree += figures.Words >= 0.99 && sequenced;
       EXPECT_GE(figures.Words, 0.99) << "document " << d + 1 << " " << mode;
       EXPECT_TRUE(sequenced) << "document " << d + 1 << " sequence " << figures.Sequence;
@@ -396,18 +483,29 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       ownReader += own.size() == figures.Body.size();
       const std::string bytes = ReadFileBytes(docx);
       for (const char* filter : {"pdf", "txt:Text", "html"}) renderings.push_back({bytes, "docx", filter});
-      read.push_back({truth, docx, mode == "textbox" ? pageCount : -1, d == 3 && mode == "paragraph"});
+      const bool tablesRead = d == 3 && mode == "paragraph";
+      read.push_back({truth, docx, mode == "textbox" || tablesRead ? pageCount : -1, tablesRead});
+      if (mode == "flow") {
+        ++flows;
+        flowAgree += figures.Paragraphs >= 0.80;
+        flowParagraphs += figures.Paragraphs;
+        std::printf("document %zu: flow paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
+      }
       if (mode == "columns") {
+        ++columnDocuments;
         columnsAgree += figures.Columns >= 0.99 && figures.OutsideAgree == figures.Outside;
         std::printf("document %zu: columns %.4f, outside %d of %d\n", d + 1, figures.Columns, figures.OutsideAgree,
                     figures.Outside);
       }
       if (mode != "paragraph") continue;
-      if (d == 3) tables = figures;
+      if (d == 3) {
+        tables = figures;
+        std::printf("document 4: %d of %d tables between the paragraphs around them\n", figures.OrderAgree, figures.Order);
+      }
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d == 0 || d == 2 || d == 3) {
+      if (d <= 3) {
         EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
       }
       runsAgree += figures.RunsAgree;
@@ -456,12 +554,15 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   std::printf("words: %zu of %zu conversions agree\nparagraphs: %zu of %zu documents agree\nruns: %d of %d words agree\n"
               "sections: %zu of %zu pages agree\nLibreOffice: %zu of %zu files agree\nown reader: %zu of %zu files agree\n"
               "formats: %zu of %zu files agree\ntable cells: %d of %d agree (%d of %d tables paired)\n"
-              "lists: %d of %d items agree (%d of %d level formats)\ncolumns: %zu of 2 documents agree\n"
-              "LibreOffice's HTML: %d of %d source tables show their rows and spans\n",
+              "lists: %d of %d items agree (%d of %d level formats)\ncolumns: %zu of %zu documents agree\n"
+              "LibreOffice's HTML: %d of %d source tables show their rows and spans\n"
+              "flow paragraphs: %zu of %zu conversions agree, F1 %.4f on average\nprivate-use characters: %d\n"
+              "tables of one row and more than 20 columns: %d\n",
               wordsAgree, conversions, paragraphsAgree, docs.size(), runsAgree, runs, sectionsAgree, pages, opened,
               conversions, ownReader, conversions, formats, 2 * docs.size(), tables.CellsAgree, tables.Cells,
               tables.TablesPaired, tables.Tables, lists.ItemsAgree, lists.Items, lists.FormatsAgree, lists.Formats,
-              columnsAgree, sourceTablesAgree, sourceTables);
+              columnsAgree, columnDocuments, sourceTablesAgree, sourceTables, flowAgree, flows,
+              flowParagraphs / static_cast<double>(flows), privateUse, wideTables);
   EXPECT_EQ(wordsAgree, conversions);
   EXPECT_GE(runsAgree * 100, runs * 99);
   EXPECT_EQ(sectionsAgree, pages);
@@ -471,18 +572,23 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_EQ(tables.Cells, 54);
   EXPECT_EQ(lists.Items, 15);
   EXPECT_EQ(lists.FormatsAgree, lists.Formats);
+  // Every table recognised stands between the paragraphs around it in the source; the text flow keeps
+  // the paragraphs; no bullet is a private-use code; no table is a tower of one-row columns.
+  EXPECT_EQ(tables.OrderAgree, tables.TablesPaired);
+  EXPECT_GE(flowParagraphs, 0.80 * static_cast<double>(flows));
+  EXPECT_EQ(privateUse, 0);
+  EXPECT_EQ(wideTables, 0);
   // The figures the analysis allows today, kept from falling back: the unruled table is not
-  // recognised as a table; the column analysis puts the heading above a two-column section into its
-  // first column, so the section reaches above the full-width lines between them and fits no slot;
-  // in paragraph mode the text blocks of the second two-column page and of the section's first lines
-  // run across both columns, and the notes, short lines of one block, join where the first word of
-  // the next would not have fitted; a column rule that starts at a row line below a table's top is
-  // carried up to the top, so a header cell spanning two columns comes back as two.
-  EXPECT_GE(paragraphsAgree, 3u);
+  // recognised as a table; the column analysis puts the heading above a three-column stretch at the
+  // foot of the first of the two columns above it; the notes, short lines of one block, join where the
+  // first word of the next would not have fitted; a column rule that starts at a row line below a
+  // table's top is carried up to the top, so a header cell spanning two columns comes back as two.
+  EXPECT_GE(paragraphsAgree, 4u);
   EXPECT_GE(tables.CellsAgree, 34);
   EXPECT_GE(tables.TablesPaired, 2);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
-  EXPECT_GE(columnsAgree, 1u);
+  EXPECT_GE(columnsAgree, 2u);
+  EXPECT_EQ(flowAgree, flows);
   EXPECT_GE(sourceTablesAgree, 1);
 }
 

@@ -134,10 +134,11 @@ TEST_F(VellicorWord, AwkwardTextGivesWellFormedMarkupAndTheInfoGivesThePropertie
     EXPECT_NE(properties.find(part), std::string::npos) << part << "\n" << properties;
 }
 
+// Each short line ends its paragraph; running text keeps the paragraphs and drops the page layout.
 TEST_F(VellicorWord, TheModesWriteParagraphsTextBoxesOrRunningText) {
   const fs::path file = Write("a.pdf", NumberedPdf(2, 3));
   for (const auto& [mode, body, boxes] : std::vector<std::tuple<std::string, size_t, size_t>>{
-           {"paragraph", 6, 0}, {"textbox", 0, 6}, {"flow", 2, 0}}) {
+           {"paragraph", 6, 0}, {"textbox", 0, 6}, {"flow", 6, 0}}) {
     ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0) << mode;
     const TDocxRecords docx = ReadDocx(Out / "a.docx");
     EXPECT_EQ(Texts(docx, "body").size(), body) << mode;

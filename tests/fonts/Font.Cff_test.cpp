@@ -277,7 +277,8 @@ TEST(CffFont, WidthsRepairsAndCharstringTypes) {
 }
 
 // Widths as FreeType measures them: the exact sum of the nominal width and a fractional operand,
-// rounded; stem hints in any order before the first mask or path; nothing read after endchar.
+// rounded; stem hints in any order before the first mask or path; nothing read after endchar; the width
+// in front of a cntrmask that breaks the glyph.
 TEST(CffFont, WidthsAgreeWithFreeType) {
   const char* script = R"(
 import sys
@@ -290,6 +291,7 @@ programs = {
     'above': [-300.25, 'endchar'],
     'late': [100, 0, 50, 'hstem', 10, 20, 'vstem', 100, 30, 'hstem', 0, 0, 'rmoveto', 10, 'hlineto', 'endchar'],
     'twice': [-320, 'endchar', 'endchar'],
+    'masked': [71, 'cntrmask', b'', 10, 20, 'rmoveto', 30, 'hlineto', 'endchar'],
 }
 fb = FontBuilder(1000, isTTF=False)
 fb.setupGlyphOrder(list(programs))
@@ -309,10 +311,10 @@ sys.stdout.buffer.write(fb.font.getTableData('CFF '))
   FT_Face face = nullptr;
   ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(made.Output.data()),
                                static_cast<FT_Long>(made.Output.size()), 0, &face), 0);
-  const int32_t expected[] = {600, 801, 355, 300, 700, 280};
+  const int32_t expected[] = {600, 801, 355, 300, 700, 280, 671};
   TCffTopDictData& top = *font.GetTopDictData(0);
-  ASSERT_EQ(top.GetCharsetCount(), 6);
-  for (int32_t g = 0; g < 6; ++g) {
+  ASSERT_EQ(top.GetCharsetCount(), 7);
+  for (int32_t g = 0; g < 7; ++g) {
     FT_Fixed advance = 0;
     ASSERT_EQ(FT_Get_Advance(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE, &advance), 0);
     EXPECT_EQ(advance, expected[g]) << g;

@@ -58,8 +58,8 @@ TEST(Type2Charstring, ReadingRules) {
       {Bytes({139, 139, 21, 12}), false},           // escape without its second byte
       {Bytes({139, 139, 139, 139, 14}), true},      // endchar with accent arguments
       {Bytes({139, 139, 139, 14}), false},
-      // Faults after an outline has begun: with a width of its own the glyph must still be read to
-      // its end, without one its metrics are settled before the fault.
+      // Faults after an outline has begun: the metrics are settled before the fault, and a width of
+      // the glyph's own stands.
       {Bytes({150, 139, 139, 21, 139, 6, 139, 140, 2, 14}), false},
       {Bytes({139, 139, 21, 139, 6, 139, 140, 2, 14}), false},
       {Bytes({150, 139, 149, 1, 139, 139, 21, 139, 6, 14}), true},
@@ -89,7 +89,7 @@ TEST(Type2Charstring, ReadingRules) {
     bool space = false;
     metrics.Clear();
     metrics.ReadMetrics(bytes, 500, 600, local, global, width, space);
-    EXPECT_EQ(width, ok ? f.charstring.GetWidth() : 500) << ::testing::PrintToString(bytes);
+    EXPECT_EQ(width, f.charstring.GetWidth()) << ::testing::PrintToString(bytes);
     EXPECT_EQ(space, ok && f.charstring.IsSpaceCharacter()) << ::testing::PrintToString(bytes);
   }
 }

@@ -122,6 +122,22 @@ bool AgreesWithJbig2dec(TPdfStream& AStream, const TBitmap32& AOurs, const fs::p
   return std::isinf(PixelPsnr(AOurs, reference));
 }
 
+// A JPEG 2000 image that carries its soft mask in its data: pdfimages leaves the mask out of its colours,
+// so the reference is what OpenJPEG's own tool decodes.
+bool MaskInData(TPdfStream& AStream) {
+  return AStream.GetDictionary()->LookupIntegerDef(u"SMaskInData", 0) != 0;
+}
+
+bool OpenJpegReference(TPdfStream& AStream, const fs::path& AScratch, TBitmap32& AReference) {
+  AStream.DecodeStream(false);
+  const std::string data = AStream.GetDecodedStream()->Data();
+  // A bare codestream starts with its SOC marker, a JP2 file with its signature box.
+  const fs::path in = AScratch / (data.compare(0, 2, "\xFF\x4F") == 0 ? "jpx.j2k" : "jpx.jp2");
+  WriteFile(in, data);
+  RunProgram({"opj_decompress", "-i", in.string(), "-o", (AScratch / "jpx.png").string()}, true);
+  return LoadPng(AScratch / "jpx.png", AReference);
+}
+
 void CompareFile(const fs::path& AFile, const fs::path& AScratch, TImageTally& ATally) {
   std::vector<TListedImage> listed = ListedImages(AFile);
   if (listed.empty()) return;
@@ -138,10 +154,13 @@ void CompareFile(const fs::path& AFile, const fs::path& AScratch, TImageTally& A
     seen[image.Object] = true;
     TPsCustomColorSpace* space = ImageColorSpace(document, *stream);
     if (image.Color == "index" && !IndexedOverDeviceSpace(space)) continue;
-    TBitmap32 reference;
-    if (!LoadPng(PdfImagesPng(prefix, image.Number), reference)) continue;
-    if (image.Color == "index" && image.Bits == 1) ApplyPalette(space, reference);
     const size_t group = FilterGroupOf(*stream);
+    TBitmap32 reference;
+    const bool maskInData = group == 7 && MaskInData(*stream);
+    if (!(maskInData ? OpenJpegReference(*stream, AScratch, reference)
+                     : LoadPng(PdfImagesPng(prefix, image.Number), reference)))
+      continue;
+    if (image.Color == "index" && image.Bits == 1) ApplyPalette(space, reference);
     if (group == 5 && HasJbig2FileHeader(*stream)) {
       ++ATally.Jbig2FileHeaders;
       continue;
@@ -221,6 +240,31 @@ TEST(ImageCodecsReference, AOneBitPaletteIsPutBackByIndex) {
   }
   EXPECT_EQ(tally.Compared[0], 2);
   EXPECT_EQ(tally.Agree[0], 2);
+}
+
+// A JPEG 2000 image with its soft mask in its data, 8 of its 16 columns translucent: compared with
+// OpenJPEG's decoding, which pdfimages' leaves out, it agrees.
+TEST(ImageCodecsReference, AMaskInTheJpeg2000DataIsComparedWithOpenJpeg) {
+  if (RunProgram({"pdfimages", "-v"}, true).ExitCode < 0 || RunProgram({"opj_compress", "-h"}, true).ExitCode < 0)
+    GTEST_SKIP() << "pdfimages or OpenJPEG absent";
+  const fs::path dir = ScratchDir("image_codecs_mask_in_data");
+  TBitmap32 rgba;
+  rgba.SetSize(16, 12);
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      rgba.SetPixel(x, y, TColor32(x < 8 ? 255 : 60) << 24 | TColor32(x * 16) << 16 | TColor32(y * 20) << 8 | 128);
+  WriteFile(dir / "a.png", PngBytes(rgba));
+  const TProgramResult made =
+      RunProgram({"opj_compress", "-i", (dir / "a.png").string(), "-o", (dir / "a.jp2").string(), "-n", "2"}, true);
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  const std::string image = StreamObject("/Type/XObject/Subtype/Image/Width 16/Height 12/Filter/JPXDecode/SMaskInData 1",
+                                         ReadFile(dir / "a.jp2"));
+  std::ofstream(dir / "masked.pdf", std::ios::binary)
+      << OnePagePdf("q 16 0 0 12 0 0 cm /Im0 Do Q", "<< /XObject << /Im0 5 0 R >> >>", {image});
+  TImageTally tally;
+  CompareFile(dir / "masked.pdf", dir / "scratch", tally);
+  EXPECT_EQ(tally.Compared[7], 1);
+  EXPECT_EQ(tally.Agree[7], 1) << (tally.Differences.empty() ? "" : tally.Differences[0]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "TestSupport.h"
+#include "platform/AddressSanitizer.h"
 #include "platform/PdfProgress.h"
 #include "render/RecordingDevice.h"
 #include "render/RenderPage.h"
@@ -15,6 +16,14 @@ namespace vl::test {
 namespace {
 
 constexpr int CorpusWalkShards = 4;
+
+// The processor seconds a page may take: a hang, not a slow page. The sanitizer build interprets about
+// four times slower than the release build.
+#ifdef VL_ADDRESS_SANITIZER
+constexpr double kPageSecondsLimit = 40;
+#else
+constexpr double kPageSecondsLimit = 10;
+#endif
 
 struct TCorpusWalkTally {
   int Pages = 0;
@@ -66,7 +75,7 @@ void WalkFile(const std::filesystem::path& AFile, TCorpusWalkTally& ATally) {
       ATally.SlowestSeconds = seconds;
       ATally.SlowestPage = where;
     }
-    if (seconds >= 10) ATally.Problems.push_back(where + " took " + std::to_string(seconds) + " s");
+    if (seconds >= kPageSecondsLimit) ATally.Problems.push_back(where + " took " + std::to_string(seconds) + " s");
     // A failure ends the page before its sequences are closed; otherwise they balance.
     if (failure.empty() && device.SequencesOpened != device.SequencesClosed)
       ATally.Problems.push_back(where + ": " + std::to_string(device.SequencesOpened) + " sequences opened, " +

@@ -309,6 +309,35 @@ TEST_F(Type3Text, text_mode_keeps_or_scales_the_size_by_the_glyph_height) {
   EXPECT_EQ(device.With("DrawChar"), (std::vector<std::string>{"DrawChar 65/1 U+65 at 0 100 width 125 size 80"}));
 }
 
+TEST_F(Type3Text, small_glyphs_scale_the_size_down) {
+  Type3Font();
+  glyphs.Procedures[65] = &square->GetObjectList();
+  glyphs.FontMatrix = {0.01, 0, 0, 0.01, 0, 0};
+  glyphs.MaxGlyphHeight = 20;  // a fifth of the text space unit
+  device.RenderType3Options = {TRenderType3Option::roRenderAsText};
+  ASSERT_EQ(Render("BT /T3 10 Tf (A) Tj ET"), "");
+  EXPECT_EQ(device.With("DrawChar"), (std::vector<std::string>{"DrawChar 65/1 U+65 at 0 100 width 5000 size 2"}));
+}
+
+// A device that takes text and glyphs gets a character for each glyph that names one, and the drawing of
+// a glyph that names none, or names a blank for a glyph that draws; no Type 3 group holds either.
+TEST_F(Type3Text, both_options_give_characters_and_draw_the_rest) {
+  std::shared_ptr<TFakeFont> font = Type3Font();
+  auto blank = Parse("250 0 0 0 0 0 d1");
+  glyphs.Procedures[65] = &square->GetObjectList();
+  glyphs.Procedures[66] = &square->GetObjectList();
+  glyphs.Procedures[67] = &square->GetObjectList();
+  glyphs.Procedures[32] = &blank->GetObjectList();
+  font->Glyphs[66] = {-1, 1000};
+  font->Glyphs[67] = {32, 1000};
+  ASSERT_EQ(Render("BT /T3 10 Tf (A BC) Tj ET"), "");
+  EXPECT_EQ(device.With("DrawChar"), (std::vector<std::string>{"DrawChar 65/1 U+65 at 0 100 width 1000 size 10",
+                                                               "DrawChar 32/1 U+32 at 10 100 width 1000 size 10"}));
+  EXPECT_EQ(Count("Fill"), 2u);
+  EXPECT_EQ(Count("BeginType3Group"), 0u);
+  EXPECT_EQ(Count("BeginType3CharGroup"), 0u);
+}
+
 TEST_F(Type3Text, glyph_procedures_run_as_graphics_and_a_missing_procedure_is_skipped) {
   Type3Font();
   glyphs.Procedures[65] = &square->GetObjectList();

@@ -130,14 +130,19 @@ void THTMLOutputDevice::WriteTextLineDiv(TPdfTextLineRegion& ALine) {
 }
 
 void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
-  std::string extra = RotationStyle(FPage->GetRotation() + AText.FFontInfo.FAngle);
+  // Vertical writing keeps its glyphs upright in a column where the box stands.
+  const bool upright = AText.FFontInfo.FUpright;
+  std::string extra = upright ? std::string("writing-mode:vertical-rl;text-orientation:upright;")
+                              : RotationStyle(FPage->GetRotation() + AText.FFontInfo.FAngle);
   extra += OpacityStyle(AText.FFontInfo.FFillOpacity);
   const UnicodeString target = AText.FLinkAnnotation ? LinkOfAnnotation(AText.FLinkAnnotation) : UnicodeString();
   const std::string href = target.empty() ? std::string() : "<a href=\"" + Encode(target) + "\">";
   // An XHTML 1.1 book allows no div inside a link, so there the link goes inside the div.
   const bool linkInside = IsEBook();
   if (!href.empty() && !linkInside) FPageContent += href;
-  const TBounds& b = AText.FBounds;
+  const TPdfRect column = AText.GetDimRect();
+  const TBounds b = upright ? TBounds{column.Left, column.Top, column.Right - column.Left, column.Bottom - column.Top}
+                            : AText.FBounds;
   FPageContent += "<div style=\"position:absolute;top:" + DoubleToHTML(static_cast<float>(b.Top * FScale)) +
                   ";left:" + DoubleToHTML(static_cast<float>(b.Left * FScale)) +
                   ";width:" + DoubleToHTML(static_cast<float>(b.Width * FScale)) +

@@ -123,10 +123,14 @@ UnicodeString THTMLOutputDevice::GetReplaceQuestionFile(const UnicodeString& AOu
 
 std::string THTMLOutputDevice::Encode(std::u16string_view AText) const { return MarkupEncode(AText, !IsXml()); }
 
+// The whole stem, as the other exports keep it: "report.2023.pdf" and "report.2024.pdf" write apart.
 UnicodeString THTMLOutputDevice::BaseFileName(const UnicodeString& AOriginalFileName) {
   UnicodeString name = AOriginalFileName.substr(AOriginalFileName.find_last_of(u'/') + 1);
-  name = name.substr(0, name.find(u'.'));
-  return CleanFileBase(name);
+  if (const size_t dot = name.rfind(u'.'); dot != UnicodeString::npos && dot > 0) name.resize(dot);
+  UnicodeString clean = CleanFileBase(name);
+  for (size_t i = 1; i < name.size(); ++i)
+    if (name[i] == u'.') clean[i] = u'.';
+  return clean;
 }
 
 void THTMLOutputDevice::DoUpdateRenderOptions() {

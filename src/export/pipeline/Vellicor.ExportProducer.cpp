@@ -60,7 +60,8 @@ UnicodeString ProducerFullPath(const UnicodeString& APath) {
 }
 
 // A file the document could not open, with what the system says of it.
-UnicodeString ProducerUnopenedFileText(const UnicodeString& APath) {
+// What the system says of a file it cannot read, else the document's own reason.
+UnicodeString ProducerUnopenedFileText(const UnicodeString& APath, const UnicodeString& ADocumentError) {
   const UnicodeString text = TranslateText(u"Die Datei kann nicht geöffnet werden.");
   const int fd = ::open(StringToUTF8(APath).c_str(), O_RDONLY | O_CLOEXEC);
   int error = errno;
@@ -69,7 +70,8 @@ UnicodeString ProducerUnopenedFileText(const UnicodeString& APath) {
     error = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
     ::close(fd);
   }
-  return error == 0 ? text : text + u" " + UTF8ToString(std::strerror(error));
+  if (error != 0) return text + u" " + UTF8ToString(std::strerror(error));
+  return ADocumentError.empty() ? text : ADocumentError;
 }
 
 bool ProducerFileExists(const UnicodeString& APath) {
@@ -267,7 +269,7 @@ bool TExportProducer::InitializeDocument(TPdfDocument& ADocument, const UnicodeS
   ADocument.SetFontManagerConfig(FFontManagerConfig);
   ADocument.SetDisplayProfileFilename(u"sRGB");
   if (!ADocument.OpenDocument(APath, true)) {
-    ReportDocumentError(ADocument.GetLastError().empty() ? ProducerUnopenedFileText(APath) : ADocument.GetLastError());
+    ReportDocumentError(ProducerUnopenedFileText(APath, ADocument.GetLastError()));
     return false;
   }
   TPdfUserAccessPrivileges required;
@@ -351,10 +353,11 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
   const bool perPage =
       (APages.size() >= 2 || (APages.size() == 1 && ADocument.GetPageCount() > 1)) && ADevice.SavePerPage();
   const UnicodeString file = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), -1);
-  if (!perPage && !ClaimOutputName(file)) return !FProgress->GetAborted();
   if (!perPage) {
     bool exists = false;
+    // A device that names its files apart (HTML pages) claims its own first file too.
     const UnicodeString asked = ADevice.GetReplaceQuestionFile(file, FCurrentInputFile, APages, exists);
+    if (!ClaimOutputName(file) || (asked != file && !ClaimOutputName(asked))) return !FProgress->GetAborted();
     if (!SaveOutputFile(asked, true, exists)) return !FProgress->GetAborted();
   }
   TPdfRenderer renderer(&ADevice, ADocument.GetPdfObjectManager(), ADocument.GetPdfFontManager());

@@ -135,6 +135,7 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
     font.SetStyle({});
   }
   if (ARotation != 0) FTextShape->SetRotation(static_cast<int32_t>(std::trunc(ARotation + 0.5f)));
+  if (AText.FFontInfo.FUpright) FTextShape->SetTextFlow(1);
 }
 
 // A subset's platform name is that of its extracted copy, which the presentation does not carry: a

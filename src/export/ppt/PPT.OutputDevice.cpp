@@ -244,6 +244,12 @@ void TPptOutputDevice::WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock) {
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     auto* text = dynamic_cast<TPdfText*>(ABlock.GetList(i));
     if (!text) continue;
+    if (text->FFontInfo.FUpright) {
+      // A column of vertical writing flows down its box with upright glyphs.
+      FPowerPoint->InsertTextbox(text->GetDimRect());
+      FPowerPoint->InsertTextboxText(*text, false, 0, TSubSuperScriptType::ssNone);
+      continue;
+    }
     const double angle = FPage->GetRotation() + text->FFontInfo.FAngle;
     int32_t n = static_cast<int32_t>(std::trunc(angle + 0.5));
     while (n < 0) n += 360;

@@ -91,6 +91,8 @@ class TTextBoxShape : public TCustomSimpleShape {
   void SetTextID(int32_t Value) { SetProperty(0x0080, static_cast<uint32_t>(Value)); }
   TTextWrapMode GetWrapMode() { return static_cast<TTextWrapMode>(GetProperty(0x0085, 0) & 0xFF); }
   void SetWrapMode(TTextWrapMode Value) { SetProperty(0x0085, static_cast<uint32_t>(Value)); }
+  // 1: top to bottom with East Asian glyphs upright, as vertical writing runs.
+  void SetTextFlow(uint32_t Value) { SetProperty(0x0088, Value); }
   TTextAnchorMode GetAnchorMode() { return static_cast<TTextAnchorMode>(GetProperty(0x0087, 0) & 0xFF); }
   void SetAnchorMode(TTextAnchorMode Value) { SetProperty(0x0087, static_cast<uint32_t>(Value)); }
   bool GetFitShapeToText() { return GetProperty(0x00BE, 0) != 0; }

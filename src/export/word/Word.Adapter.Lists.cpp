@@ -58,7 +58,8 @@ void TNativeWordAdapter::FillListDefLevel(TWordMLListDefLevel& ALevel, TListItem
   ALevel.FNumberFormat = NumberFormat(AItems.FBulletType);
   if (AItems.GetCount() == 0 || !AItems.GetItem(0)->FBulletText) return;
   TPdfText& bullet = *AItems.GetItem(0)->FBulletText;
-  ALevel.FText = bullet.FText;
+  const bool privateUse = ALevel.FNumberFormat == TWMLNumberingFormat::wmlNumberFormat_Bullet && IsPrivateUseBullet(bullet.FText);
+  ALevel.FText = privateUse ? UnicodeString(1, kReadableBullet) : bullet.FText;
   const double origin = FCurrentTextBox ? FCurrentTextBox->FLeft + FCurrentTextBox->FLeftMargin : FPageLeftMargin;
   ALevel.FParagraphProperties.FIndentLeft = RoundPointToTwip(AItems.FListTextIndent - origin);
   ALevel.FParagraphProperties.FIndentFirstLine = RoundPointToTwip(bullet.GetDimRect().Left - AItems.FListTextIndent);
@@ -69,7 +70,7 @@ void TNativeWordAdapter::FillListDefLevel(TWordMLListDefLevel& ALevel, TListItem
   const double half = std::nearbyint(run.FFontsize * run.FHorizScaling * 2);
   ALevel.FRunProperties.FFontSize = half > 0 && half < 1e6 ? static_cast<int32_t>(half) : 0;
   ALevel.FRunProperties.FColor = run.FColor.RGB;
-  ALevel.FRunProperties.FFont = run.FWinFontname.Get();
+  ALevel.FRunProperties.FFont = privateUse ? UnicodeString(u"Arial") : run.FWinFontname.Get();
 }
 
 void TNativeWordAdapter::WriteNumberingBulletItem(TWordNumberingBulletItem& AItem) {

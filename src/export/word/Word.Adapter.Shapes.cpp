@@ -219,8 +219,32 @@ void TNativeWordAdapter::AddTextBox(int32_t AZOrder, const TPdfRect& ABounds, TG
   FNeedParagraph = true;
 }
 
+// A column of vertical writing: a text box whose text flows down with upright glyphs, growing with its
+// text, as the reader's font may set the glyphs apart.
+void TNativeWordAdapter::WriteVerticalColumn(TWordTextPathItem& AColumn) {
+  const TPdfRect bounds = AColumn.Text->GetDimRect();
+  TWordMLParagraph* cursor = FCurrentParagraph;
+  AddTextBox(AColumn.ZOrder, bounds, TGraphicHorzAlign::ghaLeft);
+  TWordMLTextBox& box = *FCurrentTextBox;
+  box.FVerticalFlow = true;
+  box.FFitStyle = TVMLTextBoxFitStyle::vmlTextBoxFit_ShapeToText;
+  box.FLeftMargin = box.FRightMargin = box.FTopMargin = box.FBottomMargin = 0;
+  box.FLeft = bounds.Left;
+  box.FTop = bounds.Top;
+  box.FWidth = bounds.Right - bounds.Left;
+  box.FHeight = bounds.Bottom - bounds.Top;
+  TWordTextItem item;
+  item.FPdfText = AColumn.Text;
+  WriteTextToParagraph(*box.AddParagraph(), item);
+  if (AColumn.LinkAnnotation) AddHyperlinkToShape(AColumn.LinkAnnotation, box);
+  FCurrentParagraph = cursor;
+  FCurrentTextBox = nullptr;
+  FNeedParagraph = FParagraphContainsText;
+}
+
 void TNativeWordAdapter::WriteTextPath(TWordTextPathItem& ATextPathItem) {
   TPdfText& text = *ATextPathItem.Text;
+  if (text.FFontInfo.FUpright) return WriteVerticalColumn(ATextPathItem);
   TWordMLTextPath& shape = *AddShape<TWordMLTextPath>();
   SetTextShapeBox(shape, text);
   shape.FZIndex = ATextPathItem.ZOrder;

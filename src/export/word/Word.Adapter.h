@@ -101,6 +101,7 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteParagraph(TWordParagraph& AParagraph) override;
   void WriteTextBox(TWordTextboxItem& ATextBoxItem) override;
   void WriteTextPath(TWordTextPathItem& ATextPathItem) override;
+  void WriteVerticalColumn(TWordTextPathItem& AColumn);
   void WriteImage(TWordImageItem& AImage) override;
   void WriteBitmap(TWordBitmapItem& AImage) override;
   void WriteBeginGroup(TWordGroupShapeItem& AGroupShapeItem) override;

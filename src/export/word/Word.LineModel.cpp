@@ -1,5 +1,7 @@
 #include "Word.LineModel.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "graphic/Graphic.Annotation.h"
@@ -23,6 +25,10 @@ bool SpansOverlap(double ALeft, double ARight, double BLeft, double BRight) {
 
 bool WordRectsIntersect(const TPdfRect& A, const TPdfRect& B) {
   return SpansOverlap(A.Left, A.Right, B.Left, B.Right) && SpansOverlap(A.Top, A.Bottom, B.Top, B.Bottom);
+}
+
+bool IsPrivateUseBullet(std::u16string_view AText) {
+  return !AText.empty() && std::all_of(AText.begin(), AText.end(), [](char16_t c) { return c >= 0xE000 && c <= 0xF8FF; });
 }
 
 std::shared_ptr<IFontItem> TFontInfoCache::GetFontItem(int32_t AFontID) {
@@ -289,6 +295,7 @@ void TWordTextLine::Assign(const TWordTextLine& ASource) {
   FMaxDescent = ASource.FMaxDescent;
   FMaxExternalLeading = ASource.FMaxExternalLeading;
   FContainsSystemFonts = ASource.FContainsSystemFonts;
+  FReadingColumn = ASource.FReadingColumn;
   FBounds = ASource.FBounds;
   FAlignment = ASource.FAlignment;
   FMinZorder = ASource.FMinZorder;

@@ -57,6 +57,11 @@ enum class TWordImageFormat : uint8_t { wifBMP, wifPNG, wifJpeg };
 // Both spans overlap, touching edges included, with a tolerance of 0.0001.
 bool WordRectsIntersect(const TPdfRect& A, const TPdfRect& B);
 
+// A bullet drawn with a private-use code of a symbol font means nothing to a reader's search, copy or
+// speech: such a bullet is written as the bullet character U+2022.
+inline constexpr char16_t kReadableBullet = u'\u2022';
+bool IsPrivateUseBullet(std::u16string_view AText);
+
 // Font items by identifier on the document's font manager; a miss that finds none is asked again.
 class TFontInfoCache {
  public:
@@ -302,6 +307,8 @@ class TWordTextLine {
   double FMaxDescent = 0;
   double FMaxExternalLeading = 0;
   bool FContainsSystemFonts = false;
+  // The column of running text the line is read in; lines of two columns never join.
+  int32_t FReadingColumn = 0;
   double FMaxFontSizeParagraph = 0;
   TGraphicHorzAlign FAlignment = TGraphicHorzAlign::ghaLeft;
   int32_t FMinZorder = -1;

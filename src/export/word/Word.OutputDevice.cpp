@@ -244,14 +244,17 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   int32_t total = 0;
   for (size_t i = 0; i < FRegions.size(); ++i) {
     TWordRegionData& data = *FRegions[i];
+    const bool hasText = data.FContainsText;
     data.FContainsText = false;
     TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
     paragraphs.FBounds = bounds;
+    // A region beside text already written, as a column right of another, follows it from its own top.
+    if (hasText && data.FTextBounds.Top < bounds.Top) paragraphs.FBounds.Top = data.FTextBounds.Top;
     paragraphs.ParagraphProcessingPage(*data.FRegion);
     if (data.GetParagraphList().GetCount() > 0) {
       if (i == 0) InsertFirstSpaceParagraph(data.GetParagraphList());
       data.FContainsText = true;
-      bounds.Top = paragraphs.FTextBounds.Bottom;
+      bounds.Top = std::max(bounds.Top, paragraphs.FTextBounds.Bottom);
       data.FTextBounds = paragraphs.FTextBounds;
     }
     total += data.ComputeGraphicItemCount();

@@ -67,9 +67,10 @@ void TWordParagraphProcessingData::CreateRawBaseLines() {
       item.FBounds.Right = item.FBounds.Left + width;
       item.FHasExactBounds = true;
     }
-    if (!CanMergeBaselines(item, previous)) {
+    if (!CanMergeBaselines(item, previous) || ReadingColumnOf(item) != ReadingColumnOf(*previous)) {
       auto& line = *FBaseLines.emplace_back(std::make_unique<TWordTextLine>());
       line.FBaseline = item.FBaseLine;
+      line.FReadingColumn = ReadingColumnOf(item);
       TGraphicHorzAlign align = BlockAlignment(item.FBelongsToTextBlock);
       if (align == TGraphicHorzAlign::ghaNone) align = TGraphicHorzAlign::ghaLeft;
       if ((align == TGraphicHorzAlign::ghaCenter || align == TGraphicHorzAlign::ghaRight) &&
@@ -147,6 +148,7 @@ bool TWordParagraphProcessingData::ProcessLineMerging(double AMaxBaselineDiff, d
 bool TWordParagraphProcessingData::TestLinesCanBeMerged(int32_t AIndex, double AMaxBaselineDiff,
                                                         double AOverlapTolerance, int32_t& AMain) {
   const TWordTextLine &a = *FBaseLines[static_cast<size_t>(AIndex)], &b = *FBaseLines[static_cast<size_t>(AIndex) + 1];
+  if (a.FReadingColumn != b.FReadingColumn) return false;
   if (std::fabs(a.FBaseline - b.FBaseline) < AMaxBaselineDiff && std::fabs(a.Height() - b.Height()) < 3) {
     AMain = AIndex;
     return !IsBaselineTextOverlapping(AIndex, AIndex + 1, AOverlapTolerance);
@@ -213,6 +215,7 @@ std::unique_ptr<TWordTextLine> TWordParagraphProcessingData::MergeLines(int32_t 
   auto line = std::make_unique<TWordTextLine>();
   line->FBaseline = main.FBaseline;
   line->FAlignment = main.FAlignment;
+  line->FReadingColumn = main.FReadingColumn;
   for (TWordTextLineItem* item : ItemsByLeft(a, &b, false)) {
     TWordTextLineItem* copy = line->AddItem(CopyItem(*item));
     if (auto* text = dynamic_cast<TWordTextItem*>(copy)) {
@@ -227,6 +230,7 @@ void TWordParagraphProcessingData::CheckFontSize() {
   for (size_t i = 0; i + 1 < FBaseLines.size(); ++i) {
     TWordTextLine &line = *FBaseLines[i], &next = *FBaseLines[i + 1];
     line.FMaxFontSizeParagraph = line.FMaxFontSize;
+    if (line.FReadingColumn != next.FReadingColumn) continue;
     const bool crowd = next.IsPureText() ? line.FBaseline + line.FMaxFontSize > next.FBaseline
                                          : line.FBounds.Bottom - 0.01 > next.FBounds.Top;
     if (!crowd) continue;
@@ -248,6 +252,7 @@ void TWordParagraphProcessingData::SetMaxFontSize() {
 
 bool TWordParagraphProcessingData::LinesCollide(int32_t AIndex, double AFontSize) const {
   const TWordTextLine &line = *FBaseLines[static_cast<size_t>(AIndex)], &next = *FBaseLines[static_cast<size_t>(AIndex) + 1];
+  if (line.FReadingColumn != next.FReadingColumn) return false;
   return next.IsPureText() ? line.FBaseline + AFontSize > next.FBaseline : line.FBounds.Bottom - 0.01 > next.FBounds.Top;
 }
 

@@ -1,6 +1,9 @@
 // Base lines grouped into paragraphs where Word would lay them out the same way, and each
 // paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
 #include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
 
 #include "Word.Paragraphs.h"
 #include "graphic/Graphic.Text.h"
@@ -17,11 +20,30 @@ bool StartsWithBullet(const TWordTextLine& ALine) {
   return ALine.GetCount() > 0 && ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_NumberingItem);
 }
 
+// A line that carries a table, a list or a column section is a paragraph of its own.
+bool HoldsStructure(const TWordTextLine& ALine) {
+  for (const auto& item : ALine.FTextItems)
+    if (item->Is(T::wordTextLineItemType_Table) || item->Is(T::wordTextLineItemType_Numbering) ||
+        item->Is(T::wordTextLineItemType_ColumnSection))
+      return true;
+  return false;
+}
+
+// Without list recognition a list item is a line whose first text is a bullet or a number label.
+bool StartsWithListLabel(const TWordTextLine& ALine) {
+  const auto* text = ALine.GetCount() > 0 ? dynamic_cast<const TWordTextItem*>(ALine.GetTextLineList(0)) : nullptr;
+  return text && text->FPdfText && text->FPdfText->GetBulletType() != TBulletType::btNone;
+}
+
 bool HasWideGap(const TWordTextLine& ALine) {
   for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
     if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right > 72) return true;
   return false;
 }
+
+// What lies above the first line of a region is no line of its text: the gap above that line says
+// nothing about the spacing of the paragraph it begins.
+constexpr double kUnknownGap = std::numeric_limits<double>::infinity();
 
 // The line's base line lies too far below the paragraph's last one.
 bool TooFarBelow(const TWordTextLine& ALine, double ADistance, double APreviousGap) {
@@ -46,6 +68,11 @@ double TWordParagraphProcessingData::ComputeBlockRight(size_t AIndex) const {
 }
 
 void TWordParagraphProcessingData::BuildParagraphs() {
+  FColumnRights.clear();
+  for (const auto& line : FBaseLines) {
+    auto [right, added] = FColumnRights.emplace(line->FReadingColumn, line->FBounds.Right);
+    if (!added) right->second = std::max(right->second, line->FBounds.Right);
+  }
   TWordParagraph* open = nullptr;
   TWordTextLine* previous = nullptr;
   double gap = 0, previousGap = 0, blockRight = 0;
@@ -56,7 +83,8 @@ void TWordParagraphProcessingData::BuildParagraphs() {
     if (FProcessingMode == TWordProcessingMode::wordProcessingMode_Paragraph && !FAvoidMultilineParagraph &&
         line.FAlignment == TGraphicHorzAlign::ghaRight)
       line.FAlignment = TGraphicHorzAlign::ghaLeft;
-    gap = previous ? line.FBounds.Top - previous->FBounds.Bottom : line.FBounds.Top - FBounds.Top + FAdditionalVSpace;
+    gap = previous && previous->FReadingColumn == line.FReadingColumn ? line.FBounds.Top - previous->FBounds.Bottom
+                                                                      : kUnknownGap;
     if (!open) {
       open = &FParagraphList->AddParagraph();
     } else if (open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
@@ -83,10 +111,72 @@ void TWordParagraphProcessingData::BuildParagraphs() {
   FParagraphList->FBounds = FBounds;
 }
 
+void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
+  ComputeLineProperties();
+  FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
+  const std::vector<const void*> blocks = FTextFlowParagraphs;
+  // Each block's lines are judged within the width its lines of that size fill, as in its column.
+  const auto sizeOf = [&](size_t l) { return std::pair{blocks[l], std::lround(FBaseLines[l]->Height())}; };
+  std::map<std::pair<const void*, long>, std::pair<double, double>> blockEdges;
+  for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
+    const TPdfRect& r = FBaseLines[l]->FBounds;
+    auto [edges, added] = blockEdges.emplace(sizeOf(l), std::pair{r.Left, r.Right});
+    if (!added) edges->second = {std::min(edges->second.first, r.Left), std::max(edges->second.second, r.Right)};
+  }
+  const TPdfRect bounds = FBounds;
+  std::unique_ptr<TWordParagraph> open;
+  const void* key = nullptr;
+  double previousGap = kUnknownGap, blockRight = 0;
+  for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
+    TWordTextLine& line = *FBaseLines[l];
+    const bool sameBlock = open && blocks[l] == blocks[l - 1];
+    const double gap = l > 0 && blocks[l] == blocks[l - 1] ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom
+                                                            : kUnknownGap;
+    std::tie(FBounds.Left, FBounds.Right) = blockEdges[sizeOf(l)];
+    if (sameBlock && open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
+      blockRight = ComputeBlockRight(l - 1);
+      open->FRightIndent = blockRight;
+    }
+    if (!sameBlock || StartsWithListLabel(line) || IsTabular(line) || IsTabular(*FBaseLines[l - 1]) ||
+        NextWordFitsAfter(*FBaseLines[l - 1], line, FBounds.Right) ||
+        CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
+      open = std::make_unique<TWordParagraph>();
+      key = &line;
+    }
+    open->FAlignment = line.FAlignment;
+    open->AddBaseline().Assign(line);
+    FTextFlowParagraphs[l] = key;
+    previousGap = gap;
+  }
+  FBounds = bounds;
+  FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
+}
+
+// A line whose texts stand apart by a tab's gap, as the row of a table, is no line of running text.
+bool TWordParagraphProcessingData::IsTabular(const TWordTextLine& ALine) const {
+  for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
+    if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right >= FWordMetrics.GetSmallGapSize())
+      return true;
+  return false;
+}
+
+// The first word of the next line would still have fitted at the end of this one: the line ends its
+// paragraph (a last line, a list item, a line of an address).
+bool TWordParagraphProcessingData::NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight) {
+  double width = 0, firstWord = 0;
+  if (HasBreak(ALine) || !ComputeLineWidth(ALine, false, width) || !GetFirstWordTextWidth(ANext, firstWord)) return true;
+  return ALine.FBounds.Left + width + GetLastWordSpaceWidth(ALine) + firstWord < ARight;
+}
+
 int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, bool AList,
                                                      double ABlockRight, double APreviousGap) {
   if (FProcessingMode == TWordProcessingMode::wordProcessingMode_TextFlow || HasTextlineHScaling(ALine))
     return kNewParagraph;
+  if (AParagraph.GetCount() > 0) {
+    const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
+    if (HoldsStructure(last) || last.FReadingColumn != ALine.FReadingColumn) return kNewParagraph;
+  }
+  if (HoldsStructure(ALine)) return kNewParagraph;
   if (ALine.FAlignment == TGraphicHorzAlign::ghaLeft)
     return CanAddLeftAlignedTextLine(AParagraph, ALine, AList, APreviousGap);
   if (ALine.FAlignment == TGraphicHorzAlign::ghaBlock)
@@ -100,9 +190,14 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   if (ALine.GetCount() > 0 && (ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering) || StartsWithBullet(ALine)))
     return kNewParagraph;
   if (HasWideGap(ALine)) return kNewParagraph;
-  const TWordTextLine& first = AParagraph.GetTextline(0);
+  TWordTextLine& first = AParagraph.GetTextline(0);
   const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
-  if (AParagraph.GetCount() == 1 && first.Width() < 120) return AList ? kJoinWithBreak : kNewParagraph;
+  // A short line alone, as a heading or a label, ends its paragraph, unless the next line's first word
+  // would not have fitted after it in its column, as in a narrow one.
+  const auto column = FColumnRights.find(first.FReadingColumn);
+  const double right = column != FColumnRights.end() ? std::min(column->second, FBounds.Right) : FBounds.Right;
+  if (AParagraph.GetCount() == 1 && first.Width() < 120 && NextWordFitsAfter(first, ALine, right))
+    return AList ? kJoinWithBreak : kNewParagraph;
   if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.1) return kNewParagraph;
   if (AParagraph.GetCount() == 1 &&
       (std::fabs(first.FBounds.Left - ALine.FBounds.Left) > 72 || first.FBounds.Left > ALine.FBounds.Right))
@@ -284,12 +379,18 @@ void TWordParagraphProcessingData::AddSpacesToParagraph(TWordParagraph& AParagra
 void TWordParagraphProcessingData::SetVSpace() {
   FParagraphRegionHeight = 0;
   double y = FBounds.Top;
+  const TWordParagraph* previous = nullptr;
   for (const auto& entry : FParagraphList->FParagraphList) {
     TWordParagraph& paragraph = *entry;
     const int32_t n = paragraph.GetCount();
     const double h = paragraph.FLineHeight;
     const double c = n >= 2 ? h - paragraph.GetTextline(0).Height() : 0;
     paragraph.FVSpaceBefore = paragraph.FBounds.Top - y - c;
+    // A paragraph that opens the next column follows the last one without going back up.
+    if (previous && n > 0 && previous->GetCount() > 0 &&
+        previous->GetTextline(previous->GetCount() - 1).FReadingColumn != paragraph.GetTextline(0).FReadingColumn)
+      paragraph.FVSpaceBefore = std::max(0.0, paragraph.FVSpaceBefore);
+    previous = &paragraph;
     y = paragraph.FBounds.Top + n * h - c;
     FParagraphRegionHeight += RoundPointToTwip(paragraph.FVSpaceBefore) + RoundPointToTwip(h) * n;
   }

@@ -53,13 +53,17 @@ bool AnnotationHasAppearance(TPdfDocument* ADocument, const TCustomGraphicAnnota
 
 TWordTextLine* TWordParagraphProcessingData::InsertTextLine(int32_t AIndex) {
   if (AIndex < 0 || static_cast<size_t>(AIndex) > FBaseLines.size()) return nullptr;
-  return FBaseLines.insert(FBaseLines.begin() + AIndex, std::make_unique<TWordTextLine>())->get();
+  auto line = std::make_unique<TWordTextLine>();
+  if (!FBaseLines.empty()) line->FReadingColumn = FBaseLines[static_cast<size_t>(std::max(AIndex - 1, 0))]->FReadingColumn;
+  return FBaseLines.insert(FBaseLines.begin() + AIndex, std::move(line))->get();
 }
 
 void TWordParagraphProcessingData::CopyParagraphProcessingData(const TWordParagraphProcessingData& ASource,
                                                                TWordParagraphProcessingData& ADest) {
   for (TCustomGraphic* block : ASource.FTextBlockList) AppendUnique(ADest.FTextBlockList, block);
   for (TCustomGraphic* list : ASource.FNumberings) AppendUnique(ADest.FNumberings, list);
+  // A table a column could not place is framed by the region, not lost with the column.
+  for (TCustomGraphic* table : ASource.FTables) AppendUnique(ADest.FTables, table);
 }
 
 std::vector<TCustomGraphic*> TWordParagraphProcessingData::PlaceableItems() const {
@@ -85,8 +89,10 @@ void TWordParagraphProcessingData::MergeItemsIntoParagraph(std::vector<TCustomGr
       RemoveFrom(FColumnSections, item);
     } else if (auto* list = dynamic_cast<TPdfListRegion*>(item); list && list->FListItems) {
       if (MergeNumberingItem(*list, *list->FListItems)) RemoveFrom(FNumberings, item);
+    } else if (auto* table = dynamic_cast<TTableElement*>(item)) {
+      if (MergeTableItem(*table)) RemoveFrom(FTables, item);
     }
-    // Images, tables and check boxes always stay positioned.
+    // Images and check boxes always stay positioned.
     ComputeLineProperties();
   }
 }
@@ -103,6 +109,22 @@ bool TWordParagraphProcessingData::PlaceInSlot(const TPdfRect& ARect, const std:
     if (tryAt(i + 1, FBaseLines[static_cast<size_t>(i)]->FBounds.Bottom, FBaseLines[static_cast<size_t>(i) + 1]->FBounds.Top))
       return true;
   return tryAt(count, FBaseLines.back()->FBounds.Bottom, end);
+}
+
+// Tables stand in the flow where their top falls among the lines; one that overlaps a line stays framed.
+
+bool TWordParagraphProcessingData::MergeTableItem(TTableElement& ATable) {
+  if (ATable.FColumns->GetCount() == 0) return false;
+  const TPdfRect rect = ATable.GetDimRect();
+  return PlaceInSlot(rect, [&](int32_t AIndex, double) {
+    TWordTextLine& line = *InsertTextLine(AIndex);
+    auto* item = line.Add<TWordTableItem>();
+    item->SetTable(&ATable);
+    item->FUseFrame = false;
+    item->FMaxZorder = ATable.GetMaxZOrder();
+    line.FBounds = rect;
+    return true;
+  });
 }
 
 // Lists.
@@ -156,6 +178,11 @@ void TWordParagraphProcessingData::ParagraphProcessingNumbering(TPdfListRegion& 
         if (AListItems.FBulletType == TBulletType::btUnnumbered) {
           bullet->FItemCharacter = UnicodeString(1, AListItems.FBulletChar);
           bullet->FBulletUnicode = AListItems.FBulletUnicode;
+          if (IsPrivateUseBullet(bullet->FItemCharacter)) {
+            bullet->FItemCharacter = UnicodeString(1, kReadableBullet);
+            bullet->FBulletUnicode = kReadableBullet;
+            bullet->FBulletFont.reset();
+          }
         } else {
           bullet->FItemCharacter = entry->FBulletText->FText;
         }
@@ -197,7 +224,7 @@ bool TWordParagraphProcessingData::MergeColumnSectionItem(TPdfColumnRegion& ACol
   bool first = true;
   for (const auto& column : columns) {
     if (!column->FContent) continue;
-    const TPdfRect content = column->FContent->GetDimRect();
+    const TPdfRect content = ColumnContentRect(*column->FContent);
     rect.Top = first ? content.Top : std::min(rect.Top, content.Top);
     rect.Bottom = first ? content.Bottom : std::max(rect.Bottom, content.Bottom);
     first = false;
@@ -211,6 +238,15 @@ bool TWordParagraphProcessingData::MergeColumnSectionItem(TPdfColumnRegion& ACol
   return placed;
 }
 
+// A column's edges, or those of its text where the analysis' edges do not hold it.
+std::pair<double, double> TWordParagraphProcessingData::ColumnEdges(TColumnItem& AColumn) const {
+  if (!AColumn.FContent || AColumn.FContent->GetCount() == 0) return {AColumn.FLeft, AColumn.FRight};
+  const TPdfRect text = ColumnContentRect(*AColumn.FContent);
+  if (text.Left >= AColumn.FLeft - kColumnOverflow && text.Right <= AColumn.FRight + kColumnOverflow)
+    return {AColumn.FLeft, AColumn.FRight};
+  return {text.Left, text.Right};
+}
+
 bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns, const TPdfRect& ARect, int32_t AIndex,
                                                       double ABottomAbove, TWordParagraphProcessingData& ALeftOvers) {
   auto section = std::make_unique<TWordColumnSectionItem>();
@@ -218,16 +254,20 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
   double firstSpace = 0;
   bool anyParagraph = false;
   int32_t low = INT32_MAX, high = -1;
+  std::vector<std::pair<double, double>> edges;
+  for (const auto& column : columns) edges.push_back(ColumnEdges(*column));
   for (size_t i = 0; i < columns.size(); ++i) {
     TColumnItem& column = *columns[i];
-    const double next = i + 1 < columns.size() ? columns[i + 1]->FLeft : FBounds.Right;
-    const double gap = next - column.FRight;
+    const auto [left, right] = edges[i];
+    const double next = i + 1 < columns.size() ? edges[i + 1].first : FBounds.Right;
+    const double gap = next - right;
     const double share = std::min(gap, kColumnGapShare);
     TWordColumn& wordColumn = section->AddColumn();
-    wordColumn.ColumnWidth = (i == 0 ? column.FLeft - FBounds.Left : 0) + column.GetWidth() + share;
+    wordColumn.ColumnWidth = (i == 0 ? left - FBounds.Left : 0) + (right - left) + share;
     wordColumn.ColumnSpace = i + 1 < columns.size() ? gap - share : 0;
     TWordParagraphProcessingData nested(FPdfDocument, *wordColumn.Content);
-    nested.FBounds = {i == 0 ? FBounds.Left : column.FLeft, ARect.Top, column.FRight + share, ARect.Bottom};
+    nested.FLiftedText = FLiftedText;
+    nested.FBounds = {i == 0 ? FBounds.Left : left, ARect.Top, right + share, ARect.Bottom};
     nested.FAdditionalVSpace = ARect.Top - ABottomAbove;
     nested.ParagraphProcessingColumn(column);
     CopyParagraphProcessingData(nested, ALeftOvers);
@@ -269,6 +309,7 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
 bool TWordParagraphProcessingData::ParagraphProcessingColumn(TColumnItem& AColumn) {
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   if (AColumn.FContent) CollectChildren(*AColumn.FContent, 1);
+  AssignReadingColumns();
   SortTextLineItemsBaseLineLeft();
   CreateRawBaseLines();
   SimpleBaselineMerge(1.5, 0.1);
@@ -299,7 +340,8 @@ void TWordParagraphProcessingData::UseGraphicItems(TCustomGraphic& AGraphic, int
   if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&region)) {
     for (const auto& column : columns->FColumnItems.FColList)
       if (column->FContent)
-        for (TCustomGraphic* child : column->FContent->FList) UseGraphicItems(*child, ADepth + 1);
+        for (TCustomGraphic* child : column->FContent->FList)
+          if (!FLiftedText.count(child)) UseGraphicItems(*child, ADepth + 1);
     return;
   }
   for (TCustomGraphic* child : region.FList) UseGraphicItems(*child, ADepth + 1);

@@ -3,6 +3,7 @@
 #include "Word.Paragraphs.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Word.Sort.h"
 #include "graphic/ColumnRegions.h"
@@ -65,10 +66,14 @@ TWordParagraphProcessingData::~TWordParagraphProcessingData() = default;
 
 void TWordParagraphProcessingData::FreeParagraphProcessingdata() {
   FBaseLines.clear();
+  FTextFlowParagraphs.clear();
+  FTextFlowBlocks.clear();
   FTextItems.clear();
   for (auto* list : {&FTextBlockList, &FTextFormFields, &FCheckBoxFields, &FTables, &FImages, &FComments,
                      &FNumberings, &FColumnSections})
     list->clear();
+  FLiftedText.clear();
+  FReadingColumns.clear();
   if (FOwnParagraphList) FOwnParagraphList->Clear();
 }
 
@@ -97,6 +102,7 @@ void TWordParagraphProcessingData::CollectTextLineItemInRegion(TCustomGraphicReg
       auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion);
       if (columns && IsValidColumnRegion(*columns)) {
         FColumnSections.push_back(&ARegion);
+        LiftTextAboveOtherColumns(*columns, ADepth);
       } else if (columns) {
         for (const auto& column : columns->FColumnItems.FColList)
           if (column->FContent) CollectChildren(*column->FContent, ADepth + 1);
@@ -113,8 +119,37 @@ void TWordParagraphProcessingData::CollectTextLineItemInRegion(TCustomGraphicReg
   if (!IsSoftmaskGroup(ARegion)) CollectChildren(ARegion, ADepth);
 }
 
+void TWordParagraphProcessingData::LiftTextAboveOtherColumns(TPdfColumnRegion& ARegion, int32_t ADepth) {
+  const auto& columns = ARegion.FColumnItems.FColList;
+  for (const auto& column : columns) {
+    if (!column->FContent) continue;
+    double othersTop = std::numeric_limits<double>::infinity();
+    for (const auto& other : columns)
+      if (other != column && other->FContent && other->FContent->GetCount() > 0)
+        othersTop = std::min(othersTop, other->FContent->GetDimRect().Top);
+    for (TCustomGraphic* child : column->FContent->FList)
+      if ((IsRegion(child, TRegionType::rtTextBlock) || IsRegion(child, TRegionType::rtTextLine)) &&
+          child->GetDimRect().Bottom <= othersTop && FLiftedText.insert(child).second)
+        CollectTextLineItemInRegion(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
+  }
+}
+
+TPdfRect TWordParagraphProcessingData::ColumnContentRect(TCustomGraphicRegion& AContent) const {
+  TPdfRect rect{};
+  bool first = true;
+  for (TCustomGraphic* child : AContent.FList) {
+    if (FLiftedText.count(child)) continue;
+    const TPdfRect r = child->GetDimRect();
+    rect = first ? r : TPdfRect{std::min(rect.Left, r.Left), std::min(rect.Top, r.Top), std::max(rect.Right, r.Right),
+                                std::max(rect.Bottom, r.Bottom)};
+    first = false;
+  }
+  return first ? AContent.GetDimRect() : rect;
+}
+
 void TWordParagraphProcessingData::CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth) {
   for (TCustomGraphic* child : ARegion.FList) {
+    if (FLiftedText.count(child)) continue;
     switch (child->FGraphicType) {
       case TGraphicType::gtImage: FImages.push_back(child); break;
       case TGraphicType::gtAnnotation: AddAnnotation(*child); break;
@@ -164,7 +199,8 @@ void TWordParagraphProcessingData::AddAnnotation(TCustomGraphic& AAnnotation) {
 }
 
 void TWordParagraphProcessingData::SortTextLineItemsBaseLineLeft() {
-  StableSortTolerant(FTextItems, [](const std::unique_ptr<TWordTextItem>& A, const std::unique_ptr<TWordTextItem>& B) {
+  StableSortTolerant(FTextItems, [this](const std::unique_ptr<TWordTextItem>& A, const std::unique_ptr<TWordTextItem>& B) {
+    if (ReadingColumnOf(*A) != ReadingColumnOf(*B)) return ReadingColumnOf(*A) < ReadingColumnOf(*B);
     if (std::fabs(A->FBaseLine - B->FBaseLine) > kSortTolerance) return A->FBaseLine < B->FBaseLine;
     return A->FBounds.Left < B->FBounds.Left - kSortTolerance;
   });
@@ -203,6 +239,7 @@ bool TWordParagraphProcessingData::ParagraphProcessingPage(TCustomGraphicRegion&
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   CollectTextLineItemInRegion(ARegion);
   AddMergedAnnotations();
+  AssignReadingColumns();
   SortTextLineItemsBaseLineLeft();
   RemoveDuplicatedText();
   CreateRawBaseLines();
@@ -233,6 +270,8 @@ bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion
   if (IsSoftmaskGroup(ARegion)) return false;
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
   RegionTextFlowProcessingInternal(ARegion, 0);
+  SortTextFlowByReadingColumns();
+  if (!ACrLf) GroupTextFlowParagraphs();
   for (const auto& line : FBaseLines) FillSpaceCharBetweenTextlineItems(*line);
   if (!ACrLf) MergeTextlines();
   FTextBounds = FBounds;
@@ -244,36 +283,59 @@ bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion
 
 void TWordParagraphProcessingData::RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth) {
   if (ADepth > kMaxRegionDepth || IsSoftmaskGroup(ARegion)) return;
-  const auto processChildren = [this, ADepth](TCustomGraphicRegion& AParent) {
-    for (TCustomGraphic* child : AParent.FList) {
-      if (child->FGraphicType == TGraphicType::gtRegion)
-        RegionTextFlowProcessingInternal(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
-      else if (child->FGraphicType == TGraphicType::gtText)
-        AddTextFlowText(static_cast<TPdfText&>(*child));
-    }
-  };
   if (ARegion.FRegionType == TRegionType::rtTextLine) {
-    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(&ARegion)) AddTextFlowLine(*line);
+    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(&ARegion)) AddTextFlowLine(*line, line);
     return;
   }
-  processChildren(ARegion);
+  // The lines of a text block make one paragraph; the loose texts of a region another.
+  for (TCustomGraphic* child : ARegion.FList) {
+    if (child->FGraphicType == TGraphicType::gtText) {
+      AddTextFlowText(static_cast<TPdfText&>(*child), &ARegion);
+    } else if (ARegion.FRegionType == TRegionType::rtTextBlock && IsRegion(child, TRegionType::rtTextLine)) {
+      if (auto* line = dynamic_cast<TPdfTextLineRegion*>(child)) AddTextFlowLine(*line, &ARegion);
+    } else if (child->FGraphicType == TGraphicType::gtRegion) {
+      RegionTextFlowProcessingInternal(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
+    }
+  }
   if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion))
     for (const auto& column : columns->FColumnItems.FColList)
       if (column->FContent) RegionTextFlowProcessingInternal(*column->FContent, ADepth + 1);
 }
 
-void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion) {
-  auto line = std::make_unique<TWordTextLine>();
+void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion, TCustomGraphic* AParagraph) {
+  std::vector<TPdfText*> texts;
   for (TCustomGraphic* item : ARegion.FList)
-    if (item->FGraphicType == TGraphicType::gtText)
-      line->Add<TWordTextItem>()->SetPdfText(static_cast<TPdfText*>(item), FFontInfoCache);
-  FBaseLines.push_back(std::move(line));
+    if (item->FGraphicType == TGraphicType::gtText) texts.push_back(static_cast<TPdfText*>(item));
+  AddTextFlowTexts(texts, AParagraph);
 }
 
-void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText) {
+void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText, TCustomGraphic* AParagraph) {
+  AddTextFlowTexts({&AText}, AParagraph);
+}
+
+// A line of the texts, measured as Word sets them and aligned as its text block, so that the paragraph
+// rules can join it to the line before.
+void TWordParagraphProcessingData::AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph) {
   auto line = std::make_unique<TWordTextLine>();
-  line->Add<TWordTextItem>()->SetPdfText(&AText, FFontInfoCache);
+  for (TPdfText* text : ATexts) {
+    // Without list recognition the bullet stays a text of the line.
+    if (text->GetBulletType() == TBulletType::btUnnumbered && IsPrivateUseBullet(text->FText))
+      text->FText = UnicodeString(1, kReadableBullet);
+    auto* item = line->Add<TWordTextItem>();
+    item->SetPdfText(text, FFontInfoCache);
+    double width = 0;
+    if (FWordMetrics.ComputeWordTextwidth(*text, width)) {
+      item->FBounds.Right = item->FBounds.Left + width;
+      item->FHasExactBounds = true;
+    }
+  }
+  if (line->GetCount() > 0) line->FBaseline = static_cast<TWordTextItem*>(line->GetTextLineList(0))->FBaseLine;
+  auto* block = dynamic_cast<TPdfTextBlockRegion*>(AParagraph);
+  line->FAlignment = block && block->GetHorzAlign() == TGraphicHorzAlign::ghaBlock ? TGraphicHorzAlign::ghaBlock
+                                                                                  : TGraphicHorzAlign::ghaLeft;
   FBaseLines.push_back(std::move(line));
+  FTextFlowParagraphs.push_back(AParagraph);
+  FTextFlowBlocks.push_back(block);
 }
 
 std::unique_ptr<TWordHSpaceItem> TWordParagraphProcessingData::OneSpaceAfter(TWordTextLineItem* AItem) const {
@@ -290,25 +352,28 @@ void TWordParagraphProcessingData::FillSpaceCharBetweenTextlineItems(TWordTextLi
 }
 
 void TWordParagraphProcessingData::MergeTextlines() {
-  if (FBaseLines.empty()) return;
-  auto merged = std::make_unique<TWordTextLine>();
+  std::vector<std::unique_ptr<TWordTextLine>> merged;
   for (size_t l = 0; l < FBaseLines.size(); ++l) {
     TWordTextLine& line = *FBaseLines[l];
-    if (l > 0) {
-      auto* last = dynamic_cast<TWordTextItem*>(merged->Last());
-      auto* next = line.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(line.GetTextLineList(0)) : nullptr;
-      bool joined = false;
-      if (FDeHyphenate && last && next) {
-        UnicodeString first = last->FPdfText->FText, second = next->FPdfText->FText;
-        joined = DeHyphenateLines(first, second) &&
-                 last->FPdfText->RemoveText(static_cast<int32_t>(last->FPdfText->FText.size()) - 1, 1);
-      }
-      if (!joined) merged->AddItem(OneSpaceAfter(merged->Last()));
+    const bool sameParagraph = l > 0 && l < FTextFlowParagraphs.size() && FTextFlowParagraphs[l] == FTextFlowParagraphs[l - 1];
+    if (!sameParagraph) {
+      merged.push_back(std::move(FBaseLines[l]));
+      continue;
     }
-    merged->AddLineItems(line, false);
+    TWordTextLine& into = *merged.back();
+    auto* last = dynamic_cast<TWordTextItem*>(into.Last());
+    auto* next = line.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(line.GetTextLineList(0)) : nullptr;
+    bool joined = false;
+    if (FDeHyphenate && last && next) {
+      UnicodeString first = last->FPdfText->FText, second = next->FPdfText->FText;
+      joined = DeHyphenateLines(first, second) &&
+               last->FPdfText->RemoveText(static_cast<int32_t>(last->FPdfText->FText.size()) - 1, 1);
+    }
+    if (!joined) into.AddItem(OneSpaceAfter(into.Last()));
+    into.AddLineItems(line, false);
   }
-  FBaseLines.clear();
-  FBaseLines.push_back(std::move(merged));
+  FBaseLines = std::move(merged);
+  FTextFlowParagraphs.clear();
 }
 
 void TWordParagraphProcessingData::BuildParagraphsTextFlow() {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Word.LineModel.h"
@@ -17,7 +20,9 @@ class TPdfDocument;
 class TCustomGraphic;
 class TCustomGraphicRegion;
 class TPdfColumnRegion;
+class TTableElement;
 class TPdfTextLineRegion;
+class TPdfTextBlockRegion;
 class TColumnItem;
 class TCellContent;
 class TPdfListRegion;
@@ -41,6 +46,10 @@ bool RegionIsGroup(TCustomGraphic& ARegion);
 // The annotation's dictionary holds a normal appearance stream (/AP /N).
 bool AnnotationHasAppearance(TPdfDocument* ADocument, const TCustomGraphicAnnotation& AAnnotation);
 
+// The reading column of each text block.
+using TReadingColumns = std::unordered_map<const TPdfTextBlockRegion*, int32_t>;
+TReadingColumns ReadingColumnsOf(const std::vector<TPdfTextBlockRegion*>& ABlocks);
+
 class TWordParagraphProcessingData {
  public:
   explicit TWordParagraphProcessingData(TPdfDocument* APdfDocument);
@@ -63,10 +72,11 @@ class TWordParagraphProcessingData {
   void ParagraphProcessingCellContent(TCellContent& ACellContent);
   void ParagraphProcessingNumbering(TPdfListRegion& AList, TListItems& AListItems);
 
-  // Placing lists, column sections, comments and form fields in the line sequence.
+  // Placing tables, lists, column sections, comments and form fields in the line sequence.
   void MergeItemsIntoParagraph(std::vector<TCustomGraphic*> AItems);
   bool MergeNumberingItem(TPdfListRegion& AList, TListItems& AListItems);
   bool MergeColumnSectionItem(TPdfColumnRegion& AColumnRegion);
+  bool MergeTableItem(TTableElement& ATable);
   bool MergeCommentItem(TTextCommentAnnotation& AComment);
   bool MergeTextFormFieldItem(TTextFieldAnnotation& AField);
   bool MergeTextItemIntoTextLine(TWordTextLineItem& AItem, TWordTextLine& ALine);
@@ -87,6 +97,9 @@ class TWordParagraphProcessingData {
   // Collection (Part of the roads, open for tests).
   void CollectTextLineItemInRegion(TCustomGraphicRegion& ARegion, int32_t ADepth = 0);
   bool IsValidColumnRegion(TPdfColumnRegion& ARegion) const;
+  // Numbers the text blocks by the column of running text they are read in.
+  void AssignReadingColumns();
+  int32_t ReadingColumnOf(const TWordTextItem& AItem) const;
   void SortTextLineItemsBaseLineLeft();
   void RemoveDuplicatedText();
   // Base lines and their merging.
@@ -131,6 +144,10 @@ class TWordParagraphProcessingData {
   TWordProcessingMode FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
   std::vector<std::unique_ptr<TWordTextItem>> FTextItems;
   std::vector<std::unique_ptr<TWordTextLine>> FBaseLines;
+  // In the text flow, with each base line the key of the paragraph it joins: its block, then its first line.
+  std::vector<const void*> FTextFlowParagraphs;
+  // In the text flow, the text block of each base line, null outside blocks.
+  std::vector<TPdfTextBlockRegion*> FTextFlowBlocks;
   std::vector<TCustomGraphic*> FTextBlockList;
   std::vector<TCustomGraphic*> FTextFormFields;
   std::vector<TCustomGraphic*> FCheckBoxFields;
@@ -147,6 +164,13 @@ class TWordParagraphProcessingData {
   double FAdditionalVSpace = 0;
   bool FAvoidMultilineParagraph = false;
   bool FDeHyphenate = false;
+  // Text of a column section that stands above all its other columns, as a full-width heading put into
+  // the first column: it is text of the region, before the section; not owned.
+  std::unordered_set<const TCustomGraphic*> FLiftedText;
+  // The reading column of each text block of the region.
+  TReadingColumns FReadingColumns;
+  // The right edge of the lines of each reading column, while paragraphs are built.
+  std::unordered_map<int32_t, double> FColumnRights;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
 
@@ -154,6 +178,10 @@ class TWordParagraphProcessingData {
   // Collection.
   void CollectTextBlock(TCustomGraphicRegion& ABlock);
   void CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  void LiftTextAboveOtherColumns(TPdfColumnRegion& ARegion, int32_t ADepth);
+  // The rectangle of a column's content without its lifted text.
+  TPdfRect ColumnContentRect(TCustomGraphicRegion& AContent) const;
+  std::pair<double, double> ColumnEdges(TColumnItem& AColumn) const;
   void AddTextItem(TPdfText& AText, TPdfTextBlockRegion* ABlock);
   void AddAnnotation(TCustomGraphic& AAnnotation);
   void AddMergedAnnotations();
@@ -196,8 +224,16 @@ class TWordParagraphProcessingData {
   void SetVSpace();
   // Text flow.
   void RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth);
-  void AddTextFlowLine(TPdfTextLineRegion& ARegion);
-  void AddTextFlowText(TPdfText& AText);
+  void AddTextFlowLine(TPdfTextLineRegion& ARegion, TCustomGraphic* AParagraph);
+  void AddTextFlowText(TPdfText& AText, TCustomGraphic* AParagraph);
+  void AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph);
+  // Lines of one text block that the paragraph rules join take the key of the paragraph's first line.
+  void GroupTextFlowParagraphs();
+  // The running lines in the order of the reading columns of their blocks.
+  void SortTextFlowByReadingColumns();
+  bool IsTabular(const TWordTextLine& ALine) const;
+  // The first word of the next line would still have fitted on the line before ARight.
+  bool NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
   void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
   std::unique_ptr<TWordHSpaceItem> OneSpaceAfter(TWordTextLineItem* AItem) const;
 

@@ -105,7 +105,8 @@ void TWordRegionData::ComputeTextBounds() {
         join(ARegion.GetDimRect());
         return;
       case TRegionType::rtColumn:
-      case TRegionType::rtList: join(ARegion.GetDimRect()); return;
+      case TRegionType::rtList:
+      case TRegionType::rtTable: join(ARegion.GetDimRect()); return;
       default: break;
     }
     for (TCustomGraphic* child : ARegion.FList) {

@@ -25,6 +25,7 @@ namespace {
 const char16_t* const kFilenameNotAssigned = u"Open document: Filename not assigned";
 const char16_t* const kStreamNotAssigned = u"Open document: Stream not assigned";
 const char16_t* const kDamagedBeyondRepair = u"PDF-Dokument ist beschädigt und konnte nicht repariert werden.";
+const char16_t* const kOpenCancelled = u"Öffnen des PDF-Dokuments abgebrochen.";
 const char16_t* const kAuthenticationFailed = u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen";
 
 
@@ -140,10 +141,9 @@ bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool AFromS
   } catch (const std::exception& error) {
     FLastError = ExceptionMessage(error);
   }
-  // A source that gave no usable catalog and said nothing is damaged beyond repair.
-  // (A source the manager could not read, such as a missing file, keeps the caller's own report.)
-  if (!result && FLastError.empty() && !FProgress->GetAborted() && FPdfObjectManager->GetLastError().empty())
-    FLastError = kDamagedBeyondRepair;
+  // A failed open always says why: the object manager's reason, else a stop or damage beyond repair.
+  if (!result && FLastError.empty()) FLastError = FPdfObjectManager->GetLastError();
+  if (!result && FLastError.empty()) FLastError = FProgress->GetAborted() ? kOpenCancelled : kDamagedBeyondRepair;
   FProgress->RaiseProgressDetailEvent(0);
   if (!opened) CloseDocument();
   if (result) FObserver.Notify(0);

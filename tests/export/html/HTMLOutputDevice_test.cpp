@@ -50,7 +50,7 @@ class HtmlDeviceFixture {
     }
     Device.SetHTMLStandard(AStandard);
     Device.SetScale(1);
-    Device.SetOriginalFileName(u"Report 2.final.pdf");
+    Device.SetOriginalFileName(u"Report 2.pdf");
     Device.SetOutputDirectory(UTF8ToString(Out.string()));
     Device.SetOnProcessedFile([this](TObject*, const UnicodeString& AFile, const TStringVector&) {
       Processed.push_back(StringToUTF8(AFile));
@@ -82,6 +82,12 @@ class HtmlDeviceFixture {
 TEST(HTMLDevice, PageFrameAndFileNames) {
   HtmlDeviceFixture html("frame");
   EXPECT_EQ(html.Device.GetFilename(), u"Report_2");
+  // The whole stem stays, so that names differing after the first full stop write apart.
+  const std::pair<UnicodeString, UnicodeString> stems[] = {{u"/in/Report 2.final.pdf", u"Report_2.final"},
+                                                           {u"report.2023.pdf", u"report.2023"},
+                                                           {u"report", u"report"},
+                                                           {u".hidden.pdf", u"_hidden"}};
+  for (const auto& [input, stem] : stems) EXPECT_EQ(THTMLOutputDevice::BaseFileName(input), stem);
   const std::string page = html.Page(1, {});
   EXPECT_NE(page.find("<body style=\"width:595px;height:842px;margin:0px;border:1px solid;\">\r\n<div "
                       "style=\"position:absolute;top:0px;left:0px;width:595px;height:842px;clip:rect(1px, 595px, "

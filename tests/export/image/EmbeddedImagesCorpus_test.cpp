@@ -1,7 +1,8 @@
 // The embedded-image export of the corpus files with images through the program, against pdfimages:
 // per page as many images as its image and stencil rows, each equal to pdfimages' PNG of it. JBIG2
-// and JPEG 2000 images, and those whose bytes pdfimages could not extract, are counted apart, without
-// a bar.
+// and JPEG 2000 images, those whose bytes pdfimages could not extract and those under a larger soft
+// mask are counted apart, without a bar; files that forbid copying and the images of annotations are
+// left out, as the export leaves them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,15 +152,41 @@ bool Agrees(TBitmap32& AOurs, TBitmap32& AReference, bool AStencil, bool ALossy)
   return false;
 }
 
+// Whether the file's permissions forbid copying its content, which the export then refuses.
+bool CopyForbidden(const fs::path& AFile) {
+  return RunReferenceTool({"qpdf", "--show-encryption", AFile.string()}, AFile)
+             .Output.find("extract for any purpose: not allowed") != std::string::npos;
+}
+
+// The file without its pages' annotations, whose appearances the export leaves to the pictures of the
+// pages while pdfimages lists their images with the page's; the file itself where it has none.
+fs::path WithoutAnnotations(const fs::path& AFile, const fs::path& AOut) {
+  const char* script = R"(
+import sys, pikepdf
+with pikepdf.open(sys.argv[1]) as pdf:
+    annotated = [page for page in pdf.pages if '/Annots' in page.obj]
+    for page in annotated:
+        del page.obj['/Annots']
+    if annotated:
+        pdf.save(sys.argv[2])
+        print('saved')
+)";
+  const fs::path copy = AOut / "reference.pdf";
+  const TProgramResult run = RunProgram({"/usr/bin/python3", "-c", script, AFile.string(), copy.string()}, true);
+  return run.ExitCode == 0 && run.Output.find("saved") != std::string::npos ? copy : AFile;
+}
+
 void CompareFile(const fs::path& AFile, const fs::path& AOut, TImageFigures& AFigures) {
+  if (CopyForbidden(AFile)) return;
   fs::remove_all(AOut);
   fs::create_directories(AOut / "reference");
   RunProgram({VELLICOR_PROGRAM, "--export", "--format", "image", "--image-format", "png", "--pages",
               "1-" + std::to_string(EmbeddedImagePages), "--quiet", "-o", AOut.string(), AFile.string()},
              false, "/dev/null");
-  RunProgram({"pdfimages", "-png", "-l", std::to_string(EmbeddedImagePages), AFile.string(), (AOut / "reference" / "r").string()});
+  const fs::path source = WithoutAnnotations(AFile, AOut / "reference");
+  RunProgram({"pdfimages", "-png", "-l", std::to_string(EmbeddedImagePages), source.string(), (AOut / "reference" / "r").string()});
   std::map<int, std::vector<TListedImage>> byPage;
-  const std::vector<TListedImage> listed = ListedImages(AFile);
+  const std::vector<TListedImage> listed = ListedImages(source);
   for (const TListedImage& row : listed)
     if ((row.Type == "image" || row.Type == "stencil") && row.Page <= EmbeddedImagePages) byPage[row.Page].push_back(row);
   auto file = [&](int ANumber) {
@@ -197,7 +224,11 @@ void CompareFile(const fs::path& AFile, const fs::path& AOut, TImageFigures& AFi
                  (inverted && Agrees(*bitmaps[i], *inverted, true, false));
         used[i] = agrees;
       }
-      const bool apart = row.Encoding == "jbig2" || row.Encoding == "jpx" || !row.Extracted;
+      // The export draws an image under a larger soft mask at the mask's size, where pdfimages keeps the
+      // image's: no pixels to compare.
+      const bool largerMask = masked && static_cast<size_t>(row.Number + 1) < listed.size() &&
+                              listed[row.Number + 1].Width * listed[row.Number + 1].Height > row.Width * row.Height;
+      const bool apart = row.Encoding == "jbig2" || row.Encoding == "jpx" || !row.Extracted || largerMask;
       (apart ? AFigures.Apart : AFigures.Images) += 1;
       (apart ? AFigures.ApartAgreeing : AFigures.ImagesAgreeing) += agrees;
       if (!agrees && std::getenv("VELLICOR_RENDER_REPORT"))

@@ -28,22 +28,35 @@ inline bool IsWordSpace(char16_t c) {
          c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0x0085;
 }
 
-// Maximal runs of characters that are not white space, the ligatures U+FB00 to U+FB06 expanded.
+// A character a reader gives where it could not tell the glyph's: the replacement character, a control
+// character or a private-use code point.
+inline bool IsGarbled(char16_t c) { return c == 0xFFFD || c < 0x20 || c == 0x7F || (c >= 0xE000 && c <= 0xF8FF); }
+
+// Maximal runs of characters that are not white space, spelt alike: the ligatures U+FB00 to U+FB06
+// expanded and the full-width forms of ASCII folded; words with a garbled character are left out, as
+// either reader may garble where the other does not.
 inline std::vector<std::string> Words(const std::string& AText) {
   static const char16_t* const expansions[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"st", u"st"};
   std::vector<std::string> words;
   UnicodeString word;
+  bool garbled = false;
   auto flush = [&] {
-    if (!word.empty()) words.push_back(StringToUTF8(word));
+    if (!word.empty() && !garbled) words.push_back(StringToUTF8(word));
     word.clear();
+    garbled = false;
   };
   for (char16_t c : UTF8ToString(AText)) {
-    if (IsWordSpace(c))
+    if (IsWordSpace(c)) {
       flush();
-    else if (c >= 0xFB00 && c <= 0xFB06)
+      continue;
+    }
+    if (c >= 0xFB00 && c <= 0xFB06)
       word += expansions[c - 0xFB00];
+    else if (c >= 0xFF01 && c <= 0xFF5E)
+      word += static_cast<char16_t>(c - 0xFF01 + 0x21);
     else
       word += c;
+    garbled = garbled || IsGarbled(c);
   }
   flush();
   return words;

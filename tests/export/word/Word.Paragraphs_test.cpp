@@ -181,21 +181,40 @@ TEST_F(WordParagraphs, SoftMasksAndInvisibleTextGiveNoParagraphs) {
   EXPECT_EQ(Data.GetParagraphList().GetCount(), 0);
 }
 
-TEST_F(WordParagraphs, TextFlowJoinsLinesWithOrWithoutTheirHyphens) {
+// The texts of one running paragraph, spaces and tabs read as single spaces.
+std::string FlowText(const TWordParagraph& AParagraph) {
+  UnicodeString text;
+  for (const auto& item : AParagraph.GetTextline(0).FTextItems) {
+    if (auto* word = dynamic_cast<TWordTextItem*>(item.get())) text += word->FPdfText->FText;
+    if (item->Is(TWordTextLineItemType::wordTextLineItemType_HSpace)) text += u" ";
+  }
+  return StringToUTF8(text);
+}
+
+TEST_F(WordParagraphs, TextFlowJoinsTheFullLinesOfABlockWithOrWithoutTheirHyphens) {
   for (bool dehyphenate : {true, false}) {
     TWordParagraphProcessingData data(nullptr);
     data.FDeHyphenate = dehyphenate;
     data.FBounds = Data.FBounds;
-    TPdfTextBlockRegion* block = Page.Block({Page.Line({Page.Text(u"hyphen-", 72, 100)}),
-                                             Page.Line({Page.Text(u"ated", 72, 112)}), Page.Line({Page.Text(u"end", 72, 124)})});
-    ASSERT_TRUE(data.RegionTextFlowProcessing(*block, false));
-    ASSERT_EQ(data.GetParagraphList().GetCount(), 1);
-    UnicodeString text;
-    for (const auto& item : data.GetParagraphList().GetParagraph(0).GetTextline(0).FTextItems) {
-      if (auto* word = dynamic_cast<TWordTextItem*>(item.get())) text += word->FPdfText->FText;
-      if (item->Is(TWordTextLineItemType::wordTextLineItemType_HSpace)) text += u" ";
-    }
-    EXPECT_EQ(StringToUTF8(text), dehyphenate ? "hyphenated end" : "hyphen- ated end");
+    // Two lines filled to the block's right edge, then a short last line; a short line after it is a
+    // paragraph of its own, and so is the line of the next block.
+    TPdfTextBlockRegion* block = Page.Block({Page.Line({Page.Text(u"a-first-line-that-ends-in-a-hyphen-", 72, 100)}),
+                                             Page.Line({Page.Text(u"ated-second-line-that-fills-the-row", 72, 112)}),
+                                             Page.Line({Page.Text(u"end", 72, 124)}),
+                                             Page.Line({Page.Text(u"alone", 72, 136)})});
+    TPdfTextBlockRegion* next = Page.Block({Page.Line({Page.Text(u"another-block-of-its-own-text-line", 72, 160)})});
+    TCustomGraphicRegion page;
+    page.Add(block);
+    page.Add(next);
+    for (auto& region : Page.Regions)  // the page frees its blocks
+      if (region.get() == block || region.get() == next) (void)region.release();
+    ASSERT_TRUE(data.RegionTextFlowProcessing(page, false));
+    ASSERT_EQ(data.GetParagraphList().GetCount(), 3);
+    EXPECT_EQ(FlowText(data.GetParagraphList().GetParagraph(0)),
+              dehyphenate ? "a-first-line-that-ends-in-a-hyphenated-second-line-that-fills-the-row end"
+                          : "a-first-line-that-ends-in-a-hyphen- ated-second-line-that-fills-the-row end");
+    EXPECT_EQ(FlowText(data.GetParagraphList().GetParagraph(1)), "alone");
+    EXPECT_EQ(FlowText(data.GetParagraphList().GetParagraph(2)), "another-block-of-its-own-text-line");
   }
 }
 

@@ -319,6 +319,28 @@ TEST_F(WordStructures, ListsGetOneDefinitionWithALevelPerDepthAndTheirFormats) {
   EXPECT_EQ(nesting, (std::vector<int32_t>{0, 0, 1, 0})) << nesting.size();
 }
 
+TEST_F(WordStructures, APrivateUseBulletOfASymbolFontIsWrittenAsTheBulletCharacter) {
+  TListFixture list(Page, TBulletType::btUnnumbered, 72, 90, 100, 2);
+  list.Items.FBulletChar = u'\uE12C';
+  for (const auto& entry : list.Items.FList) entry->FBulletText->FText = u"\uE12C";
+  TPdfListRegion region;
+  TWordParagraph paragraph;
+  auto* numbering = paragraph.AddBaseline().Add<TWordNumberingItem>();
+  numbering->FListItems = &list.Items;
+  {
+    TWordParagraphProcessingData lines(nullptr, numbering->GetParagraphList());
+    lines.FBounds = {72, 100, 520, 800};
+    lines.ParagraphProcessingNumbering(region, list.Items);
+  }
+  ASSERT_EQ(numbering->GetParagraphList().GetCount(), 2);
+  auto* bullet = dynamic_cast<TWordNumberingBulletItem*>(numbering->GetParagraphList().GetParagraph(0).GetTextline(0).GetTextLineList(0));
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->FItemCharacter, u"\u2022");
+  Adapter.WriteParagraph(paragraph);
+  ASSERT_EQ(Definitions().GetCount(), 1);
+  EXPECT_EQ(Definitions().GetListDef(0)->FDefLevels.GetLevel(0)->FText, u"\u2022");
+}
+
 TEST_F(WordStructures, ListsNestedDeeperThanNineLevelsStayOnTheNinth) {
   TListFixture list(Page, TBulletType::btUnnumbered, 72, 90, 100, 1);
   std::unique_ptr<TWordParagraph> paragraph;
@@ -485,6 +507,65 @@ TEST_F(WordMerging, ColumnSectionsTooLowForASectionAreNotPlaced) {
     EXPECT_TRUE(data.FColumnSections.empty());
     EXPECT_EQ(data.FTextBlockList.size(), c.Placed ? 0u : 2u) << c.Height;
     for (const auto& column : columns.FColumnItems.FColList) column->FContent->FList.clear();
+  }
+}
+
+TEST_F(WordMerging, ATableBetweenTwoLinesStandsThereInTheFlowAndAnOverlappingOneStaysFramed) {
+  for (const auto& [top, placed] : std::vector<std::pair<double, bool>>{{130, true}, {95, false}}) {
+    TWordParagraphProcessingData data(nullptr);
+    data.FBounds = Data.FBounds;
+    data.CollectTextLineItemInRegion(*Block({100, 250}));
+    data.SortTextLineItemsBaseLineLeft();
+    data.CreateRawBaseLines();
+    std::unique_ptr<TTableElement> table = MakeTable({{top, 40}, {top + 40, 40}}, {{72, 100}, {172, 100}});
+    data.FTables.push_back(table.get());
+    data.MergeItemsIntoParagraph(data.FTables);
+    EXPECT_EQ(data.FTables.empty(), placed) << top;
+    ASSERT_EQ(data.FBaseLines.size(), placed ? 3u : 2u) << top;
+    if (!placed) continue;
+    ASSERT_EQ(FirstType(*data.FBaseLines[1]), TWordTextLineItemType::wordTextLineItemType_Table);
+    EXPECT_FALSE(static_cast<TWordTableItem&>(*data.FBaseLines[1]->GetTextLineList(0)).FUseFrame);
+    data.BuildParagraphs();
+    data.ComputeParagraphProperties();
+    // The table is a paragraph of its own between the two lines, the space above it kept.
+    ASSERT_EQ(data.GetParagraphList().GetCount(), 3);
+    EXPECT_EQ(data.GetParagraphList().GetParagraph(1).GetCount(), 1);
+    EXPECT_GT(data.GetParagraphList().GetParagraph(1).FVSpaceBefore, 10);
+  }
+}
+
+TEST_F(WordMerging, BlocksSideBySideAreReadAsColumnsAndLabelsBesideValuesShareTheirLines) {
+  // Lines of four words, or a label or figure of its own length.
+  const auto words = [&](double ALeft, double ABaseline, int ACount, int ALine) {
+    std::vector<TPdfText*> texts;
+    if (ACount == 1) return Page.Line({Page.Text(std::u16string(3 + 4 * ALine, u'x'), ALeft, ABaseline)});
+    for (int i = 0; i < ACount; ++i) texts.push_back(Page.Text(u"word", ALeft + 25 * i, ABaseline));
+    return Page.Line(texts);
+  };
+  for (const int wordsPerLine : {4, 1}) {
+    TWordParagraphProcessingData data(nullptr);
+    data.FBounds = Data.FBounds;
+    std::vector<TPdfTextLineRegion*> left, right;
+    for (int i = 0; i < 4; ++i) {
+      left.push_back(words(72, 100 + 12 * i, wordsPerLine, i));
+      right.push_back(words(320, 100 + 12 * i, wordsPerLine, 3 - i));
+    }
+    TPdfTextBlockRegion* first = Page.Block(left);
+    TPdfTextBlockRegion* second = Page.Block(right);
+    data.CollectTextLineItemInRegion(*first);
+    data.CollectTextLineItemInRegion(*second);
+    data.AssignReadingColumns();
+    data.SortTextLineItemsBaseLineLeft();
+    data.CreateRawBaseLines();
+    if (wordsPerLine == 1) {
+      EXPECT_EQ(data.FBaseLines.size(), 4u) << "a label and its value share a line";
+      continue;
+    }
+    ASSERT_EQ(data.FBaseLines.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(data.FBaseLines[i]->FBounds.Left, i < 4 ? 72 : 320) << i;
+      EXPECT_EQ(data.FBaseLines[i]->FReadingColumn, i < 4 ? 0 : 1) << i;
+    }
   }
 }
 

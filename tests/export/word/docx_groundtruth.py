@@ -5,13 +5,17 @@ Usage: docx_groundtruth.py TRUTH DOCX
 TRUTH has one record per line, fields separated by tabs: "word W" in reading order (notes where the
 page shows them, after its body text), "paragraph TEXT", "bold W", "italic W", "size W POINTS",
 "cell TABLE ROW COLUMN SPAN TEXT", "item LEVEL TEXT", "listformat FORMAT START TEXT" (of a level's
-first item), "column W" (a word of a two-column stretch) and "outside W" (a word outside it).
+first item), "column W" (a word of a stretch of columns), "outside W" (a word outside it) and
+"order paragraph TEXT" / "order table TABLE" (the body's paragraphs and tables in source order).
 Prints, one per line: "words F1", "sequence S", "paragraphs F1" (paragraphs made only of table
 words left out), "runs AGREE TOTAL", "cells AGREE TOTAL" and "tables PAIRED TOTAL" (grid
 positions, spans resolved on both sides),
 "items AGREE TOTAL" (numbered paragraphs at the source's level, text without label), "listformats
-AGREE TOTAL", "columns SIMILARITY" and "outside AGREE TOTAL" (words of continuous two-column
-sections), and "body TEXT" for every body paragraph python-docx reads (hyperlink runs included).
+AGREE TOTAL", "columns SIMILARITY" and "outside AGREE TOTAL" (words of continuous sections of two
+or more columns), "order AGREE TOTAL" (tables that stand between the paragraphs around them in the
+source), "private COUNT" (private-use characters in the document's text and list labels), "widetables
+COUNT" (tables of one row and more than 20 columns), and "body TEXT" for every body paragraph
+python-docx reads (hyperlink runs included).
 Texts are NFKC-normalised, soft hyphens removed, white space collapsed, and tokens of at most three
 characters (list labels, note numbers) left out.
 """
@@ -87,24 +91,74 @@ def grid_of(table):
     return grid
 
 
-def compare_tables(truth, body):
+def source_tables(truth):
     sources = collections.defaultdict(dict)
     for record in truth["cell"]:
         table, row, column, span, text = record.split("\t", 4)
         for k in range(int(span)):
             sources[table][(int(row), int(column) + k)] = plain(text)
-    outputs = [grid_of(t) for t in body.iter(qn("w:tbl"))]
+    return sources
+
+
+def paired_table(cells, tables):
+    """The output table that shares the most cell texts with the source's cells, or None."""
+    texts = set(cells.values())
+    grids = [(table, grid_of(table)) for table in tables]
+    best = max(grids, key=lambda pair: len(texts & set(pair[1].values())), default=None)
+    return best if best is not None and texts & set(best[1].values()) else None
+
+
+def compare_tables(truth, body):
+    sources = source_tables(truth)
+    tables = list(body.iter(qn("w:tbl")))
     agree = total = paired = 0
     for table, cells in sources.items():
         total += len(cells)
-        texts = set(cells.values())
-        best = max(outputs, key=lambda grid: len(texts & set(grid.values())), default=None)
-        if best is None or not texts & set(best.values()):
+        best = paired_table(cells, tables)
+        if best is None:
             continue
         paired += 1
-        agree += sum(1 for position, text in cells.items() if best.get(position) == text)
+        agree += sum(1 for position, text in cells.items() if best[1].get(position) == text)
     print("cells %d %d" % (agree, total))
     print("tables %d %d" % (paired, len(sources)))
+
+
+def compare_order(truth, body):
+    """Each source table against the paragraphs before and after it, by place in the body."""
+    outer = [e for e in body.iter(qn("w:p"), qn("w:tbl"))
+             if not any(a.tag == qn("w:tbl") for a in e.iterancestors())]
+    place = {}
+    for index, element in enumerate(outer):
+        if element.tag == qn("w:p"):
+            for token in tokens(text_of(element)):
+                place.setdefault(token, index)
+    sources = source_tables(truth)
+    tables = [e for e in outer if e.tag == qn("w:tbl")]
+    order = [record.split("\t", 1) for record in truth["order"]]
+    agree = total = 0
+    for k, (kind, value) in enumerate(order):
+        if kind != "table":
+            continue
+        total += 1
+        best = paired_table(sources[value], tables)
+        if best is None:
+            continue
+        at = outer.index(best[0])
+        before = [place.get(tokens(v)[0], -1) for kind2, v in order[:k] if kind2 == "paragraph" and tokens(v)]
+        after = [place.get(tokens(v)[0], -1) for kind2, v in order[k + 1:] if kind2 == "paragraph" and tokens(v)]
+        agree += (not before or -1 < before[-1] < at) and (not after or at < after[0])
+    print("order %d %d" % (agree, total))
+
+
+def private_use(document):
+    """Private-use characters in the body's text and in the list labels of the numbering part."""
+    texts = [t.text or "" for t in document.element.body.iter(qn("w:t"))]
+    try:
+        numbering = document.part.numbering_part.element
+        texts += [t.get(qn("w:val")) or "" for t in numbering.iter(qn("w:lvlText"))]
+    except (KeyError, NotImplementedError):
+        pass
+    return sum(1 for text in texts for c in text if 0xE000 <= ord(c) <= 0xF8FF)
 
 
 def numbering_levels(document):
@@ -159,7 +213,7 @@ def compare_columns(truth, body):
         kind = properties.find(qn("w:type")) if properties is not None else None
         cols = properties.find(qn("w:cols")) if properties is not None else None
         two = (kind is not None and kind.get(qn("w:val")) == "continuous" and cols is not None
-               and cols.get(qn("w:num")) == "2")
+               and int(cols.get(qn("w:num")) or 1) >= 2)
         if two:
             in_columns.extend(words)
         words.clear()
@@ -235,6 +289,12 @@ def main(truth_name, docx_name):
         compare_lists(truth, document)
     if truth["column"]:
         compare_columns(truth, body)
+    if truth["order"]:
+        compare_order(truth, body)
+    print("private %d" % private_use(document))
+    wide = sum(1 for t in body.iter(qn("w:tbl")) if len(t.findall(qn("w:tr"))) == 1
+               and len(t.findall(qn("w:tr") + "/" + qn("w:tc"))) > 20)
+    print("widetables %d" % wide)
     for paragraph in document.paragraphs:
         print("body " + "".join(r[0] for r in runs_of(paragraph._p, None, [])).replace("\t", " "))
 

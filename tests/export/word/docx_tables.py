@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints the tables of DOCX files, wherever they stand: per file "file PATH", per table
-"table ROWS GRIDCOLUMNS", per cell "cell ROW GRIDCOLUMN SPAN TEXT" (fields separated by tabs, the
+"table ROWS GRIDCOLUMNS PLACE" (PLACE "framed" for a table positioned on the page, "flow" for one in
+the text), per cell "cell ROW GRIDCOLUMN SPAN TEXT" (fields separated by tabs, the
 text's white space collapsed)."""
 import sys
 
@@ -19,7 +20,9 @@ def main(paths):
         for table in body.iter(qn("w:tbl")):
             grid = table.find(qn("w:tblGrid"))
             rows = table.findall(qn("w:tr"))
-            print("table\t%d\t%d" % (len(rows), len(grid.findall(qn("w:gridCol"))) if grid is not None else 0))
+            framed = table.find(qn("w:tblPr") + "/" + qn("w:tblpPr")) is not None
+            print("table\t%d\t%d\t%s" % (len(rows), len(grid.findall(qn("w:gridCol"))) if grid is not None else 0,
+                                         "framed" if framed else "flow"))
             for r, row in enumerate(rows):
                 column = 0
                 for cell in row.findall(qn("w:tc")):

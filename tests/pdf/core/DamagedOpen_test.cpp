@@ -118,6 +118,11 @@ TEST(DamagedOpen, UndecodableCrossReferenceStreamsAreRepaired) {
       {"nothing usable", "%PDF-1.5\n6 0 obj\n<</Type/XRef/Size 7/W[1 4 2]/Filter/BrotliDecode/Length 4>>\nstream\n"
                          "abcd\nendstream\nendobj\nstartxref\n9\n%%EOF\n" + std::string(40, ' '),
        -1, kCannotRepair},
+      {"absurd entry widths", WithXRefStream("/W[1 99999999999 2]", Compressed(rows)), 3},
+      {"absurd entry widths, nothing usable",
+       "%PDF-1.5\n6 0 obj\n<</Type/XRef/Size 7/W[1 2147483647 2147483647]/Length 4>>\nstream\n"
+       "abcd\nendstream\nendobj\nstartxref\n9\n%%EOF\n" + std::string(40, ' '),
+       -1, kCannotRepair},
   };
   for (const auto& c : cases) ExpectOpens(c);
 }

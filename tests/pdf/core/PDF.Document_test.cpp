@@ -79,6 +79,8 @@ TEST(PdfDocument, MissingFileAnswersFalse) {
   TPdfDocument document;
   EXPECT_FALSE(document.OpenDocument(u"/nonexistent/folder/file.pdf", true));
   EXPECT_FALSE(document.GetIsOpen());
+  // A host that calls the library learns why, as the command line does.
+  EXPECT_EQ(document.GetLastError(), u"Datei nicht gefunden: \"/nonexistent/folder/file.pdf\"");
 }
 
 TEST(PdfDocument, RepairedFileWithoutPagesIsRefused) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -90,13 +91,32 @@ std::optional<std::vector<std::string>> RtPopplerPages(const fs::path& file, boo
   return pages;
 }
 
-std::string RtQpdfProblems(const fs::path& file) {
+// qpdf's warning and error lines, without the file's name, which they quote.
+std::set<std::string> RtQpdfLines(const test::TProgramResult& check, const fs::path& file) {
+  std::set<std::string> found;
+  std::istringstream lines(check.Output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("WARNING") == std::string::npos && line.find("rror") == std::string::npos) continue;
+    if (line.find("No syntax or stream encoding errors") != std::string::npos) continue;
+    for (size_t at; (at = line.find(file.string())) != std::string::npos;) line.erase(at, file.string().size());
+    found.insert(line);
+  }
+  return found;
+}
+
+// What qpdf finds wrong in the saved file beyond what it finds in the source already: an update keeps
+// the source's bytes, and with them their faults.
+std::string RtQpdfProblems(const fs::path& file, const std::set<std::string>& ASourceLines) {
   const test::TProgramResult check = test::RunProgram({"qpdf", "--check", file.string()}, true);
   if (check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos) return {};
   std::string problems;
-  std::istringstream lines(check.Output);
-  for (std::string line; std::getline(lines, line) && problems.size() < 300;)
-    if (line.find("WARNING") != std::string::npos || line.find("rror") != std::string::npos) problems += " " + line;
+  bool fresh = false;
+  for (const std::string& line : RtQpdfLines(check, file)) {
+    if (ASourceLines.count(line)) continue;
+    fresh = true;
+    if (problems.size() < 300) problems += " " + line;
+  }
+  if (!fresh && !ASourceLines.empty()) return {};
   return " qpdf:" + (problems.empty() ? " exit " + std::to_string(check.ExitCode) : problems);
 }
 
@@ -109,7 +129,7 @@ int64_t RtSourceStartXRef(const std::string& bytes) {
 std::string RtCheckVariant(const fs::path& source, const std::string& sourceBytes, const TRtVariant& variant,
                          const std::vector<TRtSavedPage>& expected,
                          const std::optional<std::vector<std::string>>& expectedText,
-                         const fs::path& target) {
+                         const std::set<std::string>& sourceQpdfLines, const fs::path& target) {
   TPdfDocument document;
   if (!document.OpenDocument(UTF8ToString(source.string()), true)) return " source reopen failed";
   // The save writes in full where the cross-reference is wrong, as for repaired files.
@@ -125,7 +145,7 @@ std::string RtCheckVariant(const fs::path& source, const std::string& sourceByte
     TPdfSaveContext context;
     if (!document.SaveToStream(&out, &context, variant.Options)) return " save answered false";
   }
-  std::string diff = RtQpdfProblems(target);
+  std::string diff = RtQpdfProblems(target, incremental ? sourceQpdfLines : std::set<std::string>{});
   const std::string saved = [&] {
     std::ifstream in(target, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -193,6 +213,7 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
     document.CloseDocument();
     const test::TProgramResult check = test::RunReferenceTool({"qpdf", "--check", file.string()}, file, true);
     const int clean = check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos ? 0 : 1;
+    const std::set<std::string> sourceLines = RtQpdfLines(check, file);
     const std::optional<std::vector<std::string>> text = RtPopplerPages(file, true);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -200,7 +221,8 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
       ++sources[v][clean];
       std::string diff;
       try {
-        diff = RtCheckVariant(file, bytes, kRtVariants[v], pages, text, scratch / ("saved-" + std::to_string(v) + ".pdf"));
+        diff = RtCheckVariant(file, bytes, kRtVariants[v], pages, text, sourceLines,
+                              scratch / ("saved-" + std::to_string(v) + ".pdf"));
       } catch (const std::exception& error) {
         diff = std::string(" raised ") + error.what();
       }

@@ -164,9 +164,9 @@ TEST(CffEmbedded, CorpusProgramsAgreeWithFreeTypeAndSurviveASave) {
             << "\n";
   for (const std::string& d : differences) std::cout << "  " << d << "\n";
   EXPECT_GE(agreeing_glyphs * 100, ft_glyphs * 99);
-  // A font agrees only when each of its glyphs does: 195 of 202 do, and 199 of 203 programs load; the
-  // floors catch a fall.
-  EXPECT_GE(agreeing_fonts * 100, fonts * 95);
+  // A font agrees only when each of its glyphs does: every font that loads does (199 of 202 FreeType
+  // opens), and 199 of 203 programs load; the floors catch a fall.
+  EXPECT_GE(agreeing_fonts * 100, fonts * 97);
   EXPECT_GE(loaded * 100, static_cast<int64_t>(programs.size()) * 97);
   EXPECT_EQ(identical, loaded);
   EXPECT_EQ(repaired, loaded);

@@ -81,6 +81,7 @@ TEST(DocumentCopyTest, AppendedCorpusPagesKeepTheirText) {
   const fs::path corpus = test::CorpusDir() / "py-pdf-sample-files";
   const fs::path first = corpus / "004-pdflatex-4-pages_pdflatex-4-pages.pdf";
   const fs::path second = corpus / "025-attachment_with-attachment.pdf";
+  if (!fs::exists(first) || !fs::exists(second)) GTEST_SKIP() << "the two samples are not in this corpus";
   TPdfDocument a, b;
   ASSERT_TRUE(a.OpenDocument(UTF8ToString(first.string()), true));
   ASSERT_TRUE(b.OpenDocument(UTF8ToString(second.string()), true));

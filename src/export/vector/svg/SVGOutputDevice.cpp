@@ -128,7 +128,11 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     text.Transform().Translate(base.X, base.Y);
     text.Transform().Scale(static_cast<float>(scaling), 1);
   }
-  if (font.FAngle != 0) {
+  if (font.FUpright) {
+    // Vertical writing: the glyphs stand upright down the column from its top.
+    text.Styles().SetValues("writing-mode", "tb");
+    text.Styles().SetValues("glyph-orientation-vertical", "0");
+  } else if (font.FAngle != 0) {
     const auto r = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation())));
     // With scaling too, the turn stands before it about the base line point, which x = y = 0 keeps.
     if (scaling != 1)

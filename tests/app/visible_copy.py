@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""Writes a copy of a PDF without the text that the program leaves out by default, for pdftotext to read
+as a reference: text shown in render mode 7 (clipping only), in mode 3 unless --keep-mode-3 is given, and
+annotations drawn fully transparent (/CA 0). Prints "saved" when anything was removed, else nothing.
+
+  visible_copy.py IN OUT [--keep-mode-3]
+"""
+import sys
+
+import pikepdf
+
+SHOWING = {"Tj", "TJ", "'", '"'}
+
+
+def visible_operations(operations, hidden_modes):
+    """The page's operations without the text shown in a hidden render mode; whether any was dropped."""
+    kept, dropped = [], False
+    mode, saved = 0, []
+    for operands, operator in operations:
+        name = str(operator)
+        if name == "q":
+            saved.append(mode)
+        elif name == "Q" and saved:
+            mode = saved.pop()
+        elif name == "Tr" and operands:
+            try:
+                mode = int(operands[0])
+            except (TypeError, ValueError):
+                pass
+        if name in SHOWING and mode in hidden_modes:
+            dropped = True
+            continue
+        kept.append((operands, operator))
+    return kept, dropped
+
+
+def transparent(annotation):
+    try:
+        return float(annotation.get("/CA", 1)) == 0
+    except (TypeError, ValueError):
+        return False
+
+
+def main():
+    source, target = sys.argv[1], sys.argv[2]
+    hidden = {7} if "--keep-mode-3" in sys.argv[3:] else {3, 7}
+    changed = False
+    with pikepdf.open(source) as pdf:
+        for page in pdf.pages:
+            try:
+                operations, dropped = visible_operations(pikepdf.parse_content_stream(page), hidden)
+            except Exception:
+                continue
+            if dropped:
+                page.obj["/Contents"] = pdf.make_stream(pikepdf.unparse_content_stream(operations))
+                changed = True
+            annotations = page.obj.get("/Annots")
+            if isinstance(annotations, pikepdf.Array):
+                kept = [a for a in annotations if not (isinstance(a, pikepdf.Dictionary) and transparent(a))]
+                if len(kept) != len(annotations):
+                    page.obj["/Annots"] = pikepdf.Array(kept)
+                    changed = True
+        if changed:
+            pdf.save(target)
+            print("saved")
+
+
+if __name__ == "__main__":
+    main()
