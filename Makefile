@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers run install
+.PHONY: all build test test-corpus test-build test-run bench fuzz deps clean demo demo-sample layers run install
 
 all: build
 
@@ -16,6 +16,10 @@ build: deps
 
 test: layers test-build
 	$(MAKE) --no-print-directory test-run
+
+# The walks over every corpus file and page, of which `make test` takes a fixed share.
+test-corpus: layers test-build
+	VELLICOR_FULL_WALKS=1 $(MAKE) --no-print-directory test-run
 
 # Every #include points up the folder levels of the source tree.
 layers:

@@ -27,6 +27,11 @@ function(vellicor_corpus_dir out source_dir)
   endif()
 endfunction()
 
+# The reference tools' processes are short: a JVM that compiles with its client compiler alone and
+# collects on one thread spends a third of the processor time of one with the defaults, and Tesseract's
+# worker threads wait busily for each other while ctest runs tests side by side on every processor.
+set(VELLICOR_TOOL_ENVIRONMENT "JAVA_TOOL_OPTIONS=-XX:TieredStopAtLevel=1 -XX:+UseSerialGC;OMP_THREAD_LIMIT=1")
+
 function(vellicor_add_tests target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT ${include_file} CONTENT
@@ -34,7 +39,7 @@ function(vellicor_add_tests target)
 set(VELLICOR_TEST_LIST_STEM [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_entries]==])
 set(VELLICOR_TEST_SOURCE_DIR [==[${CMAKE_SOURCE_DIR}]==])
 set(VELLICOR_TEST_COSTS_FILE [==[${VELLICOR_TEST_COSTS_FILE}]==])
-set(VELLICOR_TEST_ENVIRONMENT [==[VELLICOR_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp]==])
+set(VELLICOR_TEST_ENVIRONMENT [==[VELLICOR_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;${VELLICOR_TOOL_ENVIRONMENT}]==])
 set(VELLICOR_TEST_WORKDIR [==[${CMAKE_BINARY_DIR}]==])
 include([==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==])
 vellicor_include_test_entries()

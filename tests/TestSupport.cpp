@@ -30,6 +30,11 @@ std::filesystem::path CorpusDir() {
   return fs::is_directory(dir) ? fs::canonical(dir) : fs::path();
 }
 
+bool FullWalks() {
+  const char* env = std::getenv("VELLICOR_FULL_WALKS");
+  return env && std::string_view(env) == "1";
+}
+
 std::vector<std::filesystem::path> CorpusPdfFiles() {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
@@ -42,6 +47,35 @@ std::vector<std::filesystem::path> CorpusPdfFiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<std::filesystem::path> WalkShare(const std::vector<std::filesystem::path>& files) {
+  namespace fs = std::filesystem;
+  if (FullWalks()) return files;
+  // Each collection ranked by size apart, so that every collection keeps its part.
+  std::map<fs::path, std::vector<std::pair<uintmax_t, fs::path>>> collections;
+  for (const fs::path& file : files) collections[file.parent_path()].emplace_back(fs::file_size(file), file);
+  std::vector<fs::path> share;
+  for (auto& [folder, sized] : collections) {
+    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (size_t rank = 0; rank < sized.size(); rank += kWalkShareStep) share.push_back(sized[rank].second);
+  }
+  std::sort(share.begin(), share.end());
+  return share;
+}
+
+std::string WalkPageRange() { return FullWalks() ? std::string() : "1-" + std::to_string(kWalkPagesPerFile); }
+
+int32_t WalkPageCount(int32_t page_count) {
+  return FullWalks() ? page_count : std::min(page_count, kWalkPagesPerFile);
+}
+
+std::vector<std::string> WithWalkPages(std::vector<std::string> poppler_command) {
+  if (!FullWalks() && !poppler_command.empty())
+    poppler_command.insert(poppler_command.begin() + 1, {"-l", std::to_string(kWalkPagesPerFile)});
+  return poppler_command;
 }
 
 std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesystem::path>& files, int shard,
@@ -62,8 +96,29 @@ std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesyst
 }
 
 std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
-  return BalancedShard(CorpusPdfFiles(), shard, shards);
+  return BalancedShard(WalkShare(CorpusPdfFiles()), shard, shards);
 }
+
+namespace {
+
+// What the shards of one run share: the test program's build and the run that started them, the parent
+// process (ctest, or the shell of a run by hand) by its number and its start time.
+std::string ShardRunStamp() {
+  namespace fs = std::filesystem;
+  std::string stamp = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
+  const pid_t parent = getppid();
+  std::ifstream stat("/proc/" + std::to_string(parent) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The start time is the 22nd field; the second, the command name, may hold spaces and ends at the last ')'.
+  std::istringstream fields(line.substr(std::min(line.size(), line.rfind(')') + 1)));
+  std::string field;
+  for (int k = 3; k <= 22 && fields >> field; ++k) {
+  }
+  return stamp + "-" + std::to_string(parent) + "-" + field;
+}
+
+}  // namespace
 
 std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, int shard, int shards,
                                                        const std::vector<int64_t>& figures) {
@@ -71,17 +126,18 @@ std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, 
   const char* base = std::getenv("VELLICOR_TEST_TMP");
   const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "shard-figures";
   fs::create_directories(dir);
-  const auto stamp = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
-  const auto name = [&](int k) { return dir / (test + "-" + std::to_string(k)); };
+  const std::string stamp = ShardRunStamp();
+  const auto name = [&](const std::string& k) { return dir / (test + "-" + k); };
+  const ScopedFileLock lock(name("lock"));
   {
-    std::ofstream out(name(shard).string() + ".part");
+    std::ofstream out(name(std::to_string(shard)).string() + ".part");
     out << stamp;
     for (int64_t f : figures) out << ' ' << f;
   }
-  fs::rename(name(shard).string() + ".part", name(shard));
+  fs::rename(name(std::to_string(shard)).string() + ".part", name(std::to_string(shard)));
   std::vector<int64_t> sums(figures.size(), 0);
   for (int k = 0; k < shards; ++k) {
-    std::ifstream in(name(k));
+    std::ifstream in(name(std::to_string(k)));
     std::string got;
     if (!(in >> got) || got != stamp) return std::nullopt;
     for (int64_t& sum : sums) {
@@ -90,6 +146,11 @@ std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, 
       sum += value;
     }
   }
+  // One shard of the run holds the sums to their floors: the first to see them all.
+  std::string summed;
+  std::ifstream(name("summed")) >> summed;
+  if (summed == stamp) return std::nullopt;
+  std::ofstream(name("summed")) << stamp;
   return sums;
 }
 
@@ -372,6 +433,46 @@ std::string FodtDocument(const std::string& body, const std::string& paragraph_g
   return xml + "<office:body><office:text>\n" + body + "</office:text></office:body></office:document>\n";
 }
 
+namespace {
+
+// One of the LibreOffice profiles under the folder, held for the scope. soffice cannot run twice on one
+// profile; a pool of them lets walks that ctest runs side by side convert at once instead of waiting.
+class TLibreOfficeProfile {
+ public:
+  explicit TLibreOfficeProfile(const std::filesystem::path& dir) {
+    const int slots = static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
+    for (int k = 0; k < slots && fd_ < 0; ++k) Take(dir, k, LOCK_NB);
+    if (fd_ < 0) Take(dir, static_cast<int>(getpid() % slots), 0);
+  }
+  ~TLibreOfficeProfile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  TLibreOfficeProfile(const TLibreOfficeProfile&) = delete;
+  TLibreOfficeProfile& operator=(const TLibreOfficeProfile&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  void Take(const std::filesystem::path& dir, int slot, int wait) {
+    const std::string name = "profile-" + std::to_string(slot);
+    const int fd = open((dir / (name + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    int locked;
+    while ((locked = flock(fd, LOCK_EX | wait)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      close(fd);
+      return;
+    }
+    fd_ = fd;
+    path_ = std::filesystem::absolute(dir / name);
+  }
+
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
 std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibreOfficeJob>& jobs) {
   namespace fs = std::filesystem;
   const fs::path dir = ReferenceCacheDir();
@@ -391,9 +492,9 @@ std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibr
     if (missing(k)) todo.push_back(k);
   if (!todo.empty()) {
     fs::create_directories(cache);
-    const ScopedFileLock lock(cache / "soffice.lock");
+    const TLibreOfficeProfile slot(cache);
     const fs::path work = cache / ("work-" + std::to_string(getpid()));
-    const fs::path profile = fs::absolute(cache / "profile");
+    const fs::path& profile = slot.Path();
     std::set<std::pair<std::string, std::string>> filters;
     for (size_t k : todo) filters.insert({jobs[k].InFilter, jobs[k].Filter});
     for (const auto& [in_filter, filter] : filters) {

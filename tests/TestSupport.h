@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,17 +49,46 @@ std::filesystem::path CorpusDir();
 // Every *.pdf under the corpus folder, sorted.
 std::vector<std::filesystem::path> CorpusPdfFiles();
 
+// Whether the walks take every corpus file and every page: VELLICOR_FULL_WALKS=1 in the environment.
+bool FullWalks();
+
+// Without FullWalks(), a costly walk takes one file in kWalkShareStep: the files of each corpus folder
+// ranked by size, every kWalkShareStep-th from the largest, so the share holds large and small files of
+// every collection alike and about that part of their bytes; the same files on every run over the same
+// corpus.
+inline constexpr size_t kWalkShareStep = 4;
+
+// The walk's share of the given files, sorted; all of them with FullWalks().
+std::vector<std::filesystem::path> WalkShare(const std::vector<std::filesystem::path>& files);
+
+// Without FullWalks(), a walk that converts whole documents converts their first kWalkPagesPerFile
+// pages: the faults it looks for show on any page, and most documents hold what is special about
+// them at their start.
+inline constexpr int32_t kWalkPagesPerFile = 4;
+
+// The page range of a walk's conversions, as the command's --pages takes it ("1-4"); empty, every
+// page, with FullWalks().
+std::string WalkPageRange();
+
+// The pages of a document of the given pages that WalkPageRange() converts.
+int32_t WalkPageCount(int32_t page_count);
+
+// A poppler tool's command (pdftotext, pdftoppm) limited to the same pages: "-l 4" after the tool's name,
+// nothing more with FullWalks().
+std::vector<std::string> WithWalkPages(std::vector<std::string> poppler_command);
+
 // The files of one of `shards` shards: the largest file goes to the shard with the fewest bytes so far,
 // so that the shards take a like time.
 std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesystem::path>& files, int shard,
                                                  int shards);
 
-// The corpus files of one of `shards` shards balanced by size.
+// The files of one of `shards` shards of the walk's share of the corpus, balanced by size.
 std::vector<std::filesystem::path> CorpusShard(int shard, int shards);
 
-// The figures of all shards of a sharded test, summed, once every shard of this build of the test
-// program has reported; none before. Each shard keeps its figures in the build tree, stamped with the
-// program's build time, so that the last shard to finish sees them all.
+// The figures of all shards of a sharded test, summed, once every shard of this run has reported; none
+// before, and none to the shards that report after the first that saw them all. Each shard keeps its
+// figures in the build tree, stamped with the test program's build and the run (the process that started
+// the shards), so that figures of an earlier run never count.
 std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, int shard, int shards,
                                                        const std::vector<int64_t>& figures);
 

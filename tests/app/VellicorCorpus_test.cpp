@@ -64,7 +64,8 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  for (const fs::path& file : AFiles)
+    producer.GetInputFiles().Add(UTF8ToString(file.string()), UTF8ToString(WalkPageRange()), 0, true);
   TTxtFormatOptions options;
   options.FDocumentType = AMode;
   options.FEncoding = TTxtCharacterEncoding::teUTF8;

@@ -49,7 +49,8 @@ const TCorpusExcelMode kExcelModes[] = {{"xlsx", true, TExcelOutputFormat::ffXLS
 // messages go to AMessages when given, each after the name of its document and a tab.
 std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, const TCorpusExcelMode& AMode,
                                         const fs::path& AOut, size_t& AConverted,
-                                        std::vector<std::string>* AMessages = nullptr) {
+                                        std::vector<std::string>* AMessages = nullptr,
+                                        const std::string& APageRange = {}) {
   excel::RegisterExcelOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofExcel);
@@ -64,7 +65,7 @@ std::vector<fs::path> RunCorpusExcelJob(const std::vector<fs::path>& AFiles, con
     producer.OnDeviceWarnings = [AMessages, &current](TObject*, const TStringVector& AReported) {
       for (const UnicodeString& message : AReported) AMessages->push_back(current + "\t" + StringToUTF8(message));
     };
-  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted);
+  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted, APageRange);
 }
 
 // The workbooks of the real-world and sample files among the written ones.
@@ -108,7 +109,7 @@ TEST_P(ExcelCorpusShard, EveryFileConvertsIntoAWorkbookTheReadersOpen) {
   for (const TCorpusExcelMode& mode : kExcelModes) {
     size_t converted = 0;
     const fs::path out = ScratchDir("excel_corpus_" + std::to_string(GetParam()) + "_" + mode.Name);
-    const std::vector<fs::path> books = RunCorpusExcelJob(files, mode, out, converted);
+    const std::vector<fs::path> books = RunCorpusExcelJob(files, mode, out, converted, nullptr, WalkPageRange());
     std::vector<fs::path> written;
     for (const fs::path& book : books)
       if (!book.empty()) written.push_back(book);

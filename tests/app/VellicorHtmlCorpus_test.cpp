@@ -31,7 +31,7 @@ std::vector<fs::path> HtmlCorpusFiles(int AShard) {
     const std::string collection = file.parent_path().filename().string();
     if (collection == "py-pdf-sample-files" || collection == "pdfplumber-tests") files.push_back(file);
   }
-  return BalancedShard(files, AShard, HtmlCorpusShards);
+  return BalancedShard(WalkShare(files), AShard, HtmlCorpusShards);
 }
 
 TProgramResult RunMarkupReader(const std::vector<std::string>& AArgs) {
@@ -113,7 +113,7 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   int64_t files = 0, htmlAgree = 0, svgAgree = 0;
   std::string others;
   for (const fs::path& file : AFiles) {
-    const TProgramResult text = VisibleTextReference(file, AOut, true);
+    const TProgramResult text = VisibleTextReference(file, AOut, true, true);
     const TProgramResult rights = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
     if (text.ExitCode != 0 || Words(text.Output).empty() ||
         rights.Output.find("extract for any purpose: not allowed") != std::string::npos)
@@ -173,6 +173,7 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
   for (const TFormat& format : formats) {
     const fs::path dir = out / format.Name;
     std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "-o", dir.string()};
+    if (!WalkPageRange().empty()) args.insert(args.end(), {"--pages", WalkPageRange()});
     args.insert(args.end(), format.Flags.begin(), format.Flags.end());
     for (const fs::path& file : files) args.push_back(file.string());
     const TProgramResult run = RunProgram(args, true);

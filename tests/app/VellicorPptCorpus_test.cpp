@@ -24,13 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr int CorpusPptShards = 6;
 
-// One job over the files; the presentations written, in the files' order (empty where none).
+// One job over the walk's pages of the files; the presentations written, in the files' order (empty where
+// none).
 std::vector<fs::path> RunCorpusPptJob(const std::vector<fs::path>& AFiles, const fs::path& AOut) {
   ppt::RegisterPptOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofPPT);
   producer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  for (const fs::path& file : AFiles)
+    producer.GetInputFiles().Add(UTF8ToString(file.string()), UTF8ToString(WalkPageRange()), 0, true);
   producer.OnSetDeviceOptions = [&producer](TObject*, TCustomOutputDevice& ADevice) {
     return ppt::OptionsToDevice(true, false, producer.GetSettings().UseTagInfo, static_cast<ppt::TPptOutputDevice&>(ADevice));
   };
@@ -142,13 +144,13 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
     const fs::path& source = files[sources[k]];
     if (const int32_t count = ReferencePageCount(source); count >= 0) {
       ++counted;
-      const bool pages = !pdfs[k].empty() && ReferencePageCount(pdfs[k]) == count;
+      const bool pages = !pdfs[k].empty() && ReferencePageCount(pdfs[k]) == WalkPageCount(count);
       open += pages;
       if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
     }
     // LibreOffice sets space between East Asian and other characters.
     const std::vector<std::string> expected =
-        WordsSplitAtScripts(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false).Output);
+        WordsSplitAtScripts(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false, true).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
     const double f1 =

@@ -49,15 +49,17 @@ std::string ModeName(TWordDocumentType AMode) {
   }
 }
 
-// One job over the files in one mode, tables built when asked; the DOCX files written, in the files'
-// order (empty where none).
+// One job over the pages of the range (all when empty) of the files in one mode, tables built when asked;
+// the DOCX files written, in the files' order (empty where none).
 std::vector<fs::path> RunCorpusWordJob(const std::vector<fs::path>& AFiles, TWordDocumentType AMode, const fs::path& AOut,
-                                       size_t& AConverted, bool ABuildTables = false) {
+                                       size_t& AConverted, bool ABuildTables = false,
+                                       const std::string& APageRange = {}) {
   RegisterWordOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofWord);
   producer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  for (const fs::path& file : AFiles)
+    producer.GetInputFiles().Add(UTF8ToString(file.string()), UTF8ToString(APageRange), 0, true);
   TWordFormatOptions options;
   options.FDocumentType = AMode;
   options.FBuildTables = ABuildTables;
@@ -130,7 +132,7 @@ TEST_P(WordCorpusShard, EveryFileConvertsInEachModeIntoASoundDocument) {
   for (TWordDocumentType mode : kModes) {
     size_t converted = 0;
     const fs::path out = ScratchDir("word_corpus_" + std::to_string(GetParam()) + "_" + ModeName(mode));
-    for (const fs::path& docx : RunCorpusWordJob(files, mode, out, converted, true))
+    for (const fs::path& docx : RunCorpusWordJob(files, mode, out, converted, true, WalkPageRange()))
       if (!docx.empty()) written.push_back(docx);
     std::printf("%s, shard %d: converted: %zu of %zu files\n", ModeName(mode).c_str(), GetParam(), converted,
                 files.size());
@@ -173,7 +175,7 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
   for (TWordDocumentType mode : {TWordDocumentType::wdtTextBox}) {
     size_t converted = 0;
     const std::vector<fs::path> written =
-        RunCorpusWordJob(files, mode, ScratchDir("word_corpus_lo_" + ModeName(mode)), converted);
+        RunCorpusWordJob(files, mode, ScratchDir("word_corpus_lo_" + ModeName(mode)), converted, false, WalkPageRange());
     std::vector<TLibreOfficeJob> jobs;
     std::vector<size_t> sources;
     for (size_t i = 0; i < written.size(); ++i)
@@ -190,7 +192,7 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
       const int32_t source = ReferencePageCount(files[sources[k]]);
       if (mode != TWordDocumentType::wdtTextBox || source < 0) continue;
       ++textboxes;
-      kept += pages == source;
+      kept += pages == WalkPageCount(source);
     }
   }
   std::printf("LibreOffice: %zu of %zu files open\npages: %zu of %zu files keep their page count\n", rendered, total,
@@ -226,11 +228,13 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   const fs::path txt = ScratchDir("word_corpus_words_txt");
   std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--format", "txt", "--mode", "flow",
                                    "--encoding", "utf8", "--form-fields", "yes", "--overwrite", "yes", "-o", txt.string()};
+  if (!WalkPageRange().empty()) args.insert(args.end(), {"--pages", WalkPageRange()});
   for (const fs::path& file : files) args.push_back(file.string());
   RunProgram(args);
   size_t converted = 0;
-  const std::vector<fs::path> written =
-      RunCorpusWordJob(files, TWordDocumentType::wdtParagraph, ScratchDir("word_corpus_words_docx"), converted);
+  const std::vector<fs::path> written = RunCorpusWordJob(files, TWordDocumentType::wdtParagraph,
+                                                         ScratchDir("word_corpus_words_docx"), converted, false,
+                                                         WalkPageRange());
   std::vector<fs::path> docx;
   for (const fs::path& file : written)
     if (!file.empty()) docx.push_back(file);
@@ -261,7 +265,7 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
     else
       others += "  " + file.filename().string() + ": F1 " + std::to_string(f1) + "\n";
     const TProgramResult pdftotext =
-        RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
+        RunReferenceTool(WithWalkPages({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}), file);
     poppler += WordF1(WordsWithoutListLabels(pdftotext.Output), WordsWithoutListLabels(reference)) >= 0.98;
   }
   std::printf("words: %zu of %zu files agree (pdftotext: %zu)\n%s", agree, compared, poppler, others.c_str());

@@ -47,7 +47,7 @@ std::vector<fs::path> RunCorpusGridJob(const std::vector<fs::path>& AFiles, cons
     device.SetMultiPage(AMode.MultiPage);
     return true;
   };
-  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted);
+  return RunCorpusJob(producer, AFiles, AOut, AMode.Extension, AConverted, WalkPageRange());
 }
 
 class XlsGridCorpusShard : public ::testing::TestWithParam<int> {};

@@ -143,8 +143,12 @@ TEST_P(PathsCorpus, TracedPathsGetTheirForms) {
     std::cout << "  visual " << kVisualNames[f] << ": " << counts.Visual[f] << "\n";
   std::cout << left_out.Line() << "\n";
   EXPECT_EQ(counts.Geometric[0], 0);
-  // 87 % to 98 % of a shard's paths get a form other than free form; the floor catches a fall.
-  EXPECT_GE(counts.Paths - counts.Geometric[10], 0.8 * static_cast<double>(counts.Paths));
+  const auto sums = test::SummedShardFigures("paths-corpus", GetParam(), kPathShards,
+                                             {counts.Paths - counts.Geometric[10], counts.Paths});
+  if (!sums) return;
+  std::cout << "paths: " << (*sums)[0] << " of " << (*sums)[1] << " get a form other than free form\n";
+  // 87 % to 98 % of a shard's paths got a form other than free form; the floor catches a fall.
+  EXPECT_GE((*sums)[0], 0.8 * static_cast<double>((*sums)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PathsCorpus, testing::Range(0, kPathShards));

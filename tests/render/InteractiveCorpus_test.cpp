@@ -165,10 +165,15 @@ TEST_P(Interactive_corpus, EveryFileRunsThroughTheInteractiveParts) {
               static_cast<long long>(reference_annotations));
   for (const std::string& line : differing) std::printf("  differs: %s\n", line.c_str());
   std::printf("%s\n", left_out.Line().c_str());
-  EXPECT_GT(files, 0);
+  const auto sums = test::SummedShardFigures("interactive-corpus", GetParam(), kRunShards, {files, agreeing, compared});
+  if (!sums) return;
+  const std::vector<int64_t>& s = *sums;
+  std::printf("all shards: %lld files; annotations: %lld of %lld files pikepdf opens agree\n", (long long)s[0],
+              (long long)s[1], (long long)s[2]);
+  EXPECT_GT(s[0], 0);
   // Three files of the corpus differ: two damaged ones, which the readers repair each their own way,
   // and one whose four pop-ups our pages leave out.
-  EXPECT_GE(agreeing, compared - 3);
+  EXPECT_GE(s[1], s[2] - 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Interactive_corpus, testing::Range(0, kRunShards));

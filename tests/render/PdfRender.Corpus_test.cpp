@@ -92,9 +92,13 @@ TEST_P(RendererCorpus, corpus_pages_are_interpreted_without_crash_or_hang) {
   std::printf("pages: %d of %d interpreted without error\n", tally.Clean, tally.Pages);
   std::printf("slowest page: %s, %.2f s\n", tally.SlowestPage.c_str(), tally.SlowestSeconds);
   for (const std::string& problem : tally.Problems) ADD_FAILURE() << problem;
-  // At least 99.6 % of a shard's pages interpret without error; the floor catches a fall.
-  ASSERT_GT(tally.Pages, 0);
-  EXPECT_GE(tally.Clean * 100, tally.Pages * 99);
+  const auto sums = SummedShardFigures("renderer-corpus", GetParam(), CorpusWalkShards, {tally.Clean, tally.Pages});
+  if (!sums) return;
+  std::printf("all shards: %lld of %lld pages interpreted without error\n", (long long)(*sums)[0],
+              (long long)(*sums)[1]);
+  // At least 99.6 % of a shard's pages interpreted without error; the floor catches a fall.
+  ASSERT_GT((*sums)[1], 0);
+  EXPECT_GE((*sums)[0] * 100, (*sums)[1] * 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RendererCorpus, ::testing::Range(0, CorpusWalkShards));

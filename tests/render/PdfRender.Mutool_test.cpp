@@ -268,12 +268,18 @@ TEST_P(RendererMutool, corpus_glyph_positions_agree_with_mutool_trace) {
   std::printf("glyphs compared within mutool's single-precision drift: %lld\n", static_cast<long long>(tally.Drifted));
   std::printf("%s\n", left_out.Line().c_str());
   std::sort(tally.PageDifferences.rbegin(), tally.PageDifferences.rend());
-  ASSERT_GT(tally.Glyphs, 0);
-  EXPECT_GE(tally.Agree, tally.Glyphs * 98 / 100);
-  EXPECT_GE(tally.UnicodeAgree, tally.UnicodeCompared * 97 / 100);
   for (size_t i = 0; i < tally.PageDifferences.size() && i < 10; ++i)
     std::printf("  %lld differences: %s\n", static_cast<long long>(tally.PageDifferences[i].first),
                 tally.PageDifferences[i].second.c_str());
+  const auto sums = SummedShardFigures("renderer-mutool", GetParam(), MutoolShards,
+                                       {tally.Agree, tally.Glyphs, tally.UnicodeAgree, tally.UnicodeCompared});
+  if (!sums) return;
+  const std::vector<int64_t>& s = *sums;
+  std::printf("all shards: glyphs: %lld of %lld agree; unicode: %lld of %lld agree\n", (long long)s[0],
+              (long long)s[1], (long long)s[2], (long long)s[3]);
+  ASSERT_GT(s[1], 0);
+  EXPECT_GE(s[0], s[1] * 98 / 100);
+  EXPECT_GE(s[2], s[3] * 97 / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RendererMutool, ::testing::Range(0, MutoolShards));

@@ -49,16 +49,19 @@ std::vector<TListedImage> ListedImages(const fs::path& AFile) {
   return rows;
 }
 
+// The samples of every image filter, and the walk's share of the pdf.js files with images.
 std::vector<fs::path> FilesWithImages() {
-  std::vector<fs::path> files;
+  std::vector<fs::path> samples, others;
   for (const fs::path& file : CorpusPdfFiles()) {
     const std::string name = file.filename().string(), folder = file.parent_path().filename().string();
     const bool sample = folder == "py-pdf-sample-files" &&
                         (name.rfind("003-", 0) == 0 || name.rfind("007-", 0) == 0 || name.rfind("018-", 0) == 0 ||
                          name.rfind("019-", 0) == 0 || name.rfind("023-", 0) == 0);
-    if (sample || (folder == "pdfjs" && !ListedImages(file).empty())) files.push_back(file);
+    if (sample) samples.push_back(file);
+    if (folder == "pdfjs" && !ListedImages(file).empty()) others.push_back(file);
   }
-  return files;
+  for (const fs::path& file : WalkShare(others)) samples.push_back(file);
+  return samples;
 }
 
 struct TImageFigures {

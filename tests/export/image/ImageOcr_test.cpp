@@ -306,7 +306,8 @@ TEST_F(TesseractPages, SkewedPageIsDeskewed) {
   EXPECT_GE(Similarity(page.Words, Recognise(image, 9, list, recognised)), 0.95);
 }
 
-TEST_F(TesseractPages, CancelEndsWithinASecond) {
+// Two seconds, the bound a stopped export keeps, also on a small machine busy with other tests.
+TEST_F(TesseractPages, CancelEndsWithinTwoSeconds) {
   const TOcrPage page = MakePage("english", kEnglish);
   TBitmap32 image;
   ASSERT_TRUE(TBitmap32ImageConv().LoadFromFile(UTF8ToString(page.Png.string()), image));
@@ -327,7 +328,7 @@ TEST_F(TesseractPages, CancelEndsWithinASecond) {
   bool failed = false;
   EXPECT_FALSE(ocr.Execute(image, {0, 0, 612, 792}, failed));
   ASSERT_NE(cancelled, TClock::time_point{});
-  EXPECT_LT(std::chrono::duration<double>(TClock::now() - cancelled).count(), 1.0);
+  EXPECT_LT(std::chrono::duration<double>(TClock::now() - cancelled).count(), 2.0);
   EXPECT_EQ(list.GetCount(), 0);
 }
 

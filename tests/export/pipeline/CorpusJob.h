@@ -15,9 +15,10 @@ namespace vl::test {
 inline std::vector<std::filesystem::path> RunCorpusJob(TExportProducer& AProducer,
                                                        const std::vector<std::filesystem::path>& AFiles,
                                                        const std::filesystem::path& AOut, const std::string& AExtension,
-                                                       size_t& AConverted) {
+                                                       size_t& AConverted, const std::string& APageRange = {}) {
   AProducer.SetOutputDirectory(UTF8ToString(AOut.string()));
-  for (const std::filesystem::path& file : AFiles) AProducer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  for (const std::filesystem::path& file : AFiles)
+    AProducer.GetInputFiles().Add(UTF8ToString(file.string()), UTF8ToString(APageRange), 0, true);
   AProducer.Execute();
   AConverted = 0;
   std::vector<std::filesystem::path> written;

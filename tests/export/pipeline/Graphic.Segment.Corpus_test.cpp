@@ -73,10 +73,15 @@ TEST_P(SegmentCorpus, corpus_pages_are_analysed) {
   std::printf("%s\n", left_out.Line().c_str());
   EXPECT_EQ(tally.Converted, tally.Files);
   EXPECT_EQ(tally.PagesAnalysed, tally.Pages);
-  // Each shard holds 95 % to 98 % of the words; the floor catches a fall. The others stand in form
+  const auto sums = SummedShardFigures("segment_corpus", GetParam(), kSegmentCorpusShards,
+                                       {tally.WordsInSegments, tally.Words});
+  if (!sums) return;
+  std::printf("%lld of %lld pdftotext words in segments\n", static_cast<long long>((*sums)[0]),
+              static_cast<long long>((*sums)[1]));
+  // Each shard held 95 % to 98 % of the words; the floor catches a fall. The others stand in form
   // fields and annotations, whose appearances pdftotext reads and the text-flow configuration leaves
   // out, or in text that pdftotext cuts into other words.
-  EXPECT_GE(tally.WordsInSegments, tally.Words * 0.93);
+  EXPECT_GE((*sums)[0], (*sums)[1] * 0.93);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SegmentCorpus, ::testing::Range(0, kSegmentCorpusShards));

@@ -190,8 +190,11 @@ TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_
             << " structure elements\n";
   for (const auto& failure : failures) std::cout << "  differs: " << failure << "\n";
   std::cout << left_out.Line() << "\n";
-  EXPECT_GT(compared, 0);
   EXPECT_TRUE(failures.empty());
+  const auto sums = test::SummedShardFigures("catalog-corpus", GetParam(), kCatalogShards, {compared});
+  if (!sums) return;
+  std::cout << "all shards: catalogs of " << (*sums)[0] << " files compared\n";
+  EXPECT_GT((*sums)[0], 0);
 }
 
 // A PDF/A-1b file whose packet is in UTF-16: the reference reads its identification as we do.

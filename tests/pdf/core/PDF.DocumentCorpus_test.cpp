@@ -249,8 +249,11 @@ TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo
   for (const auto& failure : failures) std::cout << "  differs: " << failure << "\n";
   for (const auto& skip : skipped) std::cout << "  not compared: " << skip << "\n";
   std::cout << left_out.Line() << "\n";
-  EXPECT_GT(compared, 0);
   EXPECT_EQ(agreed, compared);
+  const auto sums = test::SummedShardFigures("document-corpus", GetParam(), kDocumentShards, {agreed, compared});
+  if (!sums) return;
+  std::cout << "all shards: pages: " << (*sums)[0] << " of " << (*sums)[1] << " files agree\n";
+  EXPECT_GT((*sums)[1], 0);
 }
 
 // Pages whose boxes pdfinfo shows after its own rules, and a page tree that loops back to its root:

@@ -426,8 +426,11 @@ TEST_P(ObjectManager_corpus, EveryFileOpensAndEveryObjectReads) {
     }
   }
   std::cout << opened << " opened, " << failed << " failed with a file error\n";
-  // All but one to three files of a shard open; the floor catches a fall.
-  EXPECT_GE(opened, 0.97 * (opened + failed));
+  const auto sums = test::SummedShardFigures("object-manager", GetParam(), ObjectManagerShards, {opened, failed});
+  if (!sums) return;
+  std::cout << "files: " << (*sums)[0] << " of " << (*sums)[0] + (*sums)[1] << " open\n";
+  // All but one to three files of a shard opened; the floor catches a fall.
+  EXPECT_GE((*sums)[0], 0.97 * static_cast<double>((*sums)[0] + (*sums)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ObjectManager_corpus, testing::Range(0, ObjectManagerShards));

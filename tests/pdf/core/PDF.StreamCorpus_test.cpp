@@ -230,7 +230,18 @@ void Report(const TTally& tally, const char* prefix) {
   for (const auto& line : tally.otherDifferences) std::printf("  (qpdf warned, failed or decrypted) %s\n", line.c_str());
   for (const auto& line : tally.differences) ADD_FAILURE() << line;
   EXPECT_GE(tally.opened, tally.cleanFiles);
-  EXPECT_GE(tally.equal, 0.98 * tally.compared);
+}
+
+// The streams of all shards, of the files and of their rewritten copies, held to the floor.
+void ExpectStreamsEqual(int shard, const TTally& tally, const TTally& rewritten) {
+  const auto sums = test::SummedShardFigures("reader-corpus", shard, kStreamShards,
+                                             {tally.equal, tally.compared, rewritten.equal, rewritten.compared});
+  if (!sums) return;
+  const std::vector<int64_t>& s = *sums;
+  std::printf("streams: %lld of %lld equal; rewritten by qpdf: %lld of %lld\n", (long long)s[0], (long long)s[1],
+              (long long)s[2], (long long)s[3]);
+  EXPECT_GE(s[0], 0.98 * static_cast<double>(s[1]));
+  EXPECT_GE(s[2], 0.98 * static_cast<double>(s[3]));
 }
 
 class PdfReaderCorpus : public testing::TestWithParam<int> {};
@@ -254,6 +265,7 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   }
   Report(tally, "");
   Report(rewrittenTally, "rewritten by qpdf: ");
+  ExpectStreamsEqual(GetParam(), tally, rewrittenTally);
   std::printf("%s\n", left_out.Line().c_str());
 }
 

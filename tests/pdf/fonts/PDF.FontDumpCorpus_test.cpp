@@ -250,17 +250,24 @@ TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) 
   for (size_t i = 0; i < std::min<size_t>(counts.worst.size(), 20); ++i) std::cout << "  " << counts.worst[i].second << "\n";
   for (const std::string& difference : counts.differences) std::cout << "  font " << difference << "\n";
   std::cout << left_out.Line() << "\n";
-  // Per shard. The fonts agree at 99 %. The dump cuts a word at every BT and baseline move, where
+  const auto sums = test::SummedShardFigures("fontdump-corpus", GetParam(), kFontDumpShards,
+                                             {counts.agreeing, counts.paired, counts.words_matched, counts.words,
+                                              counts.char_pages_agree, counts.pages});
+  if (!sums) return;
+  const std::vector<int64_t>& s = *sums;
+  std::cout << "all shards: fonts: " << s[0] << " of " << s[1] << " agree; words: " << s[2] << " of " << s[3]
+            << " pdftotext words matched; text: " << s[4] << " of " << s[5] << " pages agree by their characters\n";
+  // By shard, the fonts agreed at 99 %. The dump cuts a word at every BT and baseline move, where
   // pdftotext composes accents, joins across TeX's thin spaces and across text objects and keeps
   // indices and exponents in their word: on pages of formulas most words differ while the characters
   // agree. So a page agrees by its characters (the pages whose words differ are listed); all shards
   // but one reach the aim of 90 %, that one 88 %: its pages that differ hold glyphs without usable
   // Unicode, where pdftotext gives the codes and we read the glyph names, or glyphs drawn twice,
-  // which pdftotext drops. The words, 81 % to 99 % by shard for the same reasons, are held just below
-  // the weakest shard.
-  EXPECT_GE(counts.agreeing, 0.99 * static_cast<double>(counts.paired));
-  EXPECT_GE(counts.words_matched, 0.81 * static_cast<double>(counts.words));
-  EXPECT_GE(counts.char_pages_agree, 0.85 * static_cast<double>(counts.pages));
+  // which pdftotext drops. The words, 81 % to 99 % by shard for the same reasons. The floors of all
+  // shards together are those the weakest shard held.
+  EXPECT_GE(s[0], 0.99 * static_cast<double>(s[1]));
+  EXPECT_GE(s[2], 0.81 * static_cast<double>(s[3]));
+  EXPECT_GE(s[4], 0.85 * static_cast<double>(s[5]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FontDumpCorpus, testing::Range(0, kFontDumpShards));

@@ -161,12 +161,17 @@ TEST_P(Type1EmbeddedCorpus, FontFilesLoad) {
   for (const std::string& d : unloaded) std::printf("  FontFile3 does not load: %s\n", d.c_str());
   for (const std::string& d : missed_fonts) std::printf("  missed: %s\n", d.c_str());
   std::printf("%s\n", left_out.Line().c_str());
-  // 96 % to 100 % of a shard's FontFile streams load; the floor catches a fall.
-  EXPECT_GE(loaded, 0.95 * type1);
-  // The bar holds for the whole corpus; a shard of some forty fonts may hold one difference.
-  EXPECT_TRUE(agreed * 100 >= opened * 98 || opened - agreed <= 1);
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(fontfile3_loaded + fontfile3_rejected, fontfile3);
+  const auto sums = test::SummedShardFigures("type1-embedded", GetParam(), kType1Shards, {loaded, type1, agreed, opened});
+  if (!sums) return;
+  const std::vector<int64_t>& s = *sums;
+  std::printf("all shards: %lld of %lld FontFile streams load; %lld of %lld fonts agree\n", (long long)s[0],
+              (long long)s[1], (long long)s[2], (long long)s[3]);
+  // 96 % to 100 % of a shard's FontFile streams loaded; the floor catches a fall.
+  EXPECT_GE(s[0], 0.95 * static_cast<double>(s[1]));
+  // The bar holds for the whole corpus; a shard of some forty fonts may hold one difference.
+  EXPECT_TRUE(s[2] * 100 >= s[3] * 98 || s[3] - s[2] <= kType1Shards);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Type1EmbeddedCorpus, ::testing::Range(0, kType1Shards));
