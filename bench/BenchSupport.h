@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -86,8 +87,8 @@ struct TRunCost {
   long PeakKiB = 0;
 };
 
-// Starts the program without a shell, its output and errors discarded, and waits for it.
-inline TRunCost RunCost(std::vector<std::string> AArgs) {
+// Starts the program without a shell, its output and errors discarded; false when it cannot start.
+inline bool SpawnQuietly(std::vector<std::string> AArgs, pid_t& APid) {
   std::vector<char*> argv;
   for (auto& arg : AArgs) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -95,11 +96,16 @@ inline TRunCost RunCost(std::vector<std::string> AArgs) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawnp(&APid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0;
+}
+
+// Starts the program as SpawnQuietly does and waits for it.
+inline TRunCost RunCost(std::vector<std::string> AArgs) {
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
+  if (!SpawnQuietly(std::move(AArgs), pid)) return {};
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -107,6 +113,35 @@ inline TRunCost RunCost(std::vector<std::string> AArgs) {
 }
 
 inline double RunSeconds(std::vector<std::string> AArgs) { return RunCost(std::move(AArgs)).Seconds; }
+
+// RunCost with a bound: past ALimit seconds the program is killed and Seconds is ALimit; TimedOut says so.
+struct TBoundedRunCost : TRunCost {
+  bool TimedOut = false;
+  int ExitCode = -1;
+};
+
+inline TBoundedRunCost RunCostWithin(std::vector<std::string> AArgs, double ALimit) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  pid_t pid = 0;
+  TBoundedRunCost cost;
+  if (!SpawnQuietly(std::move(AArgs), pid)) return cost;
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (elapsed() > ALimit) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      cost.TimedOut = true;
+      break;
+    }
+    usleep(5000);
+  }
+  cost.Seconds = cost.TimedOut ? ALimit : elapsed();
+  cost.PeakKiB = usage.ru_maxrss;
+  cost.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return cost;
+}
 
 // A PDF of the objects, numbered from 1 with object 1 the catalog, and a classic xref table.
 inline std::string PdfFromObjects(const std::vector<std::string>& AObjects) {

@@ -85,6 +85,9 @@ std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesyst
 // The files of one of `shards` shards of the walk's share of the corpus, balanced by size.
 std::vector<std::filesystem::path> CorpusShard(int shard, int shards);
 
+// A walk's floor in percent: the whole corpus's with FullWalks(), else the share's.
+inline int WalkFloor(int whole_corpus, int share) { return FullWalks() ? whole_corpus : share; }
+
 // The figures of all shards of a sharded test, summed, once every shard of this run has reported; none
 // before, and none to the shards that report after the first that saw them all. Each shard keeps its
 // figures in the build tree, stamped with the test program's build and the run (the process that started

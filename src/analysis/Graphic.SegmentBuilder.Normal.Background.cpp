@@ -86,9 +86,9 @@ bool TNormalSegmentBuilder::BGGraphicIsInside(int32_t I, const XYRange& YR) {
       break;
     }
   }
-  for (int32_t j = k - 1; j >= YR.First; --j) {
-    if (j == I) continue;
-    const TXYRecord& other = FObjYArray[static_cast<size_t>(j)];
+  for (auto j = FYHolders.lower_bound(YR.First); j != FYHolders.end() && *j <= k - 1; ++j) {
+    if (*j == I) continue;
+    const TXYRecord& other = FObjYArray[static_cast<size_t>(*j)];
     if (!other.IsMin || !other.Unassigned ||
         (other.GraphicType != TGraphicType::gtImage && other.GraphicType != TGraphicType::gtRegion))
       continue;

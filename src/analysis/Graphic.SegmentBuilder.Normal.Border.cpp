@@ -95,6 +95,7 @@ bool TNormalSegmentBuilder::GetBorderTop(Section& S) {
       std::vector<bool> taken(static_cast<size_t>(S.Range.Last) + 1, false);
       int32_t j = i + 1;
       while (j < S.Range.Last - 1) {
+        if (FProgress->GetAborted()) return false;
         if (!taken[static_cast<size_t>(j)] && asBorderPath(j) != nullptr) {
           taken[static_cast<size_t>(j)] = true;
           j = i + 1;

@@ -165,6 +165,7 @@ void TNormalSegmentBuilder::RangeToArray(TXYArray& AArray, TIntegerDynArray& AMi
     rec.GraphicType = TGraphicType::gtRegion;
     rec.Unassigned = true;
     rec.Slot = slot;
+    if (&AArray == &FObjYArray && rec.IsMin) FYHolders.insert(index);
   }
   if (slot < 0) return;
   AMinIndex[static_cast<size_t>(slot)] = ARange.First;

@@ -264,6 +264,12 @@ bool TNormalSegmentBuilder::ObjectsToArrays() {
   for (TXYArray* a : {&minX, &maxX, &minY, &maxY}) a->resize(static_cast<size_t>(n));
   InsertMaxToMinArray(minX, maxX, FObjXArray);
   InsertMaxToMinArray(minY, maxY, FObjYArray);
+  FYHolders.clear();
+  for (size_t k = 0; k < FObjYArray.size(); ++k) {
+    const TXYRecord& record = FObjYArray[k];
+    if (record.IsMin && (record.GraphicType == TGraphicType::gtImage || record.GraphicType == TGraphicType::gtRegion))
+      FYHolders.insert(static_cast<int32_t>(k));
+  }
   return n > 0;
 }
 

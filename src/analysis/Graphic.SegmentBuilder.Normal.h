@@ -3,6 +3,7 @@
 // contributes a min and a max record to an x and a y array ordered by position, so that a run of
 // an array is a band of the page and a gap between the open edges is white space.
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "analysis/Graphic.SegmentBuilder.h"
@@ -94,6 +95,9 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
 
   TXYArray FObjXArray;
   TXYArray FObjYArray;
+  // The min records of FObjYArray that may hold a background rectangle (images and regions), so that
+  // the test for each rectangle looks at them alone, not at every record above it.
+  std::set<int32_t> FYHolders;
   // The slot of each z-order in the four arrays after it, -1 for none: z-orders spread much
   // wider than the items, so only this array spans them.
   TIntegerDynArray FSlotOfZOrder;

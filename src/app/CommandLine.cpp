@@ -209,7 +209,9 @@ std::string CommandLineHelp() {
       help += HelpLine(flag.Name + " " + CommandText(flag.Argument), CommandText(flag.Help));
   }
   help += "\n";
-  help += CommandText("Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.");
+  help += CommandText(
+      "Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 interrupted (Ctrl-C), "
+      "143 terminated (SIGTERM).");
   help += "\n";
   return help;
 }

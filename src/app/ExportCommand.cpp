@@ -72,12 +72,12 @@ int RunExport(const TCommandLine& ALine) {
     session.Finish();
     TPdfFontManager().UnRegisterFonts();
     std::fprintf(stderr, "vellicor: %s\n", StringToUTF8(TranslateText(UTF8ToString(failure.what()))).c_str());
-    return session.Interrupted() ? ExitCancelled : ExitFailed;
+    return session.Interrupted() ? session.InterruptedStatus() : ExitFailed;
   }
   session.Finish();
   // Font files registered for the conversion are unregistered and deleted, as the window does on closing.
   TPdfFontManager().UnRegisterFonts();
-  if (session.Interrupted()) return ExitCancelled;
+  if (session.Interrupted()) return session.InterruptedStatus();
   for (TDocumentStatus status : producer.GetDocumentStatus())
     if (status != TDocumentStatus::dsConverted) converted = false;
   return converted ? ExitConverted : ExitFailed;

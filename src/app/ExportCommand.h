@@ -7,7 +7,6 @@ namespace vl {
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitCancelled = 130;
 
 // Registers every format the program exports to in the table of formats.
 void RegisterExportFormats();

@@ -22,9 +22,9 @@ namespace {
 
 int SessionWakeFd = -1;
 
-void SessionOnInterrupt(int) {
+void SessionOnInterrupt(int ASignal) {
   if (SessionWakeFd >= 0) {
-    const char byte = 'i';
+    const char byte = ASignal == SIGTERM ? 't' : 'i';
     [[maybe_unused]] const ssize_t written = write(SessionWakeFd, &byte, 1);
   }
 }
@@ -112,7 +112,7 @@ void TTerminalSession::WatchInterrupts() {
     const ssize_t got = read(FWakeRead, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got != 1 || byte == 'q') return;
-    if (!FInterrupted.exchange(true)) FProducer.CancelExport();
+    if (FSignal.exchange(byte == 't' ? SIGTERM : SIGINT) == 0) FProducer.CancelExport();
   }
 }
 
@@ -222,14 +222,14 @@ bool TTerminalSession::AnswerPassword(const UnicodeString& AFileName, UnicodeStr
     ACancel = false;
     return true;
   }
-  if (!FStdinTerminal || state.Prompts >= 3 || FInterrupted) return false;
+  if (!FStdinTerminal || state.Prompts >= 3 || Interrupted()) return false;
   ++state.Prompts;
   if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
   FDrawnWidth = 0;
   std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(AFileName)}).c_str(), stderr);
   std::fflush(stderr);
   std::string typed;
-  if (!SessionReadHidden(typed) || FInterrupted) return false;
+  if (!SessionReadHidden(typed) || Interrupted()) return false;
   APassword = UTF8ToString(typed);
   ACancel = false;
   return true;
@@ -270,13 +270,13 @@ void TTerminalSession::AnswerCertificatePassword(UnicodeString& APassword, bool&
   if (FHasCertificatePasswordFile) {
     typed = FCertificatePassword;
   } else {
-    if (!FStdinTerminal || FInterrupted) return;
+    if (!FStdinTerminal || Interrupted()) return;
     if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
     FDrawnWidth = 0;
     std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(UTF8ToString(FLine.CertificateFile))}).c_str(),
                stderr);
     std::fflush(stderr);
-    if (!SessionReadHidden(typed) || FInterrupted) return;
+    if (!SessionReadHidden(typed) || Interrupted()) return;
   }
   APassword = UTF8ToString(typed);
   ACancel = false;

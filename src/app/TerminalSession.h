@@ -19,7 +19,9 @@ class TTerminalSession {
 
   // False with a message when a password file cannot be read.
   bool LoadPasswordFile(std::string& AError);
-  bool Interrupted() const { return FInterrupted; }
+  bool Interrupted() const { return FSignal != 0; }
+  // The exit status of a job ended by a signal: 128 plus its number (130 for Ctrl-C, 143 for SIGTERM).
+  int InterruptedStatus() const { return 128 + FSignal; }
   // Clears the progress line.
   void Finish();
 
@@ -37,7 +39,7 @@ class TTerminalSession {
   TExportProducer& FProducer;
   bool FProgressLine = false;
   bool FStdinTerminal = false;
-  std::atomic<bool> FInterrupted{false};
+  std::atomic<int> FSignal{0};  // the first SIGINT or SIGTERM received
   std::thread FWatcher;
   int FWakeRead = -1, FWakeWrite = -1;
 

@@ -1,10 +1,6 @@
 #include "Font.Base.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
+#include "KV_ReplacingFile.h"
 
 namespace vl {
 
@@ -34,27 +30,9 @@ void TCustomFont::SaveToFile(const UnicodeString& AFileName) {
 }
 
 void WriteFileReplacing(const UnicodeString& AFileName, std::string_view ABytes) {
-  namespace fs = std::filesystem;
-  const fs::path target(StringToUTF8(AFileName));
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw EFCreateError(u"Cannot create file \"" + AFileName + u"\"");
-  bool written = true;
-  for (size_t done = 0; done < ABytes.size() && written;) {
-    const ssize_t n = write(fd, ABytes.data() + done, ABytes.size() - done);
-    if (n > 0)
-      done += static_cast<size_t>(n);
-    else
-      written = false;
-  }
-  fchmod(fd, 0644);
-  if (close(fd) != 0) written = false;
-  if (!written || std::rename(pattern.c_str(), target.c_str()) != 0) {
-    std::remove(pattern.c_str());
-    throw EFCreateError(u"Cannot create file \"" + AFileName + u"\"");
-  }
+  TReplacingFile file(AFileName);
+  file.Stream().WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
+  if (!file.Commit()) throw EFCreateError(u"Cannot create file \"" + AFileName + u"\"");
 }
 
 }  // namespace vl

@@ -176,15 +176,81 @@ TPdfTextList::TDuplicatesOutcome TPdfTextList::DiscardDuplicatedText() {
     if (onlyArrangement) outcome.SortedLastUnrotated = k;
     return outcome;
   }
-  for (int32_t i = n - 1; i >= 0; --i) {
-    if (marks[static_cast<size_t>(i)] == -1)
-      DeleteItem(i);
-    else if (marks[static_cast<size_t>(i)] == 1 && !FOnDiscardedItem)
-      GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
+  if (!FOnDiscardedItem)
+    for (int32_t i = 0; i < n; ++i)
+      if (marks[static_cast<size_t>(i)] == 1) GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
+  // In one pass: copies by the thousand, deleted one by one, moved the rest of the list each time.
+  size_t kept = 0;
+  for (size_t i = 0; i < FList.size(); ++i) {
+    if (marks[i] != -1)
+      FList[kept++] = FList[i];
+    else if (FFreeObjects)
+      delete FList[i];
   }
+  FList.resize(kept);
+  ResetListProperties();
   FinishProgress();
   return outcome;
 }
+
+// Which items of a section begin or end at a z-order, each set in list order, so that a discarded
+// copy's z-orders go to its neighbour without a walk over the section (which made a page full of
+// copies quadratic). Built at the first copy that needs it.
+class TPdfTextList::TZOrderNeighbours {
+ public:
+  TZOrderNeighbours(TPdfTextList& AList, int32_t AFirst, int32_t ALast) : FList(AList), FFirst(AFirst), FLast(ALast) {}
+
+  // The first item of the section that begins at MaxZOrder + 1 or ends at ZOrder - 1 takes ZOrder..MaxZOrder.
+  void Absorb(int32_t ZOrder, int32_t MaxZOrder) {
+    Build();
+    const int32_t next = FirstOf(FBeginning, int64_t{MaxZOrder} + 1), previous = FirstOf(FEnding, int64_t{ZOrder} - 1);
+    if (next == kNone && previous == kNone) return;
+    if (next <= previous)
+      SetZOrder(next, ZOrder);
+    else
+      SetMaxZOrder(previous, MaxZOrder);
+  }
+
+  void SetZOrder(int32_t AIndex, int32_t AZOrder) {
+    TCustomGraphic* item = FList.GetList(AIndex);
+    if (FBuilt) Move(FBeginning, item->GetZOrder(), AZOrder, AIndex);
+    item->FZOrder = AZOrder;
+  }
+
+ private:
+  static constexpr int32_t kNone = INT32_MAX;
+  using TIndex = std::unordered_map<int64_t, std::vector<int32_t>>;  // z-order: indices, ascending
+
+  void Build() {
+    if (FBuilt) return;
+    FBuilt = true;
+    for (int32_t i = FFirst; i <= FLast; ++i) {
+      TCustomGraphic* item = FList.GetList(i);
+      FBeginning[item->GetZOrder()].push_back(i);
+      FEnding[item->GetMaxZOrder()].push_back(i);
+    }
+  }
+  static int32_t FirstOf(const TIndex& AIndex, int64_t AZOrder) {
+    const auto found = AIndex.find(AZOrder);
+    return found == AIndex.end() || found->second.empty() ? kNone : found->second.front();
+  }
+  static void Move(TIndex& AIndex, int64_t AFrom, int64_t ATo, int32_t AItem) {
+    std::vector<int32_t>& from = AIndex[AFrom];
+    from.erase(std::find(from.begin(), from.end(), AItem));
+    std::vector<int32_t>& to = AIndex[ATo];
+    to.insert(std::lower_bound(to.begin(), to.end(), AItem), AItem);
+  }
+  void SetMaxZOrder(int32_t AIndex, int32_t AMaxZOrder) {
+    TCustomGraphic* item = FList.GetList(AIndex);
+    Move(FEnding, item->GetMaxZOrder(), AMaxZOrder, AIndex);
+    item->FMaxZOrder = AMaxZOrder;
+  }
+
+  TPdfTextList& FList;
+  const int32_t FFirst, FLast;
+  bool FBuilt = false;
+  TIndex FBeginning, FEnding;
+};
 
 // What the scan reads of an item, side by side: nearly every pair is rejected without touching the items.
 // In the rotated section the line stands for the top and the height is 0: items on one line are level.
@@ -266,6 +332,7 @@ void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Ro
   for (size_t visited = 1000; visited <= firstNear; visited += 1000)
     if (!ReportProgress(First + static_cast<int32_t>(visited) - 1, GetCount())) return;
   int32_t untilReport = 1000 - static_cast<int32_t>(firstNear % 1000);
+  TZOrderNeighbours neighbours(*this, First, Last);
   for (size_t i = firstNear; i < count; ++i) {
     if (sectionMarks[i] == -1) continue;
     const int32_t a = First + static_cast<int32_t>(i);
@@ -284,7 +351,7 @@ void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Ro
         SavedZOrders.reserve(FList.size());
         for (TCustomGraphic* item : FList) SavedZOrders.push_back(item->GetZOrder());
       }
-      SetDuplicated(a, b, renderPair, covering, Marks, SavedZOrders, First, Last);
+      SetDuplicated(a, b, renderPair, covering, Marks, SavedZOrders, neighbours);
       if (SavedZOrders[static_cast<size_t>(a)] < SavedZOrders[static_cast<size_t>(b)]) break;
     }
   }
@@ -310,7 +377,7 @@ bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, 
 
 void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering,
                                  std::vector<int8_t>& Marks, const std::vector<int32_t>& SavedZOrders,
-                                 int32_t First, int32_t Last) {
+                                 TZOrderNeighbours& ANeighbours) {
   const bool removeA = GetList(IndexA)->GetZOrder() < GetList(IndexB)->GetZOrder();
   const int32_t removedIndex = removeA ? IndexA : IndexB, keptIndex = removeA ? IndexB : IndexA;
   Marks[static_cast<size_t>(removedIndex)] = -1;
@@ -326,23 +393,9 @@ void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair
     return;
   }
   if (kept->GetZOrder() == int64_t{removed->GetMaxZOrder()} + 1)
-    kept->FZOrder = removed->GetZOrder();
+    ANeighbours.SetZOrder(keptIndex, removed->GetZOrder());
   else
-    ShiftZOrder(removed->GetZOrder(), removed->GetMaxZOrder(), First, Last);
-}
-
-void TPdfTextList::ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last) {
-  for (int32_t i = First; i <= Last; ++i) {
-    TCustomGraphic* item = GetList(i);
-    if (item->GetZOrder() == int64_t{MaxZOrder} + 1) {
-      item->FZOrder = ZOrder;
-      return;
-    }
-    if (item->GetMaxZOrder() == int64_t{ZOrder} - 1) {
-      item->FMaxZOrder = MaxZOrder;
-      return;
-    }
-  }
+    ANeighbours.Absorb(removed->GetZOrder(), removed->GetMaxZOrder());
 }
 
 // Bullets

@@ -151,6 +151,7 @@ class TPdfTextList : public TCustomGraphicList {
 
   // Duplicates
   struct TDuplicateCandidate;
+  class TZOrderNeighbours;
   // Notes in AOutcome whether a text of the section may start with an accent.
   std::unique_ptr<TDuplicateCandidate[]> CollectDuplicateCandidates(int32_t First, int32_t Last, bool Rotated,
                                                                     TDuplicatesOutcome& AOutcome) const;
@@ -162,8 +163,7 @@ class TPdfTextList : public TCustomGraphicList {
   // For two items nearer to each other than A's bold offset.
   bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair, bool& Covering);
   void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering, std::vector<int8_t>& Marks,
-                     const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last);
-  void ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last);
+                     const std::vector<int32_t>& SavedZOrders, TZOrderNeighbours& ANeighbours);
   // Bullets
   void SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated);
   bool IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const;

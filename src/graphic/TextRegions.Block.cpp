@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "TextRegions.h"
@@ -212,11 +213,39 @@ void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) 
   }
 }
 
+// The lines of a build by the z-orders at which their texts begin and end. A text joins only a line
+// that holds the text drawn just before or just after it, so these lines are the only ones to try:
+// trying every line for every loose word made a page of many lines quadratic. Lines deleted since
+// stay entered; a line tried in vain costs only the try.
+class TPdfTextBlockRegion::TLinesByZOrder {
+ public:
+  void AddLine(TPdfTextLineRegion* ALine) {
+    for (int32_t i = 0; i < ALine->GetCount(); ++i) Add(ALine, ALine->GetList(i));
+  }
+  void Add(TPdfTextLineRegion* ALine, TCustomGraphic* AText) {
+    FByBegin.emplace(AText->GetZOrder(), ALine);
+    FByEnd.emplace(AText->GetMaxZOrder(), ALine);
+  }
+  void Candidates(TPdfText& AText, std::vector<TPdfTextLineRegion*>& ALines) const {
+    ALines.clear();
+    const auto take = [&ALines](const auto& range) {
+      for (auto it = range.first; it != range.second; ++it) ALines.push_back(it->second);
+    };
+    take(FByEnd.equal_range(int64_t{AText.GetZOrder()} - 1));
+    take(FByBegin.equal_range(int64_t{AText.GetMaxZOrder()} + 1));
+  }
+
+ private:
+  std::unordered_multimap<int64_t, TPdfTextLineRegion*> FByBegin, FByEnd;
+};
+
 void TPdfTextBlockRegion::BuildTextLineRegions(const TPdfTextArray& ATextArray) {
   const int32_t firstLine = GetCount();
   const std::vector<int32_t> setAside = ConcatTextsToLines(ATextArray);
-  InsertLooseWordsToLines(ATextArray, setAside, firstLine);
-  InsertCharTextsToLines(ATextArray, setAside, firstLine);
+  TLinesByZOrder lines;
+  for (int32_t i = firstLine; i < GetCount(); ++i) lines.AddLine(GetTextLineList(i));
+  InsertLooseWordsToLines(ATextArray, setAside, firstLine, lines);
+  InsertCharTextsToLines(ATextArray, setAside, firstLine, lines);
   MergeContinuedLines(firstLine);
   SortBaselineLeft();
 }
@@ -339,8 +368,18 @@ bool MarkOfLine(TPdfText& t, TPdfTextLineRegion& line, int32_t index) {
 
 }  // namespace
 
-int32_t TPdfTextBlockRegion::LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex) const {
-  for (int32_t i = FirstLine; i < GetCount(); ++i) {
+int32_t TPdfTextBlockRegion::LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex,
+                                        const TLinesByZOrder& ALines) const {
+  std::vector<TPdfTextLineRegion*> candidates;
+  ALines.Candidates(*AText, candidates);
+  std::vector<int32_t> indices;
+  for (TPdfTextLineRegion* candidate : candidates) {
+    const auto found = std::find(FList.begin() + FirstLine, FList.end(), candidate);
+    if (found != FList.end()) indices.push_back(static_cast<int32_t>(found - FList.begin()));
+  }
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  for (int32_t i : indices) {
     TPdfTextLineRegion* line = GetTextLineList(i);
     AIndex = line->GetInsertIndexZOrder(AText);
     if (AIndex != -1 && (!ALoose || MarkOfLine(*AText, *line, AIndex))) return i;
@@ -348,8 +387,10 @@ int32_t TPdfTextBlockRegion::LineToJoin(TPdfText* AText, int32_t FirstLine, bool
   return -1;
 }
 
-void TPdfTextBlockRegion::InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex) {
+void TPdfTextBlockRegion::InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex,
+                                         TLinesByZOrder& ALines) {
   ALine.Add(AText);
+  ALines.Add(&ALine, AText);
   ALine.SortListLeftTop();
   if (FIsOutputRegion) AText->SetBaseLineOffset(AText->FBaseLine.Y - ALine.GetBaseline().Y);
   if (AIndex == 0) ALine.FBaseLine.X = AText->FBaseLine.X;
@@ -358,7 +399,7 @@ void TPdfTextBlockRegion::InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AT
 // Runs in larger type first, so that marks find the lines they belong to; the words of a run that
 // join no line stay together as one line.
 void TPdfTextBlockRegion::InsertLooseWordsToLines(const TPdfTextArray& a, const std::vector<int32_t>& SetAside,
-                                                  int32_t FirstLine) {
+                                                  int32_t FirstLine, TLinesByZOrder& ALines) {
   std::vector<TPdfTextArray> runs;
   for (size_t t = 0; t < a.size(); ++t) {
     if (SetAside[t] <= 0) continue;
@@ -376,28 +417,32 @@ void TPdfTextBlockRegion::InsertLooseWordsToLines(const TPdfTextArray& a, const 
     TPdfTextArray rest;
     for (TPdfText* text : run) {
       int32_t index = -1;
-      const int32_t line = LineToJoin(text, FirstLine, true, index);
+      const int32_t line = LineToJoin(text, FirstLine, true, index, ALines);
       if (line != -1 && GetTextLineList(line)->InsertTextToLine(text, index))
-        InsertIntoLine(*GetTextLineList(line), text, index);
+        InsertIntoLine(*GetTextLineList(line), text, index, ALines);
       else
         rest.push_back(text);
     }
-    AddLineRegion(rest, 0, static_cast<int32_t>(rest.size()) - 1);
+    AddLineRegion(rest, 0, static_cast<int32_t>(rest.size()) - 1, ALines);
   }
 }
 
 void TPdfTextBlockRegion::InsertCharTextsToLines(const TPdfTextArray& a, const std::vector<int32_t>& SetAside,
-                                                 int32_t FirstLine) {
+                                                 int32_t FirstLine, TLinesByZOrder& ALines) {
   for (size_t t = 0; t < a.size(); ++t) {
     if (SetAside[t] != -1) continue;
     int32_t index = -1;
-    const int32_t line = LineToJoin(a[t], FirstLine, false, index);
+    const int32_t line = LineToJoin(a[t], FirstLine, false, index, ALines);
     if (line != -1 && GetTextLineList(line)->InsertTextToLine(a[t], index)) {
-      InsertIntoLine(*GetTextLineList(line), a[t], index);
+      InsertIntoLine(*GetTextLineList(line), a[t], index, ALines);
       continue;
     }
-    if (line != -1) SplitTextline(line, index);
-    AddLineRegion(a, static_cast<int32_t>(t), static_cast<int32_t>(t));
+    if (line != -1) {
+      const int32_t lines = GetCount();
+      SplitTextline(line, index);
+      for (int32_t i = std::max(FirstLine, lines - 1); i < GetCount(); ++i) ALines.AddLine(GetTextLineList(i));
+    }
+    AddLineRegion(a, static_cast<int32_t>(t), static_cast<int32_t>(t), ALines);
   }
 }
 
@@ -536,6 +581,12 @@ void TPdfTextBlockRegion::AddLineRegion(const TPdfTextArray& a, int32_t First, i
   line->SortListLeftTop();
   line->FBaseLine = {line->GetList(0)->FBaseLine.X, first.FBaseLine.Y};
   Add(line.release());
+}
+
+void TPdfTextBlockRegion::AddLineRegion(const TPdfTextArray& a, int32_t First, int32_t Last, TLinesByZOrder& ALines) {
+  const int32_t lines = GetCount();
+  AddLineRegion(a, First, Last);
+  if (GetCount() > lines) ALines.AddLine(GetTextLineList(GetCount() - 1));
 }
 
 void TPdfTextBlockRegion::SplitTextline(int32_t ALineIndex, int32_t ACount) {

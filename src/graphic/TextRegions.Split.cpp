@@ -2,6 +2,7 @@
 // indented or outdented first lines, bullet items and centred headings.
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "TextRegions.h"
 #include "raster/RasterLib.h"
@@ -85,18 +86,29 @@ std::unique_ptr<TPdfTextBlockRegion> TPdfTextBlockRegion::SplitAtIndex(int32_t A
   block->FList.assign(FList.begin() + AFirst, FList.begin() + ALast + 1);
   block->ResetListProperties();
   FList.erase(FList.begin() + AFirst, FList.begin() + ALast + 1);
+  // A block cut again and again would otherwise keep the room of all it once held.
+  FList.shrink_to_fit();
   ResetListProperties();
   return block;
 }
 
 int32_t TPdfTextBlockRegion::GetSplitIndexPosition() {
   if (!CanBeSplit()) return -1;
+  // The union of the lines from each one to the last, made once when first needed rather than for
+  // every line that does not overlap the one before.
+  std::vector<TPdfRect> widened;
+  const auto fillWidened = [this, &widened] {
+    widened.resize(static_cast<size_t>(GetCount()));
+    for (int32_t j = GetCount() - 1; j >= 0; --j) {
+      const TPdfRect line = GetList(j)->GetDimRect();
+      widened[static_cast<size_t>(j)] = j + 1 < GetCount() ? UnionPdfRect(line, widened[static_cast<size_t>(j) + 1]) : line;
+    }
+  };
   for (int32_t i = 1; i < GetCount(); ++i) {
     const TPdfRect p = GetList(i - 1)->GetDimRect(), c = GetList(i)->GetDimRect();
     if (!OverlapsHorizontally(c, p)) {
-      TPdfRect widened = c;
-      for (int32_t j = i + 1; j < GetCount(); ++j) widened = UnionPdfRect(widened, GetList(j)->GetDimRect());
-      if (!OverlapsHorizontally(widened, p)) return i;
+      if (widened.empty()) fillWidened();
+      if (!OverlapsHorizontally(widened[static_cast<size_t>(i)], p)) return i;
     }
     const double lineHeight = GetTextLineList(i - 1)->GetLineHeight();
     if (!(lineHeight > 0)) continue;

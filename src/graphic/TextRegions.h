@@ -116,6 +116,7 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTe
 
  private:
   struct TLineCounts;
+  class TLinesByZOrder;
 
   void SetAnchorPosAndAlign(const TPdfTextArray& ATextArray);
   void BuildTextLineRegions(const TPdfTextArray& ATextArray);
@@ -126,12 +127,15 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTe
   bool IsMarkWithinRun(const TPdfTextArray& ATextArray, size_t First, size_t Previous, size_t Next,
                        double EndX) const;
   void InsertLooseWordsToLines(const TPdfTextArray& ATextArray, const std::vector<int32_t>& SetAside,
-                               int32_t FirstLine);
+                               int32_t FirstLine, TLinesByZOrder& ALines);
   void InsertCharTextsToLines(const TPdfTextArray& ATextArray, const std::vector<int32_t>& SetAside,
-                              int32_t FirstLine);
+                              int32_t FirstLine, TLinesByZOrder& ALines);
   // The first line of this build that the text may join, with the place in it; -1 when none.
-  int32_t LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex) const;
-  void InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex);
+  int32_t LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex,
+                     const TLinesByZOrder& ALines) const;
+  void InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex, TLinesByZOrder& ALines);
+  // Adds the line and enters it in ALines.
+  void AddLineRegion(const TPdfTextArray& ATextArray, int32_t First, int32_t Last, TLinesByZOrder& ALines);
   void MergeContinuedLines(int32_t FirstLine);
   // AExtent and BExtent: the top and bottom of all texts of A and of B.
   bool ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B, std::pair<double, double> AExtent,

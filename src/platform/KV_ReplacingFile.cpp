@@ -38,7 +38,25 @@ bool ExistsAsAnything(const UnicodeString& AName) {
   return ::lstat(StringToUTF8(AName).c_str(), &info) == 0;
 }
 
+thread_local TReplacingFileBatch* CurrentBatch = nullptr;
+
 }  // namespace
+
+TReplacingFileBatch::TReplacingFileBatch() : FOuter(CurrentBatch) { CurrentBatch = this; }
+
+TReplacingFileBatch::~TReplacingFileBatch() {
+  CurrentBatch = FOuter;
+  for (const TPending& file : FPending) ::unlink(file.From.c_str());
+}
+
+bool TReplacingFileBatch::Commit() {
+  bool all = true;
+  for (const TPending& file : FPending) all = std::rename(file.From.c_str(), file.To.c_str()) == 0 && all;
+  FPending.clear();
+  return all;
+}
+
+TReplacingFileBatch* TReplacingFileBatch::Current() { return CurrentBatch; }
 
 TReplacingFile::TReplacingFile(const UnicodeString& ATarget) : FTarget(ATarget) {
   std::random_device random;
@@ -73,7 +91,9 @@ bool TReplacingFile::Commit(bool replace) {
   ::close(fd);
   if (!synced) return false;
   const std::string from = StringToUTF8(FName), to = StringToUTF8(FTarget);
-  if (replace) {
+  if (replace && TReplacingFileBatch::Current()) {
+    TReplacingFileBatch::Current()->Add(from, to);
+  } else if (replace) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
   } else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
     // A file system without the flag: a second name taken only when free, then the first one dropped.

@@ -7,6 +7,7 @@
 
 #include "KV_SysExceptions.h"
 #include "KV_Utils.h"
+#include "JobScope.h"
 
 namespace vl {
 
@@ -172,6 +173,7 @@ class TXCompressStream : public TZipEntryStream {
   void Deflate(int AFlush) {
     int status = Z_OK;
     do {
+      CheckJobAbort();
       FZ.next_out = FOutput.data();
       FZ.avail_out = static_cast<uInt>(FOutput.size());
       status = deflate(&FZ, AFlush);

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "KV_System.Platform.h"
@@ -127,7 +130,58 @@ void CollectBelow(const fs::path& folder, const fs::path& keep, int64_t cutoff, 
   }
 }
 
+// Removes folder and everything below it without following symbolic links.
+void RemoveTree(const std::string& folder) {
+  TCollected collected;
+  CollectBelow(fs::path(folder), fs::path(folder).lexically_normal(), INT64_MAX, collected);
+  for (const std::string& file : collected.files) unlink(file.c_str());
+  for (const std::string& sub : collected.folders) rmdir(sub.c_str());
+  rmdir(folder.c_str());
+}
+
+// The private folders this process made, by the temporary directory they lie in. Never freed: the
+// handler that removes them runs at exit, after static objects may be gone.
+struct TProcessFolders {
+  std::mutex Lock;
+  std::map<std::string, std::string> ByTempDir;
+  pid_t Owner = getpid();
+};
+
+TProcessFolders& ProcessFolders() {
+  static TProcessFolders* folders = new TProcessFolders;
+  return *folders;
+}
+
+void RemoveProcessTempFoldersAtExit() { RemoveProcessTempFolders(); }
+
+std::string MakeProcessFolder(const std::string& temp) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(RemoveProcessTempFoldersAtExit); });
+  if (!IsFolder(temp) && !MakeFolders(temp.substr(0, temp.size() - 1))) return {};
+  std::string pattern = temp + "vellicor-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 }  // namespace
+
+UnicodeString ProcessTempFolder() {
+  const std::string temp = StringToUTF8(WithTrailingDelimiter(SystemPlatform().GetTempPath()));
+  TProcessFolders& folders = ProcessFolders();
+  std::lock_guard<std::mutex> lock(folders.Lock);
+  std::string& folder = folders.ByTempDir[temp];
+  if (folder.empty() || !IsPrivateFolder(folder)) folder = MakeProcessFolder(temp);
+  return UTF8ToString(folder.empty() ? temp : folder + "/");
+}
+
+void RemoveProcessTempFolders() {
+  TProcessFolders& folders = ProcessFolders();
+  std::lock_guard<std::mutex> lock(folders.Lock);
+  // A forked child that never ran another program leaves its parent's folders alone.
+  if (folders.Owner != getpid()) return;
+  for (const auto& entry : folders.ByTempDir)
+    if (!entry.second.empty() && IsPrivateFolder(entry.second)) RemoveTree(entry.second);
+  folders.ByTempDir.clear();
+}
 
 UnicodeString ProgramFolderName() {
   const std::string name = program_invocation_short_name ? program_invocation_short_name : "";
@@ -136,14 +190,8 @@ UnicodeString ProgramFolderName() {
 
 TTempFileManager::TTempFileManager(Clock::time_point now) {
   FWindowsTempPath = WithTrailingDelimiter(SystemPlatform().GetTempPath());
-  FRootTempPath = FWindowsTempPath;
-  const UnicodeString fallback = u"Korvald-" + IntToStr(geteuid()) + u"/";
-  for (const UnicodeString& name : {UnicodeString(kRootFolderName), fallback}) {
-    if (EnsurePrivateFolder(FWindowsTempPath, name)) {
-      FRootTempPath = FWindowsTempPath + name;
-      break;
-    }
-  }
+  FProcessFolder = ProcessTempFolder();
+  FRootTempPath = FProcessFolder;
   FTempPath = FRootTempPath;
 
   const std::time_t seconds = Clock::to_time_t(now);
@@ -157,8 +205,10 @@ TTempFileManager::TTempFileManager(Clock::time_point now) {
 
 TTempFileManager::~TTempFileManager() {
   if (FDeleteFilesOnDestroy) Clear();
-  // Never the temporary directory itself, when we had to work in it directly.
-  if (FTempPath != FWindowsTempPath) rmdir(StringToUTF8(WithoutTrailingDelimiter(FTempPath)).c_str());
+  // Neither the temporary directory itself, when we had to work in it directly, nor the process's
+  // folder, which goes when the process ends.
+  if (FTempPath != FWindowsTempPath && FTempPath != FProcessFolder)
+    rmdir(StringToUTF8(WithoutTrailingDelimiter(FTempPath)).c_str());
 }
 
 bool TTempFileManager::EnsureTempPath() {

@@ -1,6 +1,6 @@
 #pragma once
-// Temporary files and folders below the user's private "Korvald/" folder of the temporary directory;
-// what a manager hands out is deleted when it is freed.
+// Temporary files and folders below the process's own folder of the temporary directory; what a
+// manager hands out is deleted when it is freed, and the folder when the process ends.
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -12,11 +12,16 @@ namespace vl {
 // The running program's name up to its first ".": the folder of its caches below the root.
 UnicodeString ProgramFolderName();
 
+// The process's private folder in the temporary directory ("vellicor-" and six random characters,
+// made on first use, mode 0700), with a trailing delimiter, or the temporary directory itself when no
+// folder can be made there. It is removed with everything in it when the process ends, so processes
+// running side by side never share a file.
+UnicodeString ProcessTempFolder();
+// Removes the process's private folders at once; a later ProcessTempFolder makes a new one.
+void RemoveProcessTempFolders();
+
 class TTempFileManager {
  public:
-  // Name of the shared root folder below the temporary directory.
-  static constexpr char16_t kRootFolderName[] = u"Korvald/";
-
   TTempFileManager() : TTempFileManager(std::chrono::system_clock::now()) {}
   // now: the creation time that seeds the generated names.
   explicit TTempFileManager(std::chrono::system_clock::time_point now);
@@ -60,6 +65,7 @@ class TTempFileManager {
   UnicodeString FFilenameParam;
   UnicodeString FWindowsTempPath;
   std::vector<UnicodeString> FTempFileList;
+  UnicodeString FProcessFolder;
   UnicodeString FRootTempPath;
   UnicodeString FTempPath;
   bool FDeleteFilesOnDestroy = true;

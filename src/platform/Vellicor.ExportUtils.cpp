@@ -64,13 +64,12 @@ void ExportUtilsAppendMissing(const TStringVector& ASource, TStringVector& ATarg
 
 void TExportedFiles::Clear() {
   FProcessedDocuments.clear();
+  FKnownDocuments.clear();
   FAdditionalExportedFiles.clear();
 }
 
 void TExportedFiles::Add(const UnicodeString& ADocumentFileName, const TStringVector* AdditionalFiles) {
-  const bool known = std::any_of(FProcessedDocuments.begin(), FProcessedDocuments.end(),
-                                 [&](const UnicodeString& file) { return SameText(file, ADocumentFileName); });
-  if (!known) FProcessedDocuments.push_back(ADocumentFileName);
+  if (FKnownDocuments.insert(UpperCase(ADocumentFileName)).second) FProcessedDocuments.push_back(ADocumentFileName);
   if (AdditionalFiles) ExportUtilsAppendMissing(*AdditionalFiles, FAdditionalExportedFiles[ADocumentFileName]);
 }
 

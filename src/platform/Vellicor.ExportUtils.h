@@ -3,6 +3,7 @@
 // record of the files an export job wrote.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "KV_Strings.h"
@@ -38,6 +39,8 @@ class TExportedFiles {
 
  private:
   TStringVector FProcessedDocuments;
+  // The recorded names in upper case, so that an export of thousands of files checks each at once.
+  std::set<UnicodeString> FKnownDocuments;
   std::map<UnicodeString, TStringVector> FAdditionalExportedFiles;
 };
 

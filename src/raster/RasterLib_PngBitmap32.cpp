@@ -395,6 +395,8 @@ void TPortableNetworkGraphic32::Assign(const TCustomBitmap32& Source) {
   }
   FGammaChunk.reset();
   TMemoryStream raw;
+  // The filtered rows, each with its filter byte: held at their size, not grown to up to twice it.
+  raw.Data().reserve((size_t{FImageHeader.BytesPerRow()} + 1) * static_cast<size_t>(std::max(Source.GetHeight(), 0)));
   auto encoder = pngbitmap::NewEncoder(raw, FImageHeader, FPaletteChunk.get());
   TCustomBitmap32& bitmap = const_cast<TCustomBitmap32&>(Source);
   encoder->EncodeFromScanline(&bitmap, [this](TObject* B, int32_t Y) { return RasterLibScanline(B, Y); });

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "KV_DateUtils.h"
+#include "JobScope.h"
 
 namespace vl {
 
@@ -103,6 +104,12 @@ void ZCompress(const void* Data, size_t Size, TStream& Output, int Level) {
   z.avail_in = static_cast<uInt>(Size);
   int status;
   do {
+    try {
+      CheckJobAbort();
+    } catch (...) {
+      deflateEnd(&z);
+      throw;
+    }
     z.next_out = block.data();
     z.avail_out = static_cast<uInt>(block.size());
     status = deflate(&z, Z_FINISH);

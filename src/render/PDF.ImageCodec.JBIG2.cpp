@@ -18,6 +18,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/PdfProgress.h"
+#include "platform/TempFileManager.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageRenderer.h"
 
@@ -38,11 +39,11 @@ bool IsExecutableFile(const std::string& APath) {
   return stat(APath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(APath.c_str(), X_OK) == 0;
 }
 
-// A folder of one decode's own (mode 0700), removed with everything in it.
+// A folder of one decode's own (mode 0700) in the process's folder, removed with everything in it.
 class TJBig2Folder {
  public:
   TJBig2Folder() {
-    std::string pattern = StringToUTF8(SystemPlatform().GetTempPath()) + "vellicor-jbig2-XXXXXX";
+    std::string pattern = StringToUTF8(ProcessTempFolder()) + "jbig2-XXXXXX";
     if (mkdtemp(pattern.data())) FPath = pattern;
   }
   ~TJBig2Folder() {

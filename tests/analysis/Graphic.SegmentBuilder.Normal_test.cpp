@@ -176,6 +176,26 @@ TEST(SegmentSections, LightGreyBoxBehindParagraphs) {
   EXPECT_TRUE(SegmentsOf(*build(0xF0F0F0, TPathType::ptStroke), TSegmentExtractionType::setColorPath).empty());
 }
 
+// Among many small boxes, the one grey box behind paragraphs is the background, and a grey box on a
+// picture is not: it belongs to the picture.
+TEST(SegmentSections, OnlyTheBoxBehindTextIsABackground) {
+  TAnalysisPage page;
+  page.Text(u"Beside", 405, 150, 0, 12, 60);
+  page.Rect({50, 100, 400, 220}, 1, TPathType::ptFill, 0xF0F0F0);
+  for (int32_t k = 0; k < 3; ++k) page.Text(u"A paragraph in the box", 60, 120.0 + 35 * k, 2 + k, 12, 300);
+  page.Image({50, 300, 400, 500}, 5);
+  page.Rect({60, 310, 390, 490}, 6, TPathType::ptFill, 0xF0F0F0);
+  int32_t z = 7;
+  for (int32_t row = 0; row < 10; ++row)
+    for (int32_t column = 0; column < 40; ++column)
+      page.Rect({50.0 + 9 * column, 560.0 + 9 * row, 53.0 + 9 * column, 563.0 + 9 * row}, z++, TPathType::ptFill,
+                0x2020C0);
+  BuildSegments(page);
+  const auto coloured = SegmentsOf(page, TSegmentExtractionType::setColorPath);
+  ASSERT_EQ(coloured.size(), 1u);
+  EXPECT_EQ(coloured[0]->GetCount(), 4);
+}
+
 TEST(SegmentSections, FramesOfOneRectangleOrFourLines) {
   const auto frames = [](double pageWidth, const std::function<void(TAnalysisPage&)>& draw) {
     TAnalysisPage page(pageWidth, 842);

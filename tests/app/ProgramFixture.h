@@ -26,9 +26,9 @@ inline bool CatchesSignal(pid_t pid, int signal) {
   return false;
 }
 
-// Runs the program and sends it Ctrl-C once it has run for ARunning; its exit status, -1 when it did
-// not exit by itself.
-inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning) {
+// Runs the program and sends it the signal (Ctrl-C unless told) once it has run for ARunning; its exit
+// status, -1 when it did not exit by itself.
+inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning, int ASignal = SIGINT) {
   std::vector<char*> argv;
   for (auto& arg : AArgs) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -36,10 +36,10 @@ inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::second
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+  while (!CatchesSignal(pid, ASignal) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(ARunning);
-  kill(pid, SIGINT);
+  kill(pid, ASignal);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

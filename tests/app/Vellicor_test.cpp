@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -245,22 +246,37 @@ TEST_F(VellicorCommand, InterruptLeavesNoHalfImage) {
   }
 }
 
+// Ctrl-C exits 130 and SIGTERM 143; either leaves the older output as it was and no partial file, also
+// the pages of an HTML export, which are written one by one.
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
   const fs::path file = Write("long.pdf", TextPdf(pages));
-  for (const std::string format : {"txt", "docx", "ppt", "xlsx"}) {
-    const std::string output = "long." + format;
+  struct TCase {
+    std::string Format;
+    std::vector<std::string> OldFiles;
+    int Signal;
+  };
+  const TCase cases[] = {{"txt", {"long.txt"}, SIGINT},
+                         {"docx", {"long.docx"}, SIGTERM},
+                         {"ppt", {"long.ppt"}, SIGINT},
+                         {"xlsx", {"long.xlsx"}, SIGTERM},
+                         {"html", {"long_Outlines.html", "long_Index.html", "long_Page_1.html"}, SIGTERM}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Format);
     fs::remove_all(Out);
     fs::create_directories(Out);
-    std::ofstream(Out / output) << "old";
-    EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", format, "--overwrite", "yes", "-o",
+    for (const std::string& old : c.OldFiles) std::ofstream(Out / old) << "old";
+    EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", c.Format, "--overwrite", "yes", "-o",
                                  Out.string(), file.string()},
-                                std::chrono::seconds(1)),
-              130)
-        << format;
-    EXPECT_EQ(Text(output), "old");
-    for (const auto& entry : fs::directory_iterator(Out))
-      EXPECT_EQ(entry.path().filename(), output) << "a partial file was left";
+                                std::chrono::seconds(1), c.Signal),
+              128 + c.Signal);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Out)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = c.OldFiles;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected) << "a partial file was left";
+    for (const std::string& old : c.OldFiles) EXPECT_EQ(Text(old), "old") << old;
   }
 }
 

@@ -371,6 +371,27 @@ TEST(TextProcesses, DuplicateScanReportsEveryThousandItems) {
   }
 }
 
+// A page drawn a second time over itself, as some producers fake bold type: every copy goes, the
+// z-orders of each discarded character pass to its neighbours, so the words still form, all bold.
+TEST(TextProcesses, APageDrawnTwiceKeepsOneBoldWordPerPlace) {
+  constexpr int32_t lines = 60, words = 8;
+  const std::u16string word = u"bold";
+  TTextListBuilder b;
+  int32_t z = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t line = 0; line < lines; ++line)
+      for (int32_t w = 0; w < words; ++w)
+        for (size_t c = 0; c < word.size(); ++c)
+          b.Add({word.substr(c, 1), 60.0 * w + 6.0 * static_cast<double>(c) + 0.2 * pass, 6, 12, 100.0 + 14 * line, z++});
+  const std::unique_ptr<TPdfTextList> joined = Process(b);
+  ASSERT_EQ(joined->GetCount(), lines * words);
+  for (int32_t i = 0; i < joined->GetCount(); ++i) {
+    const TPdfText& kept = *joined->GetText(i);
+    EXPECT_EQ(kept.FText, word) << i;
+    EXPECT_TRUE(kept.FFontInfo.FFontStyles.Contains(TFontStyle::fsBold)) << i;
+  }
+}
+
 TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
   TTextListBuilder b;
   b.Add({u"A", 10, 8, 12, 100, 4});

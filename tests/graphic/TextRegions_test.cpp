@@ -1,6 +1,9 @@
 // Text lines, text blocks and the split of blocks into paragraphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "TextRegionTestSupport.h"
 
 namespace vl {
@@ -276,6 +279,27 @@ TEST(TextBlock, LooseWordsJoinTheLineTheyFollow) {
   ExpectLines(cases);
 }
 
+// Many lines, each with a mark drawn right after its first word: every mark finds the one line that
+// holds the word drawn before it.
+TEST(TextBlock, MarksOfManyLinesEachJoinTheirOwnLine) {
+  constexpr int lines = 300;
+  TTextMaker m;
+  TPdfTextArray texts;
+  std::vector<UnicodeString> expected;
+  for (int i = 0; i < lines; ++i) {
+    const double baseLine = 100 + 12.0 * i;
+    const UnicodeString n = UTF8ToString(std::to_string(i));
+    texts.push_back(m.Word(u"Firefox" + n, 0, 40, baseLine, 3 * i + 1, 10));
+    texts.push_back(m.Word(u"[" + n + u"]", 42, 8, baseLine - 3, 3 * i + 2, 6));
+    texts.push_back(m.Word(u"and" + n, 55, 20, baseLine, 3 * i + 3, 10));
+    expected.push_back(u"Firefox" + n + u" [" + n + u"] and" + n);
+  }
+  std::stable_sort(texts.begin(), texts.end(), [](TPdfText* a, TPdfText* b) { return a->FBaseLine.Y < b->FBaseLine.Y; });
+  auto block = OutputBlock();
+  block->AddTexts(texts, 1.5);
+  EXPECT_EQ(LineTexts(*block), expected);
+}
+
 // Lines that the drawing order runs through side by side in another type size are one line:
 // indices, exponents and large operators whose baselines break the line into pieces.
 TEST(TextBlock, LinesContinuedInAnotherTypeSizeAreOne) {
@@ -373,6 +397,24 @@ TEST(TextBlockSplit, CentredTitleIsCutOff) {
   EXPECT_EQ(block->GetCount(), 3);
   ASSERT_EQ(parent.GetCount(), 1);
   EXPECT_EQ(static_cast<TPdfTextBlockRegion*>(parent.GetList(0))->GetAsText(), u"Title");
+}
+
+// A block of many lines, each standing clear to the right of all before it, is cut at every line,
+// the pieces in order.
+TEST(TextBlockSplit, ALongStaircaseIsCutAtEveryLine) {
+  constexpr int lines = 400;
+  TTextMaker m;
+  auto block = OutputBlock();
+  for (int i = 0; i < lines; ++i) AddLine(*block, {m.Word(u"step", 20.0 * i, 15, 100 + 12.0 * i, i + 1, 10)});
+  TCustomGraphicRegion parent;
+  block->SplitTextBlockRec(TGraphicHorzAlign::ghaNone, &parent);
+  EXPECT_EQ(block->GetCount(), 1);
+  ASSERT_EQ(parent.GetCount(), lines - 1);
+  for (int32_t i = 0; i < parent.GetCount(); ++i) {
+    auto* piece = static_cast<TPdfTextBlockRegion*>(parent.GetList(i));
+    ASSERT_EQ(piece->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(piece->GetTextLine(0)->GetList(0)->FBounds.Left, 20.0 * (i + 1));
+  }
 }
 
 TEST(TextBlockSplit, BulletLinesStayTogether) {

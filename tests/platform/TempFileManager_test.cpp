@@ -28,7 +28,8 @@ unsigned Mode(const fs::path& path) {
   return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-const std::string kFallbackRoot = "Korvald-" + std::to_string(geteuid());
+// The process's folder in the current temporary directory, without a trailing delimiter.
+fs::path ProcessRoot() { return fs::path(N(ProcessTempFolder())).parent_path(); }
 
 }  // namespace
 
@@ -39,7 +40,8 @@ TEST(TempFileManager, NamesAreDayNumberAndTimeCounterInsidePrivateRoot) {
   // 2023-03-15 is day 45000 after 1899-12-30.
   const auto created = sys_days{2023y / March / 15} + hours(14) + minutes(5) + seconds(9) + milliseconds(250);
   const int64_t counter = (int64_t{14} << 48) + (int64_t{5} << 32) + (int64_t{9} << 16) + 250;
-  const fs::path root = tmp / "Korvald";
+  const fs::path root = ProcessRoot();
+  EXPECT_EQ(root.parent_path(), tmp.path());
   {
     TTempFileManager manager(created);
     EXPECT_EQ(N(manager.GetTempPath()), root.string() + "/");
@@ -52,67 +54,37 @@ TEST(TempFileManager, NamesAreDayNumberAndTimeCounterInsidePrivateRoot) {
     EXPECT_EQ(Mode(root), 0700u);
     EXPECT_TRUE(manager.IsTempFile(first));
   }
-  EXPECT_FALSE(fs::exists(root)) << "the emptied folder is removed";
+  EXPECT_TRUE(fs::is_empty(root)) << "the manager's files are gone, the process's folder stays";
+  RemoveProcessTempFolders();
+  EXPECT_FALSE(fs::exists(root));
   tz.reset();
   tzset();
 }
 
-TEST(TempFileManager, RootIsUsedOnlyWhenItIsOurOwnRealFolder) {
-  struct Case {
-    const char* what;
-    std::function<bool(const TempDir&)> prepare;  // false: cannot be set up here
-    std::string expected_root;                    // relative to the temporary directory
-  };
-  const Case cases[] = {
-      {"fresh", [](const TempDir&) { return true; }, "Korvald"},
-      {"symlink",
-       [](const TempDir& t) {
-         fs::create_directory(t / "elsewhere");
-         fs::create_directory_symlink(t / "elsewhere", t / "Korvald");
-         return true;
-       },
-       kFallbackRoot},
-      {"foreign owner",
-       [](const TempDir& t) {
-         fs::create_directory(t / "Korvald");
-         return chown((t / "Korvald").c_str(), 65534, 65534) == 0 && geteuid() != 65534;
-       },
-       kFallbackRoot},
-      {"both taken by files",
-       [](const TempDir& t) {
-         std::ofstream(t / "Korvald");
-         std::ofstream(t / kFallbackRoot);
-         return true;
-       },
-       ""},
-      {"loose mode is tightened",
-       [](const TempDir& t) {
-         fs::create_directory(t / "Korvald");
-         chmod((t / "Korvald").c_str(), 0777);
-         return true;
-       },
-       "Korvald"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir tmp("tfm_root");
-    if (!c.prepare(tmp)) {
-      std::cout << "skipped: " << c.what << " (needs root)\n";
-      continue;
-    }
-    const fs::path root = c.expected_root.empty() ? tmp.path() : tmp / c.expected_root;
-    {
-      TTempFileManager manager;
-      EXPECT_EQ(N(manager.GetTempPath()), root.string() + "/");
-      const UnicodeString file = manager.CreateTempFile(u".bin");
-      EXPECT_EQ(fs::path(N(file)).parent_path(), root);
-      if (!c.expected_root.empty()) {
-        EXPECT_EQ(Mode(root), 0700u);
-      }
-    }
-    EXPECT_TRUE(!fs::exists(tmp / "elsewhere") || fs::is_empty(tmp / "elsewhere"));
-    EXPECT_TRUE(fs::is_directory(tmp.path())) << "the temporary directory itself is never removed";
+// Each process works in a fresh folder of its own, which goes with everything in it when the process
+// ends; a folder removed behind its back is made anew.
+TEST(TempFileManager, EachProcessHasAPrivateFolder) {
+  TempDir tmp("tfm_root");
+  const fs::path root = ProcessRoot();
+  EXPECT_EQ(root.parent_path(), tmp.path());
+  EXPECT_EQ(root.filename().string().rfind("vellicor-", 0), 0u) << root;
+  EXPECT_EQ(root.filename().string().size(), std::string("vellicor-XXXXXX").size());
+  EXPECT_EQ(Mode(root), 0700u);
+  EXPECT_EQ(ProcessRoot(), root) << "the same folder for the whole process";
+  {
+    TTempFileManager manager;
+    fs::create_directories(root / "Fonts" / "deep");
+    std::ofstream(root / "Fonts" / "deep" / "a.ttf");
+    EXPECT_FALSE(manager.CreateTempFile(u".bin").empty());
   }
+  RemoveProcessTempFolders();
+  EXPECT_FALSE(fs::exists(root)) << "removed with what it holds";
+  const fs::path again = ProcessRoot();
+  EXPECT_NE(again, root);
+  EXPECT_TRUE(fs::is_directory(again));
+  fs::remove_all(again);
+  EXPECT_TRUE(fs::is_directory(ProcessRoot())) << "made anew when it is gone";
+  EXPECT_TRUE(fs::is_directory(tmp.path())) << "the temporary directory itself is never removed";
 }
 
 TEST(TempFileManager, FilesAreCreatedExclusively) {
@@ -129,7 +101,7 @@ TEST(TempFileManager, FilesAreCreatedExclusively) {
 
   EXPECT_FALSE(first.CreateNamedTempFile(u"input.jb2").empty());
   EXPECT_TRUE(second.CreateNamedTempFile(u"input.jb2").empty()) << "an existing file is not reused";
-  fs::create_symlink(tmp / "target", tmp / "Korvald" / "planted");
+  fs::create_symlink(tmp / "target", ProcessRoot() / "planted");
   EXPECT_TRUE(first.CreateNamedTempFile(u"planted").empty());
   EXPECT_FALSE(fs::exists(tmp / "target"));
 
@@ -162,29 +134,31 @@ TEST(TempFileManager, DeletesOnlyItsOwnFiles) {
 TEST(TempFileManager, SubFoldersAndTempPaths) {
   TempDir tmp("tfm_paths");
   TTempFileManager manager;
-  const std::string root = (tmp / "Korvald").string() + "/";
-  fs::remove(tmp / "Korvald");  // as another manager does when the folder is empty
+  const std::string root = ProcessRoot().string() + "/";
+  fs::remove(ProcessRoot());  // as a cleaner of the temporary directory may do
   EXPECT_EQ(fs::path(N(manager.CreateTempFile(u".x"))).parent_path().string() + "/", root);
   ASSERT_TRUE(manager.CreateSubpath(u"Fonts/Doc1"));
   EXPECT_EQ(N(manager.GetTempPath()), root + "Fonts/Doc1/");
   EXPECT_EQ(fs::path(N(manager.CreateTempFile(u".ttf"))).parent_path().string(), root + "Fonts/Doc1");
 
   fs::create_directory(tmp / "outside");
-  fs::create_directory_symlink(tmp / "outside", tmp / "Korvald" / "link");
+  fs::create_directory_symlink(tmp / "outside", fs::path(root) / "link");
   EXPECT_FALSE(manager.CreateSubpath(u"link/inner"));
   EXPECT_FALSE(fs::exists(tmp / "outside" / "inner"));
   EXPECT_EQ(N(manager.GetTempPath()), root + "Fonts/Doc1/");
 
+  const std::string shared = (tmp / "Korvald").string() + "/";
   ASSERT_TRUE(manager.CreateTempPath(u"Korvald/CRLS"));
-  EXPECT_EQ(N(manager.GetTempPath()), root + "CRLS/");
+  EXPECT_EQ(N(manager.GetTempPath()), shared + "CRLS/");
+  fs::create_directory_symlink(tmp / "outside", tmp / "Korvald" / "link");
   EXPECT_FALSE(manager.CreateTempPath(u"Korvald/link/x"));
-  EXPECT_EQ(N(manager.GetTempPath()), root + "CRLS/") << "a failed root change keeps the old root";
+  EXPECT_EQ(N(manager.GetTempPath()), shared + "CRLS/") << "a failed root change keeps the old root";
 }
 
 TEST(TempFileManager, CleanUpNeverFollowsSymbolicLinks) {
   TempDir tmp("tfm_cleanup");
   TTempFileManager manager;
-  const fs::path root = tmp / "Korvald";
+  const fs::path root = ProcessRoot();
   const fs::path outside = tmp / "outside";
   fs::create_directories(outside / "deep");
   std::ofstream(outside / "precious.txt");

@@ -4,6 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/TempFileManager.h"
 #include "render/PDF.ImageCodec.JBIG2.h"
 #include "render/PdfImageTestSupport.h"
 #include "render/RenderFixture.h"
@@ -12,6 +17,16 @@ namespace vl::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the decodes left in the temporary folder besides the process's own folder, which must be empty.
+std::vector<std::string> LeftBesideTheProcessFolder(const fs::path& ATemp) {
+  const fs::path own = fs::path(StringToUTF8(ProcessTempFolder())).parent_path();
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(ATemp))
+    if (entry.path() != own || !fs::is_empty(own)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  return left;
+}
 
 std::string BigEndian(uint32_t AValue, int ABytes) {
   std::string bytes;
@@ -61,7 +76,7 @@ TEST(JBIG2Images, embedded_and_file_streams_decode_and_decode_arrays_swap) {
   EXPECT_TRUE(swapped.Decoded);
   EXPECT_EQ(swapped.Statuses, (std::vector<std::string>{"JBig2 komprimiertes Bild wird erstellt..."}));
   ExpectRows(*swapped.Bitmap, true, "Decode [1 0]");
-  EXPECT_TRUE(fs::is_empty(temp.path()));
+  EXPECT_EQ(LeftBesideTheProcessFolder(temp.path()), std::vector<std::string>{});
 }
 
 TEST(JBIG2Images, a_failing_decoder_reports_paints_the_error_image_and_leaves_no_files) {
@@ -71,7 +86,7 @@ TEST(JBIG2Images, a_failing_decoder_reports_paints_the_error_image_and_leaves_no
   EXPECT_EQ(image.Errors, (std::vector<std::string>{"JBig2-Dekoding Fehler: Der JBIG2-Dekoder endete mit dem Status 1."}));
   EXPECT_EQ(image.At(0, 0), 0xFFFF0000u);
   EXPECT_EQ(image.At(2, 3), 0xFFFFFFFFu);
-  EXPECT_TRUE(fs::is_empty(temp.path()));
+  EXPECT_EQ(LeftBesideTheProcessFolder(temp.path()), std::vector<std::string>{});
 }
 
 TEST(JBIG2Images, files_planted_in_the_temporary_folder_stay_untouched) {
@@ -89,7 +104,8 @@ TEST(JBIG2Images, files_planted_in_the_temporary_folder_stay_untouched) {
   EXPECT_EQ(ReadFile(temp / "data.pbm"), pbm);
   EXPECT_EQ(ReadFile(temp / "globals"), "planted");
   EXPECT_FALSE(fs::exists(temp / "planted-decoder-ran"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 4);
+  EXPECT_EQ(LeftBesideTheProcessFolder(temp.path()),
+            (std::vector<std::string>{"data.jb2", "data.pbm", "globals", "jbig2dec"}));
 }
 
 TEST(JBIG2Images, the_pbm_reader) {

@@ -256,9 +256,8 @@ void TDudiDurAdapter::PlaceItem(TCustomGraphic& AItem) {
   }
   if (placed->GetIsOverlapRelevant()) {
     int32_t index = 0;
-    while (TExcelGraphic* other = FExcelGraphicList->GraphicWithOverlap(placed->GetExcelRect(), index)) {
-      if (other->GetGraphicType() != TGraphicType::gtPath && other->GetGraphicType() != TGraphicType::gtImage)
-        placed->ResolveConflict(*other);
+    while (TExcelGraphic* other = FExcelGraphicList->ConflictWithOverlap(placed->GetExcelRect(), index)) {
+      placed->ResolveConflict(*other);
       ++index;
     }
   }

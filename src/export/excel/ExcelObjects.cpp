@@ -176,6 +176,7 @@ bool TExcelGraphic::ResolveConflict(TExcelGraphic& AConflictGraphic) {
 void TExcelGraphicList::DeleteItem(int32_t AIndex) {
   if (AIndex < 0 || AIndex >= Count()) return;
   FList.erase(FList.begin() + AIndex);
+  FConflictingStale = true;
 }
 
 void TExcelGraphicList::DeleteItem(const TExcelGraphic* AObj) {
@@ -188,6 +189,7 @@ void TExcelGraphicList::SortZOrder() {
   if (FList.size() < 2) return;
   std::stable_sort(FList.begin(), FList.end(),
                    [](const auto& a, const auto& b) { return a->GetZOrder() < b->GetZOrder(); });
+  FConflictingStale = true;
 }
 
 TExcelGraphic* TExcelGraphicList::GetItemByZOrder(int32_t AZOrder) const {
@@ -205,15 +207,33 @@ TExcelGraphic* TExcelGraphicList::GetItemByZOrder(int32_t AZOrder) const {
   return nullptr;
 }
 
-TExcelGraphic* TExcelGraphicList::GraphicWithOverlap(const TExcelRect& ARect, int32_t& AIndex) const {
-  for (int32_t i = std::max(AIndex, 0); i < Count(); ++i) {
-    TExcelGraphic* item = FList[static_cast<size_t>(i)].get();
+bool TExcelGraphicList::MayConflict(const TExcelGraphic& AItem) {
+  return AItem.GetGraphicType() != TGraphicType::gtPath && AItem.GetGraphicType() != TGraphicType::gtImage;
+}
+
+void TExcelGraphicList::Add(std::unique_ptr<TExcelGraphic> AItem) {
+  if (!FConflictingStale && MayConflict(*AItem)) FConflicting.push_back(AItem.get());
+  FList.push_back(std::move(AItem));
+}
+
+void TExcelGraphicList::CollectConflicting() {
+  FConflicting.clear();
+  for (const auto& item : FList)
+    if (MayConflict(*item)) FConflicting.push_back(item.get());
+  FConflictingStale = false;
+}
+
+TExcelGraphic* TExcelGraphicList::ConflictWithOverlap(const TExcelRect& ARect, int32_t& AIndex) {
+  if (FConflictingStale) CollectConflicting();
+  const auto count = static_cast<int32_t>(FConflicting.size());
+  for (int32_t i = std::max(AIndex, 0); i < count; ++i) {
+    TExcelGraphic* item = FConflicting[static_cast<size_t>(i)];
     if (item->GetIsOverlapRelevant() && ExcelRectsOverlap(item->GetExcelRect(), ARect)) {
       AIndex = i;
       return item;
     }
   }
-  AIndex = Count();
+  AIndex = count;
   return nullptr;
 }
 

@@ -45,21 +45,30 @@ class TExcelGraphic {
 
 class TExcelGraphicList {
  public:
-  void Clear() { FList.clear(); }
-  void Add(std::unique_ptr<TExcelGraphic> AItem) { FList.push_back(std::move(AItem)); }
+  void Clear() {
+    FList.clear();
+    FConflicting.clear();
+  }
+  void Add(std::unique_ptr<TExcelGraphic> AItem);
   void DeleteItem(int32_t AIndex);
   void DeleteItem(const TExcelGraphic* AObj);
   // Ascending z-order; GetItemByZOrder needs it after every addition.
   void SortZOrder();
   TExcelGraphic* GetItemByZOrder(int32_t AZOrder) const;
-  // The first overlap-relevant object from AIndex on whose cells meet ARect; AIndex becomes its index,
-  // or the count when there is none.
-  TExcelGraphic* GraphicWithOverlap(const TExcelRect& ARect, int32_t& AIndex) const;
+  // The first overlap-relevant object, neither path nor image, from AIndex on (counted among those
+  // objects, in list order) whose cells meet ARect; AIndex becomes its place, or their count when there
+  // is none. They are kept apart, so that a page of many shapes is not scanned again for every shape.
+  TExcelGraphic* ConflictWithOverlap(const TExcelRect& ARect, int32_t& AIndex);
   TExcelGraphic* GetItem(int32_t AIndex) const;
   int32_t Count() const { return static_cast<int32_t>(FList.size()); }
 
  private:
+  static bool MayConflict(const TExcelGraphic& AItem);
+  void CollectConflicting();
+
   std::vector<std::unique_ptr<TExcelGraphic>> FList;
+  std::vector<TExcelGraphic*> FConflicting;  // neither paths nor images, in list order
+  bool FConflictingStale = false;
 };
 
 }  // namespace vl::excel

@@ -165,6 +165,7 @@ void THTMLOutputDevice::DoBeginDocument() {
   UnicodeString output = GetOutputDirectory();
   if (IsBlank(output)) output = GetTempFileManager().GetTempPath();
   FHTMLOutputDir = WithDelimiter(output);
+  if (!IsEBook()) FFileBatch = std::make_unique<TReplacingFileBatch>();
   BeginEBookDocument();
 }
 
@@ -276,7 +277,10 @@ void THTMLOutputDevice::DoEndPage(int32_t) {
 }
 
 void THTMLOutputDevice::DoEndDocument() {
-  if (FProgress && FProgress->GetAborted()) return;
+  if (FProgress && FProgress->GetAborted()) {
+    FFileBatch.reset();
+    return;
+  }
   if (FOutlineMode == THtmlOutlineMode::omPDF) {
     TPdfOutlineTree* outlines = FDocument && FDocument->GetCatalog() ? FDocument->GetCatalog()->GetOutlines() : nullptr;
     if (outlines && outlines->HasNodes() && outlines->GetRootNode()) {
@@ -291,6 +295,9 @@ void THTMLOutputDevice::DoEndDocument() {
     return;
   }
   if (FOutlineMode != THtmlOutlineMode::omNone) WriteNavigationFiles();
+  if (FFileBatch && !FFileBatch->Commit())
+    throw Exception(TranslateFormat(u"Datei konnte nicht geschrieben werden: %s", {FHTMLOutputDir}));
+  FFileBatch.reset();
 }
 
 THtmlNaming THTMLOutputDevice::Naming() const { return {FFilename, FHTMLExtension, FShortEndTag, GetHTMLHeader()}; }

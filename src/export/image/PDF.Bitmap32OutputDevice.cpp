@@ -169,6 +169,12 @@ void TBitmap32OutputDevice::BeginPage(TPSGraphicState&, const TBounds& APageBoun
 
 void TBitmap32OutputDevice::EndPage(int32_t) {
   while (FTransparencyGroup) EndTargetGroup(nullptr);
+  // The clip coverage is as large as the page: it is made again by the next page that clips, not held
+  // while the page's file is written.
+  std::vector<TFixed>().swap(FClipValues);
+  FClipValuesRect = {};
+  FProcessedClip.reset();
+  FHasClipPath = false;
   if (FBackdropColor == 0x1FFFFFFFu) return;
   const int32_t w = FBitmap32->GetWidth();
   for (int32_t y = 0; y < FBitmap32->GetHeight(); ++y)

@@ -141,7 +141,12 @@ void TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
     fs::remove(part, ignored);
     throw;
   }
-  if (fs::exists(part)) fs::rename(part, target);
+  // A job cancelled while it saved keeps the older file.
+  std::error_code ignored;
+  if (FProgress->GetAborted())
+    fs::remove(part, ignored);
+  else if (fs::exists(part))
+    fs::rename(part, target);
 }
 
 void TCustomOutputDevice::BeginPass(TRenderPass PassNo) {
@@ -212,7 +217,9 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
         FPassNo = TRenderPass::rpScannedPage;
         return true;
       }
-    } else if (AImageCount == 1 && DeviceWarnsScannedPage(FPage->GetOutputFormat())) {
+    }
+    // Also when the handler detached itself, having nothing to do with the page.
+    if (!FOnScannedPage && AImageCount == 1 && DeviceWarnsScannedPage(FPage->GetOutputFormat())) {
       AddDeviceMessage(TranslateFormat(u"Seite %d enthält nur ein Bild und scheint gescannt zu sein",
                                        {FPage->GetOutputPageNmb()}));
     }

@@ -83,8 +83,8 @@ constexpr double kMaxOcrPixels = double(int64_t{1} << 28);
 }  // namespace
 
 void TExportProducer::AttachImageHandlers(TCustomOutputDevice& ADevice) {
-  const bool installed = ImageOcrInstalled();
-  if (!installed || !OcrCapableFormat(FOutputFormat)) ADevice.SetUseOCR(false);
+  // Asked only when OCR is wanted: loading the engine costs a one-page conversion most of its start.
+  if (ADevice.GetUseOCR() && (!OcrCapableFormat(FOutputFormat) || !ImageOcrInstalled())) ADevice.SetUseOCR(false);
   if (FProcessImageFailure) return;
   if (ADevice.GetUseOCR()) {
     AttachOcrImageHandler(ADevice);
@@ -100,8 +100,7 @@ void TExportProducer::AttachImageHandlers(TCustomOutputDevice& ADevice) {
       });
     return;
   }
-  // Without the engine a second rendering would recognise nothing.
-  if (installed && ScannedPageOcrFormat(FOutputFormat))
+  if (ScannedPageOcrFormat(FOutputFormat))
     ADevice.SetOnScannedPage([this](TObject* Sender, int32_t APageIndex, bool& Aborted) {
       ScannedPageEvent(*static_cast<TCustomOutputDevice*>(Sender), APageIndex, Aborted);
     });
@@ -132,8 +131,16 @@ void TExportProducer::ScannedPageEvent(TCustomOutputDevice& ADevice, int32_t APa
     Aborted = IsTracing(answer) || cancel;
     return;
   }
+  // Without the engine a second rendering would recognise nothing: the page is treated as if no
+  // handler were attached, and so are the pages after it. The engine is looked for only when the page
+  // would be recognised or the user is asked.
+  const bool asks = FSettings.PromptOCRScans && OnAskOCRPage;
+  if ((asks || ADevice.GetScannedPageOCR()) && !ImageOcrInstalled()) {
+    ADevice.SetOnScannedPage(nullptr);
+    return;
+  }
   bool answer = ADevice.GetScannedPageOCR(), cancel = false;
-  if (FSettings.PromptOCRScans && OnAskOCRPage) OnAskOCRPage(&ADevice, FCurrentInputFile, APageIndex, answer, cancel);
+  if (asks) OnAskOCRPage(&ADevice, FCurrentInputFile, APageIndex, answer, cancel);
   if (cancel)
     CancelExport();
   else

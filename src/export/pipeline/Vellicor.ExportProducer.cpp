@@ -22,6 +22,7 @@
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/PkiIntf.h"
+#include "platform/JobScope.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/PDF.Platform.h"
 #include "platform/KV_SystemUtils.h"
@@ -156,6 +157,7 @@ bool TExportProducer::Execute() {
     UnicodeString Folder;
     ~TFolderAccess() { SecurityBookmark().EndAccess(Folder); }
   } access{folder};
+  const TJobScope job(*FProgress);
   for (int32_t i = 0; i < FInputFiles.GetCount() && !FCancelFlag; ++i) {
     const TDocumentItem& item = FInputFiles.GetItem(i);
     SecurityBookmark().BeginAccess(item.FFileName, true);
@@ -233,6 +235,8 @@ bool TExportProducer::ConvertFile(TPdfDocument& ADocument, const UnicodeString& 
     }
     if (!SetDeviceOptions(*device)) return false;
     return RenderDocument(ADocument, *device, pages, AStatus);
+  } catch (const EJobAborted&) {
+    return false;
   } catch (const std::exception& error) {
     ReportDocumentError(UTF8ToString(error.what()));
     return !FCancelFlag;
@@ -469,6 +473,8 @@ void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARender
                              group);
     if (IAnnotations* annotations = page->GetAnnotations())
       for (int32_t i = 0; i < annotations->GetCount(); ++i) ARenderer.RenderAnnotation(annotations->GetAnnotationDict(i));
+  } catch (const EJobAborted&) {
+    throw;
   } catch (const std::exception& error) {
     DoError(TranslateFormat(u"Fehler beim Rendern der Seite: %s", {TranslateText(UTF8ToString(error.what()))}));
   }

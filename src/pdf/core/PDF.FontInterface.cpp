@@ -1,13 +1,9 @@
 #include "PDF.FontInterface.h"
 
-#include "platform/KV_System.Platform.h"
+#include "platform/TempFileManager.h"
 
 namespace vl {
 
-TFontManagerConfig::TFontManagerConfig() {
-  UnicodeString temp = SystemPlatform().GetTempPath();
-  if (!temp.empty() && temp.back() != u'/') temp += u'/';
-  InstallDirectory = temp + u"Korvald/Fonts/";
-}
+TFontManagerConfig::TFontManagerConfig() { InstallDirectory = ProcessTempFolder() + u"Fonts/"; }
 
 }  // namespace vl

@@ -94,9 +94,12 @@ TEST(ExcelConflicts, ATextOverATableIsTrimmed) {
   ExpectCells(table.GetExcelRect(), 1, 4, 1, 3);
 }
 
-TEST(ExcelGraphicList, LooksUpByZOrderAndFindsOnlyRelevantOverlaps) {
+TEST(ExcelGraphicList, LooksUpByZOrderAndFindsOnlyRelevantConflicts) {
   TExcelGraphicList list;
-  for (int32_t z : {9, 2, 5}) list.Add(std::make_unique<TExcelGraphic>(Cells(z, z + 1, 1, 1), TPdfRect{}, TGraphicType::gtPath, z));
+  for (int32_t z : {9, 2, 5}) list.Add(std::make_unique<TExcelGraphic>(Cells(z, z + 1, 1, 1), TPdfRect{}, TGraphicType::gtText, z));
+  // Shapes and pictures over the texts are never conflicts.
+  list.Add(std::make_unique<TExcelGraphic>(Cells(1, 9, 1, 1), TPdfRect{}, TGraphicType::gtPath, 7));
+  list.Add(std::make_unique<TExcelGraphic>(Cells(1, 9, 1, 1), TPdfRect{}, TGraphicType::gtImage, 8));
   list.SortZOrder();
   ASSERT_NE(list.GetItemByZOrder(5), nullptr);
   EXPECT_EQ(list.GetItemByZOrder(5)->GetZOrder(), 5);
@@ -104,15 +107,18 @@ TEST(ExcelGraphicList, LooksUpByZOrderAndFindsOnlyRelevantOverlaps) {
 
   list.GetItemByZOrder(2)->SetIsOverlapRelevant(false);
   int32_t index = 0;
-  EXPECT_EQ(list.GraphicWithOverlap(Cells(1, 9, 1, 1), index), list.GetItem(1));
+  EXPECT_EQ(list.ConflictWithOverlap(Cells(1, 9, 1, 1), index), list.GetItemByZOrder(5));
+  EXPECT_EQ(index, 1);
   index = 2;
-  EXPECT_EQ(list.GraphicWithOverlap(Cells(1, 9, 1, 1), index), list.GetItem(2));
+  EXPECT_EQ(list.ConflictWithOverlap(Cells(1, 9, 1, 1), index), list.GetItemByZOrder(9));
   index = 0;
-  EXPECT_EQ(list.GraphicWithOverlap(Cells(1, 2, 2, 2), index), nullptr);
-  EXPECT_EQ(index, list.Count());
+  EXPECT_EQ(list.ConflictWithOverlap(Cells(1, 2, 2, 2), index), nullptr);
+  EXPECT_EQ(index, 3);
   list.DeleteItem(7);
-  list.DeleteItem(list.GetItem(0));
-  EXPECT_EQ(list.Count(), 2);
+  list.DeleteItem(list.GetItemByZOrder(5));
+  EXPECT_EQ(list.Count(), 4);
+  index = 0;
+  EXPECT_EQ(list.ConflictWithOverlap(Cells(1, 9, 1, 1), index), list.GetItemByZOrder(9)) << "a deleted text is gone";
 }
 
 }  // namespace

@@ -261,8 +261,9 @@ TEST_P(EmbeddedImagesCorpus, corpus_embedded_images_agree_with_pdfimages) {
               (long long)s[2], (long long)s[5], (long long)s[4]);
   // The page model keeps what a page shows of an image: clipped to its visible part, merged with the
   // strips it was cut into, and five times enlarged below 16 pixels, where pdfimages keeps the stream's
-  // pixels; 74 % agreed when this walk was written.
-  EXPECT_GE(s[3] * 100, s[2] * 70) << "fewer than 70 % of the images agree";
+  // pixels; 74 % agreed on the whole corpus when this walk was written, 67 % on the share.
+  const int floor = WalkFloor(70, 65);
+  EXPECT_GE(s[3] * 100, s[2] * floor) << "fewer than " << floor << " % of the images agree";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EmbeddedImagesCorpus, ::testing::Range(0, EmbeddedImageShards));

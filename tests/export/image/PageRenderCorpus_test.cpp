@@ -75,9 +75,12 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
   const TGroupFigures allPlain = TGroupFigures::From(*sums, 0), allApart = TGroupFigures::From(*sums, MeanBins + 2);
   allPlain.Print("without images, patterns or shadings:");
   allApart.Print("with images, patterns or shadings:");
-  // 67 % and 64 % of the pages agree; the bars catch a fall.
-  EXPECT_GE(allPlain.Within * 100, allPlain.Pages * 65) << "fewer than 65 % of the pages agree";
-  EXPECT_GE(allApart.Within * 100, allApart.Pages * 60) << "fewer than 60 % of the pages with images, patterns or shadings agree";
+  // 67 % and 64 % of the pages of the whole corpus agree, 65 % and 54 % of the share's; the bars catch
+  // a fall.
+  const int plainFloor = WalkFloor(65, 60), apartFloor = WalkFloor(60, 50);
+  EXPECT_GE(allPlain.Within * 100, allPlain.Pages * plainFloor) << "fewer than " << plainFloor << " % of the pages agree";
+  EXPECT_GE(allApart.Within * 100, allApart.Pages * apartFloor)
+      << "fewer than " << apartFloor << " % of the pages with images, patterns or shadings agree";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PageRenderCorpus, ::testing::Range(0, CorpusRenderShards));

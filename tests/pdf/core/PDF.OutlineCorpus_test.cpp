@@ -45,7 +45,8 @@ constexpr int OutlineShards = 3;
 template <typename Check>
 int ForEachOutlineFile(int shard, Check check) {
   int files = 0;
-  for (const auto& file : test::CorpusShard(shard, OutlineShards)) {
+  // Cheap enough to walk every file.
+  for (const auto& file : test::BalancedShard(test::CorpusPdfFiles(), shard, OutlineShards)) {
     const json qpdf = test::QpdfJson(file, false);
     if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("outlines")) continue;
     const json& outlines = qpdf["outlines"];

@@ -15,6 +15,7 @@
 #include "pdf/core/TestObjectManager.h"
 #include "platform/KV_SysUtils.h"
 #include "raster/RasterLib.h"
+#include "platform/TempFileManager.h"
 
 namespace vl {
 namespace {
@@ -358,7 +359,7 @@ TEST_F(ResourceManagerTest, DecodedImagesGoToTheCacheFile) {
   const UnicodeString file_name = manager.GetImageResFileName();
   EXPECT_TRUE(fs::exists(StringToUTF8(file_name)));
   EXPECT_EQ(fs::path(StringToUTF8(file_name)).filename(), "ImageResources.tmp");
-  EXPECT_NE(StringToUTF8(file_name).find(temp.path().string() + "/Korvald/"), std::string::npos);
+  EXPECT_EQ(StringToUTF8(file_name).find(StringToUTF8(ProcessTempFolder())), 0u);
 
   manager.Clear();
   EXPECT_FALSE(fs::exists(StringToUTF8(file_name)));

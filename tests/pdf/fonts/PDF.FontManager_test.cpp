@@ -6,6 +6,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ResourceFonts.h"
 #include "pdf/fonts/PDF.Font.Simple.h"
+#include "platform/TempFileManager.h"
 
 namespace vl {
 namespace {
@@ -273,7 +274,7 @@ TEST(FontManager, DocumentHandsTheConfigurationOverInOrder) {
                                   "ExtractSubsets", "OcrMode", "FontOCR", "ReplaceSubsetFont", "RenderType3Options",
                                   "FontMappingCachePath", "FontMapDirectoryName", "OnFontOcrMapping", "OnFontsChanged",
                                   "OnFontInstallEvent", "OnInstallFontOcrLanguage"}));
-  EXPECT_EQ(TFontManagerConfig().InstallDirectory.substr(TFontManagerConfig().InstallDirectory.size() - 14), u"Korvald/Fonts/");
+  EXPECT_EQ(TFontManagerConfig().InstallDirectory, ProcessTempFolder() + u"Fonts/") << "the process's own folder";
 }
 
 TEST(ResourceFonts, NamesAndAliases) {

@@ -103,7 +103,8 @@ TEST_P(Type1EmbeddedCorpus, FontFilesLoad) {
   test::FreeTypeLibrary freetype;
   int type1 = 0, loaded = 0, opened = 0, agreed = 0, missed = 0, fontfile3 = 0, fontfile3_loaded = 0, fontfile3_rejected = 0;
   std::vector<std::string> differences, unloaded, missed_fonts;
-  for (const auto& pdf : test::CorpusShard(GetParam(), kType1Shards)) {
+  // Cheap enough to walk every file.
+  for (const auto& pdf : test::BalancedShard(pdfs, GetParam(), kType1Shards)) {
     TPdfObjectManagerImpl manager;
     try {
       if (!manager.OpenDocument(UTF8ToString(pdf.string()), true)) continue;
