@@ -263,9 +263,7 @@ TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {
     EXPECT_EQ(Words(text), words) << format;
     const double overlap = InkOverlap(shown, page);
     std::cout << format << ": ink overlap " << overlap << "\n";
-    // A presentation carries no program: the stand-in family draws a smaller bullet, and LibreOffice sets
-    // the unwrapped line some points to the right of the page's.
-    EXPECT_GE(overlap, std::string(format) == "ppt" ? 0.7 : 0.85) << format;
+    EXPECT_GE(overlap, 0.85) << format;
   }
 }
 

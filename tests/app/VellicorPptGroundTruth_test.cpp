@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr double kWordBar = 0.95;
 constexpr double kSequenceBar = 0.98;
-constexpr double kInkBar = 0.8;
+constexpr double kInkBar = 0.95;
 
 const char* const kWords[] = {"alder", "birch", "cedar", "dune", "elm", "fjord", "grove", "heath",
                               "inlet", "juniper", "knoll", "larch", "marsh", "nettle", "oak"};
@@ -311,15 +311,12 @@ TEST(PptGroundTruth, PresentationsKeepPagesWordsSummaryAndInk) {
     }
     agree += good;
   }
-  // LibreOffice shrinks a box that fits itself to its text about the box's centre, so each line moves
-  // by about a twentieth of its width; short words in tab columns then miss the source's ink. The
-  // pages are held by their median.
   std::sort(inks.begin(), inks.end());
   ASSERT_FALSE(inks.empty());
   const size_t below = static_cast<size_t>(std::count_if(inks.begin(), inks.end(), [](double AInk) { return AInk < kInkBar; }));
-  std::printf("ink overlap: min %.3f, median %.3f, max %.3f over %zu pages, %zu below %.1f\n", inks.front(),
+  std::printf("ink overlap: min %.3f, median %.3f, max %.3f over %zu pages, %zu below %.2f\n", inks.front(),
               inks[inks.size() / 2], inks.back(), inks.size(), below, kInkBar);
-  EXPECT_GE(inks[inks.size() / 2], kInkBar);
+  EXPECT_EQ(below, 0u);
   std::printf("word sequence: %d of %zu documents at %.2f\n", sequences, written.size(), kSequenceBar);
   std::printf("ppt: %d of %zu documents agree\n", agree, written.size());
   EXPECT_EQ(agree, static_cast<int>(written.size()));

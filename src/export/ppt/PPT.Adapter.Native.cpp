@@ -85,7 +85,7 @@ void TNativePowerPointAdapter::InsertTextbox(const TPdfRect& ARect) {
   FTextShape = FCurrentSlide->GetShapes().AddTextBox(u"", left, top, left + w, top + h);
   FTextBoxWidth = w;
   FTextShape->SetWrapMode(TTextWrapMode::wmNone);
-  FTextShape->SetFitTextToShape(true);
+  // Not fitted: a reader shrinks a fitted box to its text about the box's centre, moving the line off its start.
   FTextShape->SetAnchorMode(TTextAnchorMode::amTopBaseLine);
   for (int32_t margin = 1; margin <= 4; ++margin) FTextShape->SetMargin(margin, 0);
 }

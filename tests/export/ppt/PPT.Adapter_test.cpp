@@ -90,6 +90,7 @@ TEST(PresentationAdapter, TabStopsAndRuns) {
   TAdapter a;
   a.adapter.InsertTextbox({100, 100, 200, 120});
   EXPECT_EQ(a.Bounds(a.adapter.TextShape()), std::vector<float>({100, 100, 210, 122}));
+  EXPECT_FALSE(a.adapter.TextShape()->GetFitShapeToText() || a.adapter.TextShape()->GetFitTextToShape());
   for (int i = 1; i <= 21; ++i) a.adapter.InsertTabstop(TTabType::ttLeft, static_cast<float>(i));
   EXPECT_EQ(a.adapter.TextShape()->Ruler()->TabStops().Count(), kMaxTabStops);
   a.adapter.InsertTabstop(TTabType::ttRight, 150);
