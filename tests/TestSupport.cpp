@@ -142,16 +142,13 @@ TProcessStat ReadProcessStat(pid_t APid) {
 std::string ShardRunStamp() {
   namespace fs = std::filesystem;
   const std::string build = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
-  pid_t run = getppid();
-  for (pid_t pid = run; pid > 1;) {
+  const pid_t parent = getppid();
+  for (pid_t pid = parent; pid > 1;) {
     const TProcessStat stat = ReadProcessStat(pid);
-    if (stat.Name == "ctest") {
-      run = pid;
-      break;
-    }
+    if (stat.Name == "ctest") return build + "-" + std::to_string(pid) + "-" + stat.Start;
     pid = stat.Parent;
   }
-  return build + "-" + std::to_string(run) + "-" + ReadProcessStat(run).Start;
+  return build + "-" + std::to_string(parent) + "-" + ReadProcessStat(parent).Start;
 }
 
 }  // namespace

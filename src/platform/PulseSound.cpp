@@ -157,11 +157,11 @@ bool ReadWaveSound(const void* AData, size_t ASize, TWaveSound& ASound) {
 
 bool PlayWaveSound(const void* AData, size_t ASize) {
   TWaveSound sound;
-  pa_sample_spec spec{};
-  if (!ReadWaveSound(AData, ASize, sound) || !WaveSampleFormat(sound, spec.format)) return false;
-  spec.rate = sound.SampleRate;
-  spec.channels = static_cast<uint8_t>(std::min<uint16_t>(sound.Channels, 255));
-  if (sound.Channels > PA_CHANNELS_MAX || spec.rate == 0 || spec.rate > PA_RATE_MAX) return false;
+  pa_sample_spec sample{};
+  if (!ReadWaveSound(AData, ASize, sound) || !WaveSampleFormat(sound, sample.format)) return false;
+  sample.rate = sound.SampleRate;
+  sample.channels = static_cast<uint8_t>(std::min<uint16_t>(sound.Channels, 255));
+  if (sound.Channels > PA_CHANNELS_MAX || sample.rate == 0 || sample.rate > PA_RATE_MAX) return false;
   const TPulseFunctions* pulse = Pulse();
   if (!pulse) return false;
   // A short buffer lets the sound start at once; the server's default holds seconds.
@@ -170,7 +170,7 @@ bool PlayWaveSound(const void* AData, size_t ASize) {
   buffer.maxlength = buffer.prebuf = buffer.minreq = buffer.fragsize = static_cast<uint32_t>(-1);
   buffer.tlength = static_cast<uint32_t>(frame * sound.SampleRate * kSoundLatencyMs / 1000);
   pa_simple* stream =
-      pulse->New(nullptr, "Vellicor", PA_STREAM_PLAYBACK, nullptr, "Sound", &spec, nullptr, &buffer, nullptr);
+      pulse->New(nullptr, "Vellicor", PA_STREAM_PLAYBACK, nullptr, "Sound", &sample, nullptr, &buffer, nullptr);
   if (!stream) return false;
   SoundPlayer().Play(stream, std::string(reinterpret_cast<const char*>(sound.Samples), sound.SampleBytes));
   return true;
