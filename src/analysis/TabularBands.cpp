@@ -192,7 +192,9 @@ bool SplitSegment(TPdfSegmentList& ASegments, TPdfCustomSegment& ASegment, doubl
       !PartsHoldItems(ASegment, above, below, hasAbove, hasBelow))
     return false;
   std::unique_ptr<TPdfUntaggedSegment> rest = hasBelow ? CutSegmentBelow(ASegment, below) : nullptr;
-  if (hasAbove) ASegments.Add(CutSegmentBelow(ASegment, above));
+  std::unique_ptr<TPdfUntaggedSegment> band = hasAbove ? CutSegmentBelow(ASegment, above) : nullptr;
+  if (auto* untagged = band ? band.get() : dynamic_cast<TPdfUntaggedSegment*>(&ASegment)) untagged->FTabularBand = true;
+  if (band) ASegments.Add(std::move(band));
   if (rest) ASegments.Add(std::move(rest));
   return true;
 }

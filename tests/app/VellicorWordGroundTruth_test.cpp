@@ -650,21 +650,20 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_GE(flowParagraphs, 0.80 * static_cast<double>(flows));
   EXPECT_EQ(privateUse, 0);
   EXPECT_EQ(wideTables, 0);
-  // The figures the analysis allows today, kept from falling back: the unruled table is not
-  // recognised as a table; the notes, short lines of one block, join where the first word of the next
-  // would not have fitted; a column rule that starts at a row line below a table's top is carried up
-  // to the top, so a header cell spanning two columns comes back as two. The heading between two and
-  // three columns stands in a section of its own.
+  // The figures the analysis allows today, kept from falling back: the notes, short lines of one
+  // block, join where the first word of the next would not have fitted. The three tables, the unruled
+  // one too, keep their cells and spans; the heading between two and three columns stands in a
+  // section of its own.
   EXPECT_GE(paragraphsAgree, 4u);
-  EXPECT_GE(tables.CellsAgree, 36);
-  EXPECT_GE(tables.TablesPaired, 2);
+  EXPECT_GE(tables.CellsAgree * 100, tables.Cells * 95);
+  EXPECT_EQ(tables.TablesPaired, 3);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_EQ(columnsAgree, columnDocuments);
   // Paragraph mode sets side-by-side columns in a column section, so the pages stay the source's; the
   // page of pictures gains one.
   EXPECT_GE(paragraphPagesAgree, 7u);
   EXPECT_EQ(flowAgree, flows);
-  EXPECT_GE(sourceTablesAgree, 1);
+  EXPECT_EQ(sourceTablesAgree, 3);
 }
 
 }  // namespace
