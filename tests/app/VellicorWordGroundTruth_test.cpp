@@ -543,7 +543,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d <= 3) {
+      if (d <= 4) {
         EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
       }
       runsAgree += figures.RunsAgree;
@@ -652,18 +652,16 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_GE(flowParagraphs, 0.80 * static_cast<double>(flows));
   EXPECT_EQ(privateUse, 0);
   EXPECT_EQ(wideTables, 0);
-  // The figures the analysis allows today, kept from falling back: the notes, short lines of one
-  // block, join where the first word of the next would not have fitted. The three tables, the unruled
-  // one too, keep their cells and spans; the heading between two and three columns stands in a
-  // section of its own.
-  EXPECT_GE(paragraphsAgree, 4u);
+  // The figures the analysis allows today, kept from falling back. The three tables, the unruled one
+  // too, keep their cells and spans; the heading between two and three columns stands in a section of
+  // its own; each note, its number a tab's gap before its text, is a paragraph.
+  EXPECT_GE(paragraphsAgree, 5u);
   EXPECT_GE(tables.CellsAgree * 100, tables.Cells * 95);
   EXPECT_EQ(tables.TablesPaired, 3);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
   EXPECT_EQ(columnsAgree, columnDocuments);
-  // Paragraph mode sets side-by-side columns in a column section, so the pages stay the source's; the
-  // page of pictures gains one.
-  EXPECT_GE(paragraphPagesAgree, 7u);
+  // Paragraph mode sets side-by-side columns in a column section, so the pages stay the source's.
+  EXPECT_EQ(paragraphPagesAgree, paragraphConversions);
   EXPECT_EQ(flowAgree, flows);
   EXPECT_EQ(sourceTablesAgree, 3);
 }
