@@ -494,9 +494,8 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
                   "--build-tables", "yes", "-o", out.string(), pdfs[d].string()});
       const fs::path docx = out / (pdfs[d].stem().string() + ".docx");
       const TFigures figures = Compare(truth, docx);
-      // The tables' words, the sidebar beside the text and the heading that the column analysis puts
-      // at the foot of the first of two columns have no one reading order.
-      const bool sequenced = mode != "flow" || d == 3 || d == 6 || d == 7 || figures.Sequence >= 0.99;
+      // The sidebar beside the text has no one reading order.
+      const bool sequenced = mode != "flow" || d == 7 || figures.Sequence >= 0.99;
       privateUse += figures.PrivateUse;
       wideTables += figures.WideTables;
       wordsAgree += figures.Words >= 0.99 && sequenced;
