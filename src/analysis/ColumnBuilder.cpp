@@ -6,6 +6,9 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "analysis/Graphic.SegmentBuilder.Column.h"
+#include "analysis/LinesApart.h"
+#include "analysis/SegmentParts.h"
+#include "graphic/Graphic.Text.h"
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/GroupRegions.h"
@@ -21,6 +24,42 @@ constexpr const char16_t* kColumnsCalcStatus = TextToTranslate(u"Strukturanalyse
 bool ColRectInsideWidened(const TPdfRect& Inner, const TPdfRect& Outer, double T) {
   return Inner.Left >= Outer.Left - T && Inner.Right <= Outer.Right + T && Inner.Top >= Outer.Top - T &&
          Inner.Bottom <= Outer.Bottom + T;
+}
+
+// The heights between a segment's lines where a line stands apart from the lines above it as a
+// heading does, from the bottom up; none where a text is not upright.
+std::vector<double> HeadingCuts(const TPdfCustomSegment& ASegment) {
+  std::vector<TPdfText*> texts;
+  for (TCustomGraphic* item : ASegment.FList) {
+    if (item->FGraphicType != TGraphicType::gtText) continue;
+    auto* text = static_cast<TPdfText*>(item);
+    if (NormalizeAngle(ASegment.FPageRotation + text->FFontInfo.FAngle) != 0) return {};
+    texts.push_back(text);
+  }
+  std::sort(texts.begin(), texts.end(), [](TPdfText* A, TPdfText* B) { return A->FBaseLine.Y < B->FBaseLine.Y; });
+  std::vector<double> cuts;
+  TLineStack part;
+  for (size_t i = 0; i < texts.size();) {
+    const TPdfRect first = texts[i]->GetDimRect();
+    const double baseline = texts[i]->FBaseLine.Y, tolerance = 0.3 * (first.Bottom - first.Top);
+    TLineStack line{first, 1, {baseline, texts[i]->FFontSize}, {baseline, texts[i]->FFontSize}};
+    for (++i; i < texts.size() && texts[i]->FBaseLine.Y - baseline <= tolerance; ++i) {
+      line.Rect = UnionPdfRect(line.Rect, texts[i]->GetDimRect());
+      line.Top.FontSize = line.Bottom.FontSize = std::max(line.Top.FontSize, texts[i]->FFontSize);
+    }
+    if (part.LineCount > 0 && StandApartAsLines(part, line)) {
+      cuts.push_back((part.Bottom.BaseLine + line.Rect.Top) / 2);
+      part = line;
+    } else if (part.LineCount > 0) {
+      part.Rect = UnionPdfRect(part.Rect, line.Rect);
+      part.Bottom = line.Bottom;
+      ++part.LineCount;
+    } else {
+      part = line;
+    }
+  }
+  std::reverse(cuts.begin(), cuts.end());
+  return cuts;
 }
 
 }  // namespace
@@ -143,10 +182,17 @@ void TColumnBuilder::BuildColumnSegments(TPdfTextList& ATexts, int32_t AFirst, i
   builder.SetTexts(group);
   builder.Execute();
   builder.Merge();
+  // A heading is a column segment of its own, so that a column edge beside the text above it does
+  // not reach down over it.
   for (TCustomGraphic* item : built.FList) {
     auto* segment = static_cast<TPdfCustomSegment*>(item);
     segment->FGroupRegion = AGroup;
     FTextSegments->Add(item);
+    for (double cut : HeadingCuts(*segment)) {
+      std::unique_ptr<TPdfUntaggedSegment> part = CutSegmentBelow(*segment, cut);
+      part->FGroupRegion = AGroup;
+      FTextSegments->Add(std::move(part));
+    }
   }
   built.FList.clear();
 }

@@ -14,6 +14,10 @@ namespace vl {
 
 namespace {
 
+// Outweighs the two penalties of a pathless segment that a table of words draws: no figures, many
+// aligned texts.
+constexpr int16_t TabularBandScore = 20;
+
 int16_t TableRuleRound(double v) { return static_cast<int16_t>(std::nearbyint(v)); }
 
 bool TableRuleSurrounds(const TPdfRect& R, const TPdfRect& Cell) {
@@ -172,6 +176,9 @@ bool TTableSegmentRule::ExecutePathlessRules() {
   CheckIndicator(true, static_cast<int16_t>(-TableRuleRound(FTextRuleCount / 3.0)));
   if (!CheckIndicator(FTextIsNumberCount < FTextLineCount, -10))
     CheckIndicator(true, TableRuleRound(FTextIsNumberCount / 5.0));
+  // Cells that stand in columns between paragraphs are the evidence of a table without rules, of
+  // words as much as of figures.
+  CheckIndicator(FSegment->FTabularBand, TabularBandScore);
   return true;
 }
 

@@ -119,6 +119,7 @@ void TPdfUntaggedSegment::Assign(TPdfUntaggedSegment& Source) {
   FGraphicInfoArray = Source.FGraphicInfoArray;
   FHorzAlignArray = Source.FHorzAlignArray;
   FVertAlignArray = Source.FVertAlignArray;
+  FTabularBand = Source.FTabularBand;
 }
 
 std::unique_ptr<TPdfCustomSegment> TPdfUntaggedSegment::DoCloneSegment() {

@@ -108,6 +108,7 @@ class TPdfUntaggedSegment : public TPdfCustomSegment {
   TAlignArray FHorzAlignArray;
   TAlignArray FVertAlignArray;
   TGraphicInfoArray FGraphicInfoArray{};
+  bool FTabularBand = false;  // cut out of running text for its cells that stand in columns
 
  protected:
   std::unique_ptr<TPdfCustomSegment> DoCloneSegment() override;

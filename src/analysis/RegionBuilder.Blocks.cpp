@@ -122,6 +122,7 @@ TPdfRect TPdfNormalRegionBuilder::AddToTextBlocks(int32_t AFrom, int32_t ATo, bo
     block.MaxZOrder = text->GetMaxZOrder();
     block.BaseLine = text->FBaseLine.Y;
     block.LineCount = 1;
+    block.Top = block.Bottom = {text->FBaseLine.Y, text->FFontSize};
     ABlocks.push_back(std::move(block));
   }
   return united;
@@ -238,7 +239,8 @@ bool TPdfNormalRegionBuilder::CanMergeBlockTextsUnrotated(const TTextBlock& A, c
       FPage.GetStructureAnalyze() == TStructureAnalyze::saTaggedPdf &&
       IsDifferentMarkedContent(*A.Texts.front(), *B.Texts.front()))
     return false;
-  if (FTextMerge == TTextMerge::tmMultilineZOrder || FTextMerge == TTextMerge::tmMultiLineBaseline) return true;
+  if (FTextMerge == TTextMerge::tmMultilineZOrder || FTextMerge == TTextMerge::tmMultiLineBaseline)
+    return !StandApartAsLines(A.Stack(), B.Stack());
   const double scaleY = FPage.GetScaleY() == 0 ? 1 : FPage.GetScaleY();
   bool baseline = false;
   for (size_t i = 0; i < A.Texts.size() && !baseline; ++i)
@@ -292,6 +294,8 @@ void TPdfNormalRegionBuilder::MergeBlocks(TTextBlock& A, const TTextBlock& B) co
   A.MaxZOrder = std::max(A.MaxZOrder, B.MaxZOrder);
   A.Texts.insert(A.Texts.end(), B.Texts.begin(), B.Texts.end());
   A.BaseLine = std::max(A.BaseLine, B.BaseLine);
+  A.Top = OuterLine(A.Top, B.Top, false);
+  A.Bottom = OuterLine(A.Bottom, B.Bottom, true);
   if (FTextMerge == TTextMerge::tmMultilineZOrder || FTextMerge == TTextMerge::tmMultiLineBaseline)
     A.LineCount += B.LineCount;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphic/PageColumn.h"
+#include "analysis/LinesApart.h"
 #include "analysis/SplitlineBuilder.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/TextRegions.h"
@@ -30,6 +31,8 @@ struct TTextBlock {
   int32_t MaxZOrder = 0;
   double BaseLine = 0;
   int32_t LineCount = 0;
+  TBlockLine Top, Bottom;
+  TLineStack Stack() const { return {DimRect, LineCount, Top, Bottom}; }
 };
 using TTextBlocks = std::vector<TTextBlock>;
 

@@ -18,23 +18,16 @@ bool TableCellsIsFill(const TPdfPath& Path) {
 
 void TPdfTableRegionBuilder::FillCells() {
   FRowColumns.clear();
-  const TPdfRect table = FTable->GetDimRect();
   const int32_t total = std::max(FSegment->GetCount(), 1);
   std::vector<TCustomGraphic*> placedGroups;
   const std::vector<TCustomGraphic*> items = FSegment->FList;
   for (TCustomGraphic* item : items) {
     if (item->FRegionAssigned) continue;
     const TPdfRect r = GetGraphicDimRect(*item);
-    const int32_t row = QuickFindTableRow(r);
-    if (row < 0) continue;
-    int32_t cell = QuickFindTableCell(row, r);
+    int32_t row = -1;
+    const int32_t cell = CellOf(*item, r, row);
+    if (cell < 0) continue;
     TTableRow& tableRow = *FTable->FRowList[static_cast<size_t>(row)];
-    if (cell < 0) {
-      if (item->FGraphicType != TGraphicType::gtText || tableRow.FCellList.empty() || r.Right < table.Left ||
-          r.Left > table.Right)
-        continue;
-      cell = r.Right >= table.Right ? tableRow.GetCellCount() - 1 : 0;
-    }
     item->FRegionAssigned = true;
     ++FAssignedCount;
     if (FAssignedCount % 10 == 0 &&
@@ -65,6 +58,31 @@ void TPdfTableRegionBuilder::FillCells() {
     });
     FSegment->ResetListProperties();
   }
+}
+
+int32_t TPdfTableRegionBuilder::CellOf(const TCustomGraphic& AItem, const TPdfRect& ARect, int32_t& ARow) const {
+  ARow = QuickFindTableRow(ARect);
+  if (ARow < 0) return -1;
+  const int32_t cell = QuickFindTableCell(ARow, ARect);
+  if (cell >= 0) return cell;
+  const TTableRow& row = *FTable->FRowList[static_cast<size_t>(ARow)];
+  const TPdfRect table = FTable->GetDimRect();
+  if (AItem.FGraphicType != TGraphicType::gtText || row.FCellList.empty() || ARect.Right < table.Left ||
+      ARect.Left > table.Right)
+    return -1;
+  return ARect.Right >= table.Right ? row.GetCellCount() - 1 : 0;
+}
+
+TTableCellTexts TPdfTableRegionBuilder::CellTexts() {
+  TTableCellTexts texts;
+  for (const auto& row : FTable->FRowList) texts.emplace_back(row->FCellList.size());
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (item->FRegionAssigned || item->FGraphicType != TGraphicType::gtText) continue;
+    int32_t row = -1;
+    const int32_t cell = CellOf(*item, GetGraphicDimRect(*item), row);
+    if (cell >= 0) texts[static_cast<size_t>(row)][static_cast<size_t>(cell)].push_back(static_cast<TPdfText*>(item));
+  }
+  return texts;
 }
 
 int32_t TPdfTableRegionBuilder::QuickFindTableRow(const TPdfRect& R) const {

@@ -257,7 +257,7 @@ void TPdfTableRegionBuilder::BuildTableRegion() {
     int32_t stop = 0;
     if (!CreateTable(stop)) break;
     // A grid that is no table leaves its items to the text blocks.
-    if (!IsNotATable(*FTable, characterWidth)) {
+    if (!IsNotATable(*FTable, characterWidth, CellTexts())) {
       FillCells();
       NormalizeTable();
       FRegion->Add(FTable.release());

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/NotATable.h"
 #include "analysis/RegionBuilder.h"
 #include "analysis/TableLineBuilder.h"
 #include "graphic/Graphic.MarkedContent.h"
@@ -75,6 +76,11 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
 
   // Placing graphics into cells, borders and backgrounds (TableRegionBuilder.Cells.cpp).
   void FillCells();
+  // The cell of the row that the item falls into, ARow set; a text beside its row's cells goes into
+  // the first or the last. -1 where none.
+  int32_t CellOf(const TCustomGraphic& AItem, const TPdfRect& ARect, int32_t& ARow) const;
+  // The texts that the cells would hold.
+  TTableCellTexts CellTexts();
   int32_t QuickFindTableRow(const TPdfRect& R) const;
   int32_t QuickFindTableCell(int32_t Row, const TPdfRect& R) const;
   bool PathIsBorderOrBackground(TPdfPath* Path);

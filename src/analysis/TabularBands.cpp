@@ -8,6 +8,7 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.TextTests.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/SegmentParts.h"
 #include "graphic/Graphic.Text.h"
 
 namespace vl {
@@ -155,18 +156,13 @@ bool CutIsClear(const TPdfCustomSegment& ASegment, double ACut) {
   });
 }
 
-double MiddleOf(TCustomGraphic& AItem) {
-  const TPdfRect r = AItem.GetDimRect();
-  return (r.Top + r.Bottom) / 2;
-}
-
 // Every part between the cuts keeps an item: each cut-out segment holds fewer items than the one it
 // came from, so the cutting ends however the lines overlap.
 bool PartsHoldItems(const TPdfCustomSegment& ASegment, double AAbove, double ABelow, bool AHasAbove,
                     bool AHasBelow) {
   int32_t above = 0, band = 0, below = 0;
   for (TCustomGraphic* item : ASegment.FList) {
-    const double middle = MiddleOf(*item);
+    const double middle = VerticalMiddle(*item);
     if (AHasBelow && middle > ABelow)
       ++below;
     else if (AHasAbove && middle <= AAbove)
@@ -175,26 +171,6 @@ bool PartsHoldItems(const TPdfCustomSegment& ASegment, double AAbove, double ABe
       ++band;
   }
   return band > 0 && (!AHasAbove || above > 0) && (!AHasBelow || below > 0);
-}
-
-// The items of the segment whose middle lies below the cut move into a new segment.
-std::unique_ptr<TPdfUntaggedSegment> CutBelow(TPdfCustomSegment& ASegment, double ACut) {
-  auto lower = std::make_unique<TPdfUntaggedSegment>();
-  lower->FBackgroundColor = ASegment.FBackgroundColor;
-  lower->FExtractionType = ASegment.FExtractionType;
-  lower->FPageDim = ASegment.FPageDim;
-  lower->SetPageRotation(ASegment.FPageRotation);
-  std::vector<TCustomGraphic*> kept;
-  for (TCustomGraphic* item : ASegment.FList) {
-    if (MiddleOf(*item) > ACut)
-      lower->Add(item);
-    else
-      kept.push_back(item);
-  }
-  ASegment.FList = std::move(kept);
-  ASegment.ResetListProperties();
-  lower->SortZOrder();
-  return lower;
 }
 
 // Cuts the segment above and below its first band; false when it has none or is all band.
@@ -215,8 +191,10 @@ bool SplitSegment(TPdfSegmentList& ASegments, TPdfCustomSegment& ASegment, doubl
   if ((hasAbove && !CutIsClear(ASegment, above)) || (hasBelow && !CutIsClear(ASegment, below)) ||
       !PartsHoldItems(ASegment, above, below, hasAbove, hasBelow))
     return false;
-  std::unique_ptr<TPdfUntaggedSegment> rest = hasBelow ? CutBelow(ASegment, below) : nullptr;
-  if (hasAbove) ASegments.Add(CutBelow(ASegment, above));
+  std::unique_ptr<TPdfUntaggedSegment> rest = hasBelow ? CutSegmentBelow(ASegment, below) : nullptr;
+  std::unique_ptr<TPdfUntaggedSegment> band = hasAbove ? CutSegmentBelow(ASegment, above) : nullptr;
+  if (auto* untagged = band ? band.get() : dynamic_cast<TPdfUntaggedSegment*>(&ASegment)) untagged->FTabularBand = true;
+  if (band) ASegments.Add(std::move(band));
   if (rest) ASegments.Add(std::move(rest));
   return true;
 }

@@ -229,6 +229,31 @@ TEST(TextFlowBlocks, RaisedAndLoweredMarksStayInTheirLineAndParagraph) {
   }
 }
 
+// A heading in a larger font, or a line far wider than the column above it, is a block of its own;
+// a ragged line a word longer than the others stays in the paragraph.
+TEST(TextFlowBlocks, AHeadingOrALineWiderThanTheColumnStandsApart) {
+  struct Case {
+    const char* Name;
+    std::u16string First, Second, Third;
+    double FirstSize;
+    size_t Blocks;
+  } cases[] = {
+      {"heading above two lines", u"Heading", u"first line of text", u"last line of it", 18, 2},
+      {"three lines of one size", u"first line of text", u"then the next one", u"last line of it", 12, 1},
+      {"a line twice the column's width", u"narrow line", u"narrow line", u"a line that runs across both columns", 12, 2},
+      {"a ragged line a word longer", u"narrow line", u"narrow line", u"narrow line too", 12, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlocksPage fresh;
+    fresh.Items.Text(c.First, 72, 100, 0, c.FirstSize);
+    fresh.Items.Text(c.Second, 72, 100 + c.FirstSize + 2, 1);
+    fresh.Items.Text(c.Third, 72, 114 + c.FirstSize + 2, 2);
+    const TBlockList blocks = fresh.Blocks();
+    EXPECT_EQ(blocks.size(), c.Blocks) << ::testing::PrintToString(blocks);
+  }
+}
+
 // A path within the line's height that lies under or over one of two words, such as the bar of a
 // root or a strike-out, is a stroke of that word; one across the gap between them still parts them.
 TEST(TextFlowBlocks, AStrokeOfAWordDrawnBetweenDoesNotPartTheLine) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "AnalysisTestSupport.h"
+#include "analysis/Graphic.Segment.Classifier.h"
 #include "analysis/TabularBands.h"
 
 namespace vl::test {
@@ -63,6 +64,30 @@ TEST(TabularBands, ABandOfAlignedCellsBetweenParagraphsIsCutOut) {
     SplitTabularBands(page.Page, page.Segments);
     EXPECT_EQ(page.Segments.GetCount(), c.Segments) << c.Name;
     if (c.Segments == 3) EXPECT_EQ(page.Segments.GetList(1)->GetCount(), 12) << c.Name;
+  }
+}
+
+// The band cut out of the paragraphs is classified as a table though its cells hold words, not
+// figures; without the cut its lines are text.
+TEST(TabularBands, ABandOfWordCellsIsClassifiedAsATable) {
+  for (const bool split : {true, false}) {
+    TAnalysisPage page;
+    page.Page.FOutputTypes = TOutputTypes{TOutputType::otTable, TOutputType::otText};
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+    int32_t z = 0;
+    double baseline = 100;
+    for (int32_t i = 0; i < 2; ++i, baseline += 16) Prose(page, *segment, i, baseline, z);
+    for (int32_t i = 0; i < 4; ++i, baseline += 16) Row(page, *segment, i, baseline, z);
+    for (int32_t i = 0; i < 2; ++i, baseline += 16) Prose(page, *segment, i, baseline, z);
+    if (split) SplitTabularBands(page.Page, page.Segments);
+    page.Segments.SetGraphicPage(&page.Page);
+    auto classifier = CreateClassifier(false);
+    classifier->Initialize(&page.Page, &page.Segments);
+    classifier->Execute();
+    int32_t tables = 0;
+    for (int32_t i = 0; i < page.Segments.GetCount(); ++i)
+      tables += page.Segments.GetList(i)->GetOutputType() == TOutputType::otTable;
+    EXPECT_EQ(tables, split ? 1 : 0) << split;
   }
 }
 

@@ -422,6 +422,7 @@ struct TFormatRead {
   std::string Name;
   fs::path File, Source;
   size_t Docx;  // the entry of the DOCX among the LibreOffice reads
+  bool Pictures;  // the document of pictures and notes
 };
 
 struct TFormatFigures {
@@ -493,9 +494,8 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
                   "--build-tables", "yes", "-o", out.string(), pdfs[d].string()});
       const fs::path docx = out / (pdfs[d].stem().string() + ".docx");
       const TFigures figures = Compare(truth, docx);
-      // The tables' words, the sidebar beside the text and the heading that the column analysis puts
-      // at the foot of the first of two columns have no one reading order.
-      const bool sequenced = mode != "flow" || d == 3 || d == 6 || d == 7 || figures.Sequence >= 0.99;
+      // The sidebar beside the text has no one reading order.
+      const bool sequenced = mode != "flow" || d == 7 || figures.Sequence >= 0.99;
       privateUse += figures.PrivateUse;
       wideTables += figures.WideTables;
       wordsAgree += figures.Words >= 0.99 && sequenced;
@@ -542,7 +542,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d <= 3) {
+      if (d <= 4) {
         EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
       }
       runsAgree += figures.RunsAgree;
@@ -569,7 +569,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
         if (format == "rtf") good = good && RtfProblems(ReadFileBytes(file)).empty();
         if (format != "rtf") good = good && RunProgram({"timeout", "60", "xmllint", "--noout", file.string()}).ExitCode == 0;
         formats += good;
-        formatRead.push_back({"document " + std::to_string(d + 1) + " " + format, file, pdfs[d], read.size() - 1});
+        formatRead.push_back({"document " + std::to_string(d + 1) + " " + format, file, pdfs[d], read.size() - 1, d == 4});
         formatRenderings.push_back({ReadFileBytes(file), file.extension().string().substr(1), "pdf"});
       }
     }
@@ -607,9 +607,10 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
                 formatRead[f].Name.c_str(), figures.Words, figures.Pages, docxPages, sourcePages, figures.Ink);
     formatWords += figures.Words >= 0.99;
     // RTF is laid out as the DOCX is; Word 2003 XML, whose lengths LibreOffice does not read, keeps the
-    // source's page breaks and gains a page only where the DOCX's layout does too.
-    const bool pagesKept = rtf ? figures.Pages == docxPages
-                               : figures.Pages >= sourcePages && figures.Pages <= std::max(sourcePages, docxPages);
+    // source's page breaks and gains a page only where the DOCX's layout does too, or where the
+    // pictures, set without their sizes, push the notes below them onto one more.
+    const int32_t gained = std::max(sourcePages, docxPages) + (formatRead[f].Pictures ? 1 : 0);
+    const bool pagesKept = rtf ? figures.Pages == docxPages : figures.Pages >= sourcePages && figures.Pages <= gained;
     formatPages += pagesKept;
     EXPECT_TRUE(pagesKept) << formatRead[f].Name;
     rtfInk += rtf && figures.Ink >= 0.9;
@@ -650,22 +651,18 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_GE(flowParagraphs, 0.80 * static_cast<double>(flows));
   EXPECT_EQ(privateUse, 0);
   EXPECT_EQ(wideTables, 0);
-  // The figures the analysis allows today, kept from falling back: the unruled table is not
-  // recognised as a table; the column analysis puts the heading above a three-column stretch at the
-  // foot of the first of the two columns above it; the notes, short lines of one block, join where the
-  // first word of the next would not have fitted; a column rule that starts at a row line below a
-  // table's top is carried up to the top, so a header cell spanning two columns comes back as two.
-  EXPECT_GE(paragraphsAgree, 4u);
-  EXPECT_GE(tables.CellsAgree, 34);
-  EXPECT_GE(tables.TablesPaired, 2);
+  // The figures the analysis allows today, kept from falling back. The three tables, the unruled one
+  // too, keep their cells and spans; the heading between two and three columns stands in a section of
+  // its own; each note, its number a tab's gap before its text, is a paragraph.
+  EXPECT_GE(paragraphsAgree, 5u);
+  EXPECT_GE(tables.CellsAgree * 100, tables.Cells * 95);
+  EXPECT_EQ(tables.TablesPaired, 3);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);
-  EXPECT_GE(columnsAgree, 2u);
-  // Paragraph mode sets side-by-side columns in a column section, so the pages stay the source's; the
-  // page of pictures gains one, and the three columns that the analysis puts into the second of two
-  // columns above them push that section onto a third page.
-  EXPECT_GE(paragraphPagesAgree, 6u);
+  EXPECT_EQ(columnsAgree, columnDocuments);
+  // Paragraph mode sets side-by-side columns in a column section, so the pages stay the source's.
+  EXPECT_EQ(paragraphPagesAgree, paragraphConversions);
   EXPECT_EQ(flowAgree, flows);
-  EXPECT_GE(sourceTablesAgree, 1);
+  EXPECT_EQ(sourceTablesAgree, 3);
 }
 
 }  // namespace

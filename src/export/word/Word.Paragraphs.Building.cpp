@@ -7,6 +7,7 @@
 
 #include "Word.Paragraphs.h"
 #include "graphic/Graphic.Text.h"
+#include "platform/KV_Strings.h"
 
 namespace vl {
 
@@ -15,6 +16,8 @@ namespace {
 using T = TWordTextLineItemType;
 
 enum TLineDecision : int32_t { kJoin = 0, kNewParagraph = 1, kJoinWithBreak = 2 };
+
+constexpr size_t kMaxLabelLength = 3;  // of a note's number or a list's label
 
 bool StartsWithBullet(const TWordTextLine& ALine) {
   return ALine.GetCount() > 0 && ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_NumberingItem);
@@ -160,6 +163,13 @@ bool TWordParagraphProcessingData::IsTabular(const TWordTextLine& ALine) const {
   return false;
 }
 
+bool TWordParagraphProcessingData::OpensWithLabel(const TWordTextLine& ALine) const {
+  if (ALine.FTextItems.size() < 2) return false;
+  const auto* label = dynamic_cast<const TWordTextItem*>(ALine.FTextItems[0].get());
+  return label && label->FPdfText && TrimmedView(label->FPdfText->FText).size() <= kMaxLabelLength &&
+         ALine.FTextItems[1]->FBounds.Left - label->FBounds.Right >= FWordMetrics.GetSmallGapSize();
+}
+
 // The first word of the next line would still have fitted at the end of this one: the line ends its
 // paragraph (a last line, a list item, a line of an address).
 bool TWordParagraphProcessingData::NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight) {
@@ -189,6 +199,7 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   if (AParagraph.GetCount() == 0) return kJoin;
   if (ALine.GetCount() > 0 && (ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering) || StartsWithBullet(ALine)))
     return kNewParagraph;
+  if (!AList && OpensWithLabel(ALine)) return kNewParagraph;
   if (HasWideGap(ALine)) return kNewParagraph;
   TWordTextLine& first = AParagraph.GetTextline(0);
   const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);

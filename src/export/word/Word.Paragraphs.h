@@ -232,6 +232,8 @@ class TWordParagraphProcessingData {
   // The running lines in the order of the reading columns of their blocks.
   void SortTextFlowByReadingColumns();
   bool IsTabular(const TWordTextLine& ALine) const;
+  // The line opens with a short label a tab's gap before its text, as a note's number.
+  bool OpensWithLabel(const TWordTextLine& ALine) const;
   // The first word of the next line would still have fitted on the line before ARight.
   bool NextWordFitsAfter(TWordTextLine& ALine, TWordTextLine& ANext, double ARight);
   void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
