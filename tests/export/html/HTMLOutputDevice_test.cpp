@@ -148,11 +148,22 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" style=\"word-spacing:3px;\"> "
             "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 
-  // Invisible and outlined runs are left out, filled and stroked ones are written.
+  // Invisible runs, which reach the device only when asked for, are written transparent; outlined runs are
+  // left out, filled and stroked ones are written.
   TPdfTextRunPropertiesList invisible;
   invisible.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 3));
+  invisible.AddRunProperties(5, 5, MakeRun(5, 5, true, 1, 3));
+  invisible.AddRunProperties(6, 10, MakeRun(6, 10, false, 1, 3));
   html.Device.DoBeginPage(1);
-  html.Device.WriteTextrunsFixed(invisible, u"Hello");
+  html.Device.WriteTextrunsFixed(invisible, u"Hello World");
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;color:transparent;\">Hello<span class=\"ft0\" "
+            "style=\"word-spacing:3px;color:transparent;\"> </span><span class=\"ft0\" "
+            "style=\"letter-spacing:0px;color:transparent;\">World</span></span>");
+  TPdfTextRunPropertiesList outlined;
+  outlined.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 1));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(outlined, u"Hello");
   EXPECT_EQ(html.Device.GetPageContent(), "");
   TPdfTextRunPropertiesList bold;
   bold.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
