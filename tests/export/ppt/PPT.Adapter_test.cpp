@@ -131,6 +131,8 @@ TEST(PresentationAdapter, InvisibleTextIsWordArtWithoutFillOrLine) {
   auto* stroked = static_cast<TWordArtShape*>(a.Last());
   EXPECT_EQ(stroked->Fill().GetForegroundColor(), clNone);
   EXPECT_EQ(stroked->GetProperty(0x01FF, 0), 0x00180018u);
+  // The text effect is on, else a reader draws the shape's frame and none of its text.
+  EXPECT_EQ(stroked->GetProperty(0x00FF, 0), 0x40004000u);
 }
 
 TEST(PresentationAdapter, PictureEncodings) {
