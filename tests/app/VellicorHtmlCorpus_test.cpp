@@ -107,7 +107,8 @@ std::string DrawingWords(const std::vector<fs::path>& ADrawings, const fs::path&
 }
 
 // The words of the shard's HTML 4.01 pages and drawings against pdftotext's, as multisets, for the files on
-// which pdftotext finds words and that allow copying; invisible text was exported too, as pdftotext reads it.
+// which pdftotext finds words and that allow copying; invisible text was exported too, as pdftotext reads it
+// for the pages.
 // The last shard to finish holds the sums of all shards to their floors.
 void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs::path& AOut) {
   int64_t files = 0, htmlAgree = 0, svgAgree = 0;
@@ -122,9 +123,12 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
     const std::vector<fs::path> pages = FilesOf(AOut / "html401", file, ".html");
     std::vector<std::string> read = {"words"};
     for (const fs::path& page : pages) read.push_back(page.string());
-    const double html = WordF1(Words(pages.empty() ? std::string() : MarkupReader(read)), Words(text.Output));
+    const auto words = [](const std::string& AText) { return WithoutLeaders(Words(AText)); };
+    const double html = WordF1(words(pages.empty() ? std::string() : MarkupReader(read)), words(text.Output));
+    // librsvg paints no invisible text, which the drawings hold unfilled: they are read against the visible text.
+    const std::string visible = VisibleTextReference(file, AOut, false, true).Output;
     const double svg =
-        WordF1(Words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"), AOut / "drawings.pdf")), Words(text.Output));
+        WordF1(words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"), AOut / "drawings.pdf")), words(visible));
     htmlAgree += html >= 0.95;
     svgAgree += svg >= 0.95;
     if (html < 0.95 || svg < 0.95)

@@ -159,12 +159,12 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
       if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
     }
     // LibreOffice sets space between East Asian and other characters.
+    const auto words = [](const std::string& AText) { return WithoutLeaders(WordsSplitAtScripts(AText)); };
     const std::vector<std::string> expected =
-        WordsSplitAtScripts(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false, true).Output);
+        words(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false, true).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
-    const double f1 =
-        WordF1(WordsSplitAtScripts(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
+    const double f1 = WordF1(words(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
     if (f1 >= 0.95)
       ++agree;
     else

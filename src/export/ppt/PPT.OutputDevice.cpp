@@ -219,7 +219,7 @@ void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, const TPdfRect&
   double previous = ALineRect.Left;
   for (int32_t k = 0; k < ALine.GetCount(); ++k) {
     TPdfText& text = *ALine.GetList(k);
-    if (text.FTextRender != 0) {
+    if (text.FTextRender != 0 && !TCustomPowerPointAdapter::IsFakeBold(text)) {
       FPowerPoint->InsertWordArt(text);
       continue;
     }
