@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "graphic/Graphic.Text.h"
-
 namespace vl::ppt {
 
 namespace {
@@ -19,11 +17,6 @@ bool Joins(const TPdfPoint& AEnd, const TPdfPoint& AStart) {
 void TCustomPowerPointAdapter::SetPageDimensions(const TPdfRect& APageDim, int32_t APageRotation) {
   FPageDim = APageDim;
   FPageRotation = APageRotation;
-}
-
-bool TCustomPowerPointAdapter::IsFakeBold(const TPdfText& AText) {
-  constexpr double kThinOutline = 0.5;  // points
-  return AText.FTextRender == 2 && AText.FFontInfo.FOutlineWidth < kThinOutline;
 }
 
 uint8_t TCustomPowerPointAdapter::GetLineDash(const TDash& ADash) {

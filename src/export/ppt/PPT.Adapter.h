@@ -54,8 +54,6 @@ class TCustomPowerPointAdapter {
   // True when the adapter wrote the list itself.
   virtual bool InsertList(TPdfListRegion& AList) = 0;
 
-  // Filled and stroked with a thin line, as fake bold is drawn: a bold text run, not a WordArt effect.
-  static bool IsFakeBold(const TPdfText& AText);
   // 0 for an empty pattern; two equal elements: 6 above 5, else 1; anything else 3.
   static uint8_t GetLineDash(const TDash& ADash);
   // A filled path is one entry; a stroked one is cut where a segment does not start at the end of the last.
