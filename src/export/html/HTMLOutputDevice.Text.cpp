@@ -49,9 +49,9 @@ const char* FontStretch(float AScaling) {
   return stretches[static_cast<int32_t>(k)];
 }
 
-constexpr int32_t InvisibleRenderMode = 3;
+constexpr int32_t kInvisibleRenderMode = 3;
 
-bool IsInvisibleRun(const TPdfTextRunProperties& ARun) { return ARun.FRenderMode == InvisibleRenderMode; }
+bool IsInvisibleRun(const TPdfTextRunProperties& ARun) { return ARun.FRenderMode == kInvisibleRenderMode; }
 
 // Runs whose glyphs are filled (render modes 0, 2, 4 and 6) are written; a text filled and stroked, as
 // fake bold is drawn, would otherwise be neither on the page nor in its background. Invisible text
