@@ -53,6 +53,9 @@ constexpr int32_t kInvisibleRenderMode = 3;
 
 bool IsInvisibleRun(const TPdfTextRunProperties& ARun) { return ARun.FRenderMode == kInvisibleRenderMode; }
 
+// Fake bold asks for the bold weight, which a browser takes from the family or thickens the glyphs for.
+bool IsFakeBoldRun(const TPdfTextRunProperties& ARun) { return IsFakeBold(ARun.FRenderMode, ARun.FOutlineWidth); }
+
 // Runs whose glyphs are filled (render modes 0, 2, 4 and 6) are written; a text filled and stroked, as
 // fake bold is drawn, would otherwise be neither on the page nor in its background. Invisible text
 // reaches the device only when the user asked for it, as the text layer of a scanned page: it is
@@ -255,7 +258,7 @@ int32_t THTMLOutputDevice::RunFontClass(const TPdfTextRunProperties& ARun) {
 THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfTextRunProperties& ARun,
                                                                      int32_t AFontClass,
                                                                      const UnicodeString& AText) const {
-  if (ARun.FIsWordSpacing || IsInvisibleRun(ARun) || MayHoldRightToLeft(AText)) return {};
+  if (ARun.FIsWordSpacing || IsInvisibleRun(ARun) || IsFakeBoldRun(ARun) || MayHoldRightToLeft(AText)) return {};
   return {AFontClass, LetterSpacing(ARun), 0};
 }
 
@@ -295,6 +298,7 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
     FLastHorizScaling = ARun.FHorizScaling;
   }
   if (IsInvisibleRun(ARun)) style += "color:transparent;";
+  if (IsFakeBoldRun(ARun)) style += "font-weight:700;";
   return style;
 }
 

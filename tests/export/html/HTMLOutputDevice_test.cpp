@@ -171,6 +171,17 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
   html.Device.DoBeginPage(1);
   html.Device.WriteTextrunsFixed(bold, u"Hello!");
   EXPECT_EQ(html.Device.GetPageContent(), "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello</span>");
+  // Filled and thinly stroked, as fake bold is drawn, the run asks for the bold weight in a span of its own.
+  TPdfTextRunPropertiesList fakeBold;
+  fakeBold.AddRunProperties(0, 4, MakeRun(0, 4, false));
+  auto thin = MakeRun(5, 8, false, 1, 2);
+  thin->FOutlineWidth = 0.2f;
+  fakeBold.AddRunProperties(5, 8, std::move(thin));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(fakeBold, u"Total 100");
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Total<span class=\"ft0\" "
+            "style=\"letter-spacing:0px;font-weight:700;\"> 100</span></span>");
 
   // A gap run between two items that touch shifts the second one instead of writing a blank.
   html.Device.DoBeginPage(1);
