@@ -263,5 +263,33 @@ TEST_F(VellicorExcel, PathsBecomeShapesWithTheirGeometryAndPicturesAreCroppedToW
   EXPECT_EQ(none.find("xl/drawings/"), std::string::npos) << none;
 }
 
+// A shaded band under a line of text, as a table's rows are shaded, and a box with no text on it: the
+// band becomes the fill of the cells its text stands in (a shape would hide the text in every reader),
+// the box stays a shape, and so does a band drawn over its text.
+TEST_F(VellicorExcel, AShadedBandUnderTextFillsItsCellsAndABoxWithoutTextStaysAShape) {
+  const std::string content =
+      "0.8 0.8 0.8 rg 60 690 400 24 re f\n"
+      "BT /F1 12 Tf 70 697 Td (Shaded words) Tj ET\n"
+      "0 0 1 rg 100 400 120 60 re f\n"
+      "BT /F1 12 Tf 70 297 Td (Covered words) Tj ET\n"
+      "0 1 0 rg 60 290 400 24 re f";
+  const fs::path pdf = Write("shaded.pdf", HelveticaPdf({content}));
+  ASSERT_EQ(Run({"--format", "xlsx"}, {pdf.string()}).ExitCode, 0);
+  const fs::path book = Out / "shaded.xlsx";
+  const std::string drawing = RunProgram({"unzip", "-p", book.string(), "xl/drawings/drawing1.xml"}).Output;
+  EXPECT_EQ(Occurrences(drawing, "<xdr:sp>"), 2) << drawing;
+  EXPECT_EQ(drawing.find("CCCCCC"), std::string::npos);
+  const TProgramResult fills = RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import openpyxl,sys\n"
+       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+       " for c in row:\n"
+       "  if c.value: print(c.value, c.fill.fill_type, c.fill.fgColor.rgb[-6:])",
+       book.string()});
+  ASSERT_EQ(fills.ExitCode, 0) << fills.Output;
+  EXPECT_NE(fills.Output.find("Shaded words solid CCCCCC"), std::string::npos) << fills.Output;
+  EXPECT_NE(fills.Output.find("Covered words None"), std::string::npos) << fills.Output;
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -132,7 +132,8 @@ void TDudiDurAdapter::WriteImage(TPdfImage& AImage) {
 }
 
 void TDudiDurAdapter::WriteShapePath(TPdfPath& APath) {
-  if (const TExcelGraphic* placed = FExcelGraphicList->GetItemByZOrder(APath.GetZOrder())) InternalWritePath(APath, *placed);
+  const TExcelGraphic* placed = FExcelGraphicList->GetItemByZOrder(APath.GetZOrder());
+  if (placed && !FillCellsUnderText(APath, *placed)) InternalWritePath(APath, *placed);
 }
 
 void TDudiDurAdapter::WriteAnnotation(TCustomGraphicAnnotation& AAnotation) {

@@ -9,12 +9,12 @@
 
 namespace vl::excel {
 
-namespace {
-
 xls::TExcelColor ExcelRgb(TColor AColor) {
   return xls::TExcelColor::FromArgb(static_cast<uint8_t>(AColor & 0xFF), static_cast<uint8_t>((AColor >> 8) & 0xFF),
                                     static_cast<uint8_t>((AColor >> 16) & 0xFF), 0);
 }
+
+namespace {
 
 xls::TWbOneBorder& FormatBorder(xls::TWbBorders& ABorders, TBorderAnchor AAnchor) {
   switch (AAnchor) {
@@ -79,7 +79,7 @@ void TDudiDurAdapter::WriteCells(TTableElement& ATable) {
 void TDudiDurAdapter::WriteTableCell(const TSheetCellGroup& AGroup) {
   const int32_t row = AGroup.Cells.Top, col = AGroup.Cells.Left;
   TTableCell& first = *AGroup.Members.front().first;
-  xls::TWbFormat format = FExcel->Get_GetDefaultFormat();
+  xls::TWbFormat format = DefaultFormatWithFill(row, col);
   SetExcelCellBorders(first, format);
   SetExcelCellAlignment(first.FAlignment, format);
   FTextContent->FList.clear();

@@ -271,7 +271,7 @@ void TDudiDurAdapter::TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelR
   const xls::TCellValue earlier = FExcel->GetCellValue(rows.First, cols.First, ignoredXF);
   if (rows.First != rows.Last || cols.First != cols.Last) FExcel->MergeCells(rows.First, cols.First, rows.Last, cols.Last);
   FTextContent->FList.assign(1, &ABlock);
-  xls::TWbFormat format = FExcel->Get_GetDefaultFormat();
+  xls::TWbFormat format = DefaultFormatWithFill(rows.First, cols.First);
   xls::TCellValue value = GetFormattedCellContent(format);
   FTextContent->FList.clear();
   if (earlier.HasValue()) {

@@ -114,9 +114,13 @@ void TDudiDurAdapter::AddWorkSheet(int32_t APageNumber, bool AFirstSheet) {
   FWarnings.BeginSheet(wanted);
   if (name != wanted) FWarnings.Warn(TSheetLimit::slSheetName, 0, 0, name);
   FExcelGraphicList->Clear();
+  FTextCells.reset();
 }
 
-void TDudiDurAdapter::EndWorkSheet() { FExcelGraphicList->Clear(); }
+void TDudiDurAdapter::EndWorkSheet() {
+  FExcelGraphicList->Clear();
+  FTextCells.reset();
+}
 
 void TDudiDurAdapter::SaveToFile(const UnicodeString& AFileName, const UnicodeString& ATargetName) {
   FExcel->Set_ActiveSheet(1);
@@ -281,6 +285,7 @@ void TDudiDurAdapter::FillObjectList(TCustomGraphicList& AGraphicList) {
     }
   }
   FExcelGraphicList->SortZOrder();
+  FTextCells.reset();
 }
 
 void TDudiDurAdapter::PlaceTable(TTableElement& ATable) {

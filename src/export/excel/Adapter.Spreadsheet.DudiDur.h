@@ -4,6 +4,7 @@
 // autoshapes and images PNG pictures anchored to the cells they cover.
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "Adapter.Spreadsheet.h"
 #include "ExcelObjects.h"
@@ -128,6 +129,13 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   // Shapes and pictures
   void InternalWriteImage(TPdfImage& AImage, const TExcelGraphic& APlaced);
   void InternalWritePath(TPdfPath& APath, const TExcelGraphic& APlaced);
+  // Fills under text: a shape in the drawing layer would hide the text of the cells below it, so an
+  // opaque filled rectangle that texts drawn after it share cells with becomes those cells' fill.
+  bool FillCellsUnderText(TPdfPath& APath, const TExcelGraphic& APlaced);
+  // The highest z-order of a text in each cell (tables count as drawn above every fill).
+  const std::unordered_map<int64_t, int32_t>& TextCells();
+  // The default format with the fill that the cell already has.
+  xls::TWbFormat DefaultFormatWithFill(int32_t ARow, int32_t ACol) const;
 
   std::unique_ptr<xls::TXlsFile> FExcel;
   std::unique_ptr<TExcelGraphicList> FExcelGraphicList;
@@ -137,6 +145,7 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   bool FIsInsideTable = false;
   bool FIsMultiContentCell = false;
   std::vector<UnicodeString> FOverflow;
+  std::optional<std::unordered_map<int64_t, int32_t>> FTextCells;
 };
 
 // Every segment of every subpath, in order.
@@ -150,5 +159,6 @@ std::unique_ptr<xls::TShapePath> CreateShapePath(TPdfPath& APath, const TPdfRect
 // The Excel font of a text run.
 xls::TWbFont PropertiesToFont(const TPdfTextRunProperties& ARun);
 xls::TWbBorderStyle GetBorderStyle(TTableBorderStyle AStyle, float AWidth);
+xls::TExcelColor ExcelRgb(TColor AColor);
 
 }  // namespace vl::excel
