@@ -107,7 +107,8 @@ std::string DrawingWords(const std::vector<fs::path>& ADrawings, const fs::path&
 }
 
 // The words of the shard's HTML 4.01 pages and drawings against pdftotext's, as multisets, for the files on
-// which pdftotext finds words and that allow copying; invisible text was exported too, as pdftotext reads it.
+// which pdftotext finds words and that allow copying; invisible text was exported too, as pdftotext reads it
+// for the pages.
 // The last shard to finish holds the sums of all shards to their floors.
 void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs::path& AOut) {
   int64_t files = 0, htmlAgree = 0, svgAgree = 0;
@@ -122,9 +123,12 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
     const std::vector<fs::path> pages = FilesOf(AOut / "html401", file, ".html");
     std::vector<std::string> read = {"words"};
     for (const fs::path& page : pages) read.push_back(page.string());
-    const double html = WordF1(Words(pages.empty() ? std::string() : MarkupReader(read)), Words(text.Output));
+    const auto words = [](const std::string& AText) { return WithoutLeaders(Words(AText)); };
+    const double html = WordF1(words(pages.empty() ? std::string() : MarkupReader(read)), words(text.Output));
+    // librsvg paints no invisible text, which the drawings hold unfilled: they are read against the visible text.
+    const std::string visible = VisibleTextReference(file, AOut, false, true).Output;
     const double svg =
-        WordF1(Words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"), AOut / "drawings.pdf")), Words(text.Output));
+        WordF1(words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"), AOut / "drawings.pdf")), words(visible));
     htmlAgree += html >= 0.95;
     svgAgree += svg >= 0.95;
     if (html < 0.95 || svg < 0.95)
@@ -138,13 +142,15 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   const int64_t all = (*total)[2];
   std::printf("html: words: %lld of %lld files agree\nsvg: words: %lld of %lld files agree\n", (long long)(*total)[0],
               (long long)all, (long long)(*total)[1], (long long)all);
-  // The aim is 90 %; here 59 of 70 files as pages and 56 as drawings. The files that differ hold right-to-left
-  // text in fonts whose codes are glyphs, text drawn twice or clipped away (which pdftotext reads),
-  // mirrored text (which it reads backwards), superscripts and TeX formulas that it runs into their
-  // words, annotation and field appearances (pictures here), invisible text of scanned pages (left off
-  // HTML pages), and for drawings words that librsvg sets in other fonts than the PDF's.
-  EXPECT_GE((*total)[0] * 100, all * 84);
-  EXPECT_GE((*total)[1] * 100, all * 80);
+  // The aim is 95 %; the walk's share reaches 17 of 18 files as pages and 18 as drawings, the whole corpus 59
+  // and 57 of 70. The files that differ hold a ToUnicode map that gives one glyph a whole Arabic word
+  // (which pdftotext prints in glyph order inside embedding marks), text drawn twice or clipped away
+  // (which it reads), superscripts and TeX formulas that it runs into their words, the text of
+  // annotation and field appearances (pictures here), the recognised text of a scanned page whose
+  // East Asian words it parts otherwise, and for drawings words that librsvg sets in other widths than
+  // the PDF's, which pdftotext then parts.
+  EXPECT_GE((*total)[0] * 100, all * WalkFloor(84, 94));
+  EXPECT_GE((*total)[1] * 100, all * WalkFloor(81, 100));
 }
 
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};

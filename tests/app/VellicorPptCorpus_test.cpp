@@ -159,12 +159,12 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
       if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
     }
     // LibreOffice sets space between East Asian and other characters.
+    const auto words = [](const std::string& AText) { return WithoutLeaders(WordsSplitAtScripts(AText)); };
     const std::vector<std::string> expected =
-        WordsSplitAtScripts(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false, true).Output);
+        words(VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false, true).Output);
     if (expected.empty() || pdfs[k].empty()) continue;
     ++compared;
-    const double f1 =
-        WordF1(WordsSplitAtScripts(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
+    const double f1 = WordF1(words(RunReferenceTool({"pdftotext", pdfs[k].string(), "-"}, pdfs[k]).Output), expected);
     if (f1 >= 0.95)
       ++agree;
     else
@@ -173,10 +173,12 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
   std::printf("ppt: %zu of %zu files keep their page count\nwords: %zu of %zu files agree\n%s", open, counted, agree,
               compared, others.c_str());
   EXPECT_GE(open * 100, counted * 95);
-  // 55 of 70 agreed when this floor was set, below the aim of 90 %: the others lose their words in
-  // the PDF's own reading (invisible, clipped or mirrored text, glyphs that map to other characters,
-  // form fields and annotations) or in LibreOffice's (outlined text drawn as curves, other widths).
-  EXPECT_GE(agree * 100, compared * 78);
+  // 59 of 69 agree on the walk's pages, 58 of 69 on every page, below the aim of 95 %: the others lose
+  // their words in pdftotext's reading of the PDF (text drawn twice or clipped away, a ToUnicode map
+  // that gives one glyph a whole Arabic word, which it then prints in glyph order inside embedding
+  // marks; the text of field and annotation appearances, pictures here) or in LibreOffice's (outlined
+  // text drawn as curves, words set in other widths).
+  EXPECT_GE(agree * 100, compared * WalkFloor(84, 85));
   std::printf("%s\n", left_out.Line().c_str());
 }
 

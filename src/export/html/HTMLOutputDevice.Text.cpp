@@ -49,9 +49,18 @@ const char* FontStretch(float AScaling) {
   return stretches[static_cast<int32_t>(k)];
 }
 
+constexpr int32_t kInvisibleRenderMode = 3;
+
+bool IsInvisibleRun(const TPdfTextRunProperties& ARun) { return ARun.FRenderMode == kInvisibleRenderMode; }
+
+// Fake bold asks for the bold weight, which a browser takes from the family or thickens the glyphs for.
+bool IsFakeBoldRun(const TPdfTextRunProperties& ARun) { return IsFakeBold(ARun.FRenderMode, ARun.FOutlineWidth); }
+
 // Runs whose glyphs are filled (render modes 0, 2, 4 and 6) are written; a text filled and stroked, as
-// fake bold is drawn, would otherwise be neither on the page nor in its background.
-bool IsFilledRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 1) == 0; }
+// fake bold is drawn, would otherwise be neither on the page nor in its background. Invisible text
+// reaches the device only when the user asked for it, as the text layer of a scanned page: it is
+// written transparent, to be found and copied over the page's picture as in the PDF.
+bool IsWrittenRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 1) == 0 || IsInvisibleRun(ARun); }
 
 // The parts of an unturned line that gaps wider than two ems separate, such as the cells of a table row:
 // each gets a div of its own, so that it stands where the PDF has it, whatever widths the browser's font
@@ -149,7 +158,7 @@ void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
 
 void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                                            const std::vector<int32_t>& AGluedRuns) {
-  if (ARuns.GetCount() == 0 || !IsFilledRun(*ARuns.GetList(0))) return;
+  if (ARuns.GetCount() == 0 || !IsWrittenRun(*ARuns.GetList(0))) return;
   FLastFontStyles = TFontStyles();
   FLastHorizScaling = 1.0f;
   auto runText = [this, &AText](const TPdfTextRunProperties& ARun) -> UnicodeString {
@@ -170,7 +179,7 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   std::string innerClose;
   for (int32_t i = 1; i < ARuns.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *ARuns.GetList(i);
-    if (!IsFilledRun(run)) continue;
+    if (!IsWrittenRun(run)) continue;
     UnicodeString target;
     if (run.FAttributes.FAnnotation && run.FAttributes.FAnnotationType == TGraphicAnnotationType::gatLink)
       target = LinkOfAnnotation(run.FAttributes.FAnnotation);
@@ -249,7 +258,7 @@ int32_t THTMLOutputDevice::RunFontClass(const TPdfTextRunProperties& ARun) {
 THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfTextRunProperties& ARun,
                                                                      int32_t AFontClass,
                                                                      const UnicodeString& AText) const {
-  if (ARun.FIsWordSpacing || MayHoldRightToLeft(AText)) return {};
+  if (ARun.FIsWordSpacing || IsInvisibleRun(ARun) || IsFakeBoldRun(ARun) || MayHoldRightToLeft(AText)) return {};
   return {AFontClass, LetterSpacing(ARun), 0};
 }
 
@@ -288,6 +297,8 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
     if (const char* stretch = FontStretch(ARun.FHorizScaling)) style += std::string("font-stretch: ") + stretch + ";";
     FLastHorizScaling = ARun.FHorizScaling;
   }
+  if (IsInvisibleRun(ARun)) style += "color:transparent;";
+  if (IsFakeBoldRun(ARun)) style += "font-weight:700;";
   return style;
 }
 

@@ -190,6 +190,12 @@ const UnicodeString& RawPdfName(IFontItem* AFont, const UnicodeString& AWinFontN
 
 }  // namespace
 
+bool IsFakeBold(int32_t ARenderMode, double AOutlineWidth) {
+  constexpr int32_t kFillAndStroke = 2;
+  constexpr double kThinOutline = 0.5;
+  return ARenderMode == kFillAndStroke && AOutlineWidth < kThinOutline;
+}
+
 const char* TRunFont::GenericName() const {
   switch (Generic) {
     case TGenericFontFamily::gffSerif: return "serif";

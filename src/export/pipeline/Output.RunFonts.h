@@ -51,6 +51,10 @@ class TRunFonts {
   std::map<std::pair<UnicodeString, uint32_t>, std::vector<int32_t>> FWidths;
 };
 
+// Whether a text of the render mode and outline width (points) is filled and stroked with a thin line,
+// as fake bold is drawn: it reads as bold text, not as an outline effect.
+bool IsFakeBold(int32_t ARenderMode, double AOutlineWidth);
+
 // Described without a cache.
 TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
 

@@ -143,7 +143,7 @@ void TNativePowerPointAdapter::SetRunFont(TTextShapeFont& AFont, TPdfText& AText
   TFontStyles styles = info.FFontStyles;
   styles.Exclude(TFontStyle::fsBold);
   styles.Exclude(TFontStyle::fsItalic);
-  if (font.Bold()) styles.Include(TFontStyle::fsBold);
+  if (font.Bold() || IsFakeBold(AText.FTextRender, info.FOutlineWidth)) styles.Include(TFontStyle::fsBold);
   if (font.Italic) styles.Include(TFontStyle::fsItalic);
   double size = std::trunc(AText.FFontSize + 0.5);
   const double width = FRunFonts.ReaderTextWidth(font, AShown, size);

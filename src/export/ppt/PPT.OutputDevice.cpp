@@ -219,7 +219,8 @@ void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, const TPdfRect&
   double previous = ALineRect.Left;
   for (int32_t k = 0; k < ALine.GetCount(); ++k) {
     TPdfText& text = *ALine.GetList(k);
-    if (text.FTextRender != 0) {
+    // Fake bold is a bold run of the text box.
+    if (text.FTextRender != 0 && !IsFakeBold(text.FTextRender, text.FFontInfo.FOutlineWidth)) {
       FPowerPoint->InsertWordArt(text);
       continue;
     }

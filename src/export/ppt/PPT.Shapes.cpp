@@ -16,6 +16,7 @@ constexpr uint32_t kLineShapeType = 20;
 constexpr uint32_t kRoundRectangleShapeType = 2;
 constexpr uint32_t kPictureShapeType = 75;
 constexpr uint32_t kWordArtShapeType = 136;
+constexpr uint32_t kGeometryTextOn = (1u << 14) | (1u << 30);
 constexpr uint32_t kTextBoxShapeType = 202;
 
 constexpr uint32_t kNoFill = 0x00100000, kFilled = 0x00100010;
@@ -241,7 +242,8 @@ void TRoundRectangle::Initialize(TEscherShapesContainer* AContainer) {
 void TWordArtShape::Initialize(TEscherShapesContainer* AContainer) {
   TCustomSimpleShape::Initialize(AContainer);
   SetShapeType(kWordArtShapeType);
-  Container()->GetOPT()->SetProperty(0x00FF, false);
+  // The geometry text's effect is switched on (with its use bit), else readers draw only the shape's frame.
+  Container()->GetOPT()->SetProperty(0x00FF, kGeometryTextOn);
   SetFontName(u"Arial");
   SetUnicodeText(u"New text");
   SetLineColor(0);

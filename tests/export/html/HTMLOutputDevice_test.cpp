@@ -148,11 +148,22 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" style=\"word-spacing:3px;\"> "
             "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 
-  // Invisible and outlined runs are left out, filled and stroked ones are written.
+  // Invisible runs, which reach the device only when asked for, are written transparent; outlined runs are
+  // left out, filled and stroked ones are written.
   TPdfTextRunPropertiesList invisible;
   invisible.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 3));
+  invisible.AddRunProperties(5, 5, MakeRun(5, 5, true, 1, 3));
+  invisible.AddRunProperties(6, 10, MakeRun(6, 10, false, 1, 3));
   html.Device.DoBeginPage(1);
-  html.Device.WriteTextrunsFixed(invisible, u"Hello");
+  html.Device.WriteTextrunsFixed(invisible, u"Hello World");
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;color:transparent;\">Hello<span class=\"ft0\" "
+            "style=\"word-spacing:3px;color:transparent;\"> </span><span class=\"ft0\" "
+            "style=\"letter-spacing:0px;color:transparent;\">World</span></span>");
+  TPdfTextRunPropertiesList outlined;
+  outlined.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 1));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(outlined, u"Hello");
   EXPECT_EQ(html.Device.GetPageContent(), "");
   TPdfTextRunPropertiesList bold;
   bold.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
@@ -160,6 +171,17 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
   html.Device.DoBeginPage(1);
   html.Device.WriteTextrunsFixed(bold, u"Hello!");
   EXPECT_EQ(html.Device.GetPageContent(), "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello</span>");
+  // Filled and thinly stroked, as fake bold is drawn, the run asks for the bold weight in a span of its own.
+  TPdfTextRunPropertiesList fakeBold;
+  fakeBold.AddRunProperties(0, 4, MakeRun(0, 4, false));
+  auto thin = MakeRun(5, 8, false, 1, 2);
+  thin->FOutlineWidth = 0.2f;
+  fakeBold.AddRunProperties(5, 8, std::move(thin));
+  html.Device.DoBeginPage(1);
+  html.Device.WriteTextrunsFixed(fakeBold, u"Total 100");
+  EXPECT_EQ(html.Device.GetPageContent(),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Total<span class=\"ft0\" "
+            "style=\"letter-spacing:0px;font-weight:700;\"> 100</span></span>");
 
   // A gap run between two items that touch shifts the second one instead of writing a blank.
   html.Device.DoBeginPage(1);

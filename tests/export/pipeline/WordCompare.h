@@ -2,6 +2,7 @@
 // Words of page texts and their agreement: multiset F1 and the word-level edit distance.
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,21 @@ inline bool IsWordSpace(char16_t c) {
 // character or a private-use code point.
 inline bool IsGarbled(char16_t c) { return c == 0xFFFD || c < 0x20 || c == 0x7F || (c >= 0xE000 && c <= 0xF8FF); }
 
+// CJK punctuation and ideographs, kana, Hangul and the full-width forms.
+inline bool IsEastAsian(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 // Maximal runs of characters that are not white space, spelt alike: the ligatures U+FB00 to U+FB06
 // expanded and the full-width forms of ASCII folded; words with a garbled character are left out, as
-// either reader may garble where the other does not.
-inline std::vector<std::string> Words(const std::string& AText) {
+// either reader may garble where the other does not. Cut also where East Asian and other characters
+// meet when asked, judged before folding, so that a full-width bracket counts as East Asian.
+inline std::vector<std::string> WordsOf(const std::string& AText, bool ASplitAtScripts) {
   static const char16_t* const expansions[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"st", u"st"};
   std::vector<std::string> words;
   UnicodeString word;
-  bool garbled = false;
+  bool garbled = false, eastAsian = false;
   auto flush = [&] {
     if (!word.empty() && !garbled) words.push_back(StringToUTF8(word));
     word.clear();
@@ -50,6 +58,8 @@ inline std::vector<std::string> Words(const std::string& AText) {
       flush();
       continue;
     }
+    if (ASplitAtScripts && !word.empty() && IsEastAsian(c) != eastAsian) flush();
+    eastAsian = IsEastAsian(c);
     if (c >= 0xFB00 && c <= 0xFB06)
       word += expansions[c - 0xFB00];
     else if (c >= 0xFF01 && c <= 0xFF5E)
@@ -62,25 +72,21 @@ inline std::vector<std::string> Words(const std::string& AText) {
   return words;
 }
 
-// CJK punctuation and ideographs, kana, Hangul and the full-width forms.
-inline bool IsEastAsian(char16_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF);
-}
+inline std::vector<std::string> Words(const std::string& AText) { return WordsOf(AText, false); }
 
 // The words, each cut where East Asian and other characters meet: readers may set space between the
 // two scripts, which makes separate words of them.
-inline std::vector<std::string> WordsSplitAtScripts(const std::string& AText) {
+inline std::vector<std::string> WordsSplitAtScripts(const std::string& AText) { return WordsOf(AText, true); }
+
+// The words without leaders: a run of three or more full stops or of ellipses fills the space to a
+// page number, and how many of them a reader sets, with or without blanks, depends on its font's widths.
+// A word is cut at its leaders; what is left of only full stops is dropped.
+inline std::vector<std::string> WithoutLeaders(const std::vector<std::string>& AWords) {
+  static const std::regex leader("\\.{3,}|(\xE2\x80\xA6)+");
   std::vector<std::string> words;
-  for (const std::string& word : Words(AText)) {
-    const UnicodeString text = UTF8ToString(word);
-    size_t start = 0;
-    for (size_t i = 1; i <= text.size(); ++i)
-      if (i == text.size() || IsEastAsian(text[i]) != IsEastAsian(text[i - 1])) {
-        words.push_back(StringToUTF8(text.substr(start, i - start)));
-        start = i;
-      }
-  }
+  for (const std::string& word : AWords)
+    for (std::sregex_token_iterator piece(word.begin(), word.end(), leader, -1), end; piece != end; ++piece)
+      if (piece->str().find_first_not_of('.') != std::string::npos) words.push_back(piece->str());
   return words;
 }
 

@@ -118,7 +118,7 @@ TEST(PresentationAdapter, TabStopsAndRuns) {
     EXPECT_EQ(b.adapter.TextShape()->Font()->GetSize(), 5) << "20 points for 37.8 at 10 points";
 }
 
-TEST(PresentationAdapter, InvisibleTextIsWordArtWithoutFillOrLine) {
+TEST(PresentationAdapter, EffectTextIsWordArtAndFakeBoldABoldRun) {
   TAdapter a;
   auto invisible = Text(u"Hidden", 50, 3), outlined = Text(u"Outline", 50, 1);
   a.adapter.InsertWordArt(*invisible);
@@ -131,6 +131,14 @@ TEST(PresentationAdapter, InvisibleTextIsWordArtWithoutFillOrLine) {
   auto* stroked = static_cast<TWordArtShape*>(a.Last());
   EXPECT_EQ(stroked->Fill().GetForegroundColor(), clNone);
   EXPECT_EQ(stroked->GetProperty(0x01FF, 0), 0x00180018u);
+  // The text effect is on, else a reader draws the shape's frame and none of its text.
+  EXPECT_EQ(stroked->GetProperty(0x00FF, 0), 0x40004000u);
+  // Fake bold, filled and thinly stroked, is a bold run.
+  auto fakeBold = Text(u"Total", 50, 2);
+  fakeBold->FFontInfo.FOutlineWidth = 0.3;
+  a.adapter.InsertTextbox({50, 100, 80, 110});
+  a.adapter.InsertTextboxText(*fakeBold, false, 0, TSubSuperScriptType::ssNone);
+  EXPECT_TRUE(a.adapter.TextShape()->Font()->GetStyle().Contains(TFontStyle::fsBold));
 }
 
 TEST(PresentationAdapter, PictureEncodings) {

@@ -99,6 +99,28 @@ TEST(PptDevice, TabsBetweenTextsOfALine) {
   }
 }
 
+// Text filled and stroked with a thin line is fake bold, written as text; outlined and invisible text is WordArt.
+TEST(PptDevice, OnlyEffectTextBecomesWordArt) {
+  struct TCase {
+    int32_t Mode;
+    double OutlineWidth;
+    const char* Call;
+  };
+  for (const TCase& c : {TCase{2, 0.3, "text a"}, TCase{2, 1, "wordart"}, TCase{1, 0.3, "wordart"},
+                         TCase{3, 0, "wordart"}, TCase{6, 0.3, "wordart"}}) {
+    TDevice d;
+    auto block = std::make_unique<TPdfTextBlockRegion>();
+    auto* line = new TPdfTextLineRegion();
+    TPdfText* text = d.Text(u"a", 100, 10);
+    text->FTextRender = c.Mode;
+    text->FFontInfo.FOutlineWidth = c.OutlineWidth;
+    line->Add(text);
+    block->Add(line);
+    d.device.DoWriteRegion(*block);
+    EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box", c.Call})) << c.Mode << " " << c.OutlineWidth;
+  }
+}
+
 TEST(PptDevice, ALineWithoutTextsKeepsItsBox) {
   TDevice d;
   auto block = std::make_unique<TPdfTextBlockRegion>();

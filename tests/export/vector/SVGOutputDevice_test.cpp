@@ -95,6 +95,19 @@ TEST(SVGDevice, ScaledAndTurnedTextKeepsItsBaseLinePoint) {
       << svg.Write();
 }
 
+TEST(SVGDevice, TextsTurnWithTheirPage) {
+  // The page turned a quarter: its level texts turn with the drawing, a text the page itself turns back stays level.
+  SvgDeviceFixture svg;
+  svg.Device.GetPage().InitPage({0, 0, 595, 842}, {0, 0, 595, 842}, false, 90, 1, 1);
+  svg.Region.Add(SvgText(u"Level", 0));
+  TPdfText* back = SvgText(u"Back", 0);
+  back->FFontInfo.FAngle = 90;
+  svg.Region.Add(back);
+  const std::string text = svg.Write();
+  EXPECT_NE(text.find("transform=\"rotate(-270,10.00,30.00)\">Level"), std::string::npos) << text;
+  EXPECT_NE(text.find("letter-spacing=\"0.0\">Back"), std::string::npos) << text;
+}
+
 TEST(SVGDevice, PolylinesSplitAtGapsOnlyWhenStroked) {
   struct Case {
     TPathType Type;

@@ -148,8 +148,9 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     // Vertical writing: the glyphs stand upright down the column from its top.
     text.Styles().SetValues("writing-mode", "tb");
     text.Styles().SetValues("glyph-orientation-vertical", "0");
-  } else if (font.FAngle != 0) {
-    const auto r = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation())));
+  } else if (const auto r = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation())));
+             r % 360 != 0) {
+    // A turned page turns its texts too, whatever their own angle.
     // With scaling too, the turn stands before it about the base line point, which x = y = 0 keeps.
     if (scaling != 1)
       text.Transform().SetAsString("translate(" + svg::SingleToStr(base.X) + ", " + svg::SingleToStr(base.Y) +
