@@ -120,8 +120,9 @@ fs::path RepeatedPages(const std::vector<fs::path>& AFiles, int APages, const fs
     const int code = RunProgram(ACommand).ExitCode;
     return code == 0 || code == 3;
   };
-  if (!made(command) || !made({"qpdf", whole.string(), "--pages", ".", "1-" + std::to_string(APages), "--", AOut.string()}))
-    return {};
+  const std::vector<std::string> cut = {"qpdf", whole.string(), "--pages", ".", "1-" + std::to_string(APages), "--",
+                                        AOut.string()};
+  if (!made(command) || !made(cut)) return {};
   return AOut;
 }
 

@@ -24,7 +24,9 @@ struct TSegmentBox {
   double Left, Right, Top, Bottom;
   TSegmentBox(const TPdfPoint& A, const TPdfPoint& B)
       : Left(std::min(A.X, B.X)), Right(std::max(A.X, B.X)), Top(std::min(A.Y, B.Y)), Bottom(std::max(A.Y, B.Y)) {}
-  bool Apart(const TSegmentBox& O) const { return Right < O.Left || O.Right < Left || Bottom < O.Top || O.Bottom < Top; }
+  bool Apart(const TSegmentBox& O) const {
+    return Right < O.Left || O.Right < Left || Bottom < O.Top || O.Bottom < Top;
+  }
 };
 
 bool Separated(const TPdfPoint& A, const TPdfPoint& B, const TPdfPoint& C, const TPdfPoint& D) {
