@@ -9,6 +9,18 @@
 #include "graphic/Graphic.PageStructTree.h"
 
 namespace vl {
+namespace {
+
+// A producer may tag a row's cells in another order than they stand on the page (cells of hidden or
+// moved columns): the grid follows their places, or cells would end before they begin.
+void OrderCellsByPlace(TTableRow& ARow) {
+  std::stable_sort(ARow.FCellList.begin(), ARow.FCellList.end(), [](const auto& a, const auto& b) {
+    return a->FContent->GetDimRect().Left < b->FContent->GetDimRect().Left;
+  });
+  for (size_t j = 0; j < ARow.FCellList.size(); ++j) ARow.FCellList[j]->FCellIndex = static_cast<int32_t>(j);
+}
+
+}  // namespace
 
 void TPdfTableRegionBuilder::BuildTableTagged() {
   FTaggedRect = TPdfRect{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
@@ -18,6 +30,7 @@ void TPdfTableRegionBuilder::BuildTableTagged() {
   TPageStructElement* element = static_cast<TPdfTaggedSegment*>(FSegment)->FStructElement;
   for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildTable(element->GetElement(k));
   if (!FTable->FRowList.empty()) {
+    for (auto& row : FTable->FRowList) OrderCellsByPlace(*row);
     SetTableGridPositions();
     FTable->FColumns->Initialize();
     NormalizeTable();

@@ -5,6 +5,7 @@
 // row, cell by cell, and the paragraphs stay out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/excel/ExcelWorkbookReader.h"
+#include "export/excel/TaggedTablePdfs.h"
 
 namespace vl::test {
 namespace {
@@ -212,6 +214,47 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
   const TWorkbookRead spanned = ReadWorkbook(Out / "kind2.xlsx");
   EXPECT_TRUE(HeaderMerged(spanned, "2023"));
   EXPECT_TRUE(HeaderMerged(spanned, "2024"));
+}
+
+// A producer that tags each row's last cell second (as a spreadsheet's hidden columns leave it): the cells
+// come back in the columns where they stand on the page, in every row.
+TEST_F(VellicorExcelTableKinds, TaggedCellsOutOfTheirPageOrderStandInTheirColumns) {
+  const std::vector<std::string> heads = {"Date", "Company", "City", "State"};
+  const std::vector<double> lefts = {40, 140, 300, 420};
+  TTaggedPage page;
+  for (int r = 0; r < 4; ++r) {
+    const double y = 780 - 14.0 * r;
+    TTaggedRow row;
+    for (size_t c = 0; c < heads.size(); ++c)
+      row.push_back({{lefts[c], y, r == 0 ? heads[c] : heads[c] + std::to_string(r)}});
+    std::rotate(row.begin() + 1, row.end() - 1, row.end());
+    page.Table.push_back(row);
+  }
+  const fs::path pdf = Write("tagged_order.pdf", TaggedTablePdf(page));
+  for (const char* format : {"xlsx", "docx"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> flags = std::string(format) == "xlsx"
+                                               ? std::vector<std::string>{"--format", "xlsx", "--mode", "tables"}
+                                               : std::vector<std::string>{"--format", "docx", "--build-tables", "yes"};
+    std::vector<std::string> all = flags;
+    all.insert(all.end(), {"--overwrite", "yes"});
+    ASSERT_EQ(RunExport(all, {pdf.string()}).ExitCode, 0);
+  }
+  const TWorkbookRead book = ReadWorkbook(Out / "tagged_order.xlsx");
+  ASSERT_TRUE(book.Opened) << book.Errors;
+  TCellAt at;
+  for (const TSheetCell& cell : book.Cells) at[{cell.Sheet, cell.Row, cell.Col}] = cell.Value;
+  for (int r = 0; r < 4; ++r) {
+    std::vector<TSourceCell> row;
+    for (const std::string& head : heads) row.push_back({r == 0 ? head : head + std::to_string(r), 1});
+    EXPECT_TRUE(RowOnSheet(row, book, at)) << "row " << r;
+  }
+  const TProgramResult word = RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import docx,sys\nfor t in docx.Document(sys.argv[1]).tables:\n for r in t.rows: print('|'.join(c.text for c in r.cells))",
+       (Out / "tagged_order.docx").string()});
+  EXPECT_EQ(word.Output, "Date|Company|City|State\nDate1|Company1|City1|State1\nDate2|Company2|City2|State2\n"
+                         "Date3|Company3|City3|State3\n");
 }
 
 }  // namespace
