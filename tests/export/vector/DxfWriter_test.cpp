@@ -181,14 +181,16 @@ double DoubledArea(const TPdfPoints& APolygon) {
 }
 
 // The triangles of a fill cover it once: a convex polygon of many vertices, flattened like an ellipse,
-// and an L of six.
+// an L of six and a comb of three teeth, whose corners line up so that diagonals could run through them.
 TEST(DxfTriangulation, TrianglesCoverTheFill) {
   TPdfPoints ellipse;
   for (int i = 0; i < 96; ++i)
     ellipse.push_back({100 + 80 * std::cos(i * M_PI / 48), 60 + 40 * std::sin(i * M_PI / 48)});
   const TPdfPoints l{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+  const TPdfPoints comb{{0, 0},   {50, 0},  {50, 30}, {40, 30}, {40, 10}, {30, 10},
+                        {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
   TDxfWriter writer;
-  for (const auto& [name, polygon] : {std::pair{"ellipse", ellipse}, std::pair{"L", l}}) {
+  for (const auto& [name, polygon] : {std::pair{"ellipse", ellipse}, std::pair{"L", l}, std::pair{"comb", comb}}) {
     TPdfPointsArray triangles;
     ASSERT_TRUE(writer.GetPolygonDiagonals(polygon, triangles)) << name;
     ASSERT_TRUE(writer.GetPolygonTriangles(polygon, triangles)) << name;

@@ -45,6 +45,12 @@ bool CrossingCounts(const TPdfPoint& A, const TPdfPoint& B, const TPdfPoint& C, 
   double ua, ub;
   if (v == 0) {
     if (!(na == 0 && nb == 0)) return false;
+    // Segments of one line that only meet at an end leave room for both: a diagonal may go on where
+    // an edge of the fill ends.
+    const bool alongX = std::fabs(B.X - A.X) + std::fabs(D.X - C.X) >= std::fabs(B.Y - A.Y) + std::fabs(D.Y - C.Y);
+    const auto low = [alongX](const TPdfPoint& P, const TPdfPoint& Q) { return alongX ? std::min(P.X, Q.X) : std::min(P.Y, Q.Y); };
+    const auto high = [alongX](const TPdfPoint& P, const TPdfPoint& Q) { return alongX ? std::max(P.X, Q.X) : std::max(P.Y, Q.Y); };
+    if (std::min(high(A, B), high(C, D)) <= std::max(low(A, B), low(C, D))) return false;
     ua = ub = -1;
   } else {
     ua = na / v;
@@ -135,6 +141,23 @@ bool TDxfWriter::LineInsidePolygon(const TPdfPoints& APolygon, const TPdfPoint& 
   return LineInside(APolygon, EdgeBoxes(APolygon), A, B, ACheckMiddle);
 }
 
+namespace {
+
+// A diagonal through a third vertex bounds no triangle on that side: the corners it joins see the
+// vertex between them, and the part of the fill beyond it would get no triangle.
+bool PassesThroughVertex(const TPdfPoints& APolygon, const TPdfPoint& P, const TPdfPoint& Q) {
+  const double dx = Q.X - P.X, dy = Q.Y - P.Y, length = dx * dx + dy * dy;
+  for (const TPdfPoint& R : APolygon) {
+    if (SamePoint(R, P) || SamePoint(R, Q)) continue;
+    const double along = (R.X - P.X) * dx + (R.Y - P.Y) * dy;
+    const double across = (R.X - P.X) * dy - (R.Y - P.Y) * dx;
+    if (along > 0 && along < length && std::abs(across) <= 1e-9 * length) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TDxfWriter::GetPolygonDiagonals(const TPdfPoints& APolygon, TPdfPointsArray& ADiagonals) {
   const size_t n = APolygon.size();
   const std::vector<int32_t> order = FillSortArray(APolygon);
@@ -151,7 +174,9 @@ bool TDxfWriter::GetPolygonDiagonals(const TPdfPoints& APolygon, TPdfPointsArray
     const TPdfPoint& P = APolygon[static_cast<size_t>(order[p])];
     for (size_t q = p + 1; q < n; ++q) {
       const TPdfPoint& Q = APolygon[static_cast<size_t>(order[q])];
-      if (std::abs(order[q] - order[p]) < 2 || SamePoint(P, Q) || !LineInside(APolygon, edges, P, Q, true)) continue;
+      if (std::abs(order[q] - order[p]) < 2 || SamePoint(P, Q) || !LineInside(APolygon, edges, P, Q, true) ||
+          PassesThroughVertex(APolygon, P, Q))
+        continue;
       bool crosses = false;
       for (const TPdfPoints& diagonal : ADiagonals)
         if (CrossingCounts(P, Q, diagonal[0], diagonal[1])) {
