@@ -94,7 +94,7 @@ void BM_DxfExportAgainstPstoedit(benchmark::State& state) {
                                           pdf.string()});
       state.counters[std::string(version) + "_s"] = seconds;
       std::printf("vellicor %s: %.2f s, %.1f pages per second, %.2fx pstoedit's wall time%s\n", version, seconds,
-                  pages / seconds, seconds / pstoedit, std::string(version) == "r2000" ? " (bar 1.0)" : "");
+                  pages / seconds, seconds / pstoedit, std::string(version) == "r12" ? " (bar 1.0)" : "");
     }
   }
   fs::remove_all(dir);

@@ -1,7 +1,7 @@
 // The text export against pdftotext, one process per file for both, side by side in rounds: in page
-// layout and in text flow over the corpus files pdftotext converts and a 200-page two-column
-// document, the start of a process on a one-page file without fonts, and a page holding a very large
-// image against the same page without it.
+// layout and in text flow over the corpus files pdftotext converts, two-column documents of 240 and
+// 1,000 pages and 1,000 pages of the corpus's longest document repeated; the start of a process on a
+// one-page file without fonts, and a page holding a very large image against the same page without it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -91,8 +91,40 @@ std::string TextPagePdf(bool AWithImage) {
 struct TTxtBenchInput {
   fs::path Dir;
   std::vector<fs::path> CorpusHalf;
-  fs::path TwoHundredPages, LargeImage, WithoutImage, NoFonts;
+  std::vector<std::pair<std::string, fs::path>> Long;  // the long documents by name
+  fs::path LargeImage, WithoutImage, NoFonts;
 };
+
+int PageCount(const fs::path& AFile) {
+  const std::string info = RunProgram({"pdfinfo", AFile.string()}).Output;
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+// APages pages of the longest of AFiles, repeated; empty when qpdf makes none.
+fs::path RepeatedPages(const std::vector<fs::path>& AFiles, int APages, const fs::path& AOut) {
+  fs::path longest;
+  int most = 0;
+  for (const fs::path& file : AFiles)
+    if (const int pages = PageCount(file); pages > most) {
+      most = pages;
+      longest = file;
+    }
+  if (most == 0) return {};
+  const fs::path whole = AOut.string() + ".whole.pdf";
+  std::vector<std::string> command = {"qpdf", "--empty", "--pages"};
+  for (int pages = 0; pages < APages; pages += most) command.push_back(longest.string());
+  command.insert(command.end(), {"--", whole.string()});
+  // qpdf's exit code 3 means warnings only.
+  const auto made = [](const std::vector<std::string>& ACommand) {
+    const int code = RunProgram(ACommand).ExitCode;
+    return code == 0 || code == 3;
+  };
+  const std::vector<std::string> cut = {"qpdf", whole.string(), "--pages", ".", "1-" + std::to_string(APages), "--",
+                                        AOut.string()};
+  if (!made(command) || !made(cut)) return {};
+  return AOut;
+}
 
 fs::path WriteInput(const fs::path& ADir, const std::string& AName, const std::string& APdf) {
   std::ofstream(ADir / AName, std::ios::binary) << APdf;
@@ -111,7 +143,10 @@ const TTxtBenchInput& Inputs() {
               .ExitCode == 0)
         in.CorpusHalf.push_back(file);
     }
-    in.TwoHundredPages = WriteInput(in.Dir, "two-columns.pdf", TwoColumnPdf(200));
+    in.Long = {{"240 pages", WriteInput(in.Dir, "two-columns-240.pdf", TwoColumnPdf(240))},
+               {"1,000 pages", WriteInput(in.Dir, "two-columns-1000.pdf", TwoColumnPdf(1000))}};
+    if (const fs::path repeated = RepeatedPages(in.CorpusHalf, 1000, in.Dir / "corpus-1000.pdf"); !repeated.empty())
+      in.Long.emplace_back("1,000 corpus pages", repeated);
     in.LargeImage = WriteInput(in.Dir, "large-image.pdf", TextPagePdf(true));
     in.WithoutImage = WriteInput(in.Dir, "without-image.pdf", TextPagePdf(false));
     in.NoFonts = WriteInput(in.Dir, "no-fonts.pdf", vl::test::OnePagePdf("0 0 100 50 re f"));
@@ -158,20 +193,20 @@ TSideBySide BestOfRounds(const std::vector<fs::path>& AFiles, bool AFlow, int AR
 void CompareMode(benchmark::State& state, bool AFlow) {
   const TTxtBenchInput& in = Inputs();
   const char* mode = AFlow ? "text flow" : "layout";
-  TSideBySide corpus, pages;
+  TSideBySide corpus;
+  std::vector<TSideBySide> documents(in.Long.size());
   for (auto _ : state) {
     corpus = BestOfRounds(in.CorpusHalf, AFlow);
-    pages = BestOfRounds({in.TwoHundredPages}, AFlow);
+    for (size_t i = 0; i < in.Long.size(); ++i) documents[i] = BestOfRounds({in.Long[i].second}, AFlow);
   }
   state.counters["corpus_ratio"] = corpus.Ratio();
-  state.counters["pages_ratio"] = pages.Ratio();
   std::printf("%s, corpus half: %.2fx pdftotext (%zu files, %.2f s against %.2f s)\n", mode, corpus.Ratio(),
               in.CorpusHalf.size(), corpus.Ours, corpus.Theirs);
-  std::printf("%s, 200 pages: %.2fx pdftotext (%.2f s against %.2f s)\n", mode, pages.Ratio(), pages.Ours,
-              pages.Theirs);
-  const TSideBySide both{corpus.Ours + pages.Ours, corpus.Theirs + pages.Theirs};
-  std::printf("%s: %.2fx pdftotext (%zu files, %.2f s against %.2f s)\n", mode, both.Ratio(), in.CorpusHalf.size() + 1,
-              both.Ours, both.Theirs);
+  for (size_t i = 0; i < in.Long.size(); ++i) {
+    state.counters[in.Long[i].first] = documents[i].Ratio();
+    std::printf("%s, %s: %.2fx pdftotext (%.2f s against %.2f s)\n", mode, in.Long[i].first.c_str(),
+                documents[i].Ratio(), documents[i].Ours, documents[i].Theirs);
+  }
 }
 
 // The best run of each of the two files in the mode, taking turns.

@@ -9,13 +9,12 @@
 
 namespace vl {
 
-namespace {
-
-// CJK punctuation and ideographs, kana, Hangul and the full-width forms: the scripts set in columns.
 bool IsColumnScript(char16_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
+
+namespace {
 
 // A glyph of its own, upright and not yet read into a column.
 bool MayStandInColumn(const TPdfText& AText) {
@@ -54,7 +53,7 @@ void StandUpright(TPdfText& AText) {
 }  // namespace
 
 void TPdfTextList::ReadVerticalColumns() {
-  if (FPageRotation != 0 || FList.size() < 2) return;
+  if (FPageRotation != 0 || FList.size() < 2 || !FMayHoldColumnGlyphs) return;
   SetCurrentPageRotation(0);
   std::vector<TPdfText*> drawn;
   drawn.reserve(FList.size());

@@ -487,6 +487,7 @@ void TPdfTextList::Assign(TPdfTextList& Source) {
   FConcatEqualFont = Source.FConcatEqualFont;
   FMainTextRotation = Source.FMainTextRotation;
   FUseCharSpacing = Source.FUseCharSpacing;
+  FMayHoldColumnGlyphs = Source.FMayHoldColumnGlyphs;
   FProgress = Source.FProgress;
   SetCurrentPageRotation(Source.FPageRotation);
 }
@@ -513,6 +514,8 @@ std::unique_ptr<TPdfTextList> TPdfTextList::BorrowingClone() {
 }
 
 void TPdfTextList::Clear() {
+  FMayHoldColumnGlyphs = false;
+  FHorizontalFont = nullptr;
   if (FFreeObjects) {
     for (TCustomGraphic* item : FList)
       if (item) TPdfText::Free(AsText(item));
@@ -572,9 +575,20 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
   auto* added = new TPdfText(FFontInfoCache, Text, Bounds, ATextState, BaseLine, FontSize, RealWidth, AZOrder,
                              AMarkedContent, AGroupRegion, Transformparams);
   TCustomGraphicList::Add(added);  // not overridden for texts: called without the table
+  NoteColumnGlyph(Text, ATextState.FFont.get());
   // Characters come by the thousand: the next one's item is warmed while this one is drawn.
   RecycledPrefetch(sizeof(TPdfText));
   return added;
+}
+
+void TPdfTextList::NoteColumnGlyph(const UnicodeString& AText, IFontItem* AFont) {
+  if (FMayHoldColumnGlyphs) return;
+  if (!AText.empty() && IsColumnScript(AText[0])) {
+    FMayHoldColumnGlyphs = true;
+  } else if (AFont && AFont != FHorizontalFont) {
+    FMayHoldColumnGlyphs = AFont->GetWritingMode() == TWritingMode::wmVertical;
+    FHorizontalFont = AFont;
+  }
 }
 
 int32_t TPdfTextList::SortRotated_Unrotated() {

@@ -23,6 +23,9 @@ inline int32_t RoundedPercent(int32_t Index, int32_t Count) {
   return static_cast<int32_t>(rounded - (twice % whole == 0 && rounded % 2 != 0));
 }
 
+// CJK punctuation and ideographs, kana, Hangul and the full-width forms: the scripts set in columns.
+bool IsColumnScript(char16_t c);
+
 class TPdfTextList : public TCustomGraphicList {
  public:
   TPdfTextList();
@@ -148,6 +151,7 @@ class TPdfTextList : public TCustomGraphicList {
   // copies made while borrowing, which are freed.
   void DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count, bool ACopies);
   void EndBorrowing();
+  void NoteColumnGlyph(const UnicodeString& AText, IFontItem* AFont);
 
   // Duplicates
   struct TDuplicateCandidate;
@@ -188,6 +192,10 @@ class TPdfTextList : public TCustomGraphicList {
   TMergeItemsEvent FOnMergeBaselineOffsetItems;
   bool FBorrowing = false;  // some items belong to the list this one was cloned from
   TPdfFontInfoCache FFontInfoCache;  // for AddText
+  // Most pages hold no glyph of a column script nor of a vertical font: AddText notes one while the
+  // glyph is at hand, asking a font once for the run of glyphs drawn with it.
+  bool FMayHoldColumnGlyphs = false;
+  const IFontItem* FHorizontalFont = nullptr;  // the font AddText found last, written across; held by an item
 };
 
 }  // namespace vl

@@ -52,6 +52,8 @@ void TBitmap32OutputDevice::OptimizeClippath(TClippathStackItem& AItem) const {
 
 namespace {
 
+constexpr int32_t kClipBandRows = 1024;
+
 void ZeroRect(std::vector<TFixed>& AValues, int32_t AWidth, const TRect& R) {
   for (int32_t y = R.Top; y < R.Bottom; ++y) {
     TFixed* row = AValues.data() + static_cast<size_t>(y) * static_cast<size_t>(AWidth);
@@ -120,21 +122,28 @@ void TBitmap32OutputDevice::ProcessClip() {
     }
     return;
   }
-  if (FClipBitmap.GetWidth() < w || FClipBitmap.GetHeight() < h)
-    FClipBitmap.SetSize(std::max(FClipBitmap.GetWidth(), w), std::max(FClipBitmap.GetHeight(), h));
-  FClipBitmap.SetClipRect({0, 0, w, h});
+  // The clip is drawn band by band: a bitmap of its whole box would hold as much again as the page.
+  const int32_t band = std::min(h, kClipBandRows);
+  if (FClipBitmap.GetWidth() < w || FClipBitmap.GetHeight() < band)
+    FClipBitmap.SetSize(std::max(FClipBitmap.GetWidth(), w), std::max(FClipBitmap.GetHeight(), band));
   const float dx = o.X - static_cast<float>(P.Left), dy = o.Y - static_cast<float>(P.Top);
   for (int32_t k = 0; k < copy->GetCount(); ++k) {
     const TClippathCmdItem& command = copy->GetItem(k);
-    for (int32_t y = 0; y < h; ++y) std::fill(FClipBitmap.GetScanLine(y), FClipBitmap.GetScanLine(y) + w, 0u);
     const TPolyFillMode mode =
         command.FClipmode == TPdfClipMode::pcmWinding ? TPolyFillMode::pfWinding : TPolyFillMode::pfAlternate;
-    PolyPolygonFS(FClipBitmap, Translated(command.GetClippath(), dx, dy), 0xFFFFFFFFu, mode);
-    for (int32_t y = 0; y < h; ++y) {
-      const TColor32* src = FClipBitmap.GetScanLine(y);
-      TFixed* dst = FClipValues.data() + static_cast<size_t>(P.Top + y) * static_cast<size_t>(W) + P.Left;
-      for (int32_t x = 0; x < w; ++x)
-        if (k == 0 || dst[x] != 0) dst[x] = static_cast<TFixed>((src[x] & 0xFFu) << 8);
+    TArrayOfArrayOfFloatPoint polygons = Translated(command.GetClippath(), dx, dy);
+    for (int32_t top = 0; top < h; top += band) {
+      const int32_t rows = std::min(band, h - top);
+      if (top > 0) polygons = Translated(polygons, 0, static_cast<float>(-band));
+      FClipBitmap.SetClipRect({0, 0, w, rows});
+      for (int32_t y = 0; y < rows; ++y) std::fill(FClipBitmap.GetScanLine(y), FClipBitmap.GetScanLine(y) + w, 0u);
+      PolyPolygonFS(FClipBitmap, polygons, 0xFFFFFFFFu, mode);
+      for (int32_t y = 0; y < rows; ++y) {
+        const TColor32* src = FClipBitmap.GetScanLine(y);
+        TFixed* dst = FClipValues.data() + static_cast<size_t>(P.Top + top + y) * static_cast<size_t>(W) + P.Left;
+        for (int32_t x = 0; x < w; ++x)
+          if (k == 0 || dst[x] != 0) dst[x] = static_cast<TFixed>((src[x] & 0xFFu) << 8);
+      }
     }
   }
 }

@@ -291,6 +291,43 @@ TEST_F(BitmapDevice, OverlappingClipsKeepTheSecondCoverageWhereBothCover) {
   EXPECT_LT(v[20 * 40 + 19], 0xFF00);
 }
 
+// A clip taller than the rows drawn at once: a triangle narrowing down the page, then a second clip
+// that keeps the lower part. Each row's coverage follows the slanted edge, across the bands too.
+TEST_F(BitmapDevice, ATallClipCoversEachRowOnceAcrossItsBands) {
+  constexpr int32_t width = 20, height = 2500, lowerPart = 1500;
+  TDirectDevice d(width, height);
+  d.state.ClearPath();
+  d.state.MoveTo(0, 0);
+  d.state.LineTo(width, 0);
+  d.state.LineTo(0, height);
+  d.state.ClosePath();
+  d.device.Clip(d.state);
+  d.device.UpdateClip();
+  const auto rowWidth = [&](int32_t y) {
+    const std::vector<TFixed>& v = d.device.GetClipValues();
+    double sum = 0;
+    for (int32_t x = 0; x < width; ++x) sum += v[static_cast<size_t>(y) * width + x];
+    return sum / 0xFF00;
+  };
+  for (int32_t y = 0; y < height; ++y)
+    ASSERT_NEAR(rowWidth(y), width * (1 - (y + 0.5) / height), 0.2) << "row " << y;
+  d.state.ClearPath();
+  d.state.MoveTo(0, lowerPart);
+  d.state.LineTo(width, lowerPart);
+  d.state.LineTo(width + 1, height);  // not a rectangle
+  d.state.LineTo(0, height);
+  d.state.ClosePath();
+  d.device.Clip(d.state);
+  d.device.UpdateClip();
+  for (int32_t y = 0; y < height; ++y) {
+    const double edge = width * (1 - (y + 0.5) / height);
+    if (y < lowerPart)
+      ASSERT_EQ(rowWidth(y), 0) << "row " << y;
+    else
+      ASSERT_NEAR(rowWidth(y), edge, 1.5) << "row " << y;
+  }
+}
+
 TEST_F(BitmapDevice, RestoringAfterAClipMarksTheCoverageStaleSaveAndRestoreAloneDoNot) {
   TDirectDevice d(40, 40);
   d.Rect(5, 5, 10, 10);

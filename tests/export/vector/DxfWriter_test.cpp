@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "export/vector/dxf/Dxf.Colors.h"
 #include "export/vector/dxf/Dxf.Writer.h"
@@ -166,6 +167,38 @@ TEST(DxfTriangulation, DiagonalsAndTriangles) {
   const TPdfPoints square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   EXPECT_TRUE(TDxfWriter::LineInsidePolygon(square, {0, 0}, {10, 10}, false));
   EXPECT_FALSE(TDxfWriter::LineInsidePolygon(square, {5, 5}, {15, 5}, false));
+}
+
+// Twice the area a polygon encloses, by the shoelace sum.
+double DoubledArea(const TPdfPoints& APolygon) {
+  double sum = 0;
+  for (size_t i = 0; i < APolygon.size(); ++i) {
+    const TPdfPoint& a = APolygon[i];
+    const TPdfPoint& b = APolygon[(i + 1) % APolygon.size()];
+    sum += a.X * b.Y - b.X * a.Y;
+  }
+  return std::fabs(sum);
+}
+
+// The triangles of a fill cover it once: a convex polygon of many vertices, flattened like an ellipse,
+// an L of six and a comb of three teeth, whose corners line up so that diagonals could run through them.
+TEST(DxfTriangulation, TrianglesCoverTheFill) {
+  TPdfPoints ellipse;
+  for (int i = 0; i < 96; ++i)
+    ellipse.push_back({100 + 80 * std::cos(i * M_PI / 48), 60 + 40 * std::sin(i * M_PI / 48)});
+  const TPdfPoints l{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+  const TPdfPoints comb{{0, 0},   {50, 0},  {50, 30}, {40, 30}, {40, 10}, {30, 10},
+                        {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+  TDxfWriter writer;
+  for (const auto& [name, polygon] : {std::pair{"ellipse", ellipse}, std::pair{"L", l}, std::pair{"comb", comb}}) {
+    TPdfPointsArray triangles;
+    ASSERT_TRUE(writer.GetPolygonDiagonals(polygon, triangles)) << name;
+    ASSERT_TRUE(writer.GetPolygonTriangles(polygon, triangles)) << name;
+    EXPECT_EQ(triangles.size(), polygon.size() - 2) << name;
+    double area = 0;
+    for (const TPdfPoints& t : triangles) area += DoubledArea(t);
+    EXPECT_NEAR(area, DoubledArea(polygon), 1e-9 * DoubledArea(polygon)) << name;
+  }
 }
 
 TEST(DxfTriangulation, CancellingALargeFillDropsIt) {
