@@ -5,6 +5,7 @@
 
 #include "Word.Adapter.h"
 #include "export/pipeline/Output.Links.h"
+#include "export/pipeline/Output.RunFonts.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.Text.h"
 #include "pdf/core/PDF.Catalog.h"
@@ -257,7 +258,7 @@ UnicodeString TNativeWordAdapter::NamedActionToBookmark(TPdfNamedActionType ATyp
 void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem) {
   TPdfText& text = *AItem.FPdfText;
   const int32_t mode = text.FTextRender;
-  const bool outlined = mode == 1 || mode == 5 || mode == 6 || (mode == 2 && text.FFontInfo.FOutlineWidth >= 0.5);
+  const bool outlined = mode == 1 || mode == 5 || mode == 6 || (mode == 2 && !IsFakeBold(mode, text.FFontInfo.FOutlineWidth));
   if (!FCurrentTextBox && outlined) {
     WriteWordArt(AItem);
     return;
