@@ -132,8 +132,7 @@ void TDudiDurAdapter::WriteImage(TPdfImage& AImage) {
 }
 
 void TDudiDurAdapter::WriteShapePath(TPdfPath& APath) {
-  const TExcelGraphic* placed = FExcelGraphicList->GetItemByZOrder(APath.GetZOrder());
-  if (placed && !FillCellsUnderText(APath, *placed)) InternalWritePath(APath, *placed);
+  if (const TExcelGraphic* placed = FExcelGraphicList->GetItemByZOrder(APath.GetZOrder())) InternalWritePath(APath, *placed);
 }
 
 void TDudiDurAdapter::WriteAnnotation(TCustomGraphicAnnotation& AAnotation) {
@@ -182,7 +181,7 @@ void TDudiDurAdapter::InternalWriteImage(TPdfImage& AImage, const TExcelGraphic&
 }
 
 void TDudiDurAdapter::InternalWritePath(TPdfPath& APath, const TExcelGraphic& APlaced) {
-  if (!FDrawShapes) return;
+  if (!FDrawShapes || FillCellsUnderText(APath, APlaced)) return;
   TExcelRect cells = APlaced.GetExcelRect();
   for (TExcelRange* range : {&cells.ColRange, &cells.RowRange}) {
     --range->First;
