@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include "fonts/Font.Cff.h"
@@ -60,6 +61,19 @@ TCustomCMapItem* FirstSubtable(TttCmap& ACmap, std::initializer_list<std::pair<i
   for (const auto& [platform, encoding] : APairs)
     if (TCustomCMapItem* item = ACmap.FindCmap(platform, encoding)) return item;
   return ACmap.GetCount() > 0 ? ACmap.GetList(0) : nullptr;
+}
+
+constexpr int32_t kCaretSlopeRise = 1000;
+
+// The weight and the head table's style of a wrapped face that its styles call bold or italic.
+void MarkFaceStyle(TTrueTypeSfntWrapper& AFont, const TFontStyles& AStyles) {
+  TttHead& head = *AFont.GetHead();
+  if (AStyles.Contains(TFontStyle::fsBold)) {
+    head.FMacStyles.Include(TMacStyle::msBold);
+    TttOS_2& os2 = *AFont.GetOS2();
+    os2.FusWeightClass = std::max<int32_t>(os2.FusWeightClass, 700);
+  }
+  if (AStyles.Contains(TFontStyle::fsItalic)) head.FMacStyles.Include(TMacStyle::msItalic);
 }
 
 void LoadSfnt(TMemoryStream& AStream, TTrueTypeSfntWrapper& AFont) {
@@ -352,7 +366,7 @@ void TFontRepair::WrapCFF(TMemoryStream& ACffStream, TMemoryStream& AFontStream,
 
   TttPost& post = *font.GetPost();
   post.FVersion = 0x00030000;
-  post.FItalicAngle = static_cast<int32_t>(std::nearbyint(AFontData.FItalicAngle));
+  post.FItalicAngle = static_cast<int32_t>(std::lround(AFontData.FItalicAngle * 65536));  // 16.16 fixed
   post.FUnderlinePosition = AFontData.FUnderlinePosition;
   post.FUnderlineThickness = AFontData.FUnderlineThickness;
   post.FIsFixedPitch = 0;
@@ -377,6 +391,14 @@ void TFontRepair::WrapCFF(TMemoryStream& ACffStream, TMemoryStream& AFontStream,
   if (AFontData.FFontName.size() > 31) AFontData.FFontName.resize(31);
   font.GetName()->SelectPlatformAndEncoding(3, 1);
   font.GetName()->SetName(TNameType::ntFamilyName, AFontData.FFontName);
+  // The style guess reads the full name and the caret slope: a bold or italic face written as a
+  // regular one would be emboldened or slanted a second time by the readers of an exported file.
+  font.GetName()->SetName(TNameType::ntFullFontName, AFontData.FFontName);
+  if (post.FItalicAngle != 0) {
+    hhea.FCaretSlopeRise = kCaretSlopeRise;
+    hhea.FCaretSlopeRun =
+        static_cast<int32_t>(std::lround(kCaretSlopeRise * std::tan(-AFontData.FItalicAngle * std::numbers::pi / 180)));
+  }
 
   TCharCodeGlyphIndexList& list = AFontData.GetCharCodeGlyphIndexList();
   list.SortByGlyphIndex();
@@ -388,6 +410,7 @@ void TFontRepair::WrapCFF(TMemoryStream& ACffStream, TMemoryStream& AFontStream,
     if (glyph >= 0 && glyph < glyphs) hmtx.SetMetric(glyph, PackMetric(width, 0));
   }
   RepairTrueTypeFont(font, AFontData);
+  MarkFaceStyle(font, AFontData.FFontStyles);
   font.SaveToStream(AFontStream);
   AFontStream.SetPosition(0);
 }

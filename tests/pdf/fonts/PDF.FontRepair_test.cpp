@@ -155,6 +155,40 @@ TEST(FontRepair, WrappedCffTakesTheBoxAndAscent) {
   EXPECT_EQ(font->GetHmtx()->GetMetric(34) & 0xFFFF, 667);
 }
 
+// A wrapped bold or italic face says so, so that readers of an exported file do not embolden or slant it again.
+TEST(FontRepair, WrappedCffKeepsItsFaceStyle) {
+  struct Case {
+    const char16_t* Name;
+    double ItalicAngle;
+    int32_t Weight, Selection;
+    bool MacBold, MacItalic;
+  };
+  const Case cases[] = {
+      {u"Helvetica-Bold_27_1", 0, 700, 0x20, true, false},
+      {u"Melior-Italic_41_2", -12, 400, 0x01, false, true},
+      {u"Melior_33_3", 0, 400, 0x40, false, false},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream cff(test::InstalledCffProgram());
+    TFontData data;
+    data.FUPM = 1000;
+    data.FWeight = 400;
+    data.FFontName = c.Name;
+    data.FItalicAngle = c.ItalicAngle;
+    data.AddCharcode(65, 34, 667);
+    TFontRepair repair;
+    repair.SetRepairOptions(TFontRepair::AllOptions());
+    repair.WrapCFF(cff, cff, data);
+    auto font = LoadFont(cff.Data());
+    const std::string name = StringToUTF8(c.Name);
+    EXPECT_EQ(font->GetOS2()->FusWeightClass, c.Weight) << name;
+    EXPECT_EQ(font->GetOS2()->FfsSelection & 0x61, c.Selection) << name;
+    EXPECT_EQ(font->GetHead()->FMacStyles.Contains(TMacStyle::msBold), c.MacBold) << name;
+    EXPECT_EQ(font->GetHead()->FMacStyles.Contains(TMacStyle::msItalic), c.MacItalic) << name;
+    EXPECT_EQ(font->GetPost()->FItalicAngle, static_cast<int32_t>(c.ItalicAngle * 65536)) << name;
+  }
+}
+
 TEST(FontRepair, BrokenProgramsRaise) {
   TFontRepair repair;
   TMemoryStream empty;
