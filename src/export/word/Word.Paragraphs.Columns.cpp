@@ -3,6 +3,7 @@
 // blocks are cut into bands across horizontal gaps where that is possible, else into columns across
 // vertical gaps, and so on down; the pieces are numbered in reading order.
 #include <algorithm>
+#include <limits>
 
 #include "Word.Paragraphs.h"
 #include "graphic/TextRegions.h"
@@ -18,11 +19,15 @@ constexpr double kLeastColumnGap = 4;
 constexpr int32_t kLeastColumnLines = 3;
 constexpr double kFilledLineShare = 0.85;
 constexpr double kLeastWordsPerLine = 2;
+// Filled lines make running text only in a column some words wide: a column of line numbers fills its
+// narrow lines too.
+constexpr double kLeastFilledColumnEms = 8;
 
 struct TBlockPiece {
   TPdfTextBlockRegion* Block;
   TPdfRect Rect;
   int32_t Lines = 0, FilledLines = 0, Words = 0;
+  double LineHeights = 0;
 };
 
 using TPieces = std::vector<TBlockPiece>;
@@ -66,18 +71,25 @@ TBlockPiece PieceOf(TPdfTextBlockRegion& ABlock) {
     const TPdfRect rect = line->GetDimRect();
     piece.FilledLines += rect.Right - rect.Left >= kFilledLineShare * width;
     piece.Words += WordCount(line->GetAsText());
+    piece.LineHeights += rect.Bottom - rect.Top;
   }
   return piece;
 }
 
 bool IsColumnOfText(const TPieces& APieces) {
   int32_t lines = 0, filled = 0, words = 0;
+  double heights = 0, left = std::numeric_limits<double>::infinity(), right = -left;
   for (const TBlockPiece& piece : APieces) {
     lines += piece.Lines;
     filled += piece.FilledLines;
     words += piece.Words;
+    heights += piece.LineHeights;
+    left = std::min(left, piece.Rect.Left);
+    right = std::max(right, piece.Rect.Right);
   }
-  return lines >= kLeastColumnLines && (2 * filled >= lines || words >= kLeastWordsPerLine * lines);
+  if (lines < kLeastColumnLines) return false;
+  const bool wide = right - left >= kLeastFilledColumnEms * heights / lines;
+  return (2 * filled >= lines && wide) || words >= kLeastWordsPerLine * lines;
 }
 
 void NumberPieces(const TPieces& APieces, int32_t ADepth, int32_t& ANext, TReadingColumns& AColumns) {

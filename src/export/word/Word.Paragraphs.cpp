@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kSortTolerance = 1e-8;
 constexpr double kDuplicateDistance = 3;
+// Neighbouring columns of the analysis may share their border to within rounding.
+constexpr double kColumnBorderTolerance = 0.5;
 
 bool IsRegion(TCustomGraphic* AItem, TRegionType AType) {
   return AItem->FGraphicType == TGraphicType::gtRegion && static_cast<TCustomGraphicRegion*>(AItem)->FRegionType == AType;
@@ -88,7 +90,7 @@ bool TWordParagraphProcessingData::IsValidColumnRegion(TPdfColumnRegion& ARegion
   for (int32_t i = 0; i < columns.GetCount(); ++i) {
     const TColumnItem& column = *columns.GetColumn(i);
     if (column.FRight - column.FLeft < 30) return false;
-    if (i > 0 && column.FLeft < columns.GetColumn(i - 1)->FRight) return false;
+    if (i > 0 && column.FLeft < columns.GetColumn(i - 1)->FRight - kColumnBorderTolerance) return false;
   }
   return true;
 }

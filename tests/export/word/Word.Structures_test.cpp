@@ -510,6 +510,28 @@ TEST_F(WordMerging, ColumnSectionsTooLowForASectionAreNotPlaced) {
   }
 }
 
+// Columns of the analysis meet at the middle of their gap, to within rounding; columns that overlap are none.
+TEST_F(WordMerging, ColumnsSharingTheirBorderMakeASection) {
+  const struct {
+    double SecondLeft;
+    bool Valid;
+  } cases[] = {{221.9966, true}, {230, true}, {215, false}};
+  for (const auto& c : cases) {
+    TPdfColumnRegion columns;
+    for (const auto& [left, right] : {std::pair<double, double>{45, 222}, {c.SecondLeft, 399}}) {
+      auto column = std::make_unique<TColumnItem>();
+      column->FLeft = left;
+      column->FRight = right;
+      column->FContent = std::make_unique<TCustomGraphicRegion>();
+      column->FContent->Add(Page.Block({Page.Line({Page.Text(u"running", left, 130)}),
+                                        Page.Line({Page.Text(u"text", left, 400)})}));
+      columns.FColumnItems.FColList.push_back(std::move(column));
+    }
+    EXPECT_EQ(Data.IsValidColumnRegion(columns), c.Valid) << c.SecondLeft;
+    for (const auto& column : columns.FColumnItems.FColList) column->FContent->FList.clear();
+  }
+}
+
 TEST_F(WordMerging, ATableBetweenTwoLinesStandsThereInTheFlowAndAnOverlappingOneStaysFramed) {
   for (const auto& [top, placed] : std::vector<std::pair<double, bool>>{{130, true}, {95, false}}) {
     TWordParagraphProcessingData data(nullptr);
@@ -542,13 +564,16 @@ TEST_F(WordMerging, BlocksSideBySideAreReadAsColumnsAndLabelsBesideValuesShareTh
     for (int i = 0; i < ACount; ++i) texts.push_back(Page.Text(u"word", ALeft + 25 * i, ABaseline));
     return Page.Line(texts);
   };
-  for (const int wordsPerLine : {4, 1}) {
+  // 0 words: the left block numbers the lines of running text beside it, each number filling its narrow line.
+  for (const int wordsPerLine : {4, 1, 0}) {
     TWordParagraphProcessingData data(nullptr);
     data.FBounds = Data.FBounds;
     std::vector<TPdfTextLineRegion*> left, right;
     for (int i = 0; i < 4; ++i) {
-      left.push_back(words(72, 100 + 12 * i, wordsPerLine, i));
-      right.push_back(words(320, 100 + 12 * i, wordsPerLine, 3 - i));
+      const double baseline = 100 + 12 * i;
+      left.push_back(wordsPerLine == 0 ? Page.Line({Page.Text(std::u16string(1, u'1' + i), 72, baseline)})
+                                       : words(72, baseline, wordsPerLine, i));
+      right.push_back(words(wordsPerLine == 0 ? 100 : 320, baseline, std::max(wordsPerLine, 4), 3 - i));
     }
     TPdfTextBlockRegion* first = Page.Block(left);
     TPdfTextBlockRegion* second = Page.Block(right);
@@ -557,8 +582,8 @@ TEST_F(WordMerging, BlocksSideBySideAreReadAsColumnsAndLabelsBesideValuesShareTh
     data.AssignReadingColumns();
     data.SortTextLineItemsBaseLineLeft();
     data.CreateRawBaseLines();
-    if (wordsPerLine == 1) {
-      EXPECT_EQ(data.FBaseLines.size(), 4u) << "a label and its value share a line";
+    if (wordsPerLine < 4) {
+      EXPECT_EQ(data.FBaseLines.size(), 4u) << "a label and its value, or a number and its line, share a line";
       continue;
     }
     ASSERT_EQ(data.FBaseLines.size(), 8u);
