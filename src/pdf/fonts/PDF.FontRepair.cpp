@@ -65,13 +65,28 @@ TCustomCMapItem* FirstSubtable(TttCmap& ACmap, std::initializer_list<std::pair<i
 
 constexpr int32_t kCaretSlopeRise = 1000;
 
-// The weight and the head table's style of a wrapped face that its styles call bold or italic.
+TFontStyles StylesOfName(const UnicodeString& AName) {
+  TFontStyles styles;
+  const UnicodeString name = LowerCase(AName);
+  if (ContainsAny(name, {u"bold", u"fett", u"heavy", u"black"})) styles.Include(TFontStyle::fsBold);
+  if (ContainsAny(name, {u"italic", u"kursiv"})) styles.Include(TFontStyle::fsItalic);
+  return styles;
+}
+
+// Italic only for a face whose glyphs lean.
+TFontStyles SlantedOnly(TFontStyles AStyles, TTrueTypeSfntWrapper& AFont) {
+  if (AFont.GetPost()->FItalicAngle == 0 || AFont.GetHhea()->FCaretSlopeRun == 0) AStyles.Exclude(TFontStyle::fsItalic);
+  return AStyles;
+}
+
+// The weight and the head table's style of a face that its styles call bold or italic: readers of an
+// exported file embolden or slant a face again that does not say it is bold or italic.
 void MarkFaceStyle(TTrueTypeSfntWrapper& AFont, const TFontStyles& AStyles) {
   TttHead& head = *AFont.GetHead();
   if (AStyles.Contains(TFontStyle::fsBold)) {
     head.FMacStyles.Include(TMacStyle::msBold);
     TttOS_2& os2 = *AFont.GetOS2();
-    os2.FusWeightClass = std::max<int32_t>(os2.FusWeightClass, 700);
+    if (os2.FusWeightClass < 600) os2.FusWeightClass = 700;
   }
   if (AStyles.Contains(TFontStyle::fsItalic)) head.FMacStyles.Include(TMacStyle::msItalic);
 }
@@ -118,6 +133,8 @@ void TFontRepair::RepairTrueTypeFont(TTrueTypeSfntWrapper& AFont) {
 
 void TFontRepair::RepairTrueTypeFont(TTrueTypeSfntWrapper& AFont, TFontData& AFontData) {
   AFontData.FFontStyles = GuessFontStyles(AFont);
+  // A subset often keeps neither names nor OS/2 styles: the name the document gives it tells its face.
+  if (AFontData.FFontStyles.Empty()) AFontData.FFontStyles = SlantedOnly(StylesOfName(AFontData.FFontName), AFont);
   if (AFontData.FFontName.empty()) AFontData.FFontName = AFont.GetName()->GetName(TNameType::ntFullFontName);
   if (AFontData.FFontName.empty()) AFontData.FFontName = u"NewFont";
   if (Has(TFontRepairOption::fontRepairOption_Glyph0Mapping)) RemapGlyph0Mapping(AFont, AFontData);
@@ -135,6 +152,7 @@ void TFontRepair::RepairTrueTypeFont(TTrueTypeSfntWrapper& AFont, TFontData& AFo
   TttHead& head = *AFont.GetHead();
   const TDateTime created = head.FCreationDate, modified = head.FModificationDate;
   AFont.ValidateTables(AFontData.FFontStyles);
+  MarkFaceStyle(AFont, AFontData.FFontStyles);
   // Equal programs give equal files, so that a file written before can be told apart by its bytes.
   const bool dated = created != 0 && std::fabs(created - kHeadDateEpoch) >= 1e-9;
   head.FCreationDate = dated ? created : kRepairedFontDate;
@@ -154,17 +172,13 @@ void TFontRepair::RewriteCffTable(TTrueTypeSfntWrapper& AFont, TFontData& AFontD
 }
 
 TFontStyles TFontRepair::GuessFontStyles(TTrueTypeSfntWrapper& AFont) {
-  TFontStyles styles;
-  const UnicodeString full = LowerCase(AFont.GetName()->GetName(TNameType::ntFullFontName));
-  if (ContainsAny(full, {u"bold", u"fett", u"heavy", u"black"})) styles.Include(TFontStyle::fsBold);
-  if (ContainsAny(full, {u"italic", u"kursiv"})) styles.Include(TFontStyle::fsItalic);
+  TFontStyles styles = StylesOfName(AFont.GetName()->GetName(TNameType::ntFullFontName));
   if (styles.Empty()) {
     const int32_t selection = AFont.GetOS2()->FfsSelection;
     if (selection & 1) styles.Include(TFontStyle::fsItalic);
     if (selection & 0x20) styles.Include(TFontStyle::fsBold);
   }
-  if (AFont.GetPost()->FItalicAngle == 0 || AFont.GetHhea()->FCaretSlopeRun == 0) styles.Exclude(TFontStyle::fsItalic);
-  return styles;
+  return SlantedOnly(styles, AFont);
 }
 
 void TFontRepair::FillFontData(TTrueTypeSfntWrapper& AFont, TFontData& AFontData) {
@@ -391,9 +405,8 @@ void TFontRepair::WrapCFF(TMemoryStream& ACffStream, TMemoryStream& AFontStream,
   if (AFontData.FFontName.size() > 31) AFontData.FFontName.resize(31);
   font.GetName()->SelectPlatformAndEncoding(3, 1);
   font.GetName()->SetName(TNameType::ntFamilyName, AFontData.FFontName);
-  // The style guess reads the full name and the caret slope: a bold or italic face written as a
-  // regular one would be emboldened or slanted a second time by the readers of an exported file.
-  font.GetName()->SetName(TNameType::ntFullFontName, AFontData.FFontName);
+  // The style guess reads the caret slope: an italic face written as an upright one would be slanted a
+  // second time by the readers of an exported file.
   if (post.FItalicAngle != 0) {
     hhea.FCaretSlopeRise = kCaretSlopeRise;
     hhea.FCaretSlopeRun =
@@ -410,7 +423,6 @@ void TFontRepair::WrapCFF(TMemoryStream& ACffStream, TMemoryStream& AFontStream,
     if (glyph >= 0 && glyph < glyphs) hmtx.SetMetric(glyph, PackMetric(width, 0));
   }
   RepairTrueTypeFont(font, AFontData);
-  MarkFaceStyle(font, AFontData.FFontStyles);
   font.SaveToStream(AFontStream);
   AFontStream.SetPosition(0);
 }

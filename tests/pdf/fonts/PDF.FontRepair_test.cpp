@@ -189,6 +189,22 @@ TEST(FontRepair, WrappedCffKeepsItsFaceStyle) {
   }
 }
 
+// A subset that keeps no style of its own takes the one its name in the document gives.
+TEST(FontRepair, ATrueTypeSubsetTakesTheStyleOfItsName) {
+  for (const bool bold : {true, false}) {
+    auto font = LoadFont(ReadFileBytes(test::kLiberationSansPath));
+    TFontData data;
+    data.FFontName = bold ? u"Arial-BoldMT_11_1" : u"ArialMT_9_2";
+    TFontRepair repair;
+    repair.SetRepairOptions(TFontRepair::AllOptions());
+    repair.RepairTrueTypeFont(*font, data);
+    auto result = Reloaded(*font);
+    EXPECT_EQ(result->GetOS2()->FusWeightClass, bold ? 700 : 400) << bold;
+    EXPECT_EQ(result->GetOS2()->FfsSelection & 0x60, bold ? 0x20 : 0x40) << bold;
+    EXPECT_EQ(result->GetHead()->FMacStyles.Contains(TMacStyle::msBold), bold) << bold;
+  }
+}
+
 TEST(FontRepair, BrokenProgramsRaise) {
   TFontRepair repair;
   TMemoryStream empty;
