@@ -315,6 +315,8 @@ void SortRegionsByTopLeft(TWordRegionDataList& ARegions, TWordRegionData* AAnnot
     if (A->FContainsText != B->FContainsText) return !A->FContainsText;
     const TPdfRect &a = A->FTextBounds, &b = B->FTextBounds;
     if (a.Top > b.Bottom || b.Top > a.Bottom) return a.Top < b.Top;
+    // A region that begins in the lower half of the other, as a footer below a page of columns, follows it.
+    if (a.Top > (b.Top + b.Bottom) / 2 || b.Top > (a.Top + a.Bottom) / 2) return a.Top < b.Top;
     if (!A->FContainsText) return a.Left < b.Left;
     const double wa = weight(*A), wb = weight(*B);
     if (wa >= 2 * wb && wa != wb) return true;

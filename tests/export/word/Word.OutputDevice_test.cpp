@@ -157,6 +157,17 @@ TEST(WordDeviceOrder, RegionsWithoutTextComeFirstThenByWeightOrLeftEdge) {
   EXPECT_EQ(light.FRegionIndex, 1);
 }
 
+// A footer whose margin text reaches up beside the last lines of a page of columns, which weigh nothing.
+TEST(WordDeviceOrder, ARegionBeginningInTheLowerHalfOfAnotherFollowsIt) {
+  TZOrderPage page;
+  TWordRegionData& footer = page.Region({}, {1}, {17, 667, 450, 774});
+  TWordRegionData& columns = page.Region({}, {1}, {45, 121, 567, 740});
+  columns.FCharCount = 0;
+  SortRegionsByTopLeft(page.Regions, nullptr);
+  EXPECT_EQ(page.Regions[0].get(), &columns);
+  EXPECT_EQ(page.Regions[1].get(), &footer);
+}
+
 TEST(WordDeviceOptions, TheTransferFollowsTheModeAndTheSettings) {
   TWordFormatOptions options;
   options.FOutputFormat = TWordOutputFormat::wofWord2003XML;
