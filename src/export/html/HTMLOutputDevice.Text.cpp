@@ -288,10 +288,10 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
     FLastFontStyles = ARun.FFontStyles;
   }
   if (!ARun.FIsWordSpacing) {
-    style += "letter-spacing:" + DoubleToHTML(static_cast<float>(LetterSpacing(ARun))) + ";";
+    style += "letter-spacing:" + SpacingToHTML(static_cast<float>(LetterSpacing(ARun))) + ";";
   } else {
     const double space = ARun.GetSpaceCharWidth() * ARun.FFontsize * ARun.FHorizScaling;
-    style += "word-spacing:" + DoubleToHTML(static_cast<float>((ARun.FCharacterSpacing - space) * FScale)) + ";";
+    style += "word-spacing:" + SpacingToHTML(static_cast<float>((ARun.FCharacterSpacing - space) * FScale)) + ";";
   }
   if (ARun.FHorizScaling != FLastHorizScaling) {
     if (const char* stretch = FontStretch(ARun.FHorizScaling)) style += std::string("font-stretch: ") + stretch + ";";

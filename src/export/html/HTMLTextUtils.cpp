@@ -35,4 +35,9 @@ std::string HtmlNumberText(float AValue) {
 
 std::string DoubleToHTML(float AValue) { return HtmlNumberText(AValue) + "px"; }
 
+std::string SpacingToHTML(float AValue) {
+  constexpr float kShownHundredth = 0.005f;
+  return AValue <= -kShownHundredth ? "-" + DoubleToHTML(-AValue) : DoubleToHTML(AValue);
+}
+
 }  // namespace vl

@@ -17,5 +17,8 @@ std::string HtmlEncode(std::u16string_view AText);
 std::string HtmlNumberText(float AValue);
 // HtmlNumberText followed by "px".
 std::string DoubleToHTML(float AValue);
+// The same for a spacing, whose negative fraction is kept: DoubleToHTML writes -0.8 as 0px, and the
+// letters of a font wider than the page's would run past their line.
+std::string SpacingToHTML(float AValue);
 
 }  // namespace vl

@@ -26,6 +26,10 @@ void ExpectNumberTexts() {
                         Case{12.5f, "12.50px"}, Case{10.0005f, "10px"}, Case{10.004f, "10.00px"}, Case{-0.5f, "0px"}})
     EXPECT_EQ(DoubleToHTML(c.Value), c.Css) << c.Value;
   EXPECT_EQ(HtmlNumberText(10.5f), "10.50");
+  // Spacings keep their negative fraction, which narrows the letters of a wider font to their line.
+  for (const Case& c : {Case{-0.8f, "-0.80px"}, Case{-1.5f, "-1.50px"}, Case{-2, "-2px"}, Case{-0.003f, "0px"},
+                        Case{0.25f, "0.25px"}, Case{0, "0px"}})
+    EXPECT_EQ(SpacingToHTML(c.Value), c.Css) << c.Value;
 }
 
 TEST(HTMLText, NumbersColoursAndEscapes) {
