@@ -275,6 +275,14 @@ bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunPro
   return true;
 }
 
+// A font without a space of its own, as most that TeX embeds, is shown with the reader's.
+double THTMLOutputDevice::SpaceWidth(const TPdfTextRunProperties& ARun) {
+  const double own = ARun.GetSpaceCharWidth() * ARun.FFontsize;
+  if (own > 0 || !ARun.FFontItem) return own;
+  const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
+  return FRunFonts.ReaderTextWidth(font, u" ", ARun.FFontsize);
+}
+
 double THTMLOutputDevice::LetterSpacing(const TPdfTextRunProperties& ARun) const {
   return (ARun.FCharacterSpacing + FSpacingFit) * ARun.FHorizScaling * FScale;
 }
@@ -290,7 +298,7 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
   if (!ARun.FIsWordSpacing) {
     style += "letter-spacing:" + SpacingToHTML(static_cast<float>(LetterSpacing(ARun))) + ";";
   } else {
-    const double space = ARun.GetSpaceCharWidth() * ARun.FFontsize * ARun.FHorizScaling;
+    const double space = SpaceWidth(ARun) * ARun.FHorizScaling;
     style += "word-spacing:" + SpacingToHTML(static_cast<float>((ARun.FCharacterSpacing - space) * FScale)) + ";";
   }
   if (ARun.FHorizScaling != FLastHorizScaling) {

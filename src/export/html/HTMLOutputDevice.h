@@ -116,6 +116,8 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   bool ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunProperties& ARun, int32_t AFontClass,
                    const UnicodeString& AText) const;
   double LetterSpacing(const TPdfTextRunProperties& ARun) const;
+  // The width in points a reader gives the run's blank.
+  double SpaceWidth(const TPdfTextRunProperties& ARun);
   void WriteTable(TTableElement& ATable);
   void WriteImage(TPdfImage& AImage);
   void WritePath(TPdfPath& APath);

@@ -237,6 +237,29 @@ TEST(HTMLDevice, GapsWiderThanTwoEmsPartALine) {
   EXPECT_NE(body.find("left:200px;", second), std::string::npos) << body;
 }
 
+// A blank between words spans the gap with the reader's space, also for a font that has no space of its
+// own, as most that TeX embeds: a space counted as nothing added the reader's space to every gap.
+TEST(HTMLDevice, ABlankTakesTheReadersSpaceWhereTheFontHasNone) {
+  std::string written[2];
+  for (const bool ownSpace : {true, false}) {
+    auto font = std::make_shared<test::TTestFontItem>();
+    font->SpaceWidth = ownSpace ? 0.278 : 0;  // Arial's, which the reader's Liberation Sans shares
+    TPdfTextRunPropertiesList runs;
+    for (const auto& [first, last, blank] : {std::tuple{0, 4, false}, {5, 5, true}, {6, 10, false}}) {
+      auto run = MakeRun(first, last, blank);
+      run->FFontItem = font;
+      run->FFontsize = 10;
+      runs.AddRunProperties(first, last, std::move(run));
+    }
+    HtmlDeviceFixture html("blank");
+    html.Device.DoBeginPage(1);
+    html.Device.WriteTextrunsFixed(runs, u"Hello World");
+    written[ownSpace] = html.Device.GetPageContent();
+  }
+  EXPECT_NE(written[1].find("word-spacing:0.22px;"), std::string::npos) << written[1];
+  EXPECT_EQ(written[0], written[1]);
+}
+
 // A font whose codes are glyph numbers, not characters: the code 0xE000 + c stands for the character c.
 class TGlyphCodeFont : public test::TTestFontItem {
  public:
