@@ -79,16 +79,11 @@ TFontStyles SlantedOnly(TFontStyles AStyles, TTrueTypeSfntWrapper& AFont) {
   return AStyles;
 }
 
-// The weight and the head table's style of a face that its styles call bold or italic: readers of an
-// exported file embolden or slant a face again that does not say it is bold or italic.
-void MarkFaceStyle(TTrueTypeSfntWrapper& AFont, const TFontStyles& AStyles) {
-  TttHead& head = *AFont.GetHead();
-  if (AStyles.Contains(TFontStyle::fsBold)) {
-    head.FMacStyles.Include(TMacStyle::msBold);
-    TttOS_2& os2 = *AFont.GetOS2();
-    if (os2.FusWeightClass < 600) os2.FusWeightClass = 700;
-  }
-  if (AStyles.Contains(TFontStyle::fsItalic)) head.FMacStyles.Include(TMacStyle::msItalic);
+// A bold face weighs as one: readers of an exported file embolden a face again that does not say it is bold.
+// The table validation marks the selection and the head table's style.
+void WeighBoldFace(TTrueTypeSfntWrapper& AFont, const TFontStyles& AStyles) {
+  TttOS_2& os2 = *AFont.GetOS2();
+  if (AStyles.Contains(TFontStyle::fsBold) && os2.FusWeightClass < 600) os2.FusWeightClass = 700;
 }
 
 void LoadSfnt(TMemoryStream& AStream, TTrueTypeSfntWrapper& AFont) {
@@ -152,7 +147,7 @@ void TFontRepair::RepairTrueTypeFont(TTrueTypeSfntWrapper& AFont, TFontData& AFo
   TttHead& head = *AFont.GetHead();
   const TDateTime created = head.FCreationDate, modified = head.FModificationDate;
   AFont.ValidateTables(AFontData.FFontStyles);
-  MarkFaceStyle(AFont, AFontData.FFontStyles);
+  WeighBoldFace(AFont, AFontData.FFontStyles);
   // Equal programs give equal files, so that a file written before can be told apart by its bytes.
   const bool dated = created != 0 && std::fabs(created - kHeadDateEpoch) >= 1e-9;
   head.FCreationDate = dated ? created : kRepairedFontDate;
