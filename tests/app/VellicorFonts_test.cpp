@@ -1,7 +1,8 @@
 // A serif document in bold and italic as a reader of each export sees it: HTML 5 pages whose fonts
 // Chromium takes, drawings that name their kind of face, and a presentation that LibreOffice sets in
 // the same faces with the page's words. Subsets whose codes are no characters (a ligature, a bullet)
-// read and look as on the page in Word, HTML and PowerPoint.
+// read and look as on the page in DOCX, RTF, HTML and PowerPoint; RTF and Word 2003 XML, which carry no
+// font programs, name installed faces that look alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -234,7 +235,7 @@ TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {
                                              "motion"}));
   TRgbImage page;
   ASSERT_TRUE(PdftoppmPage(pdf, 1, 144, page));
-  for (const char* format : {"docx", "ppt", "html"}) {
+  for (const char* format : {"docx", "ppt", "html", "rtf"}) {
     const fs::path out = Out / format;
     fs::create_directories(out);
     ASSERT_EQ(RunProgram({VELLICOR_PROGRAM, "--export", "-o", out.string(), "--format", format, pdf.string()}, true,
@@ -265,6 +266,13 @@ TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {
     std::cout << format << ": ink overlap " << overlap << "\n";
     EXPECT_GE(overlap, 0.85) << format;
   }
+  // LibreOffice reads neither the indents nor the spacing of Word 2003 XML: only its faces are compared.
+  ASSERT_EQ(RunExport({"--format", "word2003-xml"}, {pdf.string()}).ExitCode, 0);
+  const fs::path rendered = LibreOfficeConvert(ReadFileBytes(Out / "ligatures.xml"), "xml", "pdf");
+  ASSERT_FALSE(rendered.empty());
+  const std::string fonts = RunProgram({"pdffonts", rendered.string()}).Output;
+  EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ void TNativeWordAdapter::FillListDefLevel(TWordMLListDefLevel& ALevel, TListItem
   const double half = std::nearbyint(run.FFontsize * run.FHorizScaling * 2);
   ALevel.FRunProperties.FFontSize = half > 0 && half < 1e6 ? static_cast<int32_t>(half) : 0;
   ALevel.FRunProperties.FColor = run.FColor.RGB;
-  ALevel.FRunProperties.FFont = privateUse ? UnicodeString(u"Arial") : run.FWinFontname.Get();
+  ALevel.FRunProperties.FFont =
+      privateUse ? UnicodeString(u"Arial") : ReaderFontName(run.FFontItem.get(), run.FWinFontname.Get(), run.FFontStyles);
 }
 
 void TNativeWordAdapter::WriteNumberingBulletItem(TWordNumberingBulletItem& AItem) {
@@ -78,8 +79,9 @@ void TNativeWordAdapter::WriteNumberingBulletItem(TWordNumberingBulletItem& AIte
   TWordMLListProperties& list = FCurrentParagraph->FProperties.FListProperties;
   list.FItemCharacter = AItem.FItemCharacter;
   if (AItem.FBulletFont) {
-    list.FFontName = AItem.FBulletFont->GetWinFontName();
-    if (FCurrentPdfListItems) AddFont(FCurrentPdfListItems->FBulletFont.get());
+    list.FFontName = ReaderFontName(AItem.FBulletFont.get(), AItem.FBulletFont->GetWinFontName(), {});
+    if (IFontItem* font = FCurrentPdfListItems ? FCurrentPdfListItems->FBulletFont.get() : nullptr)
+      AddFont(font, ReaderFontName(font, font->GetWinFontName(), {}));
   } else {
     list.FFontName = u"Arial";
   }

@@ -175,6 +175,12 @@ bool TNativeWordAdapter::CarriesProgram(IFontItem* AFont) const {
   return FEmbeddFonts && AFont && !AFont->GetIsSystemFont() && !AFont->GetFontfilename().empty();
 }
 
+UnicodeString TNativeWordAdapter::ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName,
+                                                TFontStyles AStyles) {
+  if (CarriesProgram(AFont)) return AWinFontName;
+  return FRunFonts.Describe(AFont, AWinFontName, AStyles).ReaderFamily();
+}
+
 TOfficeMLFont* TNativeWordAdapter::AddFont(IFontItem* AFont, const UnicodeString& AName) {
   if (!AFont) return nullptr;
   UnicodeString name = AName.empty() ? AFont->GetWinFontName() : AName;

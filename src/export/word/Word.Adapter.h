@@ -126,6 +126,9 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   TOfficeMLFont* AddFont(IFontItem* AFont, const UnicodeString& AName = {});
   // Whether the document carries the font's extracted program, which draws the run's codes.
   bool CarriesProgram(IFontItem* AFont) const;
+  // The name under which a reader finds the font of a run named AWinFontName: its own while the
+  // document carries its program, else a family the reader has.
+  UnicodeString ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
   TWordDocument& GetDocument() { return *FDocument; }
   // The bookmark a named action leads to on the current page; empty for other actions.
   UnicodeString NamedActionToBookmark(TPdfNamedActionType AType) const;

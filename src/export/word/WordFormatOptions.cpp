@@ -9,7 +9,9 @@ namespace vl {
 bool OptionsToDevice(const TWordFormatOptions& AOptions, bool AEmbedFonts, bool AUseTagInfo, TWordOutputDevice& ADevice) {
   const bool flow = AOptions.FDocumentType == TWordDocumentType::wdtTextFlow;
   ADevice.FWordOutputFormat = AOptions.FOutputFormat;
-  ADevice.SetEmbeddFonts(AEmbedFonts);
+  // Only a DOCX package carries font programs that readers use: RTF readers pass over embedded fonts and
+  // a single XML file has no part to hold them, so those name the families a reader has.
+  ADevice.SetEmbeddFonts(AEmbedFonts && AOptions.FOutputFormat == TWordOutputFormat::wofWord2007DocX);
   ADevice.FDocumentType = AOptions.FDocumentType;
   ADevice.FExportImages = !AOptions.FSuppressImages && !flow;
   ADevice.FBuildTables = AOptions.FBuildTables && !flow;
@@ -55,7 +57,8 @@ std::vector<TFormatFlag> WordFlags() {
                  ParseYesNo),
       OptionFlag("--dehyphenate", "yes|no", "flow: join words hyphenated at line ends (default: no)",
                  &TWord::FDeHyphenate, ParseYesNo),
-      OptionFlag("--font-embedding", "yes|no", "embed the fonts the document does not find installed (default: yes)",
+      OptionFlag("--font-embedding", "yes|no",
+                 "DOCX: embed the fonts the document does not find installed (default: yes)",
                  &TWord::FFontEmbedding, ParseYesNo),
   };
   for (TFormatFlag& flag : OcrFormatFlags()) flags.push_back(std::move(flag));
