@@ -289,7 +289,9 @@ void TRtfFiler::WriteTextBox(TWordMLTextBox& ATextBox, TStream& AStream) {
             Property("dxTextRight", DoubleToEMU(ATextBox.FRightMargin)) +
             Property("dyTextBottom", DoubleToEMU(ATextBox.FBottomMargin));
   WriteString(text + "{\\shptxt", AStream);
-  WriteContainerItems(ATextBox, AStream);
+  // Readers that do not end the box's last paragraph at its group run it on into the anchoring
+  // paragraph, which grows by a line and pushes the page's text down.
+  WriteContainerItems(ATextBox, AStream, true);
   WriteString("}", AStream);
 }
 

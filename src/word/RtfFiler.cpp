@@ -464,9 +464,9 @@ void TRtfFiler::WriteSectionProperties(const TWordMLSectionProperties& AProperti
   WriteString(text, AStream);
 }
 
-void TRtfFiler::WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AStream) {
+void TRtfFiler::WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AStream, bool AEndLastParagraph) {
   const bool last_paragraph = FLastParagraph;
-  const int32_t last = GetLastParagraphIndex(AContainer);
+  const int32_t last = AEndLastParagraph ? -1 : GetLastParagraphIndex(AContainer);
   try {
     for (int32_t i = 0; i < AContainer.GetCount(); ++i) {
       FLastParagraph = i == last;

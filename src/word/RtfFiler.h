@@ -65,7 +65,8 @@ class TRtfFiler : public TCustomWordFiler {
   void WriteSection(TWordMLSection& ASection, TStream& AStream);
   void WriteSectionProperties(const TWordMLSectionProperties& AProperties, TStream& AStream);
   // The items of a section, cell, text box or comment, the last paragraph or table marked as last.
-  void WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AStream);
+  // AEndLastParagraph: the last paragraph, too, ends with its \par.
+  void WriteContainerItems(TCustomOfficeMLList& AContainer, TStream& AStream, bool AEndLastParagraph = false);
   void WriteParagraph(TWordMLParagraph& AParagraph, TStream& AStream);
   // A paragraph of the text (ANamesNoStyle) takes the "Normal" style's spacing where it states none.
   void WriteParagraphProperties(TWordMLParagraphProperties& AProperties, TStream& AStream,

@@ -423,7 +423,7 @@ TEST(RtfFiler, PicturesTextBoxesGroupsAndBackground) {
   EXPECT_TRUE(Has(rtf, "{\\sp{\\sn pib}{\\sv {\\pict\\jpegblip\\bin4 JPEG}}}}}")) << rtf;
   EXPECT_TRUE(Has(rtf, "{\\sp{\\sn shapeType}{\\sv 202}}")) << rtf;
   EXPECT_TRUE(Has(rtf, "{\\sp{\\sn dxTextLeft}{\\sv 127000}}{\\sp{\\sn dyTextTop}{\\sv 45720}}")) << rtf;
-  EXPECT_TRUE(Has(rtf, "{\\shptxt\\pard{\\ltrchr in box}\r\n}}}")) << rtf;
+  EXPECT_TRUE(Has(rtf, "{\\shptxt\\pard{\\ltrchr in box}\\par\r\n}}}")) << rtf;
   EXPECT_TRUE(Has(rtf, "{\\shpgrp{\\*\\shpinst\\shpwr3\\shpleft0")) << rtf;
   EXPECT_TRUE(Has(rtf, "{\\shp{\\*\\shpinst\\shpwr3{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn relLeft}")) << rtf;
 

@@ -490,6 +490,49 @@ TEST_F(WordWritersGroundTruth, TheEmbeddedFontIsTheInstalledDejaVuSans) {
   EXPECT_NE(font.Data().substr(0, 32), restored.substr(0, 32));
 }
 
+// A paragraph holding only a text box, between two paragraphs of exact lines, under a normal style
+// with space after its paragraphs, as the exporter writes a page's boxes; the top of the paragraph
+// below it in LibreOffice's rendering of AExtension.
+double TopBelowATextBox(const fs::path& ADir, const std::string& AExtension) {
+  TWordDocument word;
+  word.NewDocument();
+  TWordMLParagraphStyle& normal = *word.FDocument->FStyles->AddParagraphStyle();
+  normal.FStyleID = u"Standard";
+  normal.FName = u"Normal";
+  normal.FDefaultStyle = true;
+  normal.FParagraphProperties.FSpacing.FAfter = 200;
+  normal.FParagraphProperties.FSpacing.FLine = 276;
+  TWordMLBody& body = *word.FDocument->FBody;
+  const auto paragraph = [&body](const char16_t* AText) {
+    TWordMLParagraph* added = body.AddParagraph();
+    added->FProperties.FSpacing.FLine = 240;
+    added->FProperties.FSpacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
+    if (*AText) AddText(*added, AText);
+    return added;
+  };
+  paragraph(u"Above the box");
+  TWordMLTextBox* box = paragraph(u"")->AddTextBox();
+  box->FLeftPosition = TCssLeftPosition::cssLeftPosition_Page;
+  box->FTopPosition = TCssTopPosition::cssTopPosition_Page;
+  box->FLeft = 300, box->FTop = 300, box->FWidth = 120, box->FHeight = 30;
+  AddText(*box->AddParagraph(), u"Inside the box");
+  paragraph(u"Below the box");
+  const fs::path file = ADir / ("boxed" + AExtension);
+  word.SaveAs(UTF8ToString(file.string()));
+  const fs::path pdf = ADir / ("boxed" + AExtension + ".pdf");
+  WriteFileBytes(UTF8ToString(pdf.string()), LibreOfficeConversions({file}, {"--convert-to", "pdf"}, "pdf").at(file));
+  const std::string words = test::RunProgram({"pdftotext", "-bbox", pdf.string(), "-"}).Output;
+  std::smatch below;
+  if (!std::regex_search(words, below, std::regex("yMin=\"([0-9.]+)\"[^>]*>Below<"))) return -1;
+  return std::stod(below[1].str());
+}
+
+TEST_F(WordWritersGroundTruth, ATextBoxLeavesTheRtfParagraphsBelowItInPlace) {
+  const double docx = TopBelowATextBox(FDir, ".docx");
+  ASSERT_GT(docx, 0);
+  EXPECT_NEAR(TopBelowATextBox(FDir, ".rtf"), docx, 1.5);
+}
+
 // RTF: the same sample set, read by LibreOffice as text, as HTML and, through its DOCX, by python-docx.
 
 TEST_F(WordWritersGroundTruth, RtfFilesPassTheTokenScan) {
