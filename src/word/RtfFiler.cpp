@@ -620,8 +620,9 @@ RawByteString TRtfFiler::RunProperties(const TWordMLRunProperties& AProperties) 
   if (!AProperties.FFont.empty()) {
     text += RtfKeyword("\\f", GetFontIndex(AProperties.FFont));
   } else {
-    if (!fonts->FFontAscii.empty()) text += RtfKeyword("\\loch\\f", GetFontIndex(fonts->FFontAscii));
+    // The high-ANSI font first: LibreOffice gives text after a last \hich the paragraph's size.
     if (!fonts->FFontHAnsi.empty()) text += RtfKeyword("\\hich\\f", GetFontIndex(fonts->FFontHAnsi));
+    if (!fonts->FFontAscii.empty()) text += RtfKeyword("\\loch\\f", GetFontIndex(fonts->FFontAscii));
     if (!fonts->FFontFarEast.empty()) text += RtfKeyword("\\dbch\\f", GetFontIndex(fonts->FFontFarEast));
   }
   // A size of 0 would read as a zero-size font.

@@ -490,10 +490,11 @@ TEST_F(WordWritersGroundTruth, TheEmbeddedFontIsTheInstalledDejaVuSans) {
   EXPECT_NE(font.Data().substr(0, 32), restored.substr(0, 32));
 }
 
-// A paragraph holding only a text box, between two paragraphs of exact lines, under a normal style
-// with space after its paragraphs, as the exporter writes a page's boxes; the top of the paragraph
-// below it in LibreOffice's rendering of AExtension.
-double TopBelowATextBox(const fs::path& ADir, const std::string& AExtension) {
+// As the exporter writes a page: under a normal style with space after its paragraphs, paragraphs of
+// exact lines, one holding only a text box, and small print whose runs name their high-ANSI font for a
+// no-break space. LibreOffice's rendering of the document saved with AExtension, its words with their
+// boxes as pdftotext gives them.
+std::string BoxedPageWords(const fs::path& ADir, const std::string& AExtension) {
   TWordDocument word;
   word.NewDocument();
   TWordMLParagraphStyle& normal = *word.FDocument->FStyles->AddParagraphStyle();
@@ -502,6 +503,7 @@ double TopBelowATextBox(const fs::path& ADir, const std::string& AExtension) {
   normal.FDefaultStyle = true;
   normal.FParagraphProperties.FSpacing.FAfter = 200;
   normal.FParagraphProperties.FSpacing.FLine = 276;
+  normal.FRunProperties.FFontSize = 24;
   TWordMLBody& body = *word.FDocument->FBody;
   const auto paragraph = [&body](const char16_t* AText) {
     TWordMLParagraph* added = body.AddParagraph();
@@ -517,20 +519,33 @@ double TopBelowATextBox(const fs::path& ADir, const std::string& AExtension) {
   box->FLeft = 300, box->FTop = 300, box->FWidth = 120, box->FHeight = 30;
   AddText(*box->AddParagraph(), u"Inside the box");
   paragraph(u"Below the box");
+  TWordMLRunProperties& small = AddText(*paragraph(u""), u"Small\u00A0print")->FProperties;
+  small.FFontAscii = small.FFontHAnsi = u"Arial";
+  small.FFontSize = 14;
   const fs::path file = ADir / ("boxed" + AExtension);
   word.SaveAs(UTF8ToString(file.string()));
   const fs::path pdf = ADir / ("boxed" + AExtension + ".pdf");
   WriteFileBytes(UTF8ToString(pdf.string()), LibreOfficeConversions({file}, {"--convert-to", "pdf"}, "pdf").at(file));
-  const std::string words = test::RunProgram({"pdftotext", "-bbox", pdf.string(), "-"}).Output;
-  std::smatch below;
-  if (!std::regex_search(words, below, std::regex("yMin=\"([0-9.]+)\"[^>]*>Below<"))) return -1;
-  return std::stod(below[1].str());
+  return test::RunProgram({"pdftotext", "-bbox", pdf.string(), "-"}).Output;
 }
 
-TEST_F(WordWritersGroundTruth, ATextBoxLeavesTheRtfParagraphsBelowItInPlace) {
-  const double docx = TopBelowATextBox(FDir, ".docx");
-  ASSERT_GT(docx, 0);
-  EXPECT_NEAR(TopBelowATextBox(FDir, ".rtf"), docx, 1.5);
+// The top and the height of AWord's box in AWords; -1 without it.
+std::pair<double, double> WordBox(const std::string& AWords, const std::string& AWord) {
+  std::smatch box;
+  if (!std::regex_search(AWords, box, std::regex("yMin=\"([0-9.]+)\"[^>]*yMax=\"([0-9.]+)\">" + AWord + "<")))
+    return {-1, -1};
+  return {std::stod(box[1].str()), std::stod(box[2].str()) - std::stod(box[1].str())};
+}
+
+TEST_F(WordWritersGroundTruth, LibreOfficeSetsTheRtfOfABoxedPageAsTheDocx) {
+  const std::string docx = BoxedPageWords(FDir, ".docx"), rtf = BoxedPageWords(FDir, ".rtf");
+  const auto [below, line] = WordBox(docx, "Below");
+  ASSERT_GT(below, 0) << docx;
+  EXPECT_NEAR(WordBox(rtf, "Below").first, below, 1.5) << "a text box pushes the text below it down";
+  const double small = WordBox(docx, "Small").second;
+  ASSERT_GT(small, 0) << docx;
+  EXPECT_LT(small, 0.8 * line);
+  EXPECT_NEAR(WordBox(rtf, "Small").second, small, 0.5) << "small print in the paragraph's size";
 }
 
 // RTF: the same sample set, read by LibreOffice as text, as HTML and, through its DOCX, by python-docx.
