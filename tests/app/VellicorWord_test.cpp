@@ -394,5 +394,28 @@ TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
   EXPECT_GE(dark * 10, reference * 7);
 }
 
+// Lines turned a quarter, as on a landscape table set on an upright page, become text along a path
+// that LibreOffice draws where the page shows them (its reader of Word 2003 XML draws no such paths).
+TEST_F(VellicorWord, TextTurnedAQuarterShowsInLibreOffice) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  std::string content;
+  for (int line = 0; line < 6; ++line)
+    content += "BT /F1 14 Tf 0 1 -1 0 " + std::to_string(120 + 40 * line) + " 100 Tm (Turned line number " +
+               std::to_string(line + 1) + " of the table) Tj ET\n";
+  const fs::path file = Write(
+      "turned.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 500] /Resources << /Font << /F1 5 0 R >> >> "
+                "/Contents 4 0 R >>",
+                StreamObject("", content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  TRgbImage source;
+  ASSERT_TRUE(PdftoppmPage(file, 1, 72, source));
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "turned.docx"), "docx", "pdf");
+  TRgbImage ours;
+  ASSERT_TRUE(!shown.empty() && PdftoppmPage(shown, 1, 72, ours));
+  EXPECT_GE(InkOverlap(ours, source), 0.7);
+}
+
 }  // namespace
 }  // namespace vl::test
