@@ -119,6 +119,27 @@ TEST_F(VellicorFonts, APresentationKeepsTheFacesAndTheWordsInLibreOffice) {
   EXPECT_GE(f1, 0.95);
 }
 
+// A Type 1 program, which the system draws through an installed face, is still described by the name
+// the document gives it: the runs of a serif ask the reader for a serif.
+TEST_F(VellicorFonts, AType1SerifIsWrittenAsASerif) {
+  const std::string program = "%!PS-AdobeFont-1.0: T 001\n10 dict begin\n/FontName /T def\n/FontType 1 def\n"
+                              "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 1000 1000} readonly def\n"
+                              "/Encoding StandardEncoding def\ncurrentdict end\ndup /FontName get exch definefont pop\n";
+  const fs::path pdf = Write(
+      "type1.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R >> >> "
+                "/Contents 4 0 R >>",
+                StreamObject("", "BT /F1 12 Tf 20 50 Td (Words in a bookish face) Tj ET"),
+                "<< /Type /Font /Subtype /Type1 /BaseFont /QWERTY+Baskerville-Roman /FontDescriptor 6 0 R >>",
+                "<< /Type /FontDescriptor /FontName /QWERTY+Baskerville-Roman /Flags 4 /FontBBox [0 -200 1000 900] "
+                "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>",
+                StreamObject("/Length1 " + std::to_string(program.size()) + " /Length2 0 /Length3 0", program)}));
+  ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
+  const std::string document = RunProgram({"unzip", "-p", (Out / "type1.docx").string(), "word/document.xml"}).Output;
+  EXPECT_NE(document.find("w:ascii=\"Times New Roman\""), std::string::npos) << document;
+}
+
 // fontTools makes two subsets that are no installed font (their outlines and ascent moved): a serif whose
 // code "." draws a "ti" ligature, and a symbol font whose "!" draws a bullet; it prints each one's widths
 // of the codes 32 to 126.

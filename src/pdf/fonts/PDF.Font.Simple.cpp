@@ -132,6 +132,8 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
     if (descriptor->LookupStream(u"FontFile", program)) {
       FUnusedType1Program = program;
       FBaseFontName = u"Arial";
+      // The exports still describe the face by the name the document gives it: a serif stays a serif.
+      FRawBaseFontname = declared_name;
     } else if (descriptor->LookupStream(u"FontFile3", program)) {
       LoadProgramFile3(descriptor, program);
       result = FType1EmbeddedFont->GetEmbeddedFontType() != TPdfFontType::ftUnknownFont;

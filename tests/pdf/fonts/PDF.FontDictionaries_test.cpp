@@ -186,6 +186,7 @@ TEST(SimpleFonts, Type1CProgramNameAndType1ProgramAsArial) {
 
   std::shared_ptr<IFontItem> second = fonts->GetFontByName(u"/F2");
   EXPECT_EQ(opened.BaseFont(second)->GetBaseFontName(), u"Arial");
+  EXPECT_EQ(opened.BaseFont(second)->GetRawBaseFontname(), u"QWERTY+CMR10");  // what the exports name
   EXPECT_FALSE(second->GetIsSubset());
   // Without /Widths the widths are Helvetica's; the program's built-in encoding names code 12.
   int32_t code = 0, bytes = 0, unicode = 0;
