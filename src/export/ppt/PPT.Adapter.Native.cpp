@@ -96,6 +96,7 @@ void TNativePowerPointAdapter::InsertTabstop(TTabType TabType, float Position) {
     TTextRulerAtom* ruler = FTextShape->Ruler();
     if (!ruler || ruler->TabStops().Count() >= kMaxTabStops) return;
     ruler->TabStops().Add(AlignmentOf(TabType), Position);
+    ruler->DefaultTabSize = kDefaultTabMasterUnits;
     // A stop beyond the box's right edge widens the box to the stop and a tenth of its width.
     float left = 0, top = 0, right = 0, bottom = 0;
     FTextShape->GetBounds(left, top, right, bottom);

@@ -17,6 +17,9 @@ namespace vl::ppt {
 
 // A text box holds at most this many tab stops.
 constexpr int32_t kMaxTabStops = 20;
+// The default tab distance of a box with stops, six points in master units (576 to the inch): a tab whose
+// stop the reader's wider text has passed goes on to within a word gap, not to the next inch.
+constexpr int32_t kDefaultTabMasterUnits = 48;
 
 class TNativePowerPointAdapter : public TCustomPowerPointAdapter {
  public:

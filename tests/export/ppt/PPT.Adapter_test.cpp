@@ -100,6 +100,8 @@ TEST(PresentationAdapter, TabStopsAndRuns) {
   b.adapter.InsertTextbox({100, 100, 200, 120});
   b.adapter.InsertTabstop(TTabType::ttCenter, 150);
   EXPECT_EQ(b.Bounds(b.adapter.TextShape())[2], 100 + 150 + 11) << "widened to the stop plus a tenth";
+  // LibreOffice sends a tab whose stop its wider glyphs have passed to the next default stop.
+  EXPECT_EQ(b.adapter.TextShape()->Ruler()->DefaultTabSize, kDefaultTabMasterUnits) << "a word gap on, not an inch";
   auto first = Text(u"ab", 100), empty = Text(u"", 150), second = Text(u"cd", 160);
   second->FRealWidth = 12;  // wider than the reader's "cd" at 10 points
   b.adapter.InsertTextboxText(*first, false, 0, TSubSuperScriptType::ssNone);
