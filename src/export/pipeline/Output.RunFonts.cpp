@@ -143,12 +143,13 @@ bool GenericByName(const UnicodeString& AFamily, TGenericFontFamily& AGeneric) {
   static constexpr std::u16string_view sans[] = {u"sans", u"arial", u"helvetica", u"verdana", u"tahoma", u"calibri",
                                                  u"segoe", u"frutiger", u"univers", u"futura", u"gill", u"myriad",
                                                  u"lucida", u"trebuchet", u"franklin", u"avenir", u"roboto",
-                                                 u"opensans", u"lato", u"source", u"candara", u"corbel", u"gothic"};
+                                                 u"opensans", u"lato", u"source", u"candara", u"corbel", u"gothic",
+                                                 u"cmss"};
   static constexpr std::u16string_view serif[] = {
       u"serif",   u"times",     u"roman",     u"garamond", u"georgia",  u"cambria",  u"palatino", u"minion",
       u"caslon",  u"baskerville", u"bodoni",  u"century",  u"bookman",  u"book",     u"utopia",   u"charter",
-      u"cmr",     u"cmti",      u"cmbx",      u"lmroman",  u"mincho",   u"batang",   u"song",     u"caladea",
-      u"constantia", u"didot",  u"sabon",     u"plantin",  u"janson",   u"bembo",    u"perpetua", u"goudy",
+      u"cmr",     u"cmti",      u"cmbx",      u"cmmi",     u"lmroman",  u"mincho",   u"batang",   u"song",
+      u"caladea", u"constantia", u"didot",    u"sabon",    u"plantin",  u"janson",   u"bembo",    u"perpetua", u"goudy",
       u"nimbusrom", u"stix",    u"termes",    u"pagella",  u"schoolbook", u"dejavuserif", u"cochin", u"optima"};
   const auto any = [&l](const auto& AWords) {
     for (std::u16string_view w : AWords)

@@ -56,6 +56,8 @@ TEST(RunFonts, AFontNoReaderHasFallsBackToOneOfItsKind) {
       {u"Calibri-Italic", "sans-serif", u"Calibri", false},
       {u"Cambria", "serif", u"Cambria", false},
       {u"QWERTY+SomeUnknownFace", "sans-serif", u"Arial", false},
+      {u"ABCDEF+CMMI10", "serif", u"Times New Roman", false},  // TeX's math italic
+      {u"ABCDEF+CMSS10", "sans-serif", u"Arial", false},
   };
   for (const TCase& c : cases) {
     const TRunFont font = DescribeRunFont(nullptr, c.Name, {});
