@@ -34,21 +34,16 @@ const char* ShapeTypeReference(TWMLShapeType AType) {
 
 // The definition of the shape type that a text box, text path or word art refers to, written with each
 // shape; readers that do not know the type by heart draw no text along a path it does not define.
-const char* ShapeTypeDefinition(TWMLShapeType AType) {
-  switch (AType) {
-    case TWMLShapeType::wmlShapeType_TextBox:
-      return "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
-             "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
-    case TWMLShapeType::wmlShapeType_TextPath:
-      return "<v:shapetype id=\"_x0000_t172\" coordsize=\"21600,21600\" o:spt=\"172\" path=\"m,l21600,m,21600l21600,21600e\">"
-             "<v:path textpathok=\"t\" o:connecttype=\"rect\"/><v:textpath on=\"t\" fitshape=\"t\"/>"
-             "<o:lock v:ext=\"edit\" text=\"t\" shapetype=\"t\"/></v:shapetype>";
-    case TWMLShapeType::wmlShapeType_WordArt:
-      return "<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" path=\"m,l21600,m,21600l21600,21600e\">"
-             "<v:path textpathok=\"t\" o:connecttype=\"rect\"/><v:textpath on=\"t\" fitshape=\"t\"/>"
-             "<o:lock v:ext=\"edit\" text=\"t\" shapetype=\"t\"/></v:shapetype>";
-    default: return nullptr;
-  }
+RawByteString ShapeTypeDefinition(TWMLShapeType AType) {
+  if (AType == TWMLShapeType::wmlShapeType_TextBox)
+    return "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
+           "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+  if (AType != TWMLShapeType::wmlShapeType_TextPath && AType != TWMLShapeType::wmlShapeType_WordArt) return {};
+  // The reference "#_x0000_tN" names the type "_x0000_tN" of number N.
+  const RawByteString id = ShapeTypeReference(AType) + 1, number = id.substr(id.find('t') + 1);
+  return "<v:shapetype id=\"" + id + "\" coordsize=\"21600,21600\" o:spt=\"" + number +
+         "\" path=\"m,l21600,m,21600l21600,21600e\"><v:path textpathok=\"t\" o:connecttype=\"rect\"/>"
+         "<v:textpath on=\"t\" fitshape=\"t\"/><o:lock v:ext=\"edit\" text=\"t\" shapetype=\"t\"/></v:shapetype>";
 }
 
 const char* PathCommand(TVMLPointType AType) {
@@ -112,7 +107,7 @@ void TWord2003XMLFiler::WriteShape(TWordMLShape& AShape, TStream& AStream) {
   if (!in_group) WriteString("<w:pict>", AStream);
   if (type == TWMLShapeType::wmlShapeType_Picture && FMarkupCompatibility == TMarkupCompatibility::mcWord2003)
     WritePictureData(static_cast<TWordMLPicture&>(AShape), AStream);
-  if (const char* definition = ShapeTypeDefinition(type)) {
+  if (const RawByteString definition = ShapeTypeDefinition(type); !definition.empty()) {
     WriteString(definition, AStream);
     FNeedOfficeNameSpace = true;
   }

@@ -319,7 +319,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               ? 0
                               : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
   } else {
-    fontName = ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles);
+    fontName = ownProgram ? R.FWinFontname.Get() : font.ReaderFamily();
     properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing);
   }
   if (!ownProgram && fontName == R.FWinFontname.Get()) fontName = font.ReaderFamily();
