@@ -8,6 +8,7 @@
 
 #include "ExportCommand.h"
 #include "platform/KV_System.Platform.h"
+#include "platform/TempFileManager.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {
@@ -36,6 +37,8 @@ int RunWindowProgram(char** AArgv) {
     return ExitUsage;
   }
   const std::string program = StringToUTF8(SystemPlatform().GetProgramPath()) + "vellicor-window";
+  // The window makes folders of its own: what this process made would outlive the exec.
+  RemoveProcessTempFolders();
   execv(program.c_str(), AArgv);
   const std::string reason = StringToUTF8(SystemErrorText(errno));
   std::fprintf(stderr, "vellicor: %s\n", CommandFormat("cannot start %s: %s", {program, reason}).c_str());

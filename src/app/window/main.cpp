@@ -9,6 +9,7 @@
 #include "ui/FormHelper.h"
 #include "ui/FormatOptionsFrame.h"
 #include "ui/Language.h"
+#include "ui/QuitSignals.h"
 #include "ui/SingleInstance.h"
 #include "ui/MainWindow.h"
 #include "ui/VellicorApplication.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     vl::TFormMain window(vl::VellicorConfig());
+    const vl::TQuitSignals signals([&window] { window.Quit(); });
     for (const QString& file : files) window.OpenFileEvent(vl::FromQString(file));
     vl::TSingleInstance instance;
     instance.Listen([&window](const QStringList& AFiles) {
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     });
     window.show();
     result = application.exec();
+    if (signals.Received() != 0) result = 128 + signals.Received();
   }
   vl::TPdfFontManager().UnRegisterFonts();
   return result;
