@@ -211,7 +211,7 @@ std::string CommandLineHelp() {
   help += "\n";
   help += CommandText(
       "Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 interrupted (Ctrl-C), "
-      "143 terminated (SIGTERM).");
+      "143 terminated (SIGTERM), 129 hung up (SIGHUP).");
   help += "\n";
   return help;
 }

@@ -1,7 +1,6 @@
 #include "TerminalSession.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <iostream>
 
 #include "pdf/security/PkiIntf.h"
+#include "platform/EndSignals.h"
 #include "platform/KV_Strings.h"
 #include "platform/TranslateFmtStr.h"
 
@@ -22,9 +22,11 @@ namespace {
 
 int SessionWakeFd = -1;
 
+constexpr char kWatcherQuits = 0;
+
 void SessionOnInterrupt(int ASignal) {
   if (SessionWakeFd >= 0) {
-    const char byte = ASignal == SIGTERM ? 't' : 'i';
+    const auto byte = static_cast<char>(ASignal);
     [[maybe_unused]] const ssize_t written = write(SessionWakeFd, &byte, 1);
   }
 }
@@ -82,11 +84,7 @@ TTerminalSession::TTerminalSession(const TCommandLine& ALine, TExportProducer& A
     fcntl(FWakeWrite, F_SETFD, FD_CLOEXEC);
     fcntl(FWakeRead, F_SETFD, FD_CLOEXEC);
     SessionWakeFd = FWakeWrite;
-    struct sigaction action {};
-    action.sa_handler = SessionOnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    CatchEndSignals(SessionOnInterrupt);
     FWatcher = std::thread([this] { WatchInterrupts(); });
   }
   ConnectEvents();
@@ -94,12 +92,10 @@ TTerminalSession::TTerminalSession(const TCommandLine& ALine, TExportProducer& A
 
 TTerminalSession::~TTerminalSession() {
   if (FWatcher.joinable()) {
-    const char byte = 'q';
-    [[maybe_unused]] const ssize_t written = write(FWakeWrite, &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(FWakeWrite, &kWatcherQuits, 1);
     FWatcher.join();
   }
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  ReleaseEndSignals();
   SessionWakeFd = -1;
   if (FWakeRead >= 0) close(FWakeRead);
   if (FWakeWrite >= 0) close(FWakeWrite);
@@ -111,8 +107,8 @@ void TTerminalSession::WatchInterrupts() {
     char byte = 0;
     const ssize_t got = read(FWakeRead, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got != 1 || byte == 'q') return;
-    if (FSignal.exchange(byte == 't' ? SIGTERM : SIGINT) == 0) FProducer.CancelExport();
+    if (got != 1 || byte == kWatcherQuits) return;
+    if (FSignal.exchange(byte) == 0) FProducer.CancelExport();
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The export job's events on the terminal: errors, status and progress, the overwrite question,
-// the password of encrypted documents, and Ctrl-C.
+// the password of encrypted documents, and Ctrl-C, SIGTERM and SIGHUP.
 #include <atomic>
 #include <map>
 #include <string>
@@ -20,7 +20,8 @@ class TTerminalSession {
   // False with a message when a password file cannot be read.
   bool LoadPasswordFile(std::string& AError);
   bool Interrupted() const { return FSignal != 0; }
-  // The exit status of a job ended by a signal: 128 plus its number (130 for Ctrl-C, 143 for SIGTERM).
+  // The exit status of a job ended by a signal: 128 plus its number (130 for Ctrl-C, 143 for SIGTERM,
+  // 129 for SIGHUP).
   int InterruptedStatus() const { return 128 + FSignal; }
   // Clears the progress line.
   void Finish();
@@ -39,7 +40,7 @@ class TTerminalSession {
   TExportProducer& FProducer;
   bool FProgressLine = false;
   bool FStdinTerminal = false;
-  std::atomic<int> FSignal{0};  // the first SIGINT or SIGTERM received
+  std::atomic<int> FSignal{0};  // the first of the signals received
   std::thread FWatcher;
   int FWakeRead = -1, FWakeWrite = -1;
 

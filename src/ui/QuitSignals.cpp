@@ -1,10 +1,11 @@
 #include "QuitSignals.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+
+#include "platform/EndSignals.h"
 
 namespace vl {
 
@@ -29,18 +30,12 @@ TQuitSignals::TQuitSignals(std::function<void()> AOnQuit) : FOnQuit(std::move(AO
   QuitWakeFd = FWakeWrite;
   FNotifier = new QSocketNotifier(FWakeRead, QSocketNotifier::Read, this);
   connect(FNotifier, &QSocketNotifier::activated, this, [this] { TakeSignal(); });
-  struct sigaction action {};
-  action.sa_handler = QuitOnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  CatchEndSignals(QuitOnSignal);
 }
 
 TQuitSignals::~TQuitSignals() {
   if (FWakeRead < 0) return;
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  ReleaseEndSignals();
   QuitWakeFd = -1;
   close(FWakeRead);
   close(FWakeWrite);
@@ -52,8 +47,7 @@ void TQuitSignals::TakeSignal() {
     if (FReceived == 0) FReceived = byte;
   if (FReceived == 0 || !FOnQuit) return;
   // A second signal ends the program at once, should the quitting hang.
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  ReleaseEndSignals();
   const std::function<void()> quit = std::move(FOnQuit);
   FOnQuit = nullptr;
   quit();

@@ -1,5 +1,5 @@
 #pragma once
-// SIGTERM and SIGINT end the window as closing it does: the export is cancelled, the settings and the
+// SIGTERM, SIGINT and SIGHUP end the window as closing it does: the export is cancelled, the settings and the
 // list are kept and the temporary files go; the program then ends with 128 plus the signal's number.
 #include <QObject>
 #include <functional>

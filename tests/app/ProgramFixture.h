@@ -17,23 +17,32 @@
 
 namespace vl::test {
 
-// Whether the process has a handler for the signal (its SigCgt mask in /proc), so that a signal sent now
-// is caught rather than ending it.
-inline bool CatchesSignal(pid_t pid, int signal) {
+// Whether the signal is in the process's mask of that name in /proc ("SigCgt:" caught, "SigIgn:" ignored).
+inline bool SignalMaskHas(pid_t pid, const std::string& AMask, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    if (line.rfind(AMask, 0) == 0) return (std::stoull(line.substr(AMask.size()), nullptr, 16) >> (signal - 1)) & 1;
   return false;
+}
+
+// Whether the process has a handler for the signal, so that a signal sent now is caught rather than
+// ending it.
+inline bool CatchesSignal(pid_t pid, int signal) { return SignalMaskHas(pid, "SigCgt:", signal); }
+
+// The program started in the background; -1 when it could not start.
+inline pid_t SpawnProgram(std::vector<std::string> AArgs) {
+  std::vector<char*> argv;
+  for (auto& arg : AArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
 // Runs the program and sends it the signal (Ctrl-C unless told) once it has run for ARunning; its exit
 // status, -1 when it did not exit by itself.
 inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning, int ASignal = SIGINT) {
-  std::vector<char*> argv;
-  for (auto& arg : AArgs) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const pid_t pid = SpawnProgram(std::move(AArgs));
+  if (pid < 0) return -1;
   // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!CatchesSignal(pid, ASignal) && std::chrono::steady_clock::now() < deadline)

@@ -246,9 +246,31 @@ TEST_F(VellicorCommand, InterruptLeavesNoHalfImage) {
   }
 }
 
-// Ctrl-C exits 130 and SIGTERM 143; either leaves the older output as it was and no partial file, also
-// the pages of an HTML export, which are written one by one.
+// Under nohup a closed terminal leaves the conversion running.
+TEST_F(VellicorCommand, AHangupIgnoredByNohupStaysIgnored) {
+  const fs::path file = Write("pages.pdf", NumberedPdf(400));
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &saved);
+  const pid_t pid = SpawnProgram({VELLICOR_PROGRAM, "--export", "--format", "thumb", "--tiff-density", "600", "-o",
+                                  Out.string(), file.string()});
+  sigaction(SIGHUP, &saved, nullptr);
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(SignalMaskHas(pid, "SigIgn:", SIGHUP));
+  EXPECT_FALSE(CatchesSignal(pid, SIGHUP));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
+}
+
+// Ctrl-C exits 130, SIGTERM 143 and SIGHUP 129; each leaves the older output as it was, no partial file
+// (also of the pages of an HTML export, which are written one by one) and no temporary folder.
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
+  const ScopedTempDir temp("app_interrupt_tmp");
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
   const fs::path file = Write("long.pdf", TextPdf(pages));
   struct TCase {
@@ -259,6 +281,7 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   const TCase cases[] = {{"txt", {"long.txt"}, SIGINT},
                          {"docx", {"long.docx"}, SIGTERM},
                          {"ppt", {"long.ppt"}, SIGINT},
+                         {"rtf", {"long.rtf"}, SIGHUP},
                          {"xlsx", {"long.xlsx"}, SIGTERM},
                          {"html", {"long_Outlines.html", "long_Index.html", "long_Page_1.html"}, SIGTERM}};
   for (const TCase& c : cases) {
@@ -277,6 +300,7 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected) << "a partial file was left";
     for (const std::string& old : c.OldFiles) EXPECT_EQ(Text(old), "old") << old;
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "a temporary folder was left";
   }
 }
 
