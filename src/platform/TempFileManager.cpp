@@ -1,6 +1,7 @@
 #include "TempFileManager.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "KV_System.Platform.h"
 #include "KV_SysUtils.h"
@@ -139,11 +141,54 @@ void RemoveTree(const std::string& folder) {
   rmdir(folder.c_str());
 }
 
+constexpr std::string_view kFolderPrefix = "vellicor-";
+// A folder is held a moment after it is made: one younger than this is never taken for abandoned.
+constexpr time_t kAbandonedAge = 60;
+
+// A process holds its folder by a lock on an open descriptor of it, which goes with the process
+// however it ends; -1 when it cannot be taken.
+int HoldFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool IsAbandonedFolder(const std::string& path, time_t now) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+      info.st_mtime > now - kAbandonedAge)
+    return false;
+  const int fd = HoldFolder(path);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// The folders of processes that ended without removing theirs (killed, crashed), with the fonts and
+// files they hold.
+void RemoveAbandonedFolders(const std::string& temp) {
+  const time_t now = std::time(nullptr);
+  std::error_code ec;
+  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != kFolderPrefix.size() + 6 || name.rfind(kFolderPrefix, 0) != 0) continue;
+    if (IsAbandonedFolder(it->path().string(), now)) RemoveTree(it->path().string());
+  }
+}
+
+struct TProcessFolder {
+  std::string Path;
+  int Hold = -1;
+};
+
 // The private folders this process made, by the temporary directory they lie in. Never freed: the
 // handler that removes them runs at exit, after static objects may be gone.
 struct TProcessFolders {
   std::mutex Lock;
-  std::map<std::string, std::string> ByTempDir;
+  std::map<std::string, TProcessFolder> ByTempDir;
   pid_t Owner = getpid();
 };
 
@@ -154,12 +199,20 @@ TProcessFolders& ProcessFolders() {
 
 void RemoveProcessTempFoldersAtExit() { RemoveProcessTempFolders(); }
 
-std::string MakeProcessFolder(const std::string& temp) {
+void ReleaseFolder(TProcessFolder& folder) {
+  if (folder.Hold >= 0) close(folder.Hold);
+  folder = {};
+}
+
+TProcessFolder MakeProcessFolder(const std::string& temp) {
   static std::once_flag registered;
   std::call_once(registered, [] { std::atexit(RemoveProcessTempFoldersAtExit); });
   if (!IsFolder(temp) && !MakeFolders(temp.substr(0, temp.size() - 1))) return {};
-  std::string pattern = temp + "vellicor-XXXXXX";
-  return mkdtemp(pattern.data()) ? pattern : std::string();
+  std::string pattern = temp + std::string(kFolderPrefix) + "XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  TProcessFolder folder{pattern, HoldFolder(pattern)};
+  RemoveAbandonedFolders(temp);
+  return folder;
 }
 
 }  // namespace
@@ -168,9 +221,12 @@ UnicodeString ProcessTempFolder() {
   const std::string temp = StringToUTF8(WithTrailingDelimiter(SystemPlatform().GetTempPath()));
   TProcessFolders& folders = ProcessFolders();
   std::lock_guard<std::mutex> lock(folders.Lock);
-  std::string& folder = folders.ByTempDir[temp];
-  if (folder.empty() || !IsPrivateFolder(folder)) folder = MakeProcessFolder(temp);
-  return UTF8ToString(folder.empty() ? temp : folder + "/");
+  TProcessFolder& folder = folders.ByTempDir[temp];
+  if (folder.Path.empty() || !IsPrivateFolder(folder.Path)) {
+    ReleaseFolder(folder);
+    folder = MakeProcessFolder(temp);
+  }
+  return UTF8ToString(folder.Path.empty() ? temp : folder.Path + "/");
 }
 
 void RemoveProcessTempFolders() {
@@ -178,8 +234,10 @@ void RemoveProcessTempFolders() {
   std::lock_guard<std::mutex> lock(folders.Lock);
   // A forked child that never ran another program leaves its parent's folders alone.
   if (folders.Owner != getpid()) return;
-  for (const auto& entry : folders.ByTempDir)
-    if (!entry.second.empty() && IsPrivateFolder(entry.second)) RemoveTree(entry.second);
+  for (auto& entry : folders.ByTempDir) {
+    if (!entry.second.Path.empty() && IsPrivateFolder(entry.second.Path)) RemoveTree(entry.second.Path);
+    ReleaseFolder(entry.second);
+  }
   folders.ByTempDir.clear();
 }
 

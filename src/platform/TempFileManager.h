@@ -15,7 +15,8 @@ UnicodeString ProgramFolderName();
 // The process's private folder in the temporary directory ("vellicor-" and six random characters,
 // made on first use, mode 0700), with a trailing delimiter, or the temporary directory itself when no
 // folder can be made there. It is removed with everything in it when the process ends, so processes
-// running side by side never share a file.
+// running side by side never share a file; the folder of a process that could not remove it (killed,
+// crashed) goes when a later process makes its own.
 UnicodeString ProcessTempFolder();
 // Removes the process's private folders at once; a later ProcessTempFolder makes a new one.
 void RemoveProcessTempFolders();
