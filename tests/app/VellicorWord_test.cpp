@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,9 +362,10 @@ int64_t DarkSidebarPixels(const TRgbImage& AImage, int32_t ADpi) {
 }
 
 // The box lies behind the text, also where the sidebar's text is a text box: its text is not washed out.
+// A sidebar wholly beside the main column keeps its place in both modes, in paragraphs as text boxes.
 TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
   const fs::path file = Write("sidebar.pdf", SidebarPdf());
-  std::string boxes;
+  std::map<std::string, std::string> written;
   for (const char* mode : {"paragraph", "textbox"}) {
     ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0);
     const TShapeRecords records = ReadShapes(Out / "sidebar.docx");
@@ -374,24 +376,54 @@ TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
       return S.Kind == "shape" && S.Left > 365 && S.Left < 380 && S.Top < 110;
     });
     ASSERT_NE(box, records.Shapes.end()) << mode << "\n" << records.Output;
-    if (mode == std::string("paragraph")) {
-      EXPECT_LT(box->ZIndex, 0) << records.Output;
-    } else {
-      boxes = ReadFileBytes(Out / "sidebar.docx");
-    }
+    if (mode == std::string("paragraph")) EXPECT_LT(box->ZIndex, 0) << records.Output;
     if (sidebar != records.Shapes.end()) {
       EXPECT_LT(box->ZIndex, sidebar->ZIndex) << mode;
     }
+    written[mode] = ReadFileBytes(Out / "sidebar.docx");
   }
   if (!HaveLibreOffice()) return;
-  // The text boxes keep the sidebar's text on the box, where the paragraphs may set it after the main column.
-  const fs::path pdf = LibreOfficeConvert(boxes, "docx", "pdf");
-  TRgbImage ours, source;
-  ASSERT_TRUE(PdftoppmPage(pdf, 1, 100, ours) && PdftoppmPage(file, 1, 100, source));
-  const int64_t dark = DarkSidebarPixels(ours, 100), reference = DarkSidebarPixels(source, 100);
-  std::printf("sidebar: %lld dark text pixels, the source %lld\n", static_cast<long long>(dark),
-              static_cast<long long>(reference));
-  EXPECT_GE(dark * 10, reference * 7);
+  TRgbImage source;
+  ASSERT_TRUE(PdftoppmPage(file, 1, 100, source));
+  const int64_t reference = DarkSidebarPixels(source, 100);
+  for (const auto& [mode, docx] : written) {
+    const fs::path pdf = LibreOfficeConvert(docx, "docx", "pdf");
+    TRgbImage ours;
+    ASSERT_TRUE(PdftoppmPage(pdf, 1, 100, ours)) << mode;
+    const int64_t dark = DarkSidebarPixels(ours, 100);
+    std::printf("sidebar, %s: %lld dark text pixels, the source %lld\n", mode.c_str(), static_cast<long long>(dark),
+                static_cast<long long>(reference));
+    EXPECT_GE(dark * 10, reference * 7) << mode;
+  }
+}
+
+// The top of the first word AWord on the first page of APdf as pdftotext places it, -1 without one.
+double WordTop(const fs::path& APdf, const std::string& AWord) {
+  const TProgramResult boxes = RunProgram({"pdftotext", "-f", "1", "-l", "1", "-bbox", APdf.string(), "-"});
+  const std::regex word(R"re(yMin="([\d.]+)"[^>]*>)re" + AWord + "<");
+  std::smatch match;
+  return std::regex_search(boxes.Output, match, word) ? std::stod(match[1]) : -1;
+}
+
+// A caption on a button beside the body lines goes into a text box at its place: in the flow it would
+// push every line after it down by its height.
+TEST_F(VellicorWord, ACaptionBesideTheTextLeavesTheLinesBelowInPlace) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  std::string c = "BT /F1 18 Tf 200 740 Td (Heading of the page) Tj ET\n";
+  for (int i = 0; i < 12; ++i)
+    c += "BT /F1 12 Tf 72 " + std::to_string(700 - 15 * i) + " Td (Body line " + std::to_string(i + 1) +
+         " with some ordinary words.) Tj ET\n";
+  c += "1 1 0 rg 450 660 100 40 re f 0 g BT /F1 12 Tf 470 676 Td (Caption) Tj ET\n";
+  c += "BT /F1 12 Tf 72 480 Td (Closing line under the body) Tj ET\n";
+  const fs::path file = Write("caption.pdf", HelveticaPdf({c}));
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "caption.docx"), "docx", "pdf");
+  ASSERT_FALSE(shown.empty());
+  for (const char* word : {"Closing", "Caption"}) {
+    const double source = WordTop(file, word), ours = WordTop(shown, word);
+    ASSERT_GE(source, 0) << word;
+    EXPECT_NEAR(ours, source, 4) << word;
+  }
 }
 
 // Lines turned a quarter, as on a landscape table set on an upright page, become text along a path

@@ -226,6 +226,28 @@ void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
   AList.GetParagraph(1).FVSpaceBefore = 0;
 }
 
+namespace {
+
+// The region stands wholly beside text written already (a margin note, a button beside a heading):
+// in the flow its lines would push everything after them down by their height.
+bool StandsBesideWrittenText(const TWordRegionData& AData, const std::vector<std::unique_ptr<TWordRegionData>>& ARegions,
+                             size_t AIndex, double AFlowBottom) {
+  constexpr double kTolerance = 2;
+  const TPdfRect& own = AData.FTextBounds;
+  if (!(own.Top < AFlowBottom && own.Bottom <= AFlowBottom + kTolerance)) return false;
+  bool beside = false;
+  for (size_t i = 0; i < AIndex; ++i) {
+    if (!ARegions[i]->FContainsText) continue;
+    const TPdfRect& written = ARegions[i]->FTextBounds;
+    if (written.Bottom <= own.Top || written.Top >= own.Bottom) continue;
+    if (written.Right > own.Left && written.Left < own.Right) return false;
+    beside = true;
+  }
+  return beside;
+}
+
+}  // namespace
+
 void TWordOutputDevice::FillGraphicItems() {
   int32_t index = 0;
   for (const auto& data : FRegions) data->FillGraphicItemsToArray(index, FGraphicItems);
@@ -248,6 +270,11 @@ bool TWordOutputDevice::WriteParagraphRegions() {
     data.FContainsText = false;
     TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
     paragraphs.FBounds = bounds;
+    if (hasText && i > 0 && StandsBesideWrittenText(data, FRegions, i, bounds.Top)) {
+      paragraphs.RegionTextBoxProcessing(*data.FRegion);
+      total += data.ComputeGraphicItemCount();
+      continue;
+    }
     // A region beside text already written, as a column right of another, follows it from its own top.
     if (hasText && data.FTextBounds.Top < bounds.Top) paragraphs.FBounds.Top = data.FTextBounds.Top;
     paragraphs.ParagraphProcessingPage(*data.FRegion);

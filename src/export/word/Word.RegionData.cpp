@@ -1,5 +1,6 @@
 #include "Word.RegionData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -355,15 +356,16 @@ namespace {
 
 // Under paragraphs a text box is a shape, so the text checks leave an object under it in front of the
 // text, where readers do not all stack it below the box; an object that only text boxes painted after
-// it overlap goes behind the text instead. Pages of text boxes have no text to go behind.
-void MoveBehindTextBoxes(worddev::TWordGraphicItemArray& AArray) {
+// it overlap goes behind the text instead, also one of the page's annotations or of a region put into
+// boxes beside the paragraphs. Pages of text boxes have no text to go behind.
+void MoveBehindTextBoxes(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray& AArray) {
+  if (std::all_of(ARegions.begin(), ARegions.end(), [](const auto& AData) { return AData->InTextBoxMode(); })) return;
   std::vector<const worddev::TWordGraphicItem*> boxes;
   for (const worddev::TWordGraphicItem& entry : AArray)
     if (IsTextBoxEntry(entry)) boxes.push_back(&entry);
   if (boxes.empty()) return;
   for (worddev::TWordGraphicItem& entry : AArray) {
-    if (!entry.GraphicItem || entry.NewZOrder != 0 || entry.TextBelow || IsTextBoxEntry(entry) ||
-        !entry.RegionData || entry.RegionData->InTextBoxMode())
+    if (!entry.GraphicItem || entry.NewZOrder != 0 || entry.TextBelow || IsTextBoxEntry(entry) || !entry.RegionData)
       continue;
     const int32_t z = entry.GraphicItem->GetZOrder();
     const TPdfRect rect = entry.GraphicItem->GetDimRect();
@@ -392,7 +394,7 @@ bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray
       start = end + 1;
     }
   }
-  MoveBehindTextBoxes(AArray);
+  MoveBehindTextBoxes(ARegions, AArray);
   size_t behind = 0;
   for (bool changed = true; changed;) {
     changed = false;
