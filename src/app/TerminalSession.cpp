@@ -1,6 +1,5 @@
 #include "TerminalSession.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,24 +11,12 @@
 #include <iostream>
 
 #include "pdf/security/PkiIntf.h"
-#include "platform/EndSignals.h"
 #include "platform/KV_Strings.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
-
-int SessionWakeFd = -1;
-
-constexpr char kWatcherQuits = 0;
-
-void SessionOnInterrupt(int ASignal) {
-  if (SessionWakeFd >= 0) {
-    const auto byte = static_cast<char>(ASignal);
-    [[maybe_unused]] const ssize_t written = write(SessionWakeFd, &byte, 1);
-  }
-}
 
 std::string SessionBaseName(const UnicodeString& AFile) {
   return std::filesystem::path(StringToUTF8(AFile)).filename().string();
@@ -77,37 +64,23 @@ TTerminalSession::TTerminalSession(const TCommandLine& ALine, TExportProducer& A
     : FLine(ALine), FProducer(AProducer) {
   FStdinTerminal = isatty(STDIN_FILENO) != 0;
   FProgressLine = isatty(STDERR_FILENO) != 0 && !ALine.Quiet && !ALine.Verbose;
-  int ends[2];
-  if (pipe(ends) == 0) {
-    FWakeRead = ends[0];
-    FWakeWrite = ends[1];
-    fcntl(FWakeWrite, F_SETFD, FD_CLOEXEC);
-    fcntl(FWakeRead, F_SETFD, FD_CLOEXEC);
-    SessionWakeFd = FWakeWrite;
-    CatchEndSignals(SessionOnInterrupt);
-    FWatcher = std::thread([this] { WatchInterrupts(); });
-  }
+  if (FSignals.IsOpen()) FWatcher = std::thread([this] { WatchInterrupts(); });
   ConnectEvents();
 }
 
 TTerminalSession::~TTerminalSession() {
-  if (FWatcher.joinable()) {
-    [[maybe_unused]] const ssize_t written = write(FWakeWrite, &kWatcherQuits, 1);
-    FWatcher.join();
-  }
-  ReleaseEndSignals();
-  SessionWakeFd = -1;
-  if (FWakeRead >= 0) close(FWakeRead);
-  if (FWakeWrite >= 0) close(FWakeWrite);
+  if (!FWatcher.joinable()) return;
+  FSignals.Wake();
+  FWatcher.join();
 }
 
-// The signal handler only wakes this thread; cancelling takes locks a handler must not take.
+// The signals only wake this thread; cancelling takes locks a handler must not take.
 void TTerminalSession::WatchInterrupts() {
   for (;;) {
     char byte = 0;
-    const ssize_t got = read(FWakeRead, &byte, 1);
+    const ssize_t got = read(FSignals.ReadEnd(), &byte, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got != 1 || byte == kWatcherQuits) return;
+    if (got != 1 || byte == 0) return;
     if (FSignal.exchange(byte) == 0) FProducer.CancelExport();
   }
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "platform/EndSignals.h"
 
 namespace vl {
 
@@ -41,8 +42,8 @@ class TTerminalSession {
   bool FProgressLine = false;
   bool FStdinTerminal = false;
   std::atomic<int> FSignal{0};  // the first of the signals received
+  TEndSignalPipe FSignals;
   std::thread FWatcher;
-  int FWakeRead = -1, FWakeWrite = -1;
 
   std::string FPassword;  // from the password file; never printed
   bool FHasPasswordFile = false;

@@ -141,7 +141,8 @@ void RemoveTree(const std::string& folder) {
   rmdir(folder.c_str());
 }
 
-constexpr std::string_view kFolderPrefix = "vellicor-";
+constexpr std::string_view kFolderPattern = "vellicor-XXXXXX";  // as mkdtemp takes it
+constexpr std::string_view kFolderPrefix = kFolderPattern.substr(0, kFolderPattern.find('X'));
 // A folder is held a moment after it is made: one younger than this is never taken for abandoned.
 constexpr time_t kAbandonedAge = 60;
 
@@ -174,7 +175,7 @@ void RemoveAbandonedFolders(const std::string& temp) {
   std::error_code ec;
   for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() != kFolderPrefix.size() + 6 || name.rfind(kFolderPrefix, 0) != 0) continue;
+    if (name.size() != kFolderPattern.size() || name.rfind(kFolderPrefix, 0) != 0) continue;
     if (IsAbandonedFolder(it->path().string(), now)) RemoveTree(it->path().string());
   }
 }
@@ -208,7 +209,7 @@ TProcessFolder MakeProcessFolder(const std::string& temp) {
   static std::once_flag registered;
   std::call_once(registered, [] { std::atexit(RemoveProcessTempFoldersAtExit); });
   if (!IsFolder(temp) && !MakeFolders(temp.substr(0, temp.size() - 1))) return {};
-  std::string pattern = temp + std::string(kFolderPrefix) + "XXXXXX";
+  std::string pattern = temp + std::string(kFolderPattern);
   if (!mkdtemp(pattern.data())) return {};
   TProcessFolder folder{pattern, HoldFolder(pattern)};
   RemoveAbandonedFolders(temp);

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
+#include "platform/EndSignals.h"
 
 namespace vl {
 
@@ -12,9 +12,6 @@ class TQuitSignals : public QObject {
  public:
   // AOnQuit runs on the main thread at the first of the signals.
   explicit TQuitSignals(std::function<void()> AOnQuit);
-  ~TQuitSignals() override;
-  TQuitSignals(const TQuitSignals&) = delete;
-  TQuitSignals& operator=(const TQuitSignals&) = delete;
 
   // The signal that ended the window, 0 for none.
   int Received() const { return FReceived; }
@@ -23,8 +20,7 @@ class TQuitSignals : public QObject {
   void TakeSignal();
 
   std::function<void()> FOnQuit;
-  int FWakeRead = -1, FWakeWrite = -1;
-  QSocketNotifier* FNotifier = nullptr;
+  TEndSignalPipe FSignals;
   int FReceived = 0;
 };
 

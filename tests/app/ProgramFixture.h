@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -29,6 +30,21 @@ inline bool SignalMaskHas(pid_t pid, const std::string& AMask, int signal) {
 // ending it.
 inline bool CatchesSignal(pid_t pid, int signal) { return SignalMaskHas(pid, "SigCgt:", signal); }
 
+// Whether ADone came true within ALimit, asked every 20 ms.
+inline bool WaitUntil(const std::function<bool()>& ADone, std::chrono::seconds ALimit) {
+  const auto deadline = std::chrono::steady_clock::now() + ALimit;
+  while (!ADone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A loaded machine may take seconds to start the program: whether it caught the signal within two minutes.
+inline bool WaitForHandler(pid_t pid, int signal) {
+  return WaitUntil([&] { return CatchesSignal(pid, signal); }, std::chrono::seconds(120));
+}
+
 // The program started in the background; -1 when it could not start.
 inline pid_t SpawnProgram(std::vector<std::string> AArgs) {
   std::vector<char*> argv;
@@ -43,10 +59,7 @@ inline pid_t SpawnProgram(std::vector<std::string> AArgs) {
 inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning, int ASignal = SIGINT) {
   const pid_t pid = SpawnProgram(std::move(AArgs));
   if (pid < 0) return -1;
-  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, ASignal) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitForHandler(pid, ASignal);
   std::this_thread::sleep_for(ARunning);
   kill(pid, ASignal);
   int status = 0;

@@ -256,9 +256,7 @@ TEST_F(VellicorCommand, AHangupIgnoredByNohupStaysIgnored) {
                                   Out.string(), file.string()});
   sigaction(SIGHUP, &saved, nullptr);
   ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitForHandler(pid, SIGINT);
   EXPECT_TRUE(SignalMaskHas(pid, "SigIgn:", SIGHUP));
   EXPECT_FALSE(CatchesSignal(pid, SIGHUP));
   kill(pid, SIGINT);

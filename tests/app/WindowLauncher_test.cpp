@@ -1,21 +1,11 @@
 // Which command lines open the window, the answer without a display, and the window's end on a signal.
 #include "app/WindowLauncher.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <functional>
 #include <sstream>
-#include <thread>
 
-#include "TestSupport.h"
-
-extern char** environ;
+#include "ProgramFixture.h"
 
 namespace vl::test {
 namespace {
@@ -40,15 +30,6 @@ TEST(WindowLauncher, WithoutADisplayTheCommandSaysHowToConvert) {
   EXPECT_EQ(result.Output, "vellicor: no display; use --export to convert without a window\n");
 }
 
-bool WaitFor(const std::function<bool()>& ADone, std::chrono::seconds ALimit) {
-  const auto start = std::chrono::steady_clock::now();
-  while (!ADone()) {
-    if (std::chrono::steady_clock::now() - start > ALimit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 bool SomeFileBelowHolds(const fs::path& AFolder, const std::string& AText) {
   std::error_code ignored;
   for (const auto& entry : fs::recursive_directory_iterator(AFolder, ignored)) {
@@ -71,17 +52,16 @@ TEST(WindowLauncher, SigtermEndsTheWindowAsClosingItDoes) {
       runtime("XDG_RUNTIME_DIR", (dir / "runtime").c_str()), config("XDG_CONFIG_HOME", (dir / "config").c_str());
   const std::string sample = (fs::path(SourceDir()) / "resources" / "demo" / "sample.pdf").string();
 
-  char* args[] = {const_cast<char*>(VELLICOR_PROGRAM), nullptr};
-  pid_t window = -1;
-  ASSERT_EQ(posix_spawn(&window, VELLICOR_PROGRAM, nullptr, nullptr, args, environ), 0);
+  const pid_t window = SpawnProgram({VELLICOR_PROGRAM});
+  ASSERT_GT(window, 0);
   int status = 0;
   const auto ended = [&] { return waitpid(window, &status, WNOHANG) == window; };
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(dir / "runtime" / "vellicor.socket"); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir / "runtime" / "vellicor.socket"); }, std::chrono::seconds(60)));
   const TProgramResult second = RunProgram({VELLICOR_PROGRAM, sample}, true);
   EXPECT_EQ(second.ExitCode, 0) << second.Output;
 
   kill(window, SIGTERM);
-  if (!WaitFor(ended, std::chrono::seconds(60))) {
+  if (!WaitUntil(ended, std::chrono::seconds(60))) {
     kill(window, SIGKILL);
     waitpid(window, &status, 0);
     FAIL() << "the window did not end";

@@ -230,10 +230,10 @@ namespace {
 
 // The region stands wholly beside text written already (a margin note, a button beside a heading):
 // in the flow its lines would push everything after them down by their height.
-bool StandsBesideWrittenText(const TWordRegionData& AData, const std::vector<std::unique_ptr<TWordRegionData>>& ARegions,
-                             size_t AIndex, double AFlowBottom) {
+bool StandsBesideWrittenText(const std::vector<std::unique_ptr<TWordRegionData>>& ARegions, size_t AIndex,
+                             double AFlowBottom) {
   constexpr double kTolerance = 2;
-  const TPdfRect& own = AData.FTextBounds;
+  const TPdfRect& own = ARegions[AIndex]->FTextBounds;
   if (!(own.Top < AFlowBottom && own.Bottom <= AFlowBottom + kTolerance)) return false;
   bool beside = false;
   for (size_t i = 0; i < AIndex; ++i) {
@@ -270,7 +270,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
     data.FContainsText = false;
     TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
     paragraphs.FBounds = bounds;
-    if (hasText && i > 0 && StandsBesideWrittenText(data, FRegions, i, bounds.Top)) {
+    if (hasText && i > 0 && StandsBesideWrittenText(FRegions, i, bounds.Top)) {
       paragraphs.RegionTextBoxProcessing(*data.FRegion);
       total += data.ComputeGraphicItemCount();
       continue;
