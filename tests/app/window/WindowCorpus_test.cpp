@@ -83,6 +83,7 @@ TEST_P(WindowCorpusShard, EveryFileIsCountedAndExportedAsTheCommandDoes) {
   grid.Add(paths);
   test::WaitUntil([&grid] { return grid.CountsDone(); }, kPerFileLimit * static_cast<int>(files.size()));
   ASSERT_TRUE(grid.CountsDone()) << "the page counts hang";
+  QApplication::processEvents();  // a worker that has ended may not have handed its counts over yet
 
   int64_t counted = 0, comparable = 0;
   for (const fs::path& file : files) {
