@@ -414,7 +414,11 @@ void TRtfFiler::WriteSection(TWordMLSection& ASection, TStream& AStream) {
     FIsFirstPage = false;
   }
   const bool last_paragraph = FLastParagraph;
-  const int32_t last = GetLastParagraphIndex(ASection);
+  int32_t last = GetLastParagraphIndex(ASection);
+  // A table that ends a section of columns goes to the next page in LibreOffice without a paragraph
+  // mark after it.
+  if (ASection.FProperties.FColsNum > 1 && last > 0 && ASection.GetList(last - 1)->FMLType == TOfficeMLType::mltTable)
+    last = -1;
   ProgressBegin(ASection.GetCount());
   try {
     for (int32_t i = 0; i < ASection.GetCount(); ++i) {

@@ -398,12 +398,16 @@ TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
 }
 
 // The top of the first word AWord on the first page of APdf as pdftotext places it, -1 without one.
-double WordTop(const fs::path& APdf, const std::string& AWord) {
+// The left and top edges of the word on the first page, in points; {-1, -1} where it is missing.
+std::pair<double, double> WordPlace(const fs::path& APdf, const std::string& AWord) {
   const TProgramResult boxes = RunProgram({"pdftotext", "-f", "1", "-l", "1", "-bbox", APdf.string(), "-"});
-  const std::regex word(R"re(yMin="([\d.]+)"[^>]*>)re" + AWord + "<");
+  const std::regex word(R"re(xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>)re" + AWord + "<");
   std::smatch match;
-  return std::regex_search(boxes.Output, match, word) ? std::stod(match[1]) : -1;
+  if (!std::regex_search(boxes.Output, match, word)) return {-1, -1};
+  return {std::stod(match[1]), std::stod(match[2])};
 }
+
+double WordTop(const fs::path& APdf, const std::string& AWord) { return WordPlace(APdf, AWord).second; }
 
 // A caption on a button beside the body lines goes into a text box at its place: in the flow it would
 // push every line after it down by its height.
@@ -423,6 +427,73 @@ TEST_F(VellicorWord, ACaptionBesideTheTextLeavesTheLinesBelowInPlace) {
     const double source = WordTop(file, word), ours = WordTop(shown, word);
     ASSERT_GE(source, 0) << word;
     EXPECT_NEAR(ours, source, 4) << word;
+  }
+}
+
+// Lines of body text at 72 points from the left, 14 points apart from ATop down.
+std::string BodyLines(int ATop, int ACount) {
+  std::string c;
+  for (int i = 0; i < ACount; ++i)
+    c += "BT /F1 11 Tf 72 " + std::to_string(ATop - 14 * i) + " Td (Body line " + std::to_string(i + 1) +
+         " of the running text here.) Tj ET\n";
+  return c;
+}
+
+// ARows rows of three ruled cells 70 points wide and 14 high below ATop, each holding APrefix, its row and
+// its column, as "R2C3".
+std::string RuledTable(const std::string& APrefix, int ALeft, int ATop, int ARows) {
+  std::string c = "0.5 w\n";
+  for (int r = 0; r <= ARows; ++r)
+    c += std::to_string(ALeft) + " " + std::to_string(ATop - 14 * r) + " m " + std::to_string(ALeft + 210) + " " +
+         std::to_string(ATop - 14 * r) + " l S\n";
+  for (int x = ALeft; x <= ALeft + 210; x += 70)
+    c += std::to_string(x) + " " + std::to_string(ATop) + " m " + std::to_string(x) + " " +
+         std::to_string(ATop - 14 * ARows) + " l S\n";
+  for (int r = 0; r < ARows; ++r)
+    for (int k = 0; k < 3; ++k)
+      c += "BT /F1 10 Tf " + std::to_string(ALeft + 4 + 70 * k) + " " + std::to_string(ATop - 10 - 14 * r) + " Td (" +
+           APrefix + std::to_string(r + 1) + "C" + std::to_string(k + 1) + ") Tj ET\n";
+  return c;
+}
+
+// A table in a column of the page, beside the body text or between the lines of the left one of two
+// columns, is a table of the column at its place: in a column it was left out, and LibreOffice's reader
+// of RTF moved a table that ends the columns to the next page. One reaching into the page's margin, too
+// wide for a column, is framed, no longer lost (LibreOffice shows a framed table at the page's corner).
+TEST_F(VellicorWord, ATableInAColumnStaysAtItsPlace) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  std::string inColumn = BodyLines(740, 8) + RuledTable("T", 72, 632, 5) + BodyLines(546, 12);
+  for (int i = 0; i < 40; ++i)
+    inColumn += "BT /F1 10 Tf 330 " + std::to_string(740 - 13 * i) + " Td (Right column line " + std::to_string(i + 1) +
+                " with more words.) Tj ET\n";
+  const std::vector<std::pair<std::string, std::string>> pages = {
+      {"beside", "BT /F1 16 Tf 72 740 Td (A report with a table beside its text) Tj ET\n" + BodyLines(700, 20) +
+                     RuledTable("R", 300, 654, 6)},
+      {"column", inColumn},
+      {"margin", BodyLines(700, 20) + RuledTable("M", 330, 654, 6)}};
+  const std::vector<std::vector<std::string>> runs = {
+      {"docx", "paragraph"}, {"docx", "columns"}, {"rtf", "paragraph"}};
+  for (const auto& [name, content] : pages) {
+    const fs::path file = Write(name + ".pdf", HelveticaPdf({content}));
+    const std::string prefix = name == "beside" ? "R" : name == "column" ? "T" : "M";
+    const std::string first = prefix + "1C1", last = prefix + (name == "column" ? "5C3" : "6C3");
+    for (const auto& run : runs) {
+      SCOPED_TRACE(name + " " + run[0] + " " + run[1]);
+      ASSERT_EQ(Run({"--format", run[0], "--mode", run[1], "--build-tables", "yes", file.string()}).ExitCode, 0);
+      const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / (name + "." + run[0])), run[0], "pdf");
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(PdfPageCount(shown), 1);
+      for (const std::string& cell : {first, last}) {
+        const auto [sourceLeft, sourceTop] = WordPlace(file, cell);
+        const auto [left, top] = WordPlace(shown, cell);
+        if (name == "margin") {
+          EXPECT_GE(top, 0) << cell;
+          continue;
+        }
+        EXPECT_NEAR(left, sourceLeft, 8) << cell;
+        EXPECT_NEAR(top, sourceTop, 8) << cell;
+      }
+    }
   }
 }
 

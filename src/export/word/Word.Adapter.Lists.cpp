@@ -88,12 +88,11 @@ void TNativeWordAdapter::WriteNumberingBulletItem(TWordNumberingBulletItem& AIte
   if (AItem.FBulletType == TBulletType::btUnnumbered) list.FBulletUnicode = AItem.FBulletUnicode;
 }
 
-TWordColumnSectionItem* TNativeWordAdapter::SingleColumnSection(TWordParagraph& AParagraph) {
+TWordTextLineItem* TNativeWordAdapter::LoneItem(TWordParagraph& AParagraph, TWordTextLineItemType AType) {
   if (AParagraph.GetCount() != 1) return nullptr;
   TWordTextLine& line = AParagraph.GetTextline(0);
-  if (line.GetCount() != 1 || !line.GetTextLineList(0)->Is(TWordTextLineItemType::wordTextLineItemType_ColumnSection))
-    return nullptr;
-  return static_cast<TWordColumnSectionItem*>(line.GetTextLineList(0));
+  if (line.GetCount() != 1 || !line.GetTextLineList(0)->Is(AType)) return nullptr;
+  return line.GetTextLineList(0);
 }
 
 bool TNativeWordAdapter::NeedNewSection() const {

@@ -66,7 +66,17 @@ void SetRunFonts(TWordMLRunProperties& AProperties, const UnicodeString& AFontNa
 }  // namespace
 
 void TNativeWordAdapter::WriteParagraphList(TWordParagraphList& AParagraphList) {
-  for (const auto& paragraph : AParagraphList.FParagraphList) WriteParagraph(*paragraph);
+  for (const auto& paragraph : AParagraphList.FParagraphList) {
+    // No table goes inside a table or a text box.
+    TWordTableItem* table = FCurrentTableItem || FCurrentTextBox ? nullptr : LoneTable(*paragraph);
+    if (!table || !FOnWriteTable) {
+      WriteParagraph(*paragraph);
+      continue;
+    }
+    if (FNeedSectionBreak) EndColumnBeforeTable();
+    table->FVSpace = paragraph->FVSpaceBefore;
+    FOnWriteTable(*table);
+  }
 }
 
 void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {

@@ -60,18 +60,30 @@ bool EndsWithTable(const TCustomOfficeMLList& AList) {
   return frame && EndsWithTable(*frame);
 }
 
-// Word and its readers join a table to a table right before it, so a paragraph one point high stands
-// between them.
-void SeparateFromTableBefore(TWordMLBody& ABody) {
-  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
-  TWordMLSpacingProperties& spacing = ABody.FCurrentSection->AddParagraph()->FProperties.FSpacing;
+void MakeOnePointHigh(TWordMLParagraph& AParagraph) {
+  TWordMLSpacingProperties& spacing = AParagraph.FProperties.FSpacing;
   spacing.FBefore = spacing.FAfter = 0;
   spacing.FBeforeAuto = spacing.FAfterAuto = false;
   spacing.FLine = RoundPointToTwip(1);
   spacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
 }
 
+// Word and its readers join a table to a table right before it, so a paragraph one point high stands
+// between them.
+void SeparateFromTableBefore(TWordMLBody& ABody) {
+  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
+  MakeOnePointHigh(*ABody.FCurrentSection->AddParagraph());
+}
+
 }  // namespace
+
+void TNativeWordAdapter::EndColumnBeforeTable() {
+  FNeedSectionBreak = false;
+  FNeedParagraph = true;
+  TWordMLParagraph& paragraph = *GetParagraph();
+  paragraph.AddRun()->AddBreak(TWMLBreakKind::wmlBreakKind_Column);
+  MakeOnePointHigh(paragraph);
+}
 
 void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
   TTableElement* table = ATableItem.FTable;
@@ -100,7 +112,7 @@ void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
     }
     wordTable = body.AddTable();
     wordTable->FTableProperties.FTableTextWrap = TWMLTableTextWrap::wmlTableTextWrap_NoWrap;
-    wordTable->FTableProperties.FIndent = RoundPointToTwip(bounds.Left - FPageLeftMargin);
+    wordTable->FTableProperties.FIndent = RoundPointToTwip(bounds.Left - ATableItem.FFlowLeft);
     wordTable->FTableProperties.FIndentType = TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Twips;
   }
   wordTable->FTableProperties.FLayoutType = TWMLTableLayoutType::wmlTableLayoutType_Fixed;

@@ -80,6 +80,8 @@ class TCustomWordAdapter : public TObject {
   TWordProgressEvent FOnProgressBegin;
   TNotifyEvent FOnProgressStep;
   TNotifyEvent FOnProgressEnd;
+  // Writes a table standing in the flow, a page's or a column's: its cells' content is the device's.
+  std::function<void(TWordTableItem&)> FOnWriteTable;
 
  protected:
   virtual void DoSetPdfDocument(TPdfDocument* Value) { FPdfDocument = Value; }
@@ -110,6 +112,8 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteBackground(TPdfBackgroundRegion& ABackground) override;
   void WritePath(TWordPathItem& APathItem) override;
   void WriteBeginTable(TWordTableItem& ATableItem) override;
+  // A table that starts a column: the column before ends in a paragraph one point high.
+  void EndColumnBeforeTable();
   void WriteEndTable(TWordTableItem& ATableItem) override;
   void WriteTableRow(TWordTableRowItem& ATableRowItem) override;
   void WriteTableCell(TWordTableCellItem& ATableCellItem) override;
@@ -166,8 +170,15 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteNumberingBulletItem(TWordNumberingBulletItem& AItem);
   void WriteColumnSection(TWordColumnSectionItem& AItem);
   bool NeedNewSection() const;
-  // The column section of a paragraph made of one line holding only that section; null otherwise.
-  static TWordColumnSectionItem* SingleColumnSection(TWordParagraph& AParagraph);
+  // The item of a paragraph made of one line holding only an item of AType; null otherwise.
+  static TWordTextLineItem* LoneItem(TWordParagraph& AParagraph, TWordTextLineItemType AType);
+  static TWordColumnSectionItem* SingleColumnSection(TWordParagraph& AParagraph) {
+    using T = TWordTextLineItemType;
+    return static_cast<TWordColumnSectionItem*>(LoneItem(AParagraph, T::wordTextLineItemType_ColumnSection));
+  }
+  static TWordTableItem* LoneTable(TWordParagraph& AParagraph) {
+    return static_cast<TWordTableItem*>(LoneItem(AParagraph, TWordTextLineItemType::wordTextLineItemType_Table));
+  }
   void PassSpaceToColumnSection(TWordColumnSectionItem& ASection, double ASpace);
   // Shapes.
   template <typename T>

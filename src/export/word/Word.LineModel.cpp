@@ -152,6 +152,7 @@ void TWordTableItem::DoAssign(const TWordTextLineItem& ASource) {
     FTable = source->FTable;
     FUseFrame = source->FUseFrame;
     FVSpace = source->FVSpace;
+    FFlowLeft = source->FFlowLeft;
   }
 }
 

@@ -142,6 +142,7 @@ class TWordTableItem : public TWordTextLineItem {
   TTableElement* FTable = nullptr;
   bool FUseFrame = true;
   double FVSpace = 0;
+  double FFlowLeft = 0;  // the left edge of the flow, a page's or a column's, that the table stands in
 
  protected:
   void DoAssign(const TWordTextLineItem& ASource) override;

@@ -151,20 +151,6 @@ void TWordOutputDevice::WriteFramedObjects(TWordRegionData& ARegionData) {
   }
 }
 
-void TWordOutputDevice::WriteParagraphList(TWordParagraphList& AList) {
-  for (const auto& paragraph : AList.FParagraphList) {
-    TWordTableItem* table = nullptr;
-    if (paragraph->GetCount() == 1 && paragraph->GetTextline(0).GetCount() == 1)
-      table = dynamic_cast<TWordTableItem*>(paragraph->GetTextline(0).GetTextLineList(0));
-    if (!table) {
-      FWordAdapter->WriteParagraph(*paragraph);
-      continue;
-    }
-    table->FVSpace = paragraph->FVSpaceBefore;
-    WriteTable(*table);
-  }
-}
-
 void TWordOutputDevice::WriteNumberingIntoTextBox(TCustomGraphicRegion& AList, int32_t AZOrder) {
   auto* list = dynamic_cast<TPdfListRegion*>(&AList);
   if (!list || !list->FListItems) return;

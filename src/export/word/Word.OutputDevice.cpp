@@ -50,6 +50,7 @@ TWordOutputDevice::TWordOutputDevice() : FWordAdapter(std::make_unique<TNativeWo
   FWordAdapter->FOnProgressStep = [this](TObject*) { WriterProgressSectionStep(); };
   FWordAdapter->FOnProgressEnd = [this](TObject*) { WriterProgressSectionEnd(); };
   FWordAdapter->FEmbeddFonts = FEmbeddFonts;
+  FWordAdapter->FOnWriteTable = [this](TWordTableItem& ATable) { WriteTable(ATable); };
 }
 
 TWordOutputDevice::~TWordOutputDevice() {
@@ -297,7 +298,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   for (const auto& data : FRegions) WriteFramedObjects(*data);
   int32_t index = 0;
   for (const auto& data : FRegions) {
-    WriteParagraphList(data->GetParagraphList());
+    FWordAdapter->WriteParagraphList(data->GetParagraphList());
     if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
     index += data->FGraphicItemCount;
   }

@@ -83,7 +83,6 @@ class TWordOutputDevice : public TCustomOutputDevice {
   void WriteRegionGrouped(TCustomGraphicRegion& ARegion, int32_t AZOrder, int32_t ADepth);
   void WriteTextBlockIntoTextBox(TCustomGraphicRegion& ARegion, int32_t AZOrder);
   void WriteTextPath(TCustomGraphic& AText, int32_t AZOrder);
-  void WriteParagraphList(TWordParagraphList& AList);
   bool IsImageFullTransparent(TCustomGraphic& AImage);
   bool IsRegionEmpty(TCustomGraphicRegion& ARegion, int32_t ADepth);
   void WriteNumberingIntoTextBox(TCustomGraphicRegion& AList, int32_t AZOrder);

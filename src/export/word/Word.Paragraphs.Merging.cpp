@@ -121,6 +121,7 @@ bool TWordParagraphProcessingData::MergeTableItem(TTableElement& ATable) {
     auto* item = line.Add<TWordTableItem>();
     item->SetTable(&ATable);
     item->FUseFrame = false;
+    item->FFlowLeft = FBounds.Left;
     item->FMaxZorder = ATable.GetMaxZOrder();
     line.FBounds = rect;
     return true;
@@ -335,6 +336,7 @@ void TWordParagraphProcessingData::UseGraphicItems(TCustomGraphic& AGraphic, int
     case TRegionType::rtTextLine: AppendUnique(FGraphicItems, &region); return;
     case TRegionType::rtTextBlock: AppendUnique(FTextBlockList, &region); return;
     case TRegionType::rtList: AppendUnique(FNumberings, &region); return;
+    case TRegionType::rtTable: AppendUnique(FTables, &region); return;  // framed at its place
     default: break;
   }
   if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&region)) {
