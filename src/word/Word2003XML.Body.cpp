@@ -130,6 +130,15 @@ void TWord2003XMLFiler::WriteRunContent(TWordMLRunContent& AContent, TStream& AS
 }
 
 void TWord2003XMLFiler::WritePositionFrame(TWordMLPositionFrame& AFrame, TStream& AStream) {
+  // DOCX readers show a table in a frame at the page's corner; as a floating table it stands at its place.
+  const TWordMLFrameProperties& frame = AFrame.FFrameProperties;
+  if (FMarkupCompatibility != TMarkupCompatibility::mcWord2003 && AFrame.GetCount() == 1 &&
+      AFrame.GetList(0)->FMLType == TOfficeMLType::mltTable && frame.FAnchorH == TWMLHAnchorValue::wmlHAnchorValue_Page &&
+      frame.FAnchorV == TWMLVAnchorValue::wmlVAnchorValue_Page) {
+    FFloatingTablePlace = TWordMLTablePositionProperties{.FTablePosX = frame.FPositionX, .FTablePosY = frame.FPositionY};
+    DoWriteMLItem(*AFrame.GetList(0), AStream);
+    return;
+  }
   FCurrentPositionFrame = &AFrame.FFrameProperties;
   try {
     WriteMLChildItems(AFrame, AStream);

@@ -1,5 +1,7 @@
 // The table writers. While a table is written the filer keeps the table border that applies to each
 // side of the current row and cell, and a cell writes only the borders that differ from it.
+#include <utility>
+
 #include "Word2003XML.Markup.h"
 #include "Word2003XML.h"
 #include "WordML.Tables.h"
@@ -127,8 +129,7 @@ void TWord2003XMLFiler::WriteCustomTableProperties(TCustomOfficeML& AProperties,
   }
 }
 
-RawByteString TWord2003XMLFiler::TablePosition(const TWordMLTableProperties& AProperties) const {
-  const TWordMLTablePositionProperties& position = AProperties.FPosition;
+RawByteString TWord2003XMLFiler::TablePosition(const TWordMLTablePositionProperties& position) const {
   const bool anchor_x = position.FTableAnchorX != TWMLTableHorzAnchor::wmlTableHorzAnchor_PageMargin;
   const bool anchor_y = position.FTableAnchorY != TWMLVAnchorValue::wmlVAnchorValue_Margin;
   RawByteString text = "<w:tblpPr";
@@ -146,8 +147,10 @@ RawByteString TWord2003XMLFiler::TablePosition(const TWordMLTableProperties& APr
 
 void TWord2003XMLFiler::WriteTableProperties(const TWordMLTableProperties& AProperties, TStream& AStream) {
   WriteString("<w:tblPr>", AStream);
-  if (AProperties.FTableTextWrap == TWMLTableTextWrap::wmlTableTextWrap_Circumfluent)
-    WriteString(TablePosition(AProperties), AStream);
+  if (FFloatingTablePlace)
+    WriteString(TablePosition(*std::exchange(FFloatingTablePlace, std::nullopt)), AStream);
+  else if (AProperties.FTableTextWrap == TWMLTableTextWrap::wmlTableTextWrap_Circumfluent)
+    WriteString(TablePosition(AProperties.FPosition), AStream);
   if (AProperties.FIndentType != TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Auto)
     WriteString("<w:tblInd" + IntAttribute("w", AProperties.FIndent) +
                     TextAttribute("type", WidthType(AProperties.FIndentType)) + "/>",

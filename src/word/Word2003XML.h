@@ -4,6 +4,7 @@
 // Markup is built as UTF-8 bytes; model text reaches it only through EncodeText.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +15,7 @@
 #include "Office.Utils.h"
 #include "WordML.Properties.h"
 #include "WordML.Shapes.h"
+#include "WordML.Tables.h"
 #include "platform/KV_DateUtils.h"
 #include "platform/TransformUtils.h"
 
@@ -245,7 +247,7 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   RawByteString CustomTableBorderProperties(const TWordMLCustomTableBorderProperties& ABorder);
   RawByteString TableCellMarginProperties(const TWordMLTableCellMarginProperties& AMargin) const;
   RawByteString ShadingProperties(const TWordMLShadingProperties& AShading) const;
-  RawByteString TablePosition(const TWordMLTableProperties& AProperties) const;
+  RawByteString TablePosition(const TWordMLTablePositionProperties& APosition) const;
 
   // Shapes.
   void WriteShape(TWordMLShape& AShape, TStream& AStream);
@@ -357,6 +359,8 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   TTableBorderRefs FCurrentRowBorder;
   TTableBorderRefs FCurrentCellBorder;  // InsideVBorder unused
   const TWordMLFrameProperties* FCurrentPositionFrame = nullptr;  // borrowed, while a frame is written
+  // The place of the frame whose table is written next as a floating table; DOCX only.
+  std::optional<TWordMLTablePositionProperties> FFloatingTablePlace;
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;                // borrowed, while its members are written
 
   // Reading state of one document.

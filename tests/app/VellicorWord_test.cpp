@@ -459,7 +459,9 @@ std::string RuledTable(const std::string& APrefix, int ALeft, int ATop, int ARow
 // A table in a column of the page, beside the body text or between the lines of the left one of two
 // columns, is a table of the column at its place: in a column it was left out, and LibreOffice's reader
 // of RTF moved a table that ends the columns to the next page. One reaching into the page's margin, too
-// wide for a column, is framed, no longer lost (LibreOffice shows a framed table at the page's corner).
+// wide for a column, is placed on the page, no longer lost, as every table of the text-box mode: in DOCX
+// a floating table at its place (LibreOffice shows a table in a frame, as RTF has it, at the page's
+// corner).
 TEST_F(VellicorWord, ATableInAColumnStaysAtItsPlace) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   std::string inColumn = BodyLines(740, 8) + RuledTable("T", 72, 632, 5) + BodyLines(546, 12);
@@ -472,7 +474,7 @@ TEST_F(VellicorWord, ATableInAColumnStaysAtItsPlace) {
       {"column", inColumn},
       {"margin", BodyLines(700, 20) + RuledTable("M", 330, 654, 6)}};
   const std::vector<std::vector<std::string>> runs = {
-      {"docx", "paragraph"}, {"docx", "columns"}, {"rtf", "paragraph"}};
+      {"docx", "paragraph"}, {"docx", "columns"}, {"docx", "textbox"}, {"rtf", "paragraph"}};
   for (const auto& [name, content] : pages) {
     const fs::path file = Write(name + ".pdf", HelveticaPdf({content}));
     const std::string prefix = name == "beside" ? "R" : name == "column" ? "T" : "M";
@@ -486,7 +488,7 @@ TEST_F(VellicorWord, ATableInAColumnStaysAtItsPlace) {
       for (const std::string& cell : {first, last}) {
         const auto [sourceLeft, sourceTop] = WordPlace(file, cell);
         const auto [left, top] = WordPlace(shown, cell);
-        if (name == "margin") {
+        if (name == "margin" && run[0] == "rtf") {
           EXPECT_GE(top, 0) << cell;
           continue;
         }
