@@ -741,6 +741,23 @@ TGraphicHorzAlign TPdfTextBlockRegion::GetHorzAlign() {
   return FHorzAlign;
 }
 
+namespace {
+
+// Justifying stretches the spaces of a line by a fraction of an em; a gap of several ems parts columns,
+// as between the cells of a table.
+bool HasColumnGap(const TPdfTextLineRegion& ALine) {
+  constexpr double kWidestJustifiedGap = 2;  // ems
+  for (int32_t i = 1; i < ALine.GetCount(); ++i) {
+    const TPdfText* previous = ALine.GetList(i - 1);
+    const TPdfText* next = ALine.GetList(i);
+    if (next->FBounds.Left - (previous->FBounds.Left + previous->FBounds.Width) > kWidestJustifiedGap * next->FFontSize)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TPdfTextBlockRegion::TextLinesAligned(const TPdfRect& b, TLineCounts& c) {
   TLinePositions positions(8 * FPageScale);
   positions.Add(b.Left);
@@ -751,7 +768,8 @@ bool TPdfTextBlockRegion::TextLinesAligned(const TPdfRect& b, TLineCounts& c) {
   for (int32_t i = 0; i < GetCount(); ++i) {
     TPdfTextLineRegion& line = *GetTextLineList(i);
     const TPdfRect r = line.GetDimRect();
-    const TGraphicHorzAlign a = GetLineAlign(b, r);
+    TGraphicHorzAlign a = GetLineAlign(b, r);
+    if (a == TGraphicHorzAlign::ghaBlock && HasColumnGap(line)) a = TGraphicHorzAlign::ghaLeft;
     rects.push_back(r);
     aligns.push_back(a);
     c.MaxLeft = std::max(c.MaxLeft, r.Left);

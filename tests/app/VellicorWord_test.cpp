@@ -499,6 +499,23 @@ TEST_F(VellicorWord, ATableInAColumnStaysAtItsPlace) {
   }
 }
 
+// Without table building the cells of a ruled table are text: each row stays a line of its own, its
+// cells apart by tabs, where the rows' equal widths made one justified paragraph of them.
+TEST_F(VellicorWord, TheRowsOfARuledTableStayLinesWithoutTableBuilding) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path file = Write("rows.pdf", HelveticaPdf({"BT /F1 16 Tf 72 740 Td (A table of six rows) Tj ET\n" +
+                                                        RuledTable("R", 300, 654, 6)}));
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "rows.docx"), "docx", "pdf");
+  ASSERT_FALSE(shown.empty());
+  for (const char* cell : {"R1C1", "R2C3", "R4C2", "R6C3"}) {
+    const auto [sourceLeft, sourceTop] = WordPlace(file, cell);
+    const auto [left, top] = WordPlace(shown, cell);
+    EXPECT_NEAR(left, sourceLeft, 8) << cell;
+    EXPECT_NEAR(top, sourceTop, 8) << cell;
+  }
+}
+
 // Lines turned a quarter, as on a landscape table set on an upright page, become text along a path
 // that LibreOffice draws where the page shows them (its reader of Word 2003 XML draws no such paths).
 TEST_F(VellicorWord, TextTurnedAQuarterShowsInLibreOffice) {

@@ -200,9 +200,10 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   if (ALine.GetCount() > 0 && (ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering) || StartsWithBullet(ALine)))
     return kNewParagraph;
   if (!AList && OpensWithLabel(ALine)) return kNewParagraph;
-  if (HasWideGap(ALine)) return kNewParagraph;
   TWordTextLine& first = AParagraph.GetTextline(0);
   const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
+  // Rows of a table would run into one another.
+  if (IsTabular(ALine) || IsTabular(last)) return kNewParagraph;
   // A short line alone, as a heading or a label, ends its paragraph, unless the next line's first word
   // would not have fitted after it in its column, as in a narrow one.
   const auto column = FColumnRights.find(first.FReadingColumn);
