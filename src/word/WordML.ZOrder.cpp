@@ -194,7 +194,7 @@ void ComputeDocumentZOrderMap(TWordMLDocument& ADocument) {
     behindTotal += static_cast<int32_t>(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.ZOrder < 0; }));
     maps.emplace_back(std::move(entries));
   }
-  int32_t above = 0;
+  int32_t above = 1;  // LibreOffice draws a shape of z-index 0 in front of all the others
   int32_t behind = behindTotal;
   for (size_t p = 0; p < pages.size(); ++p) {
     for (TZOrderMapData& entry : *maps[p].FZorderMap) entry.Mapped = false;

@@ -516,6 +516,26 @@ TEST_F(VellicorWord, TheRowsOfARuledTableStayLinesWithoutTableBuilding) {
   }
 }
 
+// A bar drawn over a picture stays in front of it in LibreOffice, which draws a shape numbered 0 in
+// front of every other: the numbers in front of the text start at 1.
+TEST_F(VellicorWord, ABarDrawnOverAPictureStaysInFront) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const std::string grey(4, '\x80');
+  const fs::path file =
+      Write("bar.pdf", HelveticaPdf({"BT /F1 12 Tf 72 740 Td (A picture with a red bar over it) Tj ET\n"
+                                     "q 300 0 0 200 150 400 cm BI /W 2 /H 2 /CS /G /BPC 8 ID " + grey + " EI Q\n"
+                                     "1 0 0 rg 200 480 150 30 re f\n"}));
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "bar.docx"), "docx", "pdf");
+  TRgbImage page;
+  ASSERT_TRUE(!shown.empty() && PdftoppmPage(shown, 1, 72, page));
+  const size_t at = 3 * (static_cast<size_t>(842 - 495) * static_cast<size_t>(page.Width) + 275);
+  ASSERT_LT(at + 2, page.Rgb.size());
+  EXPECT_GT(page.Rgb[at], 200);
+  EXPECT_LT(page.Rgb[at + 1], 60);
+  EXPECT_LT(page.Rgb[at + 2], 60);
+}
+
 // Lines turned a quarter, as on a landscape table set on an upright page, become text along a path
 // that LibreOffice draws where the page shows them (its reader of Word 2003 XML draws no such paths).
 TEST_F(VellicorWord, TextTurnedAQuarterShowsInLibreOffice) {

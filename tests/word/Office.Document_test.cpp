@@ -125,7 +125,7 @@ TEST(WordDocument, NoFilerWritesNothing) {
   TMemoryStream stream;
   document.DoSaveToStream(stream, TOfficeOutputFormat::wofUnknown);
   EXPECT_EQ(stream.GetSize(), 0);
-  EXPECT_EQ(document.FDocument->FBody->FCurrentSection->MapZorder(5), 0);
+  EXPECT_EQ(document.FDocument->FBody->FCurrentSection->MapZorder(5), 1);
   EXPECT_EQ(document.FDocument->FBody->FCurrentSection->FZOrderMap.FZorderMap->size(), 1u);
 }
 

@@ -410,11 +410,11 @@ TEST(Word2003XMLMarkup, ShapesPathsAndTextBoxes) {
   plain_box->FFitStyle = TVMLTextBoxFitStyle::vmlTextBoxFit_ShapeToText;
   const std::string xml = document.Xml();
   EXPECT_NE(xml.find("<w:pict><v:rect style=\"position:absolute;margin-left:10.00pt;margin-top:20.50pt;width:100.00pt;"
-                     "height:50.00pt;z-index:0\" filled=\"f\" stroked=\"f\"></v:rect></w:pict>"),
+                     "height:50.00pt;z-index:1\" filled=\"f\" stroked=\"f\"></v:rect></w:pict>"),
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("path=\"m,l200,,200,100e\""), std::string::npos);
-  EXPECT_NE(xml.find("z-index:2\"><v:stroke joinstyle=\"miter\" miterlimit=\"8.00\"/></v:rect>"), std::string::npos);
+  EXPECT_NE(xml.find("z-index:3\"><v:stroke joinstyle=\"miter\" miterlimit=\"8.00\"/></v:rect>"), std::string::npos);
   EXPECT_NE(xml.find("<v:textbox inset=\"5.00pt,,,\"><w:txbxContent><w:p>"), std::string::npos);
   EXPECT_NE(xml.find("<v:textbox style=\"mso-fit-shape-to-text:t\"><w:txbxContent></w:txbxContent></v:textbox>"),
             std::string::npos);

@@ -30,11 +30,12 @@ TEST(ZOrderMap, OnePageNumbersShapesInStackingOrder) {
   const TZOrderMapArray& entries = *section.FZOrderMap.FZorderMap;
   std::vector<std::pair<int, int>> pairs;
   for (const auto& e : entries) pairs.emplace_back(e.ZOrder, e.NewZOrder);
-  EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{-1, -2}, {3, 0}, {3, 1}, {3, 2}, {7, 3}}));
+  // In front of the text the numbers start at 1: LibreOffice draws a shape of 0 in front of all.
+  EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{-1, -2}, {3, 1}, {3, 2}, {3, 3}, {7, 4}}));
   EXPECT_EQ(section.GetNumShapesBehindText(), 1);
-  EXPECT_EQ(section.MapZorder(3), 0);
   EXPECT_EQ(section.MapZorder(3), 1);
   EXPECT_EQ(section.MapZorder(3), 2);
+  EXPECT_EQ(section.MapZorder(3), 3);
   EXPECT_EQ(section.MapZorder(3), 0);
   EXPECT_EQ(section.MapZorder(100), 0);
   EXPECT_EQ(section.MapZorder(-1), -2);
@@ -81,11 +82,11 @@ TEST(ZOrderMap, PagesShareOneCountAndMapsAreShared) {
   EXPECT_EQ(first->FZOrderMap.FZorderMap, continued->FZOrderMap.FZorderMap);
   EXPECT_EQ(continued->MapZorder(-5), -5);
   EXPECT_EQ(first->MapZorder(-2), -4);
-  EXPECT_EQ(first->MapZorder(4), 0);
-  EXPECT_EQ(continued->MapZorder(4), 1);
+  EXPECT_EQ(first->MapZorder(4), 1);
+  EXPECT_EQ(continued->MapZorder(4), 2);
   EXPECT_EQ(first->MapZorder(4), 0);  // both handed out through either section
   EXPECT_EQ(second->MapZorder(-1), -2);
-  EXPECT_EQ(second->MapZorder(0), 2);
+  EXPECT_EQ(second->MapZorder(0), 3);
   EXPECT_EQ(second->GetNumShapesBehindText(), 1);
 }
 
