@@ -743,8 +743,8 @@ TGraphicHorzAlign TPdfTextBlockRegion::GetHorzAlign() {
 
 namespace {
 
-// Justifying stretches the spaces of a line by a fraction of an em; a gap of several ems parts columns,
-// as between the cells of a table.
+// Justifying stretches the spaces of a line by a fraction of an em; a gap wider than two ems parts
+// columns, as between the cells of a table.
 bool HasColumnGap(const TPdfTextLineRegion& ALine) {
   constexpr double kWidestJustifiedGap = 2;  // ems
   for (int32_t i = 1; i < ALine.GetCount(); ++i) {

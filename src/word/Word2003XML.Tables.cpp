@@ -129,19 +129,19 @@ void TWord2003XMLFiler::WriteCustomTableProperties(TCustomOfficeML& AProperties,
   }
 }
 
-RawByteString TWord2003XMLFiler::TablePosition(const TWordMLTablePositionProperties& position) const {
-  const bool anchor_x = position.FTableAnchorX != TWMLTableHorzAnchor::wmlTableHorzAnchor_PageMargin;
-  const bool anchor_y = position.FTableAnchorY != TWMLVAnchorValue::wmlVAnchorValue_Margin;
+RawByteString TWord2003XMLFiler::TablePosition(const TWordMLTablePositionProperties& APosition) const {
+  const bool anchor_x = APosition.FTableAnchorX != TWMLTableHorzAnchor::wmlTableHorzAnchor_PageMargin;
+  const bool anchor_y = APosition.FTableAnchorY != TWMLVAnchorValue::wmlVAnchorValue_Margin;
   RawByteString text = "<w:tblpPr";
-  if (position.FLeftFromText != 0) text += IntAttribute("leftFromText", position.FLeftFromText);
-  if (position.FRightFromText != 0) text += IntAttribute("rightFromText", position.FRightFromText);
+  if (APosition.FLeftFromText != 0) text += IntAttribute("leftFromText", APosition.FLeftFromText);
+  if (APosition.FRightFromText != 0) text += IntAttribute("rightFromText", APosition.FRightFromText);
   if (anchor_x) text += TextAttribute("horzAnchor", "page");
   if (anchor_y)
-    text += TextAttribute("vertAnchor", position.FTableAnchorY == TWMLVAnchorValue::wmlVAnchorValue_Page
-                                            ? "page"
-                                            : WriteMarkup("paragraph", "text"));
-  if (anchor_x) text += IntAttribute("tblpX", position.FTablePosX);
-  if (anchor_y) text += IntAttribute("tblpY", position.FTablePosY);
+    text += TextAttribute("vertAnchor", APosition.FTableAnchorY == TWMLVAnchorValue::wmlVAnchorValue_Page
+                                             ? "page"
+                                             : WriteMarkup("paragraph", "text"));
+  if (anchor_x) text += IntAttribute("tblpX", APosition.FTablePosX);
+  if (anchor_y) text += IntAttribute("tblpY", APosition.FTablePosY);
   return text + "/>";
 }
 
