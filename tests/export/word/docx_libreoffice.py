@@ -5,8 +5,9 @@ Usage: docx_libreoffice.py TRUTH DOCX TXT HTML
 TXT and HTML are LibreOffice's conversions of DOCX ("txt:Text" and "html"); TRUTH is the source's
 record file of docx_groundtruth.py. Prints, one per line:
 - "text AGREE": 1 when LibreOffice's non-empty lines are, as a multiset, python-docx's body
-  paragraphs outside position frames and the paragraphs of every table cell; then "missing TEXT"
-  and "extra TEXT" for the lines that differ;
+  paragraphs outside position frames and the paragraphs of every table cell, those of floating tables
+  optional (LibreOffice's text leaves out a floating table it sets in a frame, as it does frames);
+  then "missing TEXT" and "extra TEXT" for the lines that differ;
 - "html AGREE": 1 when every table of the document appears in the HTML with its rows and a colspan
   on each cell that spans grid columns;
 - "sourcetables AGREE TOTAL": the source tables whose HTML table (the one sharing most cell texts)
@@ -40,11 +41,17 @@ def paragraph_text(element):
     return "".join(text)
 
 
-def docx_lines(body):
+def floating(paragraph):
+    return any(table.find(qn("w:tblPr") + "/" + qn("w:tblpPr")) is not None
+               for table in paragraph.iterancestors(qn("w:tbl")))
+
+
+def docx_lines(body, floating_tables):
+    """The lines LibreOffice's text shows: those in floating tables when floating_tables, else the others."""
     lines = []
     for paragraph in body.iter(qn("w:p")):
         ancestors = [a.tag for a in paragraph.iterancestors()]
-        if qn("w:txbxContent") in ancestors:
+        if qn("w:txbxContent") in ancestors or floating(paragraph) != floating_tables:
             continue
         in_table = qn("w:tc") in ancestors
         if not in_table and paragraph.find(qn("w:pPr") + "/" + qn("w:framePr")) is not None:
@@ -135,8 +142,8 @@ def main(truth_name, docx_name, txt_name, html_name):
     body = docx.Document(docx_name).element.body
     with open(txt_name, encoding="utf-8-sig") as text:
         libreoffice = [key(line) for line in text]
-    expected = collections.Counter(docx_lines(body))
-    found = collections.Counter(line for line in libreoffice if line)
+    expected = collections.Counter(docx_lines(body, False))
+    found = collections.Counter(line for line in libreoffice if line) - collections.Counter(docx_lines(body, True))
     print("text %d" % (expected == found))
     for line in (expected - found).elements():
         print("missing " + line)
