@@ -21,6 +21,11 @@ struct TRgbImage {
   std::vector<uint8_t> Rgb;  // three bytes a pixel, rows from the top
 };
 
+// The red, green and blue bytes of the pixel at AX, AY (inside the image).
+inline const uint8_t* PixelAt(const TRgbImage& AImage, int32_t AX, int32_t AY) {
+  return &AImage.Rgb[(static_cast<size_t>(AY) * AImage.Width + AX) * 3];
+}
+
 // A binary 8-bit PPM (P6).
 inline bool ParsePpm(const std::string& AData, TRgbImage& AImage) {
   int width = 0, height = 0, maxValue = 0, consumed = 0;
@@ -148,7 +153,7 @@ inline double InkOverlap(const TRgbImage& A, const TRgbImage& B, int32_t ARadius
     std::vector<uint8_t> mask(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x) {
-        const uint8_t* p = &AImage.Rgb[(static_cast<size_t>(y) * AImage.Width + x) * 3];
+        const uint8_t* p = PixelAt(AImage, x, y);
         mask[static_cast<size_t>(y) * width + x] = std::min({p[0], p[1], p[2]}) < 160;
       }
     return mask;

@@ -135,8 +135,8 @@ void TWord2003XMLFiler::WritePositionFrame(TWordMLPositionFrame& AFrame, TStream
   if (FMarkupCompatibility != TMarkupCompatibility::mcWord2003 && AFrame.GetCount() == 1 &&
       AFrame.GetList(0)->FMLType == TOfficeMLType::mltTable && frame.FAnchorH == TWMLHAnchorValue::wmlHAnchorValue_Page &&
       frame.FAnchorV == TWMLVAnchorValue::wmlVAnchorValue_Page) {
-    FFloatingTablePlace = TWordMLTablePositionProperties{.FTablePosX = frame.FPositionX, .FTablePosY = frame.FPositionY};
-    DoWriteMLItem(*AFrame.GetList(0), AStream);
+    const TWordMLTablePositionProperties place{.FTablePosX = frame.FPositionX, .FTablePosY = frame.FPositionY};
+    WriteTable(static_cast<TWordMLTable&>(*AFrame.GetList(0)), AStream, &place);
     return;
   }
   FCurrentPositionFrame = &AFrame.FFrameProperties;

@@ -1,7 +1,5 @@
 // The table writers. While a table is written the filer keeps the table border that applies to each
 // side of the current row and cell, and a cell writes only the borders that differ from it.
-#include <utility>
-
 #include "Word2003XML.Markup.h"
 #include "Word2003XML.h"
 #include "WordML.Tables.h"
@@ -61,14 +59,15 @@ const char* BorderTag(const TWordMLCustomTableBorderProperties& ABorder) {
 
 }  // namespace
 
-void TWord2003XMLFiler::WriteTable(TWordMLTable& ATable, TStream& AStream) {
+void TWord2003XMLFiler::WriteTable(TWordMLTable& ATable, TStream& AStream,
+                                   const TWordMLTablePositionProperties* AFloatAt) {
   FWriteSectionProperties = false;
   // A nested table leaves the outer row's borders as they were.
   const TTableBorderRefs outer_row = FCurrentRowBorder;
   const TTableBorderRefs outer_cell = FCurrentCellBorder;
   WriteString("<w:tbl>", AStream);
   const TWordMLTableProperties& properties = ATable.FTableProperties;
-  WriteTableProperties(properties, AStream);
+  WriteTableProperties(properties, AStream, AFloatAt);
   if (ATable.GetColumnCount() > 0) {
     RawByteString grid = "<w:tblGrid>";
     for (int32_t i = 0; i < ATable.GetColumnCount(); ++i)
@@ -145,10 +144,11 @@ RawByteString TWord2003XMLFiler::TablePosition(const TWordMLTablePositionPropert
   return text + "/>";
 }
 
-void TWord2003XMLFiler::WriteTableProperties(const TWordMLTableProperties& AProperties, TStream& AStream) {
+void TWord2003XMLFiler::WriteTableProperties(const TWordMLTableProperties& AProperties, TStream& AStream,
+                                             const TWordMLTablePositionProperties* AFloatAt) {
   WriteString("<w:tblPr>", AStream);
-  if (FFloatingTablePlace)
-    WriteString(TablePosition(*std::exchange(FFloatingTablePlace, std::nullopt)), AStream);
+  if (AFloatAt)
+    WriteString(TablePosition(*AFloatAt), AStream);
   else if (AProperties.FTableTextWrap == TWMLTableTextWrap::wmlTableTextWrap_Circumfluent)
     WriteString(TablePosition(AProperties.FPosition), AStream);
   if (AProperties.FIndentType != TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Auto)

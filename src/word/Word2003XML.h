@@ -4,7 +4,6 @@
 // Markup is built as UTF-8 bytes; model text reaches it only through EncodeText.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -237,11 +236,13 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   void WriteTab(const TWordMLTabItem& ATab, TStream& AStream);
 
   // Tables.
-  void WriteTable(TWordMLTable& ATable, TStream& AStream);
+  // AFloatAt, when given, places the table there as a floating table, whatever its own properties say.
+  void WriteTable(TWordMLTable& ATable, TStream& AStream, const TWordMLTablePositionProperties* AFloatAt = nullptr);
   void WriteTableRow(TWordMLTableRow& ARow, TStream& AStream);
   void WriteTableCell(TWordMLTableCell& ACell, TStream& AStream);
   void WriteCustomTableProperties(TCustomOfficeML& AProperties, TStream& AStream);
-  void WriteTableProperties(const TWordMLTableProperties& AProperties, TStream& AStream);
+  void WriteTableProperties(const TWordMLTableProperties& AProperties, TStream& AStream,
+                            const TWordMLTablePositionProperties* AFloatAt = nullptr);
   void WriteTableRowProperties(const TWordMLTableRowProperties& AProperties, TStream& AStream);
   void WriteTableCellProperties(const TWordMLTableCellProperties& AProperties, TStream& AStream);
   RawByteString CustomTableBorderProperties(const TWordMLCustomTableBorderProperties& ABorder);
@@ -359,8 +360,6 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   TTableBorderRefs FCurrentRowBorder;
   TTableBorderRefs FCurrentCellBorder;  // InsideVBorder unused
   const TWordMLFrameProperties* FCurrentPositionFrame = nullptr;  // borrowed, while a frame is written
-  // The place of the frame whose table is written next as a floating table; DOCX only.
-  std::optional<TWordMLTablePositionProperties> FFloatingTablePlace;
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;                // borrowed, while its members are written
 
   // Reading state of one document.

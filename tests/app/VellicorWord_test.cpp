@@ -355,7 +355,7 @@ int64_t DarkSidebarPixels(const TRgbImage& AImage, int32_t ADpi) {
   int64_t dark = 0;
   for (int32_t y = at(92); y < std::min(at(342), AImage.Height); ++y)
     for (int32_t x = at(370); x < std::min(at(540), AImage.Width); ++x) {
-      const uint8_t* p = &AImage.Rgb[(static_cast<size_t>(y) * AImage.Width + x) * 3];
+      const uint8_t* p = PixelAt(AImage, x, y);
       dark += std::max({p[0], p[1], p[2]}) < 60;
     }
   return dark;
@@ -397,8 +397,8 @@ TEST_F(VellicorWord, ABoxPaintedBeforeTheTextOfASidebarStaysBehindIt) {
   }
 }
 
-// The top of the first word AWord on the first page of APdf as pdftotext places it, -1 without one.
-// The left and top edges of the word on the first page, in points; {-1, -1} where it is missing.
+// The left and top edges of the first word AWord on the first page of APdf as pdftotext places it, in
+// points; {-1, -1} where it is missing.
 std::pair<double, double> WordPlace(const fs::path& APdf, const std::string& AWord) {
   const TProgramResult boxes = RunProgram({"pdftotext", "-f", "1", "-l", "1", "-bbox", APdf.string(), "-"});
   const std::regex word(R"re(xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>)re" + AWord + "<");
@@ -468,27 +468,31 @@ TEST_F(VellicorWord, ATableInAColumnStaysAtItsPlace) {
   for (int i = 0; i < 40; ++i)
     inColumn += "BT /F1 10 Tf 330 " + std::to_string(740 - 13 * i) + " Td (Right column line " + std::to_string(i + 1) +
                 " with more words.) Tj ET\n";
-  const std::vector<std::pair<std::string, std::string>> pages = {
-      {"beside", "BT /F1 16 Tf 72 740 Td (A report with a table beside its text) Tj ET\n" + BodyLines(700, 20) +
-                     RuledTable("R", 300, 654, 6)},
-      {"column", inColumn},
-      {"margin", BodyLines(700, 20) + RuledTable("M", 330, 654, 6)}};
+  struct TTablePage {
+    std::string Name, Content, FirstCell, LastCell;
+    bool FramedInRtf = false;  // shown at the page's corner there
+  };
+  const std::vector<TTablePage> pages = {
+      {"beside",
+       "BT /F1 16 Tf 72 740 Td (A report with a table beside its text) Tj ET\n" + BodyLines(700, 20) +
+           RuledTable("R", 300, 654, 6),
+       "R1C1", "R6C3"},
+      {"column", inColumn, "T1C1", "T5C3"},
+      {"margin", BodyLines(700, 20) + RuledTable("M", 330, 654, 6), "M1C1", "M6C3", true}};
   const std::vector<std::vector<std::string>> runs = {
       {"docx", "paragraph"}, {"docx", "columns"}, {"docx", "textbox"}, {"rtf", "paragraph"}};
-  for (const auto& [name, content] : pages) {
-    const fs::path file = Write(name + ".pdf", HelveticaPdf({content}));
-    const std::string prefix = name == "beside" ? "R" : name == "column" ? "T" : "M";
-    const std::string first = prefix + "1C1", last = prefix + (name == "column" ? "5C3" : "6C3");
+  for (const TTablePage& page : pages) {
+    const fs::path file = Write(page.Name + ".pdf", HelveticaPdf({page.Content}));
     for (const auto& run : runs) {
-      SCOPED_TRACE(name + " " + run[0] + " " + run[1]);
+      SCOPED_TRACE(page.Name + " " + run[0] + " " + run[1]);
       ASSERT_EQ(Run({"--format", run[0], "--mode", run[1], "--build-tables", "yes", file.string()}).ExitCode, 0);
-      const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / (name + "." + run[0])), run[0], "pdf");
+      const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / (page.Name + "." + run[0])), run[0], "pdf");
       ASSERT_FALSE(shown.empty());
       EXPECT_EQ(PdfPageCount(shown), 1);
-      for (const std::string& cell : {first, last}) {
+      for (const std::string& cell : {page.FirstCell, page.LastCell}) {
         const auto [sourceLeft, sourceTop] = WordPlace(file, cell);
         const auto [left, top] = WordPlace(shown, cell);
-        if (name == "margin" && run[0] == "rtf") {
+        if (page.FramedInRtf && run[0] == "rtf") {
           EXPECT_GE(top, 0) << cell;
           continue;
         }
@@ -529,11 +533,11 @@ TEST_F(VellicorWord, ABarDrawnOverAPictureStaysInFront) {
   const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "bar.docx"), "docx", "pdf");
   TRgbImage page;
   ASSERT_TRUE(!shown.empty() && PdftoppmPage(shown, 1, 72, page));
-  const size_t at = 3 * (static_cast<size_t>(842 - 495) * static_cast<size_t>(page.Width) + 275);
-  ASSERT_LT(at + 2, page.Rgb.size());
-  EXPECT_GT(page.Rgb[at], 200);
-  EXPECT_LT(page.Rgb[at + 1], 60);
-  EXPECT_LT(page.Rgb[at + 2], 60);
+  ASSERT_TRUE(page.Width > 275 && page.Height > 842 - 495);
+  const uint8_t* bar = PixelAt(page, 275, 842 - 495);
+  EXPECT_GT(bar[0], 200);
+  EXPECT_LT(bar[1], 60);
+  EXPECT_LT(bar[2], 60);
 }
 
 // Lines turned a quarter, as on a landscape table set on an upright page, become text along a path
