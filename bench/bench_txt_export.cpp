@@ -89,6 +89,11 @@ std::string TextPagePdf(bool AWithImage) {
 }
 
 struct TTxtBenchInput {
+  // The generated files and the outputs go with the run.
+  ~TTxtBenchInput() {
+    std::error_code ignored;
+    fs::remove_all(Dir, ignored);
+  }
   fs::path Dir;
   std::vector<fs::path> CorpusHalf;
   std::vector<std::pair<std::string, fs::path>> Long;  // the long documents by name
