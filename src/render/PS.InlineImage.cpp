@@ -109,7 +109,10 @@ void TPSInLineImage::LoadImage(TMemoryStream& AStream) {
   const std::string_view all = AStream.Data();
   size_t start = static_cast<size_t>(std::min<int64_t>(AStream.GetPosition(), static_cast<int64_t>(all.size())));
   const TStreamFilters filters = GetFilters();
-  if (filters.Contains(TStreamFilter::sfASCII85) || filters.Contains(TStreamFilter::sfASCIIHex))
+  // Text-encoded data may follow more white space than the one blank, and so may a JPEG, whose first
+  // byte is 0xFF: its decoder takes nothing before that.
+  const bool jpeg = !FFilterList.empty() && FFilterList.front() == TStreamFilter::sfDCT;
+  if (jpeg || filters.Contains(TStreamFilter::sfASCII85) || filters.Contains(TStreamFilter::sfASCIIHex))
     while (start < all.size() && IsWhiteSpace(all[start])) ++start;
   const std::string_view data = all.substr(start);
   // ASCII85 data without its end marker (a filter named by mistake) ends at "EI" like any other

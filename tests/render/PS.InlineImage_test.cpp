@@ -65,6 +65,15 @@ TEST(InlineImage, Ascii85DataEndsAtItsMarker) {
   EXPECT_EQ(hex->GetObjectList().GetCount(), 5);
 }
 
+TEST(InlineImage, JpegDataStartsAtItsFirstByteAfterBlankLines) {
+  const std::string jpeg("\xFF\xD8\xFF\xE0 JFIF \xFF\xD9", 12);
+  auto parser = test::Parse("BI /W 1 /H 1 /CS /RGB /BPC 8 /F [/DCT] ID\n\r\n" + jpeg + "\r\nEI\nQ");
+  EXPECT_EQ(FirstImage(*parser).GetImageData(), jpeg + "\r\n");
+  // Other data keeps its first bytes, blank or not.
+  auto raw = test::Parse("BI /W 3 /H 1 /CS /G /BPC 8 ID \n\x20\x09\nEI\nQ");
+  EXPECT_EQ(FirstImage(*raw).GetImageData(), "\n\x20\x09\n");
+}
+
 TEST(InlineImage, DictionaryValues) {
   auto mask = test::Parse("BI /W 1 /H 1 /IM true ID x EI ");
   EXPECT_EQ(FirstImage(*mask).GetBitsPerComponent(), 1);
