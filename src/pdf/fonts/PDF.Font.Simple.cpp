@@ -125,7 +125,6 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
   const UnicodeString declared_name = FBaseFontName;
   ReadFirstAndLastChar(AFontDict);
   FFontType = TPdfFontType::ftType1;
-  bool result = true;
   if (TPdfDictionary* descriptor = AFontDict->LookupDictionary(u"FontDescriptor")) {
     LoadFontDescriptor(descriptor);
     TPdfStream* program = nullptr;
@@ -136,7 +135,14 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
       FRawBaseFontname = declared_name;
     } else if (descriptor->LookupStream(u"FontFile3", program)) {
       LoadProgramFile3(descriptor, program);
-      result = FType1EmbeddedFont->GetEmbeddedFontType() != TPdfFontType::ftUnknownFont;
+      // A program that is empty or does not load leaves the font its dictionary describes, as an unused
+      // Type 1 program does: its widths place the glyphs, and the exports name the face it declares.
+      if (FType1EmbeddedFont->GetEmbeddedFontType() == TPdfFontType::ftUnknownFont) {
+        FFontFile = nullptr;
+        FFontFileID.clear();
+        FBaseFontName = u"Arial";
+        FRawBaseFontname = declared_name;
+      }
     }
   }
   UnicodeString family;
@@ -171,7 +177,7 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
   TPdfStream* to_unicode = nullptr;
   if (AFontDict->LookupStream(u"ToUnicode", to_unicode)) encoding.ReadToUnicodeCMap(to_unicode);
   if (FFontFile) FFdFlags.Exclude(TFontDescriptorFlag::ffForceBold);
-  return result;
+  return true;
 }
 
 void TPdfDictFontType1::LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream* AStream) {

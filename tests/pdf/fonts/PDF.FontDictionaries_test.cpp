@@ -231,6 +231,31 @@ TEST(SimpleFonts, FontFile3HoldingType1IsRenamed) {
   EXPECT_FALSE(stream->GetDictionary()->ContainsKey(u"Subtype"));
 }
 
+// A program that does not load, or is empty, leaves the font its dictionary describes: its widths, and
+// the name the exports describe the face by.
+TEST(SimpleFonts, AProgramThatDoesNotLoadLeavesTheDescribedFont) {
+  for (const std::string& program : {std::string("not a font program"), std::string()}) {
+    TPdfFixture fixture;
+    const int32_t stream = fixture.AddStream("/Subtype /Type1C", program);
+    const int32_t descriptor =
+        fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontWeight 700 /FontFile3 " + std::to_string(stream) + " 0 R >>");
+    const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /SSHIDR+Optima-Bold /FirstChar 97 "
+                                     "/LastChar 98 /Widths [512 640] /Encoding /WinAnsiEncoding /FontDescriptor " +
+                                     std::to_string(descriptor) + " 0 R >>");
+    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+    TOpenedFixture opened(fixture);
+    ASSERT_EQ(opened.Fonts()->GetCount(), 1) << program;
+    std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+    EXPECT_EQ(opened.BaseFont(item)->GetRawBaseFontname(), u"SSHIDR+Optima-Bold");
+    EXPECT_FALSE(item->GetIsSubset());
+    int32_t position = 1, code = 0, bytes = 0, unicode = 0;
+    double pdf = 0, width = 0;
+    item->GetCharacterInfo("b", position, code, bytes, unicode, pdf, width);
+    EXPECT_EQ(pdf, 640);
+    EXPECT_EQ(test::DecodeText(*item, "ab"), u"ab");
+  }
+}
+
 TEST(SimpleFonts, SymbolicSubsetWithUnicodeCmapOnlyKeepsItsText) {
   const std::string program = test::InstalledTrueTypeWithUnicodeCmapOnly();
   TPdfFixture fixture;
