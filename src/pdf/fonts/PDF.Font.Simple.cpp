@@ -130,19 +130,9 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
     TPdfStream* program = nullptr;
     if (descriptor->LookupStream(u"FontFile", program)) {
       FUnusedType1Program = program;
-      FBaseFontName = u"Arial";
-      // The exports still describe the face by the name the document gives it: a serif stays a serif.
-      FRawBaseFontname = declared_name;
+      UseSubstituteNamed(declared_name);
     } else if (descriptor->LookupStream(u"FontFile3", program)) {
-      LoadProgramFile3(descriptor, program);
-      // A program that is empty or does not load leaves the font its dictionary describes, as an unused
-      // Type 1 program does: its widths place the glyphs, and the exports name the face it declares.
-      if (FType1EmbeddedFont->GetEmbeddedFontType() == TPdfFontType::ftUnknownFont) {
-        FFontFile = nullptr;
-        FFontFileID.clear();
-        FBaseFontName = u"Arial";
-        FRawBaseFontname = declared_name;
-      }
+      LoadProgramFile3(descriptor, program, declared_name);
     }
   }
   UnicodeString family;
@@ -180,19 +170,30 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
   return true;
 }
 
-void TPdfDictFontType1::LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream* AStream) {
+void TPdfDictFontType1::UseSubstituteNamed(const UnicodeString& ADeclaredName) {
+  FBaseFontName = u"Arial";
+  // The exports still describe the face by the name the document gives it: a serif stays a serif.
+  FRawBaseFontname = ADeclaredName;
+}
+
+void TPdfDictFontType1::LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream* AStream,
+                                         const UnicodeString& ADeclaredName) {
   SetFontFile(AStream);
-  if (AStream->GetDecodedStream()->GetSize() == 0) {
-    FFontFile = nullptr;
-    return;
-  }
-  if (!FType1EmbeddedFont->LoadEmbeddedFontFile(TPdfFontType::ftType1C, AStream) &&
+  if (AStream->GetDecodedStream()->GetSize() > 0 &&
+      !FType1EmbeddedFont->LoadEmbeddedFontFile(TPdfFontType::ftType1C, AStream) &&
       FType1EmbeddedFont->LoadEmbeddedFontFile(TPdfFontType::ftType1, AStream)) {
     ADescriptor->RenameKey(u"FontFile3", u"FontFile");
     AStream->GetDictionary()->DeleteKey(u"Subtype");
   }
-  if (FType1EmbeddedFont->GetEmbeddedFontType() != TPdfFontType::ftUnknownFont)
-    FFontType = FType1EmbeddedFont->GetEmbeddedFontType();
+  if (const TPdfFontType loaded = FType1EmbeddedFont->GetEmbeddedFontType(); loaded != TPdfFontType::ftUnknownFont) {
+    FFontType = loaded;
+    return;
+  }
+  // A program that is empty or does not load leaves the font its dictionary describes, as an unused
+  // Type 1 program does: its widths place the glyphs, and the exports name the face it declares.
+  FFontFile = nullptr;
+  FFontFileID.clear();
+  UseSubstituteNamed(ADeclaredName);
 }
 
 bool TPdfDictFontType1::ReadUnusedProgramEncoding(TStringArray& AEncoding) const {

@@ -30,7 +30,11 @@ class TPdfDictFontType1 : public TPdfDictBaseFont {
   bool DoPrepareEncoding() override;
 
  private:
-  void LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream* AStream);
+  // The compact program, or a Type 1 program filed under its key; without one that loads, the font
+  // takes the substitute.
+  void LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream* AStream, const UnicodeString& ADeclaredName);
+  // Without a program it uses: drawn in the substitute, described by the name it declares.
+  void UseSubstituteNamed(const UnicodeString& ADeclaredName);
   void ConvertType1Program();
   void UnwrapOpenTypeCff();
   // The built-in encoding of a /FontFile program that is not used as embedded.
