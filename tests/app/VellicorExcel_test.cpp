@@ -291,5 +291,29 @@ TEST_F(VellicorExcel, AShadedBandUnderTextFillsItsCellsAndABoxWithoutTextStaysAS
   EXPECT_NE(fills.Output.find("Covered words None"), std::string::npos) << fills.Output;
 }
 
+// A bulleted list between two paragraphs: its items reach the sheet as the paragraphs do, in both
+// workbook kinds (the list's text was lost).
+TEST_F(VellicorExcel, TheItemsOfAListReachTheSheet) {
+  std::string content = "BT /F1 11 Tf 72 770 Td (Fruit we grow in the garden behind the house:) Tj ET\n";
+  int y = 740;
+  for (const char* item : {"Apples from the old tree", "Pears along the south wall", "Plums by the gate"}) {
+    const std::string at = std::to_string(y);
+    content += "BT /F1 11 Tf 76 " + at + " Td (\\225) Tj ET\nBT /F1 11 Tf 90 " + at + " Td (" + item + ") Tj ET\n";
+    y -= 16;
+  }
+  content += "BT /F1 11 Tf 72 678 Td (Every one of them is picked by hand in the autumn.) Tj ET\n";
+  const fs::path pdf = Write("list.pdf", HelveticaPdf({content}));
+  for (const char* format : {"xlsx", "xls"}) {
+    ASSERT_EQ(Run({"--format", format}, {pdf.string()}).ExitCode, 0) << format;
+    const TWorkbookRead book = ReadWorkbook(Out / (std::string("list.") + format));
+    ASSERT_TRUE(book.Opened) << book.Errors;
+    std::string texts;
+    for (const TSheetCell& cell : book.Cells) texts += cell.Value + "|";
+    for (const char* text : {"Fruit we grow", "Apples from the old tree", "Pears along the south wall",
+                             "Plums by the gate", "picked by hand"})
+      EXPECT_NE(texts.find(text), std::string::npos) << format << ": " << text << " in " << texts;
+  }
+}
+
 }  // namespace
 }  // namespace vl::test

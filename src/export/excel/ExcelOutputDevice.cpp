@@ -4,6 +4,7 @@
 
 #include "Adapter.Spreadsheet.DudiDur.h"
 #include "analysis/Graphic.Page.h"
+#include "analysis/ListRegion.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/TextRegions.h"
@@ -12,6 +13,17 @@
 #include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl::excel {
+
+namespace {
+
+// A list goes to the sheet as the text block its items make; without it the list's text was lost.
+TPdfTextBlockRegion* TextBlockOf(TCustomGraphicRegion& ARegion) {
+  if (ARegion.FRegionType == TRegionType::rtTextBlock) return static_cast<TPdfTextBlockRegion*>(&ARegion);
+  if (ARegion.FRegionType == TRegionType::rtList) return static_cast<TPdfListRegion&>(ARegion).GetAsTextBlock();
+  return nullptr;
+}
+
+}  // namespace
 
 TExcelOutputDevice::TExcelOutputDevice() { FOutputFormat = TPdfOutputFormat::ofExcel; }
 
@@ -107,8 +119,8 @@ void TExcelOutputDevice::CollectRegion(TCustomGraphicRegion& ARegion, int32_t AD
     }
     return;
   }
-  if (ARegion.FRegionType == TRegionType::rtTextBlock) {
-    if (FDrawTextboxes) FContentList.Add(&ARegion);
+  if (TPdfTextBlockRegion* block = TextBlockOf(ARegion)) {
+    if (FDrawTextboxes) FContentList.Add(block);
     return;
   }
   for (TCustomGraphic* item : ARegion.FList) {
@@ -141,8 +153,8 @@ void TExcelOutputDevice::WriteRegion(TCustomGraphicRegion& ARegion, int32_t ADep
     if (!FOneSheet) FExcelAdapter->WriteTable(&static_cast<TTableElement&>(ARegion));
     return;
   }
-  if (ARegion.FRegionType == TRegionType::rtTextBlock) {
-    if (FDrawTextboxes) FExcelAdapter->WriteTextBlock(static_cast<TPdfTextBlockRegion&>(ARegion));
+  if (TPdfTextBlockRegion* block = TextBlockOf(ARegion)) {
+    if (FDrawTextboxes) FExcelAdapter->WriteTextBlock(*block);
     return;
   }
   ARegion.SortZOrder();
