@@ -140,6 +140,40 @@ TEST_F(VellicorFonts, AType1SerifIsWrittenAsASerif) {
   EXPECT_NE(document.find("w:ascii=\"Times New Roman\""), std::string::npos) << document;
 }
 
+// Two faces whose descriptors give a bold face's stem width: the one named "Regular" stays regular,
+// the one whose name names no weight is written bold.
+TEST_F(VellicorFonts, AStemWidthMakesBoldOnlyWhereTheNameNamesNoWeight) {
+  std::string widths;
+  for (int code = 32; code < 127; ++code) widths += "550 ";
+  const auto font = [&widths](const std::string& AName, int ADescriptor) {
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + AName + " /FirstChar 32 /LastChar 126 /Widths [" + widths +
+           "] /FontDescriptor " + std::to_string(ADescriptor) + " 0 R >>";
+  };
+  const auto descriptor = [](const std::string& AName) {
+    return "<< /Type /FontDescriptor /FontName /" + AName +
+           " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 "
+           "/StemV 172 >>";
+  };
+  const fs::path pdf = Write(
+      "stems.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R /F2 6 0 R >> "
+                ">> /Contents 4 0 R >>",
+                StreamObject("", "BT /F1 12 Tf 20 60 Td (Plainface) Tj ET BT /F2 12 Tf 20 30 Td (Heavyface) Tj ET"),
+                font("QWERTY+Roboto-Regular", 7), font("QWERTY+Quillfeather", 8), descriptor("QWERTY+Roboto-Regular"),
+                descriptor("QWERTY+Quillfeather")}));
+  ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
+  const std::string document = RunProgram({"unzip", "-p", (Out / "stems.docx").string(), "word/document.xml"}).Output;
+  const auto bold = [&document](const std::string& AWord) {
+    const size_t text = document.find(">" + AWord + "<");
+    const size_t run = document.rfind("<w:r>", text);
+    return text != std::string::npos && document.substr(run, text - run).find("<w:b/>") != std::string::npos;
+  };
+  ASSERT_NE(document.find(">Plainface<"), std::string::npos) << document;
+  EXPECT_FALSE(bold("Plainface")) << document;
+  EXPECT_TRUE(bold("Heavyface")) << document;
+}
+
 // fontTools makes two subsets that are no installed font (their outlines and ascent moved): a serif whose
 // code "." draws a "ti" ligature, and a symbol font whose "!" draws a bullet; it prints each one's widths
 // of the codes 32 to 126.

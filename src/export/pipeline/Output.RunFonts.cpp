@@ -205,7 +205,10 @@ const char* TRunFont::GenericName() const {
   }
 }
 
-void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_t& AWeight, bool& AItalic) {
+namespace {
+
+// As SplitPdfFontName, the weight left 0 when no word of the name names one.
+void SplitNamedStyle(const UnicodeString& AName, UnicodeString& AFamily, int32_t& AWeight, bool& AItalic) {
   UnicodeString name = AName.size() > 7 && AName[6] == u'+' ? AName.substr(7) : AName;
   AWeight = 0;  // none named
   AItalic = false;
@@ -222,16 +225,24 @@ void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_
     }
   }
   TakeStyleWords(name, AWeight, AItalic, false);
-  if (AWeight == 0) AWeight = 400;
   UnicodeString family;
   for (char16_t c : name) family += c == u',' || c == u'_' ? u' ' : c;
   AFamily = Trim(SpacedWords(family));
 }
 
+}  // namespace
+
+void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_t& AWeight, bool& AItalic) {
+  SplitNamedStyle(AName, AFamily, AWeight, AItalic);
+  if (AWeight == 0) AWeight = 400;
+}
+
 TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles) {
   TRunFont font;
   UnicodeString storage;
-  SplitPdfFontName(RawPdfName(AFont, AWinFontName, storage), font.Family, font.Weight, font.Italic);
+  SplitNamedStyle(RawPdfName(AFont, AWinFontName, storage), font.Family, font.Weight, font.Italic);
+  const bool named = font.Weight != 0;
+  if (!named) font.Weight = 400;
   TPdfDictBaseFont* base = AFont && AFont->GetPdfFontItem() ? AFont->GetPdfFontItem()->GetBaseFont() : nullptr;
   if (base && !base->GetFontFamily().empty()) {
     int32_t weight = 400;
@@ -242,8 +253,8 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
   const TFontDescriptorFlags flags = AFont ? AFont->GetFontFlags() : TFontDescriptorFlags();
   if (base && font.Weight == 400 && base->GetFontWeight() >= 100 && base->GetFontWeight() <= 900)
     font.Weight = base->GetFontWeight() / 100 * 100;
-  // A stem as wide as a bold face's, where nothing else tells: 1000 units to the em.
-  if (base && font.Weight < 600 && base->GetStemV() >= 130) font.Weight = 700;
+  // A stem as wide as a bold face's, where nothing else tells (a name's "Regular" does): 1000 units to the em.
+  if (base && !named && font.Weight < 600 && base->GetStemV() >= 130) font.Weight = 700;
   if (AStyles.Contains(TFontStyle::fsBold) || flags.Contains(TFontDescriptorFlag::ffForceBold))
     font.Weight = std::max(font.Weight, 700);
   font.Italic = font.Italic || AStyles.Contains(TFontStyle::fsItalic) || flags.Contains(TFontDescriptorFlag::ffItalic) ||
