@@ -42,6 +42,15 @@ bool MayHoldRightToLeft(std::u16string_view AText) {
   return std::any_of(AText.begin(), AText.end(), [](char16_t c) { return c >= 0x0590; });
 }
 
+bool HoldsRightToLeft(std::u16string_view AText) {
+  if (!MayHoldRightToLeft(AText)) return false;
+  const std::vector<FriBidiChar> points = CodePoints(AText);
+  return std::any_of(points.begin(), points.end(), [](FriBidiChar c) {
+    const FriBidiCharType type = fribidi_get_bidi_type(c);
+    return type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL;
+  });
+}
+
 namespace {
 
 enum class TLineDirection : uint8_t { ldByMajority, ldLeftToRight };

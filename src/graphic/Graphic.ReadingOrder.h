@@ -10,6 +10,9 @@ namespace vl {
 // Whether the text may hold a character of a right-to-left script: a quick test before the full one.
 bool MayHoldRightToLeft(std::u16string_view AText);
 
+// Whether the text holds a strong right-to-left character.
+bool HoldsRightToLeft(std::u16string_view AText);
+
 // The characters from the first to the last that is not a space within [AFirst, AEnd), reordered by
 // the Unicode bidirectional algorithm: runs of strong right-to-left characters are reversed, numbers
 // and neutral characters placed among them. The line reads right to left when those characters

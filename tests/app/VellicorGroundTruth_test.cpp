@@ -171,27 +171,68 @@ TEST_F(VellicorGroundTruth, groundtruth_reading_order_in_layout_and_text_flow) {
 }
 
 // Hebrew and Arabic paragraphs, each with a number and a Latin word, and a Latin one with two Hebrew
-// words: LibreOffice draws every line left to right, and each reads in the source's order again, the
-// Latin parts of the mixed line in their places.
-TEST_F(VellicorGroundTruth, groundtruth_right_to_left_lines_in_reading_order) {
-  const std::vector<std::string> paragraphs = {"שלום עולם 2024 ספר Linux טוב", "مرحبا بالعالم 365 كتاب Debian جميل",
-                                               "The word שלום עולם means peace 42 here"};
+// words, as LibreOffice prints them: it draws every line left to right.
+const std::vector<std::string> kRightToLeftParagraphs = {
+    "שלום עולם 2024 ספר Linux טוב", "مرحبا بالعالم 365 كتاب Debian جميل", "The word שלום עולם means peace 42 here"};
+
+fs::path RightToLeftPdf() {
   const std::string styles =
       "<style:style style:name=\"R\" style:family=\"paragraph\"><style:paragraph-properties "
       "style:writing-mode=\"rl-tb\" fo:text-align=\"end\"/><style:text-properties "
       "style:font-family-complex=\"'DejaVu Sans'\"/></style:style>";
   std::string body;
-  for (size_t i = 0; i < paragraphs.size(); ++i)
-    body += std::string(i < 2 ? "<text:p text:style-name=\"R\">" : "<text:p>") + paragraphs[i] + "</text:p>\n";
-  const fs::path pdf = LibreOfficePdf(FodtDocument(body, "0.4cm", styles));
+  for (size_t i = 0; i < kRightToLeftParagraphs.size(); ++i)
+    body += std::string(i < 2 ? "<text:p text:style-name=\"R\">" : "<text:p>") + kRightToLeftParagraphs[i] +
+            "</text:p>\n";
+  return LibreOfficePdf(FodtDocument(body, "0.4cm", styles));
+}
+
+std::vector<std::string> TrimmedLines(const std::string& AText) {
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(AText)) {
+    const size_t first = line.find_first_not_of(" \f");
+    if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+  }
+  return lines;
+}
+
+// Each line reads in the source's order again, the Latin parts of the mixed line in their places.
+TEST_F(VellicorGroundTruth, groundtruth_right_to_left_lines_in_reading_order) {
+  const fs::path pdf = RightToLeftPdf();
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
-  for (const std::string mode : {"layout", "flow"}) {
-    std::vector<std::string> lines;
-    for (const std::string& line : SplitLines(Convert(pdf, mode))) {
-      const size_t first = line.find_first_not_of(' ');
-      if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
-    }
-    EXPECT_EQ(lines, paragraphs) << mode;
+  for (const std::string mode : {"layout", "flow"}) EXPECT_EQ(TrimmedLines(Convert(pdf, mode)), kRightToLeftParagraphs) << mode;
+}
+
+// The lines pdftotext reads of a PDF, with Arabic presentation forms as their letters (NFKC); Farsi and
+// Arabic yeh, whose medial forms are one glyph, count as one.
+std::vector<std::string> ReadLines(const fs::path& APdf) {
+  return TrimmedLines(RunProgram({"/usr/bin/python3", "-c",
+                                  "import subprocess,sys,unicodedata\n"
+                                  "text = subprocess.run(['timeout', '60', 'pdftotext', sys.argv[1], '-'],"
+                                  " capture_output=True, text=True).stdout\n"
+                                  "print(unicodedata.normalize('NFKC', text).replace('\\u06cc', '\\u064a'))",
+                                  APdf.string()})
+                          .Output);
+}
+
+// Word documents draw the right-to-left words where the page does, each one readable: LibreOffice's
+// print of them reads as the source does (a reader that reorders right-to-left letters showed every
+// word backwards).
+TEST_F(VellicorGroundTruth, groundtruth_right_to_left_words_show_as_drawn_in_word_documents) {
+  const fs::path pdf = RightToLeftPdf();
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  const std::vector<std::string> source = ReadLines(pdf);
+  ASSERT_EQ(source.size(), kRightToLeftParagraphs.size());
+  for (const std::string format : {"docx", "rtf"}) {
+    const fs::path out = Dir / format;
+    ASSERT_EQ(RunProgram({VELLICOR_PROGRAM, "--export", "--format", format, "-o", out.string(), pdf.string()}, true,
+                         "/dev/null")
+                  .ExitCode,
+              0);
+    const fs::path shown =
+        LibreOfficeConvert(ReadFileBytes(out / (pdf.stem().string() + "." + format)), format, "pdf");
+    ASSERT_FALSE(shown.empty()) << format;
+    EXPECT_EQ(ReadLines(shown), source) << format;
   }
 }
 

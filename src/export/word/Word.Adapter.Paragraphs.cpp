@@ -7,6 +7,7 @@
 #include "export/pipeline/Output.Links.h"
 #include "export/pipeline/Output.RunFonts.h"
 #include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.Text.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
@@ -61,6 +62,15 @@ void SetRunFonts(TWordMLRunProperties& AProperties, const UnicodeString& AFontNa
   }
   if (high) AProperties.FFontHAnsi = AFontName;
   if (wide) AProperties.FFontFarEast = AProperties.FFontCS = AFontName;
+}
+
+// A page draws a word of a right-to-left script left to right. In reading order and closed by a
+// left-to-right mark, it shows as drawn, and the words the line draws after it stay on its right.
+UnicodeString InDrawnPlace(const UnicodeString& AText) {
+  if (!HoldsRightToLeft(AText)) return AText;
+  UnicodeString ordered = AText;
+  ToReadingOrder(ordered);
+  return ordered + u'\u200E';
 }
 
 }  // namespace
@@ -352,7 +362,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                                    : attributes.FHighLightColor.RGB;
   if (TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName); added && added->FEmbedded && !R.FIsWordSpacing)
     NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
-  ARun.AddText()->Text = shown;
+  ARun.AddText()->Text = InDrawnPlace(shown);
 }
 
 int32_t TNativeWordAdapter::AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing) {
