@@ -4,18 +4,27 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vl {
 
 namespace {
 
+bool StartsSurrogatePair(std::u16string_view AText, size_t AIndex) {
+  return AText[AIndex] >= 0xD800 && AText[AIndex] < 0xDC00 && AIndex + 1 < AText.size() &&
+         AText[AIndex + 1] >= 0xDC00 && AText[AIndex + 1] < 0xE000;
+}
+
+bool IsRightToLeft(FriBidiCharType AType) { return AType == FRIBIDI_TYPE_RTL || AType == FRIBIDI_TYPE_AL; }
+
 std::vector<FriBidiChar> CodePoints(std::u16string_view AText) {
   std::vector<FriBidiChar> points;
   points.reserve(AText.size());
   for (size_t i = 0; i < AText.size(); ++i) {
     const char16_t unit = AText[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] < 0xE000)
+    if (StartsSurrogatePair(AText, i))
       points.push_back(0x10000 + ((unit - 0xD800u) << 10) + (AText[++i] - 0xDC00u));
     else
       points.push_back(unit);
@@ -45,48 +54,86 @@ bool MayHoldRightToLeft(std::u16string_view AText) {
 bool HoldsRightToLeft(std::u16string_view AText) {
   if (!MayHoldRightToLeft(AText)) return false;
   const std::vector<FriBidiChar> points = CodePoints(AText);
-  return std::any_of(points.begin(), points.end(), [](FriBidiChar c) {
-    const FriBidiCharType type = fribidi_get_bidi_type(c);
-    return type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL;
-  });
+  return std::any_of(points.begin(), points.end(), [](FriBidiChar c) { return IsRightToLeft(fribidi_get_bidi_type(c)); });
 }
 
 namespace {
 
 enum class TLineDirection : uint8_t { ldByMajority, ldLeftToRight };
 
-void Reorder(UnicodeString& AText, size_t AFirst, size_t AEnd, TLineDirection ADirection) {
-  AEnd = std::min(AEnd, AText.size());
-  while (AFirst < AEnd && AText[AFirst] == u' ') ++AFirst;
-  while (AEnd > AFirst && AText[AEnd - 1] == u' ') --AEnd;
-  const std::u16string_view span(AText.data() + AFirst, AEnd - AFirst);
-  if (!MayHoldRightToLeft(span)) return;
-  std::vector<FriBidiChar> points = CodePoints(span);
-  const auto length = static_cast<FriBidiStrIndex>(points.size());
-  std::vector<FriBidiCharType> types(points.size());
-  fribidi_get_bidi_types(points.data(), length, types.data());
-  const auto rightToLeft = std::count_if(types.begin(), types.end(), [](FriBidiCharType t) {
-    return t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL;
-  });
-  if (rightToLeft == 0) return;
+// For each code point of the reordered span, the index of the code point it comes from; empty when the
+// span holds no strong right-to-left character or the algorithm fails.
+std::vector<FriBidiStrIndex> PointOrder(const std::vector<FriBidiChar>& APoints, TLineDirection ADirection) {
+  const auto length = static_cast<FriBidiStrIndex>(APoints.size());
+  std::vector<FriBidiCharType> types(APoints.size());
+  fribidi_get_bidi_types(APoints.data(), length, types.data());
+  const auto rightToLeft = std::count_if(types.begin(), types.end(), IsRightToLeft);
+  if (rightToLeft == 0) return {};
   const auto leftToRight = std::count(types.begin(), types.end(), FRIBIDI_TYPE_LTR);
   FriBidiParType base =
       ADirection == TLineDirection::ldByMajority && rightToLeft > leftToRight ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  std::vector<FriBidiBracketType> brackets(points.size());
-  fribidi_get_bracket_types(points.data(), length, types.data(), brackets.data());
-  std::vector<FriBidiLevel> levels(points.size());
-  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data())) return;
+  std::vector<FriBidiBracketType> brackets(APoints.size());
+  fribidi_get_bracket_types(APoints.data(), length, types.data(), brackets.data());
+  std::vector<FriBidiLevel> levels(APoints.size());
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data())) return {};
+  std::vector<FriBidiStrIndex> order(APoints.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<FriBidiStrIndex>(i);
   // Marks stay behind the letter they belong to, in either order.
-  if (!fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, types.data(), length, 0, base, levels.data(), points.data(),
-                            nullptr))
-    return;
-  WriteCodePoints(points, AText.data() + AFirst);
+  if (!fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, types.data(), length, 0, base, levels.data(), nullptr,
+                            order.data()))
+    return {};
+  return order;
+}
+
+// The span of a line that reorders: from its first to its last unit that is not a space.
+std::pair<size_t, size_t> InnerSpan(std::u16string_view AText, size_t AFirst, size_t AEnd) {
+  AEnd = std::min(AEnd, AText.size());
+  while (AFirst < AEnd && AText[AFirst] == u' ') ++AFirst;
+  while (AEnd > AFirst && AText[AEnd - 1] == u' ') --AEnd;
+  return {AFirst, AEnd};
+}
+
+void Reorder(UnicodeString& AText, size_t AFirst, size_t AEnd, TLineDirection ADirection) {
+  std::tie(AFirst, AEnd) = InnerSpan(AText, AFirst, AEnd);
+  const std::u16string_view span(AText.data() + AFirst, AEnd - AFirst);
+  if (!MayHoldRightToLeft(span)) return;
+  const std::vector<FriBidiChar> points = CodePoints(span);
+  const std::vector<FriBidiStrIndex> order = PointOrder(points, ADirection);
+  if (order.empty()) return;
+  std::vector<FriBidiChar> ordered(points.size());
+  for (size_t i = 0; i < order.size(); ++i) ordered[i] = points[static_cast<size_t>(order[i])];
+  WriteCodePoints(ordered, AText.data() + AFirst);
 }
 
 }  // namespace
 
 void ToReadingOrder(UnicodeString& AText, size_t AFirst, size_t AEnd) {
   Reorder(AText, AFirst, AEnd, TLineDirection::ldByMajority);
+}
+
+std::vector<size_t> ReadingOrderOf(std::u16string_view AText) {
+  std::vector<size_t> units(AText.size());
+  for (size_t i = 0; i < units.size(); ++i) units[i] = i;
+  const auto [first, end] = InnerSpan(AText, 0, AText.size());
+  const std::u16string_view span = AText.substr(first, end - first);
+  if (!MayHoldRightToLeft(span)) return units;
+  const std::vector<FriBidiChar> points = CodePoints(span);
+  const std::vector<FriBidiStrIndex> order = PointOrder(points, TLineDirection::ldByMajority);
+  if (order.empty()) return units;
+  // Where each code point's units start in the span.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < span.size(); ++i) {
+    starts.push_back(i);
+    if (StartsSurrogatePair(span, i)) ++i;
+  }
+  size_t at = first;
+  for (FriBidiStrIndex point : order) {
+    const size_t start = starts[static_cast<size_t>(point)];
+    const size_t count = static_cast<size_t>(point) + 1 < starts.size() ? starts[static_cast<size_t>(point) + 1] - start
+                                                                          : span.size() - start;
+    for (size_t k = 0; k < count; ++k) units[at++] = first + start + k;
+  }
+  return units;
 }
 
 void ToDrawingOrder(UnicodeString& AGlyphText) {

@@ -2,6 +2,7 @@
 // Right-to-left scripts in the order they are read. A page draws them left to right, glyph after
 // glyph, so a line assembled from its items holds them backwards.
 #include <string_view>
+#include <vector>
 
 #include "platform/KV_Strings.h"
 
@@ -19,6 +20,9 @@ bool HoldsRightToLeft(std::u16string_view AText);
 // outnumber the strong left-to-right ones, else left to right, so that left-to-right parts of a mixed
 // line keep their places. A text without a strong right-to-left character stays as it is.
 void ToReadingOrder(UnicodeString& AText, size_t AFirst = 0, size_t AEnd = UnicodeString::npos);
+
+// For each unit of ToReadingOrder's result on the text, the index of the unit of the text it comes from.
+std::vector<size_t> ReadingOrderOf(std::u16string_view AText);
 
 // The text of one glyph, which is in reading order, in the order of the glyphs drawn left to right
 // around it, so that the line they make up comes into reading order as a whole. The reordering is its

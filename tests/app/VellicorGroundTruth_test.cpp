@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "TextGroundTruthDocuments.h"
+#include "export/excel/ExcelWorkbookReader.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
 
@@ -203,16 +204,18 @@ TEST_F(VellicorGroundTruth, groundtruth_right_to_left_lines_in_reading_order) {
   for (const std::string mode : {"layout", "flow"}) EXPECT_EQ(TrimmedLines(Convert(pdf, mode)), kRightToLeftParagraphs) << mode;
 }
 
-// The lines pdftotext reads of a PDF, with Arabic presentation forms as their letters (NFKC); Farsi and
-// Arabic yeh, whose medial forms are one glyph, count as one.
+// Arabic presentation forms as their letters (NFKC); Farsi and Arabic yeh, whose medial forms are one
+// glyph, count as one.
+std::string AsLetters(const std::string& AText) {
+  return RunProgram({"/usr/bin/python3", "-c",
+                     "import sys,unicodedata\n"
+                     "print(unicodedata.normalize('NFKC', sys.argv[1]).replace('\\u06cc', '\\u064a'), end='')",
+                     AText})
+      .Output;
+}
+
 std::vector<std::string> ReadLines(const fs::path& APdf) {
-  return TrimmedLines(RunProgram({"/usr/bin/python3", "-c",
-                                  "import subprocess,sys,unicodedata\n"
-                                  "text = subprocess.run(['timeout', '60', 'pdftotext', sys.argv[1], '-'],"
-                                  " capture_output=True, text=True).stdout\n"
-                                  "print(unicodedata.normalize('NFKC', text).replace('\\u06cc', '\\u064a'))",
-                                  APdf.string()})
-                          .Output);
+  return TrimmedLines(AsLetters(RunProgram({"timeout", "60", "pdftotext", APdf.string(), "-"}).Output));
 }
 
 // Word documents draw the right-to-left words where the page does, each one readable: LibreOffice's
@@ -234,6 +237,25 @@ TEST_F(VellicorGroundTruth, groundtruth_right_to_left_words_show_as_drawn_in_wor
     ASSERT_FALSE(shown.empty()) << format;
     EXPECT_EQ(ReadLines(shown), source) << format;
   }
+}
+
+// Spreadsheet cells hold the lines in reading order, as the text export does.
+TEST_F(VellicorGroundTruth, groundtruth_right_to_left_cells_in_reading_order) {
+  const fs::path pdf = RightToLeftPdf();
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  const fs::path out = Dir / "xlsx";
+  ASSERT_EQ(RunProgram({VELLICOR_PROGRAM, "--export", "--format", "xlsx", "-o", out.string(), pdf.string()}, true,
+                       "/dev/null")
+                .ExitCode,
+            0);
+  const TWorkbookRead book = ReadWorkbook(out / (pdf.stem().string() + ".xlsx"));
+  ASSERT_TRUE(book.Opened) << book.Errors;
+  std::string cells;
+  for (const TSheetCell& cell : book.Cells) cells += cell.Value + "|";
+  // The cells keep the Arabic presentation forms the page's glyphs stand for.
+  cells = AsLetters(cells);
+  for (const std::string& paragraph : kRightToLeftParagraphs)
+    EXPECT_NE(cells.find(paragraph), std::string::npos) << paragraph << " in " << cells;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Adapter.Spreadsheet.DudiDur.h"
 #include "ExcelUtils.h"
+#include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.TextRuns.h"
 #include "graphic/TextRegions.h"
 #include "spreadsheet/XlsFile.h"
@@ -115,6 +116,36 @@ xls::THWbAlignment HorizontalAlignment(TGraphicHorzAlign AAlign) {
   }
 }
 
+// The lines of a cell's text in the order they are read, as a page draws right-to-left scripts left to
+// right; every character keeps its font.
+xls::TRichString LinesInReadingOrder(const UnicodeString& AText, const xls::TRTFRunList& ARuns) {
+  if (!HoldsRightToLeft(AText)) return {AText, ARuns};
+  std::vector<int32_t> runOf(AText.size(), -1);
+  for (size_t r = 0; r < ARuns.size(); ++r) {
+    const size_t end = r + 1 < ARuns.size() ? static_cast<size_t>(ARuns[r + 1].FirstChar) : AText.size();
+    for (size_t i = static_cast<size_t>(std::max(ARuns[r].FirstChar, 0)); i < std::min(end, AText.size()); ++i)
+      runOf[i] = static_cast<int32_t>(r);
+  }
+  UnicodeString text = AText;
+  std::vector<int32_t> orderedRuns = runOf;
+  for (size_t start = 0; start <= AText.size();) {
+    const size_t end = std::min(AText.find(u'\n', start), AText.size());
+    const std::vector<size_t> order = ReadingOrderOf(std::u16string_view(AText).substr(start, end - start));
+    for (size_t j = 0; j < order.size(); ++j) {
+      text[start + j] = AText[start + order[j]];
+      orderedRuns[start + j] = runOf[start + order[j]];
+    }
+    start = end + 1;
+  }
+  xls::TRTFRunList runs;
+  for (size_t i = 0; i < orderedRuns.size(); ++i) {
+    if (orderedRuns[i] < 0) continue;
+    const xls::TWbFont& font = ARuns[static_cast<size_t>(orderedRuns[i])].Font;
+    if (runs.empty() || !(runs.back().Font == font)) runs.push_back(xls::TRTFRun::Create(static_cast<int32_t>(i), font));
+  }
+  return {text, runs};
+}
+
 // The rich text builder: blanks for the gaps of the PDF text, font runs for its runs.
 class TRichTextBuilder {
  public:
@@ -144,7 +175,7 @@ class TRichTextBuilder {
     FText += ASeparator;
     ++FPosition;
   }
-  xls::TRichString Result() const { return xls::TRichString(FText, FRuns); }
+  xls::TRichString Result() const { return LinesInReadingOrder(FText, FRuns); }
   bool Empty() const { return FText.empty(); }
 
  private:
