@@ -54,7 +54,8 @@ bool MayHoldRightToLeft(std::u16string_view AText) {
 bool HoldsRightToLeft(std::u16string_view AText) {
   if (!MayHoldRightToLeft(AText)) return false;
   const std::vector<FriBidiChar> points = CodePoints(AText);
-  return std::any_of(points.begin(), points.end(), [](FriBidiChar c) { return IsRightToLeft(fribidi_get_bidi_type(c)); });
+  return std::any_of(points.begin(), points.end(),
+                     [](FriBidiChar c) { return IsRightToLeft(fribidi_get_bidi_type(c)); });
 }
 
 namespace {

@@ -201,7 +201,8 @@ std::vector<std::string> TrimmedLines(const std::string& AText) {
 TEST_F(VellicorGroundTruth, groundtruth_right_to_left_lines_in_reading_order) {
   const fs::path pdf = RightToLeftPdf();
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
-  for (const std::string mode : {"layout", "flow"}) EXPECT_EQ(TrimmedLines(Convert(pdf, mode)), kRightToLeftParagraphs) << mode;
+  for (const std::string mode : {"layout", "flow"})
+    EXPECT_EQ(TrimmedLines(Convert(pdf, mode)), kRightToLeftParagraphs) << mode;
 }
 
 // Arabic presentation forms as their letters (NFKC); Farsi and Arabic yeh, whose medial forms are one

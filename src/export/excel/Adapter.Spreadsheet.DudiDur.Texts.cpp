@@ -141,7 +141,8 @@ xls::TRichString LinesInReadingOrder(const UnicodeString& AText, const xls::TRTF
   for (size_t i = 0; i < orderedRuns.size(); ++i) {
     if (orderedRuns[i] < 0) continue;
     const xls::TWbFont& font = ARuns[static_cast<size_t>(orderedRuns[i])].Font;
-    if (runs.empty() || !(runs.back().Font == font)) runs.push_back(xls::TRTFRun::Create(static_cast<int32_t>(i), font));
+    if (runs.empty() || !(runs.back().Font == font))
+      runs.push_back(xls::TRTFRun::Create(static_cast<int32_t>(i), font));
   }
   return {text, runs};
 }
