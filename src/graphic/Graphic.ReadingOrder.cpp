@@ -32,18 +32,6 @@ std::vector<FriBidiChar> CodePoints(std::u16string_view AText) {
   return points;
 }
 
-// The permuted code points written back over the units they came from: their number stays the same.
-void WriteCodePoints(const std::vector<FriBidiChar>& APoints, char16_t* AOut) {
-  for (FriBidiChar point : APoints) {
-    if (point >= 0x10000) {
-      *AOut++ = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-      *AOut++ = static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-    } else {
-      *AOut++ = static_cast<char16_t>(point);
-    }
-  }
-}
-
 }  // namespace
 
 // Every right-to-left script lies at U+0590 or above; surrogates stand for the planes beyond.
@@ -94,16 +82,32 @@ std::pair<size_t, size_t> InnerSpan(std::u16string_view AText, size_t AFirst, si
   return {AFirst, AEnd};
 }
 
+// For each unit of the reordered span, the index of the unit it comes from; empty when nothing moves.
+std::vector<size_t> UnitOrder(std::u16string_view ASpan, TLineDirection ADirection) {
+  if (!MayHoldRightToLeft(ASpan)) return {};
+  const std::vector<FriBidiStrIndex> order = PointOrder(CodePoints(ASpan), ADirection);
+  if (order.empty()) return {};
+  // The first unit of each code point, and the span's end.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < ASpan.size(); ++i) {
+    starts.push_back(i);
+    if (StartsSurrogatePair(ASpan, i)) ++i;
+  }
+  starts.push_back(ASpan.size());
+  std::vector<size_t> units;
+  units.reserve(ASpan.size());
+  for (FriBidiStrIndex point : order)
+    for (size_t unit = starts[static_cast<size_t>(point)]; unit < starts[static_cast<size_t>(point) + 1]; ++unit)
+      units.push_back(unit);
+  return units;
+}
+
 void Reorder(UnicodeString& AText, size_t AFirst, size_t AEnd, TLineDirection ADirection) {
   std::tie(AFirst, AEnd) = InnerSpan(AText, AFirst, AEnd);
-  const std::u16string_view span(AText.data() + AFirst, AEnd - AFirst);
-  if (!MayHoldRightToLeft(span)) return;
-  const std::vector<FriBidiChar> points = CodePoints(span);
-  const std::vector<FriBidiStrIndex> order = PointOrder(points, ADirection);
-  if (order.empty()) return;
-  std::vector<FriBidiChar> ordered(points.size());
-  for (size_t i = 0; i < order.size(); ++i) ordered[i] = points[static_cast<size_t>(order[i])];
-  WriteCodePoints(ordered, AText.data() + AFirst);
+  if (!MayHoldRightToLeft(std::u16string_view(AText).substr(AFirst, AEnd - AFirst))) return;
+  const UnicodeString span = AText.substr(AFirst, AEnd - AFirst);
+  const std::vector<size_t> order = UnitOrder(span, ADirection);
+  for (size_t i = 0; i < order.size(); ++i) AText[AFirst + i] = span[order[i]];
 }
 
 }  // namespace
@@ -116,24 +120,8 @@ std::vector<size_t> ReadingOrderOf(std::u16string_view AText) {
   std::vector<size_t> units(AText.size());
   for (size_t i = 0; i < units.size(); ++i) units[i] = i;
   const auto [first, end] = InnerSpan(AText, 0, AText.size());
-  const std::u16string_view span = AText.substr(first, end - first);
-  if (!MayHoldRightToLeft(span)) return units;
-  const std::vector<FriBidiChar> points = CodePoints(span);
-  const std::vector<FriBidiStrIndex> order = PointOrder(points, TLineDirection::ldByMajority);
-  if (order.empty()) return units;
-  // Where each code point's units start in the span.
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < span.size(); ++i) {
-    starts.push_back(i);
-    if (StartsSurrogatePair(span, i)) ++i;
-  }
-  size_t at = first;
-  for (FriBidiStrIndex point : order) {
-    const size_t start = starts[static_cast<size_t>(point)];
-    const size_t count = static_cast<size_t>(point) + 1 < starts.size() ? starts[static_cast<size_t>(point) + 1] - start
-                                                                          : span.size() - start;
-    for (size_t k = 0; k < count; ++k) units[at++] = first + start + k;
-  }
+  const std::vector<size_t> order = UnitOrder(AText.substr(first, end - first), TLineDirection::ldByMajority);
+  for (size_t i = 0; i < order.size(); ++i) units[first + i] = first + order[i];
   return units;
 }
 
