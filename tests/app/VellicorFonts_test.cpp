@@ -140,38 +140,76 @@ TEST_F(VellicorFonts, AType1SerifIsWrittenAsASerif) {
   EXPECT_NE(document.find("w:ascii=\"Times New Roman\""), std::string::npos) << document;
 }
 
-// Two faces whose descriptors give a bold face's stem width: the one named "Regular" stays regular,
-// the one whose name names no weight is written bold.
-TEST_F(VellicorFonts, AStemWidthMakesBoldOnlyWhereTheNameNamesNoWeight) {
+// Monospaced faces whose names name no weight and whose descriptors all give a stem as wide as a bold face's, as
+// producers write without measuring: the runs are bold where the embedded program says so (a TrueType
+// program's weight class, a compact program's weight word), regular where it says regular or is absent.
+TEST_F(VellicorFonts, TheProgramNotTheStemWidthMakesANamelessFaceBold) {
+  struct TFace {
+    std::string Name, Word, ProgramKey, ProgramDict, Program;
+    bool Bold;
+  };
+  // TrueType programs that are no installed font: their outlines and ascent moved, their family renamed.
+  const char* const unknown = R"(import sys
+from fontTools.ttLib import TTFont
+for source, family, out in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
+    font = TTFont(source)
+    glyf = font['glyf']
+    for name in font.getGlyphOrder():
+        if glyf[name].numberOfContours > 0:
+            glyf[name].coordinates.translate((1, 0))
+            glyf[name].recalcBounds(glyf)
+    font['hhea'].ascent += 3
+    for record in font['name'].names:
+        if record.nameID in (1, 3, 4, 6, 16):
+            record.string = family
+    font.save(out)
+)";
+  const std::string truetype = "/usr/share/fonts/truetype/liberation2/LiberationMono-";
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", unknown, truetype + "Bold.ttf", "Quillfeather",
+                        (Dir / "bold.ttf").string(), truetype + "Regular.ttf", "Plainfeather",
+                        (Dir / "regular.ttf").string()})
+                .ExitCode,
+            0);
+  const std::string compact = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-";
+  const std::vector<TFace> faces = {
+      {"Quillfeather", "Heavyface", "FontFile2", "", ReadFileBytes(Dir / "bold.ttf"), true},
+      {"Plainfeather", "Plainface", "FontFile2", "", ReadFileBytes(Dir / "regular.ttf"), false},
+      {"Inkfeather", "Inkface", "FontFile3", "/Subtype /OpenType", ReadFileBytes(compact + "Bold.otf"), true},
+      {"Stemfeather", "Stemface", "", "", "", false}};
   std::string widths;
-  for (int code = 32; code < 127; ++code) widths += "550 ";
-  const auto font = [&widths](const std::string& AName, int ADescriptor) {
-    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + AName + " /FirstChar 32 /LastChar 126 /Widths [" + widths +
-           "] /FontDescriptor " + std::to_string(ADescriptor) + " 0 R >>";
-  };
-  const auto descriptor = [](const std::string& AName) {
-    return "<< /Type /FontDescriptor /FontName /" + AName +
-           " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 "
-           "/StemV 172 >>";
-  };
-  const fs::path pdf = Write(
-      "stems.pdf",
-      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R /F2 6 0 R >> "
-                ">> /Contents 4 0 R >>",
-                StreamObject("", "BT /F1 12 Tf 20 60 Td (Plainface) Tj ET BT /F2 12 Tf 20 30 Td (Heavyface) Tj ET"),
-                font("QWERTY+Roboto-Regular", 7), font("QWERTY+Quillfeather", 8), descriptor("QWERTY+Roboto-Regular"),
-                descriptor("QWERTY+Quillfeather")}));
+  for (int code = 32; code < 127; ++code) widths += "600 ";
+  std::string fonts, content;
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                      "", ""};
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const TFace& face = faces[i];
+    ASSERT_TRUE(face.ProgramKey.empty() || !face.Program.empty()) << face.Name;
+    const size_t font = objects.size() + 1;
+    fonts += "/F" + std::to_string(i) + " " + std::to_string(font) + " 0 R ";
+    content += "BT /F" + std::to_string(i) + " 12 Tf 20 " + std::to_string(120 - 25 * i) + " Td (" + face.Word +
+               ") Tj ET\n";
+    objects.push_back("<< /Type /Font /Subtype /" + std::string(face.ProgramKey == "FontFile2" ? "TrueType" : "Type1") +
+                      " /BaseFont /QWERTY+" + face.Name + " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 "
+                      "/Widths [" + widths + "] /FontDescriptor " + std::to_string(font + 1) + " 0 R >>");
+    std::string descriptor = "<< /Type /FontDescriptor /FontName /QWERTY+" + face.Name +
+                             " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 "
+                             "/CapHeight 700 /StemV 300";
+    if (!face.ProgramKey.empty()) descriptor += " /" + face.ProgramKey + " " + std::to_string(font + 2) + " 0 R";
+    objects.push_back(descriptor + " >>");
+    if (!face.ProgramKey.empty()) objects.push_back(StreamObject(face.ProgramDict, face.Program));
+  }
+  objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 140] /Resources << /Font << " + fonts +
+               ">> >> /Contents 4 0 R >>";
+  objects[3] = StreamObject("", content);
+  const fs::path pdf = Write("stems.pdf", BuildPdf(objects));
   ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
   const std::string document = RunProgram({"unzip", "-p", (Out / "stems.docx").string(), "word/document.xml"}).Output;
-  const auto bold = [&document](const std::string& AWord) {
-    const size_t text = document.find(">" + AWord + "<");
+  for (const TFace& face : faces) {
+    const size_t text = document.find(">" + face.Word + "<");
+    ASSERT_NE(text, std::string::npos) << face.Word << "\n" << document;
     const size_t run = document.rfind("<w:r>", text);
-    return text != std::string::npos && document.substr(run, text - run).find("<w:b/>") != std::string::npos;
-  };
-  ASSERT_NE(document.find(">Plainface<"), std::string::npos) << document;
-  EXPECT_FALSE(bold("Plainface")) << document;
-  EXPECT_TRUE(bold("Heavyface")) << document;
+    EXPECT_EQ(document.substr(run, text - run).find("<w:b/>") != std::string::npos, face.Bold) << face.Word;
+  }
 }
 
 // fontTools makes two subsets that are no installed font (their outlines and ascent moved): a serif whose

@@ -4,10 +4,15 @@
 #include <array>
 #include <string_view>
 
+#include "fonts/Font.Cff.h"
 #include "fonts/Font.Platform.h"
+#include "fonts/TTFsfnt.h"
 #include "graphic/Graphic.Text.h"
 #include "pdf/core/PDF.FontInterface.h"
+#include "pdf/core/PDF.Stream.h"
 #include "pdf/fonts/PDF.Font.Base.h"
+#include "pdf/fonts/PDF.Font.Simple.h"
+#include "pdf/fonts/PDF.Font.Type0.h"
 #include "pdf/fonts/PDF.FontItem.h"
 
 namespace vl {
@@ -230,6 +235,36 @@ void SplitNamedStyle(const UnicodeString& AName, UnicodeString& AFamily, int32_t
   AFamily = Trim(SpacedWords(family));
 }
 
+// The weight word of a compact or Type 1 program; empty for other fonts.
+UnicodeString ProgramWeightWord(TPdfDictBaseFont& ABase) {
+  if (auto* simple = dynamic_cast<TPdfDictFontType1*>(&ABase)) return simple->ProgramWeightWord();
+  if (auto* composite = dynamic_cast<TPdfDictFontType0*>(&ABase))
+    if (auto* cid = dynamic_cast<TCIDFontType0*>(composite->GetDescendantFont()))
+      if (const TCffFont* cff = cid->GetCffFont(); cff && cff->GetCount() > 0) return cff->GetTopDictData(0)->FWeight;
+  return {};
+}
+
+// The bold weight an embedded program states: a compact or Type 1 program's weight word, a TrueType
+// program's OS/2 weight class; 0 where it states none or a lighter one (such programs call their
+// regular face "Medium").
+int32_t StatedBoldWeight(TPdfDictBaseFont& ABase) {
+  int32_t weight = 0;
+  try {
+    if (UnicodeString word = ProgramWeightWord(ABase); !word.empty()) {
+      bool italic = false;
+      TakeStyleWords(word, weight, italic, true);
+    } else if (TPdfStream* program = ABase.GetFontFile()) {
+      TMemoryStream* data = program->GetDecodedStream();
+      data->SetPosition(0);
+      TTrueTypeSfntWrapper sfnt;
+      if (sfnt.LoadTablesFromStream(*data, {MakeTag("OS/2")})) weight = sfnt.GetOS2()->FusWeightClass;
+    }
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return weight >= 600 && weight <= 900 ? weight : 0;
+}
+
 }  // namespace
 
 void SplitPdfFontName(const UnicodeString& AName, UnicodeString& AFamily, int32_t& AWeight, bool& AItalic) {
@@ -253,8 +288,9 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
   const TFontDescriptorFlags flags = AFont ? AFont->GetFontFlags() : TFontDescriptorFlags();
   if (base && font.Weight == 400 && base->GetFontWeight() >= 100 && base->GetFontWeight() <= 900)
     font.Weight = base->GetFontWeight() / 100 * 100;
-  // A stem as wide as a bold face's, where nothing else tells (a name's "Regular" does): 1000 units to the em.
-  if (base && !named && font.Weight < 600 && base->GetStemV() >= 130) font.Weight = 700;
+  // Where the names tell no weight the program may; a descriptor's stem width misleads more often than not.
+  if (base && !named && font.Weight == 400)
+    if (const int32_t stated = StatedBoldWeight(*base); stated != 0) font.Weight = stated / 100 * 100;
   if (AStyles.Contains(TFontStyle::fsBold) || flags.Contains(TFontDescriptorFlag::ffForceBold))
     font.Weight = std::max(font.Weight, 700);
   font.Italic = font.Italic || AStyles.Contains(TFontStyle::fsItalic) || flags.Contains(TFontDescriptorFlag::ffItalic) ||

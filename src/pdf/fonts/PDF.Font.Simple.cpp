@@ -200,6 +200,11 @@ bool TPdfDictFontType1::ReadUnusedProgramEncoding(TStringArray& AEncoding) const
   return FUnusedType1Program && Type1FontProgramEncoding(FUnusedType1Program->GetDecodedStream()->Data(), AEncoding);
 }
 
+UnicodeString TPdfDictFontType1::ProgramWeightWord() const {
+  if (const TCffFont* cff = GetCffFont(); cff && cff->GetCount() > 0) return cff->GetTopDictData(0)->FWeight;
+  return FUnusedType1Program ? Type1FontProgramWeight(FUnusedType1Program->GetDecodedStream()->Data()) : UnicodeString();
+}
+
 void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
   TStringArray& own = GetFontEncoding().GetEncodingArray();
   TPdfBaseObject* value = FFontDict->LookupAndResolve(u"Encoding");

@@ -22,6 +22,9 @@ class TPdfDictFontType1 : public TPdfDictBaseFont {
   TCffFont* GetCffFont() const { return FType1EmbeddedFont->GetCffFont(); }
   TPdfFontType GetEmbeddedFontType() const { return FType1EmbeddedFont->GetEmbeddedFontType(); }
   void LoadEmbeddedFontData();
+  // The weight word ("Bold") the font's program gives, the compact one or a Type 1 one left unused;
+  // empty where it gives none.
+  UnicodeString ProgramWeightWord() const;
 
  protected:
   bool DoAddCharactersToEncoding(const std::vector<TUnicodeWithEntry>& AUnicodes) override;

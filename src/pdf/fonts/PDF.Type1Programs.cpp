@@ -187,6 +187,11 @@ bool Type1FontProgramEncoding(std::string_view AData, TStringArray& AEncoding) {
   return true;
 }
 
+UnicodeString Type1FontProgramWeight(std::string_view AData) {
+  TType1FontProgram program;
+  return LoadType1Program(AData, program) ? program.FWeight : UnicodeString();
+}
+
 bool ConvertType1FontFile(std::string_view AData, TMemoryStream& ATarget) {
   TPdfStream source, converted;
   source.GetDecodedStream()->Data() = std::string(AData);

@@ -13,6 +13,8 @@ bool Type1FontProgramLoads(std::string_view AData);
 // The program's built-in encoding: 256 glyph names, empty where the program names none; false
 // when the data is no Type 1 program.
 bool Type1FontProgramEncoding(std::string_view AData, TStringArray& AEncoding);
+// The weight word of the program's font info; empty where it gives none or the data is no Type 1 program.
+UnicodeString Type1FontProgramWeight(std::string_view AData);
 // Converts the program to CFF with Type 2 charstrings into the target; false when it cannot.
 bool ConvertType1FontFile(std::string_view AData, TMemoryStream& ATarget);
 
