@@ -188,11 +188,11 @@ std::string AnnotatedPdf() {
       "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [9 0 R 10 0 R 11 0 R] >> >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R "
-      "/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] >>",
+      "/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 17 0 R] >>",
       StreamObject("", content),
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
       "<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] >>",
-      "<< /Type /Annot /Subtype /Circle /Rect [250 500 350 550] /C [0 1 0] >>",
+      "<< /Type /Annot /Subtype /Circle /Rect [250 500 350 550] /C [0 1 0] /IC [0 0 1] >>",
       "<< /Type /Annot /Subtype /Line /Rect [95 395 305 455] /L [100 400 300 450] /LE [/OpenArrow /ClosedArrow] >>",
       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (fullname) /V (Jonathan Appleseed) /MaxLen 5 "
       "/DA (/Helv 10 Tf 0 g) /Rect [100 200 250 220] /P 3 0 R >>",
@@ -204,7 +204,17 @@ std::string AnnotatedPdf() {
       "<< /Type /Annot /Subtype /Stamp /Rect [400 100 500 150] /AP << /N 16 0 R >> >>",
       "<< /Type /Annot /Subtype /Ink /Rect [95 295 205 355] /InkList [[100 300 150 350 200 300]] >>",
       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 50]", stamp),
+      "<< /Type /Annot /Subtype /Polygon /Rect [400 300 500 350] /Vertices [400 300 500 300 450 350] /IC [1 1 0] >>",
   });
+}
+
+// The attributes of the first VML element of the kind whose attributes hold AText.
+std::string VmlElementWith(const std::string& AXml, const std::string& AKind, const std::string& AText) {
+  for (size_t at = AXml.find("<v:" + AKind + " "); at != std::string::npos; at = AXml.find("<v:" + AKind + " ", at + 1)) {
+    const std::string element = AXml.substr(at, AXml.find('>', at) - at);
+    if (element.find(AText) != std::string::npos) return element;
+  }
+  return {};
 }
 
 TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
@@ -244,7 +254,12 @@ TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
       shapeAt("line", 100, 342, 200, 50, "startarrow,endarrow"),
       shapeAt("shape", 100, 442, 100, 50, "path"),   // ink
       shapeAt("shape", 400, 642, 100, 50, "picture"),  // the stamp's appearance
-      shapes.size() == 5,                             // nothing for the hidden square
+      shapeAt("shape", 400, 442, 100, 50, "path"),     // the polygon
+      shapes.size() == 6,                             // nothing for the hidden square
+      // Closed shapes show their interior colour.
+      VmlElementWith(xml, "oval", "margin-left:250").find("fillcolor=\"blue\"") != std::string::npos,
+      VmlElementWith(xml, "shape", "margin-left:400.00pt;margin-top:442").find("fillcolor=\"yellow\"") !=
+          std::string::npos,
       comments == std::vector<std::string>{"2024-01-02T03:04:05Z\tNote here"},
       !commented.empty() && commented.front() == "Hello",
       fields == std::vector<std::string>{"fullname", "agree checked"},  // none for the push button

@@ -604,13 +604,17 @@ void TCustomOutputDevice::ReadPathAnnotation(TCustomGraphicAnnotation& AItem, TP
   item.FPath->FOutline.Color = item.FColor;
   item.FPath->FOutline.LineWidth = item.FBorderStyle.BorderWidth;
   item.FPath->FOutline.SetDash(item.FBorderStyle.Dash);
-  if (AnnotType == TPdfAnnotationType::atSquare || AnnotType == TPdfAnnotationType::atCircle ||
-      AnnotType == TPdfAnnotationType::atPolygon)
-    item.FPath->CloseFigure();
+  const bool closed = AnnotType == TPdfAnnotationType::atSquare || AnnotType == TPdfAnnotationType::atCircle ||
+                      AnnotType == TPdfAnnotationType::atPolygon;
+  if (closed) item.FPath->CloseFigure();
   if (Obj.Lookup(u"IC")) {
     item.FInteriorColor = AnnotColor(Obj.Lookup(u"IC"));
-    if (AnnotType == TPdfAnnotationType::atSquare || AnnotType == TPdfAnnotationType::atCircle)
+    // A closed shape shows its interior colour, as viewers fill it, at the annotation's opacity.
+    if (closed && item.FInteriorColor.ColorComponents != 0) {
       item.FPath->FPathType = TPathType::ptFillStroke;
+      item.FPath->FFill.FColor = item.FInteriorColor;
+      item.FPath->FFill.FOpacity = item.FOpacity;
+    }
   }
 }
 
