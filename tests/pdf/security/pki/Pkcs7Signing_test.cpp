@@ -128,9 +128,11 @@ RawByteString AttributeCertificateFor(const TX509Certificate& holder) {
       .Add(TDerTag::Raw(holder.GetIssuerDER()));
   info.Add(TDerTag::Constructed(der::kSequence)).Add(DerOid("1.2.840.113549.1.1.11"));
   info.Add(DerInteger(7));
+  // One time for every call: the same holder's certificate comes out the same bytes, also across a second.
+  static const std::time_t now = std::time(nullptr);
   TDerTag& validity = info.Add(TDerTag::Constructed(der::kSequence));
-  validity.Add(DerGeneralizedTime(std::time(nullptr) - 86400));
-  validity.Add(DerGeneralizedTime(std::time(nullptr) + 86400));
+  validity.Add(DerGeneralizedTime(now - 86400));
+  validity.Add(DerGeneralizedTime(now + 86400));
   info.Add(TDerTag::Constructed(der::kSequence));  // no attributes
   TDerTag certificate = TDerTag::Constructed(der::kSequence);
   certificate.Add(std::move(info));
