@@ -140,50 +140,46 @@ TEST_F(VellicorFonts, AType1SerifIsWrittenAsASerif) {
   EXPECT_NE(document.find("w:ascii=\"Times New Roman\""), std::string::npos) << document;
 }
 
-// Monospaced faces whose names name no weight and whose descriptors all give a stem as wide as a bold face's, as
-// producers write without measuring: the runs are bold where the embedded program says so (a TrueType
-// program's weight class, a compact program's weight word), regular where it says regular or is absent.
-TEST_F(VellicorFonts, TheProgramNotTheStemWidthMakesANamelessFaceBold) {
-  struct TFace {
-    std::string Name, Word, ProgramKey, ProgramDict, Program;
-    bool Bold;
-  };
-  // TrueType programs that are no installed font: their outlines and ascent moved, their family renamed.
-  const char* const unknown = R"(import sys
+// A face of a page of monospaced words (600 units wide), each in its own font with a descriptor whose
+// stem is as wide as a bold face's, as producers write without measuring.
+struct TFace {
+  std::string Name, Word, ProgramKey, ProgramDict, Program;
+  bool Bold;
+};
+
+// The installed Liberation Mono face ("Regular", "Bold") as a TrueType program that is no installed font:
+// its outlines and ascent moved, its family renamed.
+std::string UnknownMonoProgram(const fs::path& ADir, const std::string& AFace, const std::string& AFamily) {
+  const char* const script = R"(import sys
 from fontTools.ttLib import TTFont
-for source, family, out in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
-    font = TTFont(source)
-    glyf = font['glyf']
-    for name in font.getGlyphOrder():
-        if glyf[name].numberOfContours > 0:
-            glyf[name].coordinates.translate((1, 0))
-            glyf[name].recalcBounds(glyf)
-    font['hhea'].ascent += 3
-    for record in font['name'].names:
-        if record.nameID in (1, 3, 4, 6, 16):
-            record.string = family
-    font.save(out)
+font = TTFont(sys.argv[1])
+glyf = font['glyf']
+for name in font.getGlyphOrder():
+    if glyf[name].numberOfContours > 0:
+        glyf[name].coordinates.translate((1, 0))
+        glyf[name].recalcBounds(glyf)
+font['hhea'].ascent += 3
+for record in font['name'].names:
+    if record.nameID in (1, 3, 4, 6, 16):
+        record.string = sys.argv[2]
+font.save(sys.argv[3])
 )";
-  const std::string truetype = "/usr/share/fonts/truetype/liberation2/LiberationMono-";
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", unknown, truetype + "Bold.ttf", "Quillfeather",
-                        (Dir / "bold.ttf").string(), truetype + "Regular.ttf", "Plainfeather",
-                        (Dir / "regular.ttf").string()})
-                .ExitCode,
-            0);
-  const std::string compact = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-";
-  const std::vector<TFace> faces = {
-      {"Quillfeather", "Heavyface", "FontFile2", "", ReadFileBytes(Dir / "bold.ttf"), true},
-      {"Plainfeather", "Plainface", "FontFile2", "", ReadFileBytes(Dir / "regular.ttf"), false},
-      {"Inkfeather", "Inkface", "FontFile3", "/Subtype /OpenType", ReadFileBytes(compact + "Bold.otf"), true},
-      {"Stemfeather", "Stemface", "", "", "", false}};
+  const fs::path out = ADir / (AFamily + ".ttf");
+  if (RunProgram({"/usr/bin/python3", "-c", script, "/usr/share/fonts/truetype/liberation2/LiberationMono-" + AFace + ".ttf",
+                  AFamily, out.string()})
+          .ExitCode != 0)
+    return {};
+  return ReadFileBytes(out);
+}
+
+std::string FacesPdf(const std::vector<TFace>& AFaces) {
   std::string widths;
   for (int code = 32; code < 127; ++code) widths += "600 ";
   std::string fonts, content;
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                       "", ""};
-  for (size_t i = 0; i < faces.size(); ++i) {
-    const TFace& face = faces[i];
-    ASSERT_TRUE(face.ProgramKey.empty() || !face.Program.empty()) << face.Name;
+  for (size_t i = 0; i < AFaces.size(); ++i) {
+    const TFace& face = AFaces[i];
     const size_t font = objects.size() + 1;
     fonts += "/F" + std::to_string(i) + " " + std::to_string(font) + " 0 R ";
     content += "BT /F" + std::to_string(i) + " 12 Tf 20 " + std::to_string(120 - 25 * i) + " Td (" + face.Word +
@@ -201,8 +197,20 @@ for source, family, out in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
   objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 140] /Resources << /Font << " + fonts +
                ">> >> /Contents 4 0 R >>";
   objects[3] = StreamObject("", content);
-  const fs::path pdf = Write("stems.pdf", BuildPdf(objects));
-  ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
+  return BuildPdf(objects);
+}
+
+// Faces whose names name no weight: the runs are bold where the embedded program says so (a TrueType
+// program's weight class, a compact program's weight word), regular where it says regular or is absent.
+TEST_F(VellicorFonts, TheProgramNotTheStemWidthMakesANamelessFaceBold) {
+  const std::string compact = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-";
+  const std::vector<TFace> faces = {
+      {"Quillfeather", "Heavyface", "FontFile2", "", UnknownMonoProgram(Dir, "Bold", "Quillfeather"), true},
+      {"Plainfeather", "Plainface", "FontFile2", "", UnknownMonoProgram(Dir, "Regular", "Plainfeather"), false},
+      {"Inkfeather", "Inkface", "FontFile3", "/Subtype /OpenType", ReadFileBytes(compact + "Bold.otf"), true},
+      {"Stemfeather", "Stemface", "", "", "", false}};
+  for (const TFace& face : faces) ASSERT_TRUE(face.ProgramKey.empty() || !face.Program.empty()) << face.Name;
+  ASSERT_EQ(RunExport({"--format", "docx"}, {Write("stems.pdf", FacesPdf(faces)).string()}).ExitCode, 0);
   const std::string document = RunProgram({"unzip", "-p", (Out / "stems.docx").string(), "word/document.xml"}).Output;
   for (const TFace& face : faces) {
     const size_t text = document.find(">" + face.Word + "<");
@@ -210,6 +218,24 @@ for source, family, out in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
     const size_t run = document.rfind("<w:r>", text);
     EXPECT_EQ(document.substr(run, text - run).find("<w:b/>") != std::string::npos, face.Bold) << face.Word;
   }
+}
+
+// A workbook carries no font programs: where the page's programs are no installed font its cells name
+// the families a reader has, in the page's weight, and LibreOffice sets them in those faces.
+TEST_F(VellicorFonts, AWorkbookNamesFacesAReaderHas) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const std::vector<TFace> faces = {
+      {"CourierNewPSMT", "Plainface", "FontFile2", "", UnknownMonoProgram(Dir, "Regular", "CourierNewPSMT"), false},
+      {"CourierNewPS-BoldMT", "Heavyface", "FontFile2", "", UnknownMonoProgram(Dir, "Bold", "CourierNewPS-BoldMT"),
+       true}};
+  for (const TFace& face : faces) ASSERT_FALSE(face.Program.empty()) << face.Name;
+  ASSERT_EQ(RunExport({"--format", "xlsx"}, {Write("courier.pdf", FacesPdf(faces)).string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "courier.xlsx"), "xlsx", "pdf");
+  ASSERT_FALSE(shown.empty());
+  const std::string fonts = RunProgram({"pdffonts", shown.string()}).Output;
+  for (const char* face : {"LiberationMono-Bold", "LiberationMono "})
+    EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
+  EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
 }
 
 // fontTools makes two subsets that are no installed font (their outlines and ascent moved): a serif whose

@@ -150,7 +150,7 @@ xls::TRichString LinesInReadingOrder(const UnicodeString& AText, const xls::TRTF
 // The rich text builder: blanks for the gaps of the PDF text, font runs for its runs.
 class TRichTextBuilder {
  public:
-  TRichTextBuilder(int32_t APlainLength) : FCount(APlainLength) {}
+  TRichTextBuilder(int32_t APlainLength, TRunFonts& AFonts) : FCount(APlainLength), FFonts(AFonts) {}
 
   void AddText(const UnicodeString& AText, const TPdfTextRunPropertiesList& ARuns, double AGap) {
     if (AText.empty() || ARuns.GetCount() == 0) return;
@@ -203,7 +203,7 @@ class TRichTextBuilder {
     FGap = 0;
   }
   void AddFontRun(const TPdfTextRunProperties& ARun) {
-    const xls::TWbFont font = PropertiesToFont(ARun);
+    const xls::TWbFont font = PropertiesToFont(ARun, FFonts);
     if (!FRuns.empty() && FRuns.back().Font == font) return;
     FRuns.push_back(xls::TRTFRun::Create(FPosition, font));
   }
@@ -213,6 +213,7 @@ class TRichTextBuilder {
   int32_t FPosition = 0;
   int32_t FCount = 0;
   double FGap = 0;
+  TRunFonts& FFonts;
 };
 
 }  // namespace
@@ -230,11 +231,12 @@ TPdfTextBlockRegion& TRowBlocks::Add(const TPdfTextBlockRegion& ALike) {
   return *Blocks.back();
 }
 
-xls::TWbFont PropertiesToFont(const TPdfTextRunProperties& ARun) {
+xls::TWbFont PropertiesToFont(const TPdfTextRunProperties& ARun, TRunFonts& AFonts) {
   xls::TWbFont font = xls::TWbFont::Create();
-  font.Name = ARun.FWinFontname.Get();
-  if (ARun.FFontStyles.Contains(TFontStyle::fsBold)) font.Style.Include(xls::TWbFontStyle::Bold);
-  if (ARun.FFontStyles.Contains(TFontStyle::fsItalic)) font.Style.Include(xls::TWbFontStyle::Italic);
+  const TRunFont& face = AFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
+  font.Name = face.ReaderFamily();
+  if (face.Bold()) font.Style.Include(xls::TWbFontStyle::Bold);
+  if (face.Italic) font.Style.Include(xls::TWbFontStyle::Italic);
   if (ARun.FFontStyles.Contains(TFontStyle::fsStrikeOut)) font.Style.Include(xls::TWbFontStyle::StrikeOut);
   font.Underline = ARun.FFontStyles.Contains(TFontStyle::fsUnderline) ? xls::TWbUnderline::Single : xls::TWbUnderline::None;
   const TColor rgb = ARun.FColor.RGB;
@@ -403,7 +405,7 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
   if (const TPdfText* first = FirstContentText()) {
     TPdfTextRunProperties run;
     const_cast<TPdfText*>(first)->FillRunProperties(0, run);
-    AFormat.Font = PropertiesToFont(run);
+    AFormat.Font = PropertiesToFont(run, FRunFonts);
   }
   return xls::TCellValue(ReadCellNumber(text));
 }
@@ -421,7 +423,7 @@ const TPdfText* TDudiDurAdapter::FirstContentText() const {
 }
 
 xls::TRichString TDudiDurAdapter::WriteTextWithRTFRuns(int32_t APlainLength) {
-  TRichTextBuilder builder(APlainLength);
+  TRichTextBuilder builder(APlainLength, FRunFonts);
   TPdfTextRunPropertiesList runs;
   UnicodeString text;
   for (TCustomGraphic* blockItem : FTextContent->FList) {

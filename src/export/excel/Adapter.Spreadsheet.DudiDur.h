@@ -8,6 +8,7 @@
 
 #include "Adapter.Spreadsheet.h"
 #include "ExcelObjects.h"
+#include "export/pipeline/Output.RunFonts.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.Text.h"
 #include "platform/PdfGraphic.h"
@@ -91,6 +92,7 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   double FFactorRow = 1;
 
  private:
+  TRunFonts FRunFonts;  // each run's font described once
   // One cell of the sheet and the table cells that land in it, with their rectangles on the page.
   struct TSheetCellGroup {
     TRect Cells;  // first column, first row, last column, last row
@@ -156,8 +158,8 @@ xls::IShapeFillPtr GetPathFillProperties(TPdfPath& APath);
 std::unique_ptr<xls::TShapePath> CreateShapePath(TPdfPath& APath, const TPdfRect& AFrame, double AFactorCol,
                                                  double AFactorRow);
 
-// The Excel font of a text run.
-xls::TWbFont PropertiesToFont(const TPdfTextRunProperties& ARun);
+// The Excel font of a text run: a workbook carries no font programs, so its family is one a reader has.
+xls::TWbFont PropertiesToFont(const TPdfTextRunProperties& ARun, TRunFonts& AFonts);
 xls::TWbBorderStyle GetBorderStyle(TTableBorderStyle AStyle, float AWidth);
 xls::TExcelColor ExcelRgb(TColor AColor);
 

@@ -210,8 +210,9 @@ void TXlsOutputDevice::CombineCellRectTexts(TCellGrid& AGrid, TXlsCellInfo& AInf
         if (first) {
           first = false;
           AInfo.FontSize = text.FFontSize;
-          AInfo.FontName = text.FFontInfo.GetWinFontName();
-          AInfo.FontStyles = text.FFontInfo.FFontStyles;
+          const xlswriter::TXLSFont font = ReaderFont(text, text.FFontSize);
+          AInfo.FontName = font.Name;
+          AInfo.FontStyles = font.Styles;
           AInfo.FontColor = text.FFontInfo.FColor.RGB;
           double angle = std::fmod(FPage->GetRotation() + text.FFontInfo.FAngle, 360.0);
           if (angle < 0) angle += 360;

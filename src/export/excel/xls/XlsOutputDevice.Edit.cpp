@@ -184,12 +184,16 @@ std::vector<TXlsEditColInfo> FilterColumns(const std::vector<TXlsEditColInfo>& A
   return kept;
 }
 
-TXLSFont TextFont(const TPdfText& AText, double ASize) {
-  return {AText.FFontInfo.GetWinFontName(), static_cast<float>(ASize), AText.FFontInfo.FColor.RGB,
-          AText.FFontInfo.FFontStyles};
-}
-
 }  // namespace
+
+xlswriter::TXLSFont TXlsOutputDevice::ReaderFont(const TPdfText& AText, double ASize) const {
+  const TPdfFontInfo& info = AText.FFontInfo;
+  const TRunFont& face = FRunFonts.Describe(info.FFont.get(), info.GetWinFontName(), info.FFontStyles);
+  TFontStyles styles = info.FFontStyles;
+  if (face.Bold()) styles.Include(TFontStyle::fsBold);
+  if (face.Italic) styles.Include(TFontStyle::fsItalic);
+  return {face.ReaderFamily(), static_cast<float>(ASize), info.FColor.RGB, styles};
+}
 
 void TXlsOutputDevice::WriteEditPage(TPdfTextList& ATexts) {
   EditTakeOverTexts(ATexts);
@@ -545,7 +549,7 @@ bool TXlsOutputDevice::EditSetTexts() {
     UnicodeString cellText;
     for (int32_t c = rect.Left; c <= rect.Right && cellText.empty(); ++c)
       cellText = FEditOccupyInfosArray[static_cast<size_t>(c)][static_cast<size_t>(rect.Top)].Text;
-    FExcel->SetCellText(rect, cellText, 0, TextFont(text, RoundHalfEven(text.FBounds.Height)), align,
+    FExcel->SetCellText(rect, cellText, 0, ReaderFont(text, RoundHalfEven(text.FBounds.Height)), align,
                         TXlsVertAlign::xvaCenter, XlsNoColor, borders);
   }
   if (!FProgress) return true;

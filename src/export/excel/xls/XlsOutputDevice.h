@@ -10,6 +10,7 @@
 
 #include "XlsWriter.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/Output.RunFonts.h"
 #include "graphic/Graphic.Path.h"
 #include "platform/Korvald.Storage.h"
 
@@ -288,6 +289,8 @@ class TXlsOutputDevice : public TCustomOutputDevice, public TPersistent {
   bool MultiGetTopBottomRow(int32_t& AFirst, int32_t& ALast) const;
 
  private:
+  // The text's font at the size, in the family and style a reader has: a workbook carries no programs.
+  xlswriter::TXLSFont ReaderFont(const TPdfText& AText, double ASize) const;
   void WriteEditPage(TPdfTextList& ATexts);
   void WriteCellPage(TPdfTextList& ATexts);
   void WriteMultiPage(TPdfTextList& ATexts);
@@ -327,6 +330,7 @@ class TXlsOutputDevice : public TCustomOutputDevice, public TPersistent {
   std::vector<int32_t> FColumnLines, FColumnTexts;    // per column the points up to each row, while sectioning
 
   std::unique_ptr<xlswriter::TCustomExcelAdapter> FExcel;
+  mutable TRunFonts FRunFonts;  // a cache: each text's font described once
   TXlsMode FMode = TXlsMode::xmBestEdit;
   double FPrecision = 5.0;
   bool FGrayScale = false;
