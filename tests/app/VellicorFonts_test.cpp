@@ -172,7 +172,9 @@ font.save(sys.argv[3])
   return ReadFileBytes(out);
 }
 
-std::string FacesPdf(const std::vector<TFace>& AFaces) {
+// With AAgain each line holds its word a second time after a wide gap of the font's spaces, which Word
+// documents fill with a tab in that font.
+std::string FacesPdf(const std::vector<TFace>& AFaces, bool AAgain = false) {
   std::string widths;
   for (int code = 32; code < 127; ++code) widths += "600 ";
   std::string fonts, content;
@@ -183,7 +185,7 @@ std::string FacesPdf(const std::vector<TFace>& AFaces) {
     const size_t font = objects.size() + 1;
     fonts += "/F" + std::to_string(i) + " " + std::to_string(font) + " 0 R ";
     content += "BT /F" + std::to_string(i) + " 12 Tf 20 " + std::to_string(120 - 25 * i) + " Td (" + face.Word +
-               ") Tj ET\n";
+               (AAgain ? std::string(16, ' ') + face.Word : std::string()) + ") Tj ET\n";
     objects.push_back("<< /Type /Font /Subtype /" + std::string(face.ProgramKey == "FontFile2" ? "TrueType" : "Type1") +
                       " /BaseFont /QWERTY+" + face.Name + " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 "
                       "/Widths [" + widths + "] /FontDescriptor " + std::to_string(font + 1) + " 0 R >>");
@@ -194,7 +196,7 @@ std::string FacesPdf(const std::vector<TFace>& AFaces) {
     objects.push_back(descriptor + " >>");
     if (!face.ProgramKey.empty()) objects.push_back(StreamObject(face.ProgramDict, face.Program));
   }
-  objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 140] /Resources << /Font << " + fonts +
+  objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 360 140] /Resources << /Font << " + fonts +
                ">> >> /Contents 4 0 R >>";
   objects[3] = StreamObject("", content);
   return BuildPdf(objects);
@@ -220,22 +222,28 @@ TEST_F(VellicorFonts, TheProgramNotTheStemWidthMakesANamelessFaceBold) {
   }
 }
 
-// A workbook carries no font programs: where the page's programs are no installed font its cells name
-// the families a reader has, in the page's weight, and LibreOffice sets them in those faces.
-TEST_F(VellicorFonts, AWorkbookNamesFacesAReaderHas) {
+// Workbooks, RTF and Word 2003 XML carry no font programs: where the page's programs are no installed
+// font they name the families a reader has, in the page's weight, for the words and for the tabs between
+// them, and LibreOffice sets them in those faces.
+TEST_F(VellicorFonts, FilesWithoutProgramsNameFacesAReaderHas) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const std::vector<TFace> faces = {
       {"CourierNewPSMT", "Plainface", "FontFile2", "", UnknownMonoProgram(Dir, "Regular", "CourierNewPSMT"), false},
       {"CourierNewPS-BoldMT", "Heavyface", "FontFile2", "", UnknownMonoProgram(Dir, "Bold", "CourierNewPS-BoldMT"),
        true}};
   for (const TFace& face : faces) ASSERT_FALSE(face.Program.empty()) << face.Name;
-  ASSERT_EQ(RunExport({"--format", "xlsx"}, {Write("courier.pdf", FacesPdf(faces)).string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "courier.xlsx"), "xlsx", "pdf");
-  ASSERT_FALSE(shown.empty());
-  const std::string fonts = RunProgram({"pdffonts", shown.string()}).Output;
-  for (const char* face : {"LiberationMono-Bold", "LiberationMono "})
-    EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
-  EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+  const fs::path pdf = Write("courier.pdf", FacesPdf(faces, true));
+  for (const auto& [format, extension] : {std::pair{"xlsx", "xlsx"}, {"rtf", "rtf"}, {"word2003-xml", "xml"}}) {
+    ASSERT_EQ(RunExport({"--format", format}, {pdf.string()}).ExitCode, 0) << format;
+    const std::string written = ReadFileBytes(Out / ("courier." + std::string(extension)));
+    EXPECT_EQ(written.find("CourierNewPS"), std::string::npos) << format << " names a copy of the program";
+    const fs::path shown = LibreOfficeConvert(written, extension, "pdf");
+    ASSERT_FALSE(shown.empty()) << format;
+    const std::string fonts = RunProgram({"pdffonts", shown.string()}).Output;
+    for (const char* face : {"LiberationMono-Bold", "LiberationMono "})
+      EXPECT_NE(fonts.find(face), std::string::npos) << format << ": " << face << "\n" << fonts;
+    EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << format << "\n" << fonts;
+  }
 }
 
 // fontTools makes two subsets that are no installed font (their outlines and ascent moved): a serif whose

@@ -380,7 +380,7 @@ void TNativeWordAdapter::WriteHSpace(TWordHSpaceItem& AItem, TWordMLParagraph& A
   UnicodeString fontName = FWordMetrics.GetDefaultSpaceCharFontname();
   double width = FWordMetrics.GetDefaultSpaceCharwidth(AItem.FFontsize);
   if (AItem.FFont) {
-    fontName = AItem.FFont->GetWinFontName();
+    fontName = ReaderFontName(AItem.FFont.get(), AItem.FFont->GetWinFontName(), {});
     width = AItem.FFont->GetSpaceCharWidth() * AItem.FFontsize;
   }
   const auto spaceRun = [&](int32_t ASpacing) {
