@@ -222,17 +222,25 @@ TEST_F(VellicorFonts, TheProgramNotTheStemWidthMakesANamelessFaceBold) {
   }
 }
 
-// Workbooks, RTF and Word 2003 XML carry no font programs: where the page's programs are no installed
-// font they name the families a reader has, in the page's weight, for the words and for the tabs between
-// them, and LibreOffice sets them in those faces.
+// Workbooks, RTF, Word 2003 XML and drawings carry no font programs: where the page's programs are no
+// installed font they name the families a reader has, in the page's weight, for the words and for the
+// tabs between them, and LibreOffice sets them in those faces.
 TEST_F(VellicorFonts, FilesWithoutProgramsNameFacesAReaderHas) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const std::vector<TFace> faces = {
-      {"CourierNewPSMT", "Plainface", "FontFile2", "", UnknownMonoProgram(Dir, "Regular", "CourierNewPSMT"), false},
+      {"CourierNewPSMT", "Plainf\344ce", "FontFile2", "", UnknownMonoProgram(Dir, "Regular", "CourierNewPSMT"),
+       false},
       {"CourierNewPS-BoldMT", "Heavyface", "FontFile2", "", UnknownMonoProgram(Dir, "Bold", "CourierNewPS-BoldMT"),
        true}};
   for (const TFace& face : faces) ASSERT_FALSE(face.Program.empty()) << face.Name;
   const fs::path pdf = Write("courier.pdf", FacesPdf(faces, true));
+  // A drawing's text that is not plain ASCII names its font.
+  ASSERT_EQ(RunExport({"--format", "dxf"}, {pdf.string()}).ExitCode, 0);
+  const std::vector<fs::path> drawings = Files(".dxf");
+  ASSERT_EQ(drawings.size(), 1u);
+  const std::string drawing = ReadFileBytes(drawings[0]);
+  EXPECT_NE(drawing.find("\\FCourier New;"), std::string::npos) << drawing;
+  EXPECT_EQ(drawing.find("CourierNewPS"), std::string::npos) << "the drawing names a copy of the program";
   for (const auto& [format, extension] : {std::pair{"xlsx", "xlsx"}, {"rtf", "rtf"}, {"word2003-xml", "xml"}}) {
     ASSERT_EQ(RunExport({"--format", format}, {pdf.string()}).ExitCode, 0) << format;
     const std::string written = ReadFileBytes(Out / ("courier." + std::string(extension)));

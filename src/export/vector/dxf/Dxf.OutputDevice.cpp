@@ -465,8 +465,10 @@ void TDxfOutputDevice::WriteText(TPdfText& AText) {
   const bool multiLine = FDxfWriter->GetSpec() != TDxfSpecification::dxfR12 &&
                          (TextHasUnicode(text) || styles.Contains(TFontStyle::fsUnderline));
   if (multiLine) {
-    FDxfWriter->WriteUnicodeText(text, AText.FFontInfo.GetWinFontName(), angle, height, AText.FRealWidth, corner,
-                                 endOf(corner), styles);
+    const TPdfFontInfo& font = AText.FFontInfo;
+    const UnicodeString& family =
+        FRunFonts.Describe(font.FFont.get(), font.GetWinFontName(), font.FFontStyles).ReaderFamily();
+    FDxfWriter->WriteUnicodeText(text, family, angle, height, AText.FRealWidth, corner, endOf(corner), styles);
     return;
   }
   const double ascent = GetTextAscent(AText);

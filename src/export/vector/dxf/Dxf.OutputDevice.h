@@ -6,6 +6,7 @@
 
 #include "Dxf.Writer.h"
 #include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/Output.RunFonts.h"
 
 namespace vl {
 
@@ -69,6 +70,7 @@ class TDxfOutputDevice : public TCustomOutputDevice {
   double PageBottom() const;
 
   std::unique_ptr<TDxfWriter> FDxfWriter;
+  TRunFonts FRunFonts;  // a drawing carries no font programs: its texts name a family a reader has
   bool FExportTexts = true;
   TDxfFillDraw FFillDraw = TDxfFillDraw::fdOutline;
   TDxfImageOutput FImageOutput = TDxfImageOutput::ioNone;
