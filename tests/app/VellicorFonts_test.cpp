@@ -165,10 +165,8 @@ for record in font['name'].names:
 font.save(sys.argv[3])
 )";
   const fs::path out = ADir / (AFamily + ".ttf");
-  if (RunProgram({"/usr/bin/python3", "-c", script, "/usr/share/fonts/truetype/liberation2/LiberationMono-" + AFace + ".ttf",
-                  AFamily, out.string()})
-          .ExitCode != 0)
-    return {};
+  const std::string source = "/usr/share/fonts/truetype/liberation2/LiberationMono-" + AFace + ".ttf";
+  if (RunProgram({"/usr/bin/python3", "-c", script, source, AFamily, out.string()}).ExitCode != 0) return {};
   return ReadFileBytes(out);
 }
 

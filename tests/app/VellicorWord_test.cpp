@@ -210,7 +210,8 @@ std::string AnnotatedPdf() {
 
 // The attributes of the first VML element of the kind whose attributes hold AText.
 std::string VmlElementWith(const std::string& AXml, const std::string& AKind, const std::string& AText) {
-  for (size_t at = AXml.find("<v:" + AKind + " "); at != std::string::npos; at = AXml.find("<v:" + AKind + " ", at + 1)) {
+  const std::string start = "<v:" + AKind + " ";
+  for (size_t at = AXml.find(start); at != std::string::npos; at = AXml.find(start, at + 1)) {
     const std::string element = AXml.substr(at, AXml.find('>', at) - at);
     if (element.find(AText) != std::string::npos) return element;
   }

@@ -271,8 +271,8 @@ void TNativeWordAdapter::WriteTextPath(TWordTextPathItem& ATextPathItem) {
   const bool ownText = !info.FFont || info.FFont->GetIsTrueTypeFont() || text.FText == unicode;
   shape.FTextPath.FText = ownText ? text.FText : unicode;
   shape.FTextPath.FFontSize = text.FFontSize;
-  shape.FTextPath.FFontName =
-      ownText ? ReaderFontName(info.FFont.get(), info.GetWinFontName(), info.FFontStyles) : UnicodeString(u"Arial Unicode MS");
+  shape.FTextPath.FFontName = ownText ? ReaderFontName(info.FFont.get(), info.GetWinFontName(), info.FFontStyles)
+                                       : UnicodeString(u"Arial Unicode MS");
 }
 
 void TNativeWordAdapter::WriteWordArt(TWordTextItem& AItem) {

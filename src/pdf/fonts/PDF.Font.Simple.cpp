@@ -202,7 +202,8 @@ bool TPdfDictFontType1::ReadUnusedProgramEncoding(TStringArray& AEncoding) const
 
 UnicodeString TPdfDictFontType1::ProgramWeightWord() const {
   if (const TCffFont* cff = GetCffFont(); cff && cff->GetCount() > 0) return cff->GetTopDictData(0)->FWeight;
-  return FUnusedType1Program ? Type1FontProgramWeight(FUnusedType1Program->GetDecodedStream()->Data()) : UnicodeString();
+  if (!FUnusedType1Program) return {};
+  return Type1FontProgramWeight(FUnusedType1Program->GetDecodedStream()->Data());
 }
 
 void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
