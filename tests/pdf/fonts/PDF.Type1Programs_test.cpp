@@ -23,8 +23,8 @@ TStringArray EncodingOfRunProgram(const std::string& AProgram) {
 TEST(Type1Programs, EncodingAsTheWholeProgramDefinesIt) {
   const char* encodings[] = {
       "/Encoding StandardEncoding def\n",
-      "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 65 /A put\ndup 66/B put\ndup 65 /Alpha put\n"
-      "readonly def\n",
+      ("/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 65 /A put\ndup 66/B put\ndup 65 /Alpha put\n"
+       "readonly def\n"),
       "/Encoding 256 array dup 32 /space put def\n",
       // Read by running: the array is filled after its definition.
       "/Encoding 256 array def Encoding 65 /A put\n",
