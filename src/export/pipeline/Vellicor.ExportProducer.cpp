@@ -142,9 +142,18 @@ TExportProducer::TExportProducer()
 TExportProducer::~TExportProducer() = default;
 
 bool TExportProducer::Execute() {
-  FCancelFlag = false;
+  // A cancel that came before the start (a signal while the job was prepared) stops this job; the one
+  // that stops it is spent when it ends, so the next job starts free.
+  struct TCancelSpent {
+    TExportProducer& Producer;
+    ~TCancelSpent() {
+      Producer.FJobCancelled = Producer.FCancelFlag.exchange(false);
+      Producer.FProgress->ResetAbortFlag();
+    }
+  } spent{*this};
+  FJobCancelled = false;
   FProcessImageFailure = false;
-  FProgress->ResetAbortFlag();
+  if (!FCancelFlag) FProgress->ResetAbortFlag();
   FDocumentStatus.assign(static_cast<size_t>(FInputFiles.GetCount()), TDocumentStatus::dsPending);
   FJobOutputNames.clear();
   DoStatusDetail(TranslateFormat(u"Vellicor Version %s", {GetBuildInfo(UnicodeString())}));

@@ -89,7 +89,8 @@ class TExportProducer : public TObject {
   TExportProducerOptions GetOptions() const { return FOptions; }
   void SetOptions(TExportProducerOptions Value) { FOptions = Value; }
   TExportSettings& GetSettings() { return FSettings; }
-  bool GetCancelFlag() const { return FCancelFlag; }
+  // A cancel waits for the job it stops, also one that has not started yet; after the job, whether it stopped it.
+  bool GetCancelFlag() const { return FCancelFlag || FJobCancelled; }
   // One entry per input document of the last job.
   const std::vector<TDocumentStatus>& GetDocumentStatus() const { return FDocumentStatus; }
 
@@ -179,6 +180,7 @@ class TExportProducer : public TObject {
   TExportProducerOptions FOptions;
   TExportSettings FSettings;
   std::atomic<bool> FCancelFlag{false};
+  bool FJobCancelled = false;  // the last job was cancelled: its cancel is spent
   // OCR failed for good in this job: no image handler is attached any more.
   bool FProcessImageFailure = false;
   TFontManagerConfig FFontManagerConfig;

@@ -203,6 +203,19 @@ TEST_F(ExportJob, PerPageFilesOfTwoPassesAreSavedOnceByTheSecond) {
   EXPECT_EQ(Producer.GetExportedFiles().GetDocumentCount(), 2);
 }
 
+// A cancel that comes while the job is prepared (a signal before the start) stops it; the next job runs.
+TEST_F(ExportJob, ACancelBeforeTheStartStopsTheJobAndNotTheNext) {
+  Add(Write("early.pdf", NumberedPdf(2)));
+  Producer.CancelExport();
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Producer.GetCancelFlag());
+  EXPECT_TRUE(RecordedDocPages().empty());
+  EXPECT_EQ(Producer.GetDocumentStatus()[0], TDocumentStatus::dsPending);
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(Producer.GetCancelFlag());
+  EXPECT_EQ(RecordedDocPages(), (std::vector<int32_t>{1, 2}));
+}
+
 TEST_F(ExportJob, ACancelInTheFirstPassStartsNoSecond) {
   Configure = [this](TRecordingExporter& ADevice) {
     ADevice.SetTwoPass(true);
