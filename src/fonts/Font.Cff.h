@@ -48,6 +48,8 @@ class TCffFont {
   UnicodeString GetFontName(int32_t i) const { return FNameIndex.GetFontName(i); }
   void SetFontname(int32_t i, const UnicodeString& name) { FNameIndex.SetFontname(i, name); }
   TCffTopDictData* GetTopDictData(int32_t i) const { return FTopDictIndex.GetTopDict(i); }
+  // The first font's weight word ("Bold"); empty without a font.
+  UnicodeString WeightWord() const { return GetCount() > 0 ? GetTopDictData(0)->FWeight : UnicodeString(); }
   int32_t GetCount() const { return FNameIndex.GetCount(); }
   uint8_t GetMajor() const { return FMajor; }
   uint8_t GetMinor() const { return FMinor; }

@@ -104,9 +104,9 @@ std::vector<size_t> UnitOrder(std::u16string_view ASpan, TLineDirection ADirecti
 
 void Reorder(UnicodeString& AText, size_t AFirst, size_t AEnd, TLineDirection ADirection) {
   std::tie(AFirst, AEnd) = InnerSpan(AText, AFirst, AEnd);
-  if (!MayHoldRightToLeft(std::u16string_view(AText).substr(AFirst, AEnd - AFirst))) return;
+  const std::vector<size_t> order = UnitOrder(std::u16string_view(AText).substr(AFirst, AEnd - AFirst), ADirection);
+  if (order.empty()) return;
   const UnicodeString span = AText.substr(AFirst, AEnd - AFirst);
-  const std::vector<size_t> order = UnitOrder(span, ADirection);
   for (size_t i = 0; i < order.size(); ++i) AText[AFirst + i] = span[order[i]];
 }
 

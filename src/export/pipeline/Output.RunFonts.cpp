@@ -4,15 +4,12 @@
 #include <array>
 #include <string_view>
 
-#include "fonts/Font.Cff.h"
 #include "fonts/Font.Platform.h"
 #include "fonts/TTFsfnt.h"
 #include "graphic/Graphic.Text.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/fonts/PDF.Font.Base.h"
-#include "pdf/fonts/PDF.Font.Simple.h"
-#include "pdf/fonts/PDF.Font.Type0.h"
 #include "pdf/fonts/PDF.FontItem.h"
 
 namespace vl {
@@ -235,22 +232,13 @@ void SplitNamedStyle(const UnicodeString& AName, UnicodeString& AFamily, int32_t
   AFamily = Trim(SpacedWords(family));
 }
 
-// The weight word of a compact or Type 1 program; empty for other fonts.
-UnicodeString ProgramWeightWord(TPdfDictBaseFont& ABase) {
-  if (auto* simple = dynamic_cast<TPdfDictFontType1*>(&ABase)) return simple->ProgramWeightWord();
-  if (auto* composite = dynamic_cast<TPdfDictFontType0*>(&ABase))
-    if (auto* cid = dynamic_cast<TCIDFontType0*>(composite->GetDescendantFont()))
-      if (const TCffFont* cff = cid->GetCffFont(); cff && cff->GetCount() > 0) return cff->GetTopDictData(0)->FWeight;
-  return {};
-}
-
 // The bold weight an embedded program states: a compact or Type 1 program's weight word, a TrueType
 // program's OS/2 weight class; 0 where it states none or a lighter one (such programs call their
 // regular face "Medium").
 int32_t StatedBoldWeight(TPdfDictBaseFont& ABase) {
   int32_t weight = 0;
   try {
-    if (UnicodeString word = ProgramWeightWord(ABase); !word.empty()) {
+    if (UnicodeString word = ABase.ProgramWeightWord(); !word.empty()) {
       bool italic = false;
       TakeStyleWords(word, weight, italic, true);
     } else if (TPdfStream* program = ABase.GetFontFile()) {
@@ -336,6 +324,10 @@ void NoteCodeCharacters(IFontItem& AFont, const UnicodeString& ACodes, std::map<
     const UnicodeString character = CodesToUnicodeText(AFont, UnicodeString(1, code));
     if (character.size() == 1) ACharacters.emplace(code, character[0]);
   }
+}
+
+const TRunFont& TRunFonts::Describe(const TPdfFontInfo& AFont) {
+  return Describe(AFont.FFont.get(), AFont.GetWinFontName(), AFont.FFontStyles);
 }
 
 const TRunFont& TRunFonts::Describe(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles) {

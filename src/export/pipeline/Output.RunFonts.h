@@ -15,6 +15,7 @@
 namespace vl {
 
 class IFontItem;
+class TPdfFontInfo;
 
 enum class TGenericFontFamily : uint8_t { gffSerif, gffSansSerif, gffMonospace, gffSymbol };
 
@@ -41,6 +42,8 @@ class TRunFonts {
   // AWinFontName is the run's platform name, AStyles its styles; a run without a font is described
   // from the name alone.
   const TRunFont& Describe(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
+  // The same for a text item's font.
+  const TRunFont& Describe(const TPdfFontInfo& AFont);
   // The text's advance in points at the size, set in the family a reader has (the installed family or
   // the fallback's free alias); 0 when that family is not installed here.
   double ReaderTextWidth(const TRunFont& AFont, const UnicodeString& AText, double ASize);

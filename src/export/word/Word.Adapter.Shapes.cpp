@@ -271,8 +271,7 @@ void TNativeWordAdapter::WriteTextPath(TWordTextPathItem& ATextPathItem) {
   const bool ownText = !info.FFont || info.FFont->GetIsTrueTypeFont() || text.FText == unicode;
   shape.FTextPath.FText = ownText ? text.FText : unicode;
   shape.FTextPath.FFontSize = text.FFontSize;
-  shape.FTextPath.FFontName = ownText ? ReaderFontName(info.FFont.get(), info.GetWinFontName(), info.FFontStyles)
-                                       : UnicodeString(u"Arial Unicode MS");
+  shape.FTextPath.FFontName = ownText ? ReaderFontName(info) : UnicodeString(u"Arial Unicode MS");
 }
 
 void TNativeWordAdapter::WriteWordArt(TWordTextItem& AItem) {
@@ -296,8 +295,7 @@ void TNativeWordAdapter::WriteWordArt(TWordTextItem& AItem) {
   SetTextStyle(shape.FTextPath, text);
   shape.FTextPath.FText = text.FText;
   shape.FTextPath.FFontSize = text.FFontSize;
-  shape.FTextPath.FFontName =
-      ReaderFontName(text.FFontInfo.FFont.get(), text.FFontInfo.GetWinFontName(), text.FFontInfo.FFontStyles);
+  shape.FTextPath.FFontName = ReaderFontName(text.FFontInfo);
 }
 
 void TNativeWordAdapter::WriteImage(TWordImageItem& AImage) {

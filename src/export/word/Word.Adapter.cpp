@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "graphic/Graphic.Text.h"
 #include "pdf/core/PDF.DictInfo.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/KV_SysUtils.h"
@@ -179,6 +180,10 @@ UnicodeString TNativeWordAdapter::ReaderFontName(IFontItem* AFont, const Unicode
                                                 TFontStyles AStyles) {
   if (CarriesProgram(AFont)) return AWinFontName;
   return FRunFonts.Describe(AFont, AWinFontName, AStyles).ReaderFamily();
+}
+
+UnicodeString TNativeWordAdapter::ReaderFontName(const TPdfFontInfo& AFont) {
+  return ReaderFontName(AFont.FFont.get(), AFont.GetWinFontName(), AFont.FFontStyles);
 }
 
 TOfficeMLFont* TNativeWordAdapter::AddFont(IFontItem* AFont, const UnicodeString& AName) {

@@ -21,6 +21,7 @@ class TPdfDeviceTransformParams;
 class TGraphicPage;
 class TPdfBackgroundRegion;
 class TCustomGraphic;
+class TPdfFontInfo;
 class TWordMLSection;
 class TWordMLParagraph;
 class TWordMLTextBox;
@@ -133,6 +134,8 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   // The name under which a reader finds the font of a run named AWinFontName: its own while the
   // document carries its program, else a family the reader has.
   UnicodeString ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
+  // The same for a text item's font.
+  UnicodeString ReaderFontName(const TPdfFontInfo& AFont);
   TWordDocument& GetDocument() { return *FDocument; }
   // The bookmark a named action leads to on the current page; empty for other actions.
   UnicodeString NamedActionToBookmark(TPdfNamedActionType AType) const;

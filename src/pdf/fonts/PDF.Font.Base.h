@@ -78,6 +78,8 @@ class TPdfDictBaseFont {
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
 
   bool GetIsValidFont() const { return FIsValidFont; }
+  // The weight word ("Bold") of the font's compact or Type 1 program; empty where it gives none.
+  virtual UnicodeString ProgramWeightWord() const { return {}; }
   bool GetIsFixedPitch() const { return FIsFixedPitch; }
   bool GetIsSubset() const { return FIsSubset; }
   TPdfDictionary* GetFontDict() const { return FFontDict; }

@@ -201,7 +201,7 @@ bool TPdfDictFontType1::ReadUnusedProgramEncoding(TStringArray& AEncoding) const
 }
 
 UnicodeString TPdfDictFontType1::ProgramWeightWord() const {
-  if (const TCffFont* cff = GetCffFont(); cff && cff->GetCount() > 0) return cff->GetTopDictData(0)->FWeight;
+  if (const TCffFont* cff = GetCffFont()) return cff->WeightWord();
   if (!FUnusedType1Program) return {};
   return Type1FontProgramWeight(FUnusedType1Program->GetDecodedStream()->Data());
 }

@@ -22,9 +22,8 @@ class TPdfDictFontType1 : public TPdfDictBaseFont {
   TCffFont* GetCffFont() const { return FType1EmbeddedFont->GetCffFont(); }
   TPdfFontType GetEmbeddedFontType() const { return FType1EmbeddedFont->GetEmbeddedFontType(); }
   void LoadEmbeddedFontData();
-  // The weight word ("Bold") the font's program gives, the compact one or a Type 1 one left unused;
-  // empty where it gives none.
-  UnicodeString ProgramWeightWord() const;
+  // The compact program's, or that of a Type 1 program left unused.
+  UnicodeString ProgramWeightWord() const override;
 
  protected:
   bool DoAddCharactersToEncoding(const std::vector<TUnicodeWithEntry>& AUnicodes) override;

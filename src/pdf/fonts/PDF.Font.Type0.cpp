@@ -392,6 +392,12 @@ bool TPdfDictFontType0::WantsNamedUnicodeMap() {
   return wanted;
 }
 
+UnicodeString TPdfDictFontType0::ProgramWeightWord() const {
+  const auto* compact = dynamic_cast<const TCIDFontType0*>(FDescendantFont.get());
+  const TCffFont* cff = compact ? compact->GetCffFont() : nullptr;
+  return cff ? cff->WeightWord() : UnicodeString();
+}
+
 bool TPdfDictFontType0::DoPrepareEncoding() {
   TPdfEncoding& encoding = GetFontEncoding();
   encoding.SetPdfCIDCharacterWidths(FDescendantFont->GetCIDWidths());

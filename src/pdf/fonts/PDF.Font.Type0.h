@@ -92,6 +92,8 @@ class TPdfDictFontType0 : public TPdfDictBaseFont {
   TCustomCIDFont* GetDescendantFont() const { return FDescendantFont.get(); }
   const UnicodeString& GetCmapName() const { return FCmapName; }
   TPdfStream* GetCmapStream() const { return FCmapStream; }
+  // That of a compact descendant's program.
+  UnicodeString ProgramWeightWord() const override;
 
  protected:
   bool DoAddCharactersToEncoding(const std::vector<TUnicodeWithEntry>& AUnicodes) override;

@@ -188,7 +188,7 @@ std::vector<TXlsEditColInfo> FilterColumns(const std::vector<TXlsEditColInfo>& A
 
 xlswriter::TXLSFont TXlsOutputDevice::ReaderFont(const TPdfText& AText, double ASize) const {
   const TPdfFontInfo& info = AText.FFontInfo;
-  const TRunFont& face = FRunFonts.Describe(info.FFont.get(), info.GetWinFontName(), info.FFontStyles);
+  const TRunFont& face = FRunFonts.Describe(info);
   TFontStyles styles = info.FFontStyles;
   if (face.Bold()) styles.Include(TFontStyle::fsBold);
   if (face.Italic) styles.Include(TFontStyle::fsItalic);

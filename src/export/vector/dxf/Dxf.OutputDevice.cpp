@@ -465,10 +465,8 @@ void TDxfOutputDevice::WriteText(TPdfText& AText) {
   const bool multiLine = FDxfWriter->GetSpec() != TDxfSpecification::dxfR12 &&
                          (TextHasUnicode(text) || styles.Contains(TFontStyle::fsUnderline));
   if (multiLine) {
-    const TPdfFontInfo& font = AText.FFontInfo;
-    const UnicodeString& family =
-        FRunFonts.Describe(font.FFont.get(), font.GetWinFontName(), font.FFontStyles).ReaderFamily();
-    FDxfWriter->WriteUnicodeText(text, family, angle, height, AText.FRealWidth, corner, endOf(corner), styles);
+    FDxfWriter->WriteUnicodeText(text, FRunFonts.Describe(AText.FFontInfo).ReaderFamily(), angle, height,
+                                 AText.FRealWidth, corner, endOf(corner), styles);
     return;
   }
   const double ascent = GetTextAscent(AText);
