@@ -1,5 +1,5 @@
 // The HTML, e-book and SVG exports as a user runs them: the files written, flags, the overwrite rule,
-// Ctrl-C, and pages that carry no script from the PDF.
+// Ctrl-C, pages that carry no script from the PDF, and highlights that leave their words readable.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PageComparison.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
@@ -219,6 +220,40 @@ TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
   const TProgramResult parsed = RunProgram({"/usr/bin/python3", "-c", script, (Out / "a_Page_1.xhtml").string()}, true);
   ASSERT_EQ(parsed.ExitCode, 0) << parsed.Output;
   EXPECT_EQ(parsed.Output, "0 0 ['Action', 'Scheme']\n");
+}
+
+// A word under a yellow highlight whose appearance multiplies, as highlights do.
+std::string HighlightPdf() {
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
+                   StreamObject("", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET"),
+                   "<< /Type /Annot /Subtype /Highlight /Rect [95 190 190 226] /C [1 1 0.6] /QuadPoints [95 226 190 "
+                   "226 95 190 190 190] /AP << /N 6 0 R >> >>",
+                   StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /R0 "
+                                "<< /BM /Multiply >> >> >>",
+                                "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
+}
+
+TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
+  if (FindProgram("chromium").empty()) GTEST_SKIP() << "Chromium absent";
+  const fs::path a = Write("a.pdf", HighlightPdf());
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
+  const fs::path shot = Dir / "shot.png";
+  RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
+              "--hide-scrollbars", "--window-size=600,400", "--screenshot=" + shot.string(),
+              "file://" + (Out / "a_Page_1.html").string()});
+  TRgbImage marked;
+  ASSERT_TRUE(PngImage(shot, marked, 96, 75, 94, 36));  // the highlight inside the body's border
+  int32_t yellow = 0, ink = 0;
+  for (int32_t y = 0; y < marked.Height; ++y)
+    for (int32_t x = 0; x < marked.Width; ++x) {
+      const uint8_t* p = PixelAt(marked, x, y);
+      yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
+      ink += std::max({p[0], p[1], p[2]}) < 90;
+    }
+  EXPECT_GT(yellow, marked.Width * marked.Height / 2);
+  EXPECT_GT(ink, 100);  // before: the picture hid the word
 }
 
 }  // namespace

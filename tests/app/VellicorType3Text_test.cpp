@@ -95,7 +95,7 @@ class VellicorType3Text : public ProgramFixture {
 
 TEST_F(VellicorType3Text, WordsInEveryFormatAsInTheTextExport) {
   const fs::path pdf = Write("harbour.pdf", Type3TextPdf());
-  for (const std::vector<std::string> flags : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
            {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "ppt"},
            {"--format", "html", "--outline-mode", "none"}, {"--format", "svg"}}) {
     const TProgramResult run = RunExport(flags, {pdf.string()});

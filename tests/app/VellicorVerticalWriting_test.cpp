@@ -52,7 +52,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
   const fs::path source = VerticalJapanesePdf();
   ASSERT_FALSE(source.empty());
   const fs::path pdf = CopyIn(source, "neko.pdf");
-  for (const std::vector<std::string> flags : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
            {"--format", "txt", "--encoding", "utf8", "--mode", "flow"}, {"--format", "docx", "--mode", "flow"},
            {"--format", "html", "--outline-mode", "none"}, {"--format", "svg"}, {"--format", "ppt"}}) {
     const TProgramResult run = RunExport(flags, {pdf.string()});

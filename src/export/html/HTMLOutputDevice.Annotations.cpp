@@ -142,7 +142,10 @@ void THTMLOutputDevice::WriteAppearanceImage(TCustomGraphicAnnotation& AAnnotati
     states += " onmouseover=\"this.src=" + Quoted(rollover) + "\" onmouseup=\"this.src=" + Quoted(normal) + "\" ";
   const UnicodeString down = SaveAnnotationAppearance(AAnnotation, 2);
   if (!down.empty()) states += " onmousedown=\"this.src=" + Quoted(down) + "\" ";
-  FPageContent += AnnotationDiv(AAnnotation, true) + "\">" + ImageTag(AAnnotation, normal, states) + "</div>\r\n";
+  // A highlight marks the text like a marker pen: its opaque picture would hide the words below it.
+  const bool highlight = AAnnotation.FAnnotationType == TGraphicAnnotationType::gatHighlight;
+  FPageContent += AnnotationDiv(AAnnotation, true) + (highlight ? ";mix-blend-mode:multiply" : "") + "\">" +
+                  ImageTag(AAnnotation, normal, states) + "</div>\r\n";
 }
 
 void THTMLOutputDevice::WriteMovie(TCustomGraphicAnnotation& AAnnotation) {
