@@ -166,16 +166,24 @@ TEST_F(VellicorHtml, DottedNamesKeepTheirWholeStem) {
   EXPECT_NE(ReadFileBytes(Out / "report_2023_Page_1.html").find("Same"), std::string::npos);
 }
 
+// One Helvetica page whose annotations (AAnnots) are objects 5 and after.
+std::string AnnotatedHelveticaPdf(const std::string& AMediaBox, const std::string& AContent, const std::string& AAnnots,
+                                  const std::vector<std::string>& AObjects) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [" + AMediaBox + "] /Resources << /Font << /F1 << /Type /Font /Subtype "
+      "/Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [" + AAnnots + "] >>",
+      StreamObject("", AContent)};
+  objects.insert(objects.end(), AObjects.begin(), AObjects.end());
+  return BuildPdf(objects);
+}
+
 // A page of text under two links, one a JavaScript action, one a URI with the javascript: scheme.
 std::string ScriptLinksPdf() {
-  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
-                   "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R 6 0 R] >>",
-                   StreamObject("", "BT /F1 12 Tf 72 700 Td (Action) Tj 0 -40 Td (Scheme) Tj ET"),
-                   "<< /Type /Annot /Subtype /Link /Rect [70 695 130 715] /A << /S /JavaScript /JS (app.alert\\(1\\)) "
-                   ">> >>",
-                   "<< /Type /Annot /Subtype /Link /Rect [70 655 130 675] /A << /S /URI /URI (javascript:alert\\(2\\)) "
-                   ">> >>"});
+  return AnnotatedHelveticaPdf(
+      "0 0 595 842", "BT /F1 12 Tf 72 700 Td (Action) Tj 0 -40 Td (Scheme) Tj ET", "5 0 R 6 0 R",
+      {"<< /Type /Annot /Subtype /Link /Rect [70 695 130 715] /A << /S /JavaScript /JS (app.alert\\(1\\)) >> >>",
+       "<< /Type /Annot /Subtype /Link /Rect [70 655 130 675] /A << /S /URI /URI (javascript:alert\\(2\\)) >> >>"});
 }
 
 // A push button with normal, rollover and down appearances.
@@ -224,15 +232,13 @@ TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
 
 // A word under a yellow highlight whose appearance multiplies, as highlights do.
 std::string HighlightPdf() {
-  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Resources << /Font << /F1 << /Type /Font "
-                   "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
-                   StreamObject("", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET"),
-                   "<< /Type /Annot /Subtype /Highlight /Rect [95 190 190 226] /C [1 1 0.6] /QuadPoints [95 226 190 "
-                   "226 95 190 190 190] /AP << /N 6 0 R >> >>",
-                   StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /R0 "
-                                "<< /BM /Multiply >> >> >>",
-                                "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
+  return AnnotatedHelveticaPdf(
+      "0 0 400 300", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET", "5 0 R",
+      {"<< /Type /Annot /Subtype /Highlight /Rect [95 190 190 226] /C [1 1 0.6] /QuadPoints [95 226 190 226 95 190 "
+       "190 190] /AP << /N 6 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /R0 << /BM "
+                    "/Multiply >> >> >>",
+                    "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
 }
 
 TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
