@@ -244,22 +244,31 @@ std::string HighlightPdf() {
 TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
   if (FindProgram("chromium").empty()) GTEST_SKIP() << "Chromium absent";
   const fs::path a = Write("a.pdf", HighlightPdf());
-  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {a.string()}).ExitCode, 0);
-  const fs::path shot = Dir / "shot.png";
-  RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
-              "--hide-scrollbars", "--window-size=600,400", "--screenshot=" + shot.string(),
-              "file://" + (Out / "a_Page_1.html").string()});
-  TRgbImage marked;
-  ASSERT_TRUE(PngImage(shot, marked, 96, 75, 94, 36));  // the highlight inside the body's border
-  int32_t yellow = 0, ink = 0;
-  for (int32_t y = 0; y < marked.Height; ++y)
-    for (int32_t x = 0; x < marked.Width; ++x) {
-      const uint8_t* p = PixelAt(marked, x, y);
-      yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
-      ink += std::max({p[0], p[1], p[2]}) < 90;
-    }
-  EXPECT_GT(yellow, marked.Width * marked.Height / 2);
-  EXPECT_GT(ink, 100);  // before: the picture hid the word
+  // The page's file and where the highlight stands in Chromium's picture of it (the HTML body has a border).
+  const struct {
+    std::vector<std::string> Flags;
+    const char* Page;
+    int32_t Offset;
+  } formats[] = {{{"--format", "html", "--outline-mode", "none"}, "a_Page_1.html", 1},
+                 {{"--format", "svg"}, "a.svg", 0}};
+  for (const auto& format : formats) {
+    ASSERT_EQ(RunExport(format.Flags, {a.string()}).ExitCode, 0) << format.Page;
+    const fs::path shot = Dir / (std::string(format.Page) + ".png");
+    RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
+                "--hide-scrollbars", "--window-size=600,400", "--screenshot=" + shot.string(),
+                "file://" + (Out / format.Page).string()});
+    TRgbImage marked;
+    ASSERT_TRUE(PngImage(shot, marked, 95 + format.Offset, 74 + format.Offset, 94, 36)) << format.Page;
+    int32_t yellow = 0, ink = 0;
+    for (int32_t y = 0; y < marked.Height; ++y)
+      for (int32_t x = 0; x < marked.Width; ++x) {
+        const uint8_t* p = PixelAt(marked, x, y);
+        yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
+        ink += std::max({p[0], p[1], p[2]}) < 90;
+      }
+    EXPECT_GT(yellow, marked.Width * marked.Height / 2) << format.Page;
+    EXPECT_GT(ink, 100) << format.Page;  // before: the picture hid the word
+  }
 }
 
 }  // namespace
