@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -148,16 +149,19 @@ struct TFace {
 };
 
 // The installed Liberation Mono face ("Regular", "Bold") as a TrueType program that is no installed font:
-// its outlines and ascent moved, its family renamed.
-std::string UnknownMonoProgram(const fs::path& ADir, const std::string& AFace, const std::string& AFamily) {
+// its outlines and ascent moved, its family renamed, every glyph AAdvance thousandths of the em wide.
+std::string UnknownMonoProgram(const fs::path& ADir, const std::string& AFace, const std::string& AFamily,
+                               int AAdvance = 600) {
   const char* const script = R"(import sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])
 glyf = font['glyf']
+advance = round(int(sys.argv[4]) * font['head'].unitsPerEm / 1000)
 for name in font.getGlyphOrder():
     if glyf[name].numberOfContours > 0:
         glyf[name].coordinates.translate((1, 0))
         glyf[name].recalcBounds(glyf)
+    font['hmtx'][name] = (advance, font['hmtx'][name][1])
 font['hhea'].ascent += 3
 for record in font['name'].names:
     if record.nameID in (1, 3, 4, 6, 16):
@@ -166,15 +170,17 @@ font.save(sys.argv[3])
 )";
   const fs::path out = ADir / (AFamily + ".ttf");
   const std::string source = "/usr/share/fonts/truetype/liberation2/LiberationMono-" + AFace + ".ttf";
-  if (RunProgram({"/usr/bin/python3", "-c", script, source, AFamily, out.string()}).ExitCode != 0) return {};
+  if (RunProgram({"/usr/bin/python3", "-c", script, source, AFamily, out.string(), std::to_string(AAdvance)})
+          .ExitCode != 0)
+    return {};
   return ReadFileBytes(out);
 }
 
 // With AAgain each line holds its word a second time after a wide gap of the font's spaces, which Word
-// documents fill with a tab in that font.
-std::string FacesPdf(const std::vector<TFace>& AFaces, bool AAgain = false) {
+// documents fill with a tab in that font. Every character is AWidth thousandths of the em wide.
+std::string FacesPdf(const std::vector<TFace>& AFaces, bool AAgain = false, int AWidth = 600) {
   std::string widths;
-  for (int code = 32; code < 127; ++code) widths += "600 ";
+  for (int code = 32; code < 127; ++code) widths += std::to_string(AWidth) + " ";
   std::string fonts, content;
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                       "", ""};
@@ -249,6 +255,28 @@ TEST_F(VellicorFonts, FilesWithoutProgramsNameFacesAReaderHas) {
     for (const char* face : {"LiberationMono-Bold", "LiberationMono "})
       EXPECT_NE(fonts.find(face), std::string::npos) << format << ": " << face << "\n" << fonts;
     EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << format << "\n" << fonts;
+  }
+}
+
+// A typewriter face narrower than the family a reader sets it in (Liberation Mono) keeps the width of its
+// line: the runs close up their letters by the difference.
+TEST_F(VellicorFonts, AFaceAReaderSetsWiderKeepsTheWidthOfItsLine) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const std::string word = "Narrowtypewriterlinesstaynarrow";
+  const std::vector<TFace> faces = {
+      {"CourierNewPSMT", word, "FontFile2", "", UnknownMonoProgram(Dir, "Regular", "CourierNewPSMT", 525), false}};
+  ASSERT_FALSE(faces[0].Program.empty());
+  const fs::path pdf = Write("narrow.pdf", FacesPdf(faces, false, 525));
+  const double onPage = 12 * 0.525 * static_cast<double>(word.size());
+  const std::regex box(R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>)re" + word + "<");
+  for (const char* format : {"docx", "rtf"}) {
+    ASSERT_EQ(RunExport({"--format", format}, {pdf.string()}).ExitCode, 0) << format;
+    const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / ("narrow." + std::string(format))), format, "pdf");
+    ASSERT_FALSE(shown.empty()) << format;
+    const std::string boxes = RunProgram({"pdftotext", "-bbox", shown.string(), "-"}).Output;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(boxes, match, box)) << format << "\n" << boxes;
+    EXPECT_NEAR(std::stod(match[2]) - std::stod(match[1]), onPage, onPage * 0.03) << format;  // before: 14 % wider
   }
 }
 

@@ -228,13 +228,9 @@ UnicodeString THTMLOutputDevice::ShownText(const TPdfTextRunProperties& ARun, co
 }
 
 double THTMLOutputDevice::ReaderSpacingFit(const TPdfTextRunProperties& ARun, const UnicodeString& AShown) {
-  const UnicodeString file = ARun.FFontItem->GetFontfilename();
-  if (AShown.size() < 2 || (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file))) return 0;
-  double pdf = 0;
-  if (!ARun.FFontItem->GetTextWidth(AShown, ARun.FFontsize, pdf) || pdf <= 0) return 0;
+  if (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), ARun.FFontItem->GetFontfilename())) return 0;
   const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
-  const double reader = FRunFonts.ReaderTextWidth(font, AShown, ARun.FFontsize);
-  return reader > 0 ? (pdf - reader) / static_cast<double>(AShown.size()) : 0;
+  return FRunFonts.ReaderSpacingFit(font, *ARun.FFontItem, AShown, ARun.FFontsize);
 }
 
 // An extracted program that the page embeds is named by its own family; every class names the PDF's

@@ -337,8 +337,13 @@ const TRunFont& TRunFonts::Describe(IFontItem* AFont, const UnicodeString& AWinF
   return known->second;
 }
 
+namespace {
+
+constexpr int32_t kLastMeasured = 0x24F;
+
+}  // namespace
+
 double TRunFonts::ReaderTextWidth(const TRunFont& AFont, const UnicodeString& AText, double ASize) {
-  constexpr int32_t kLastMeasured = 0x24F;
   TFontStyles styles;
   if (AFont.Bold()) styles.Include(TFontStyle::fsBold);
   if (AFont.Italic) styles.Include(TFontStyle::fsItalic);
@@ -354,6 +359,18 @@ double TRunFonts::ReaderTextWidth(const TRunFont& AFont, const UnicodeString& AT
   int64_t sum = 0;
   for (char16_t c : AText) sum += c <= kLastMeasured ? widths[c] : 500;
   return static_cast<double>(sum) * ASize / 1000.0;
+}
+
+double TRunFonts::ReaderSpacingFit(const TRunFont& AFont, IFontItem& APdfFont, const UnicodeString& AShown,
+                                   double ASize) {
+  // Only the widths of the Latin letters are measured; the others' are a guess, too coarse to fit to.
+  const auto measured = [](char16_t c) { return c <= kLastMeasured; };
+  double pdf = 0;
+  if (AShown.size() < 2 || !std::all_of(AShown.begin(), AShown.end(), measured) ||
+      !APdfFont.GetTextWidth(AShown, ASize, pdf) || pdf <= 0)
+    return 0;
+  const double reader = ReaderTextWidth(AFont, AShown, ASize);
+  return reader > 0 ? (pdf - reader) / static_cast<double>(AShown.size()) : 0;
 }
 
 }  // namespace vl

@@ -47,6 +47,10 @@ class TRunFonts {
   // The text's advance in points at the size, set in the family a reader has (the installed family or
   // the fallback's free alias); 0 when that family is not installed here.
   double ReaderTextWidth(const TRunFont& AFont, const UnicodeString& AText, double ASize);
+  // The gap to add after each character so that the shown text, set in that family, is as wide as the
+  // PDF font draws it; 0 where either width is unknown (characters beyond the Latin letters) or the text
+  // is shorter than two characters.
+  double ReaderSpacingFit(const TRunFont& AFont, IFontItem& APdfFont, const UnicodeString& AShown, double ASize);
 
  private:
   std::map<std::tuple<IFontItem*, UnicodeString, uint32_t>, TRunFont> FKnown;

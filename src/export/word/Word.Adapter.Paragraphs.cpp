@@ -331,6 +331,11 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   }
   properties.FFontSize = HalfPoints(R.FFontsize);
   properties.FColor = R.FColor.RGB;
+  const UnicodeString characters = RunCharacters(AText, R);
+  // The runs hold the characters the codes stand for, also where the document carries the program.
+  const UnicodeString shown = !R.FFontItem || R.FIsWordSpacing ? characters : CodesToUnicodeText(*R.FFontItem, characters);
+  properties.FHorzScaling =
+      R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
   UnicodeString fontName;
   if (R.FIsWordSpacing) {
     double width = 0;
@@ -340,14 +345,14 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
   } else {
     fontName = ownProgram ? R.FWinFontname.Get() : font.ReaderFamily();
-    properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing);
+    // A wider family of the reader's would push the line past its end and wrap it: the letters close up
+    // to the page's width. A narrower one is left as it is, its words kept together.
+    const double fit = ownProgram || !R.FFontItem || properties.FHorzScaling != 100
+                           ? 0
+                           : FRunFonts.ReaderSpacingFit(font, *R.FFontItem, shown, R.FFontsize);
+    properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing + std::min(fit, 0.0));
   }
   if (!ownProgram && fontName == R.FWinFontname.Get()) fontName = font.ReaderFamily();
-  const UnicodeString characters = RunCharacters(AText, R);
-  // The runs hold the characters the codes stand for, also where the document carries the program.
-  const UnicodeString shown = !R.FFontItem || R.FIsWordSpacing ? characters : CodesToUnicodeText(*R.FFontItem, characters);
-  properties.FHorzScaling =
-      R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
   SetRunFonts(properties, fontName, shown);
   if (AItem.FAdjustSuperSubScript) {
     properties.FFontSize = HalfPoints(AItem.FSuperSubScriptFontsize);
