@@ -343,6 +343,22 @@ void AnnotPaperMetaData(TPdfDictionary* APmd, TWidgetPaperMetaData& AData) {
   if (APmd->LookupInteger(u"nCodeWordCol", integer)) AData.SetnCodeWordCol(integer);
 }
 
+// Whether the annotation's normal appearance paints with the Multiply blend, as a highlighter's mark does.
+bool AppearanceMultiplies(TPdfDictionary& Obj) {
+  TPdfDictionary* appearances = Obj.LookupDictionary(u"AP");
+  TPdfStream* normal = nullptr;
+  if (!appearances || !appearances->LookupStream(u"N", normal) || !normal->GetDictionary()) return false;
+  TPdfDictionary* resources = normal->GetDictionary()->LookupDictionary(u"Resources");
+  TPdfDictionary* states = resources ? resources->LookupDictionary(u"ExtGState") : nullptr;
+  if (!states) return false;
+  for (const auto& [name, value] : states->GetDictionary()) {
+    TPdfDictionary* state = states->LookupDictionary(name);
+    UnicodeString blend;
+    if (state && state->LookupName(u"BM", blend) && blend == u"Multiply") return true;
+  }
+  return false;
+}
+
 // Whether the output format writes movie and rich-media data at all.
 bool AnnotFormatKeepsMedia(TPdfOutputFormat AFormat) {
   return AFormat != TPdfOutputFormat::ofTxt && AFormat != TPdfOutputFormat::ofThumb &&
@@ -616,6 +632,7 @@ void TCustomOutputDevice::ReadPathAnnotation(TCustomGraphicAnnotation& AItem, TP
       item.FPath->FFill.FOpacity = item.FOpacity;
     }
   }
+  if (AppearanceMultiplies(Obj)) item.FPath->FBlendMode = TGraphicBlendMode::gbmMultiply;
 }
 
 void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDictionary& Obj) {

@@ -6,7 +6,9 @@
 
 #include "Word.Sort.h"
 #include "graphic/ColumnRegions.h"
+#include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
+#include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/TableRegion.h"
 #include "graphic/TextRegions.h"
@@ -378,6 +380,26 @@ void MoveBehindTextBoxes(TWordRegionDataList& ARegions, worddev::TWordGraphicIte
   }
 }
 
+// The path of a path or of a shape annotation; null for other items.
+TPdfPath* PathOf(TCustomGraphic* AItem) {
+  if (auto* annotation = dynamic_cast<TCustomPathAnnotation*>(AItem)) return annotation->FPath.get();
+  return dynamic_cast<TPdfPath*>(AItem);
+}
+
+// A path that multiplies with what lies below it, or keeps the darker, as a highlighter's mark does, shows
+// the text under it: behind the text it looks the same, in front of it the document's opaque shape would
+// hide the words. Also one of the page's annotations, which the text checks leave in front.
+void MoveDarkeningPathsBehind(worddev::TWordGraphicItemArray& AArray) {
+  for (worddev::TWordGraphicItem& entry : AArray) {
+    const TPdfPath* path = PathOf(entry.GraphicItem);
+    if (!path || entry.NewZOrder != 0 ||
+        (path->FBlendMode != TGraphicBlendMode::gbmMultiply && path->FBlendMode != TGraphicBlendMode::gbmDarken))
+      continue;
+    entry.NewZOrder = entry.GraphicItem->GetZOrder() + 1;
+    entry.TextBelow = false;
+  }
+}
+
 }  // namespace
 
 bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray& AArray) {
@@ -395,6 +417,7 @@ bool ComputeZOrder(TWordRegionDataList& ARegions, worddev::TWordGraphicItemArray
     }
   }
   MoveBehindTextBoxes(ARegions, AArray);
+  MoveDarkeningPathsBehind(AArray);
   size_t behind = 0;
   for (bool changed = true; changed;) {
     changed = false;
