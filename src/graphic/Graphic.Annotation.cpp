@@ -125,6 +125,7 @@ void TCustomGraphicAnnotation::Assign(TCustomGraphicAnnotation& Source) {
   FAppearanceState = Source.FAppearanceState;
   FFlags = Source.FFlags;
   FBorderStyle = Source.FBorderStyle;
+  FMultiplies = Source.FMultiplies;
 }
 
 void TCustomMarkupAnnotation::Assign(TCustomMarkupAnnotation& Source) {

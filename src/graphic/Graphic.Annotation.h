@@ -200,6 +200,8 @@ class TCustomGraphicAnnotation : public TCustomGraphic {
   TAnnotationBorderStyle FBorderStyle;
   TPostscriptColor FColor = NoPostscriptColor();
   TDateTime FModificationDate = 0;
+  // The appearance multiplies with the page, as a highlighter's mark does: the text below shows through.
+  bool FMultiplies = false;
 };
 
 // A new item of the class of Source filled by its Assign.

@@ -230,12 +230,13 @@ TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
   EXPECT_EQ(parsed.Output, "0 0 ['Action', 'Scheme']\n");
 }
 
-// A word under a yellow highlight whose appearance multiplies, as highlights do.
-std::string HighlightPdf() {
+// A word under a yellow highlight (ASubtype "Highlight") or marked area ("Square") whose appearance
+// multiplies, as a highlighter's mark does.
+std::string HighlightPdf(const std::string& ASubtype) {
   return AnnotatedHelveticaPdf(
       "0 0 400 300", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET", "5 0 R",
-      {"<< /Type /Annot /Subtype /Highlight /Rect [95 190 190 226] /C [1 1 0.6] /QuadPoints [95 226 190 226 95 190 "
-       "190 190] /AP << /N 6 0 R >> >>",
+      {"<< /Type /Annot /Subtype /" + ASubtype + " /Rect [95 190 190 226] /C [1 1 0.6] /IC [1 1 0.6] /QuadPoints [95 "
+       "226 190 226 95 190 190 190] /AP << /N 6 0 R >> >>",
        StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /R0 << /BM "
                     "/Multiply >> >> >>",
                     "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
@@ -243,31 +244,33 @@ std::string HighlightPdf() {
 
 TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
   if (FindProgram("chromium").empty()) GTEST_SKIP() << "Chromium absent";
-  const fs::path a = Write("a.pdf", HighlightPdf());
-  // The page's file and where the highlight stands in Chromium's picture of it (the HTML body has a border).
-  const struct {
-    std::vector<std::string> Flags;
-    const char* Page;
-    int32_t Offset;
-  } formats[] = {{{"--format", "html", "--outline-mode", "none"}, "a_Page_1.html", 1},
-                 {{"--format", "svg"}, "a.svg", 0}};
-  for (const auto& format : formats) {
-    ASSERT_EQ(RunExport(format.Flags, {a.string()}).ExitCode, 0) << format.Page;
-    const fs::path shot = Dir / (std::string(format.Page) + ".png");
-    RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
-                "--hide-scrollbars", "--window-size=600,400", "--screenshot=" + shot.string(),
-                "file://" + (Out / format.Page).string()});
-    TRgbImage marked;
-    ASSERT_TRUE(PngImage(shot, marked, 95 + format.Offset, 74 + format.Offset, 94, 36)) << format.Page;
-    int32_t yellow = 0, ink = 0;
-    for (int32_t y = 0; y < marked.Height; ++y)
-      for (int32_t x = 0; x < marked.Width; ++x) {
-        const uint8_t* p = PixelAt(marked, x, y);
-        yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
-        ink += std::max({p[0], p[1], p[2]}) < 90;
-      }
-    EXPECT_GT(yellow, marked.Width * marked.Height / 2) << format.Page;
-    EXPECT_GT(ink, 100) << format.Page;  // before: the picture hid the word
+  for (const std::string subtype : {"Highlight", "Square"}) {
+    const fs::path pdf = Write(subtype + ".pdf", HighlightPdf(subtype));
+    // The page's file and where the mark stands in Chromium's picture of it (the HTML body has a border).
+    const struct {
+      std::vector<std::string> Flags;
+      std::string Page;
+      int32_t Offset;
+    } formats[] = {{{"--format", "html", "--outline-mode", "none"}, subtype + "_Page_1.html", 1},
+                   {{"--format", "svg"}, subtype + ".svg", 0}};
+    for (const auto& format : formats) {
+      ASSERT_EQ(RunExport(format.Flags, {pdf.string()}).ExitCode, 0) << format.Page;
+      const fs::path shot = Dir / (format.Page + ".png");
+      RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
+                  "--hide-scrollbars", "--window-size=600,400", "--screenshot=" + shot.string(),
+                  "file://" + (Out / format.Page).string()});
+      TRgbImage marked;
+      ASSERT_TRUE(PngImage(shot, marked, 95 + format.Offset, 74 + format.Offset, 94, 36)) << format.Page;
+      int32_t yellow = 0, ink = 0;
+      for (int32_t y = 0; y < marked.Height; ++y)
+        for (int32_t x = 0; x < marked.Width; ++x) {
+          const uint8_t* p = PixelAt(marked, x, y);
+          yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
+          ink += std::max({p[0], p[1], p[2]}) < 90;
+        }
+      EXPECT_GT(yellow, marked.Width * marked.Height / 2) << format.Page;
+      EXPECT_GT(ink, 100) << format.Page;  // before: the picture hid the word
+    }
   }
 }
 

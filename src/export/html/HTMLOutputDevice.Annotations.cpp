@@ -142,10 +142,9 @@ void THTMLOutputDevice::WriteAppearanceImage(TCustomGraphicAnnotation& AAnnotati
     states += " onmouseover=\"this.src=" + Quoted(rollover) + "\" onmouseup=\"this.src=" + Quoted(normal) + "\" ";
   const UnicodeString down = SaveAnnotationAppearance(AAnnotation, 2);
   if (!down.empty()) states += " onmousedown=\"this.src=" + Quoted(down) + "\" ";
-  // A highlight marks the text like a marker pen: its opaque picture would hide the words below it.
-  const bool highlight = AAnnotation.FAnnotationType == TGraphicAnnotationType::gatHighlight;
-  FPageContent += AnnotationDiv(AAnnotation, true) + (highlight ? ";mix-blend-mode:multiply" : "") + "\">" +
-                  ImageTag(AAnnotation, normal, states) + "</div>\r\n";
+  // The opaque picture of a highlighter's mark would hide the words below it.
+  FPageContent += AnnotationDiv(AAnnotation, true) + (AAnnotation.FMultiplies ? ";mix-blend-mode:multiply" : "") +
+                  "\">" + ImageTag(AAnnotation, normal, states) + "</div>\r\n";
 }
 
 void THTMLOutputDevice::WriteMovie(TCustomGraphicAnnotation& AAnnotation) {

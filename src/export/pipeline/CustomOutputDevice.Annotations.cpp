@@ -402,6 +402,7 @@ void TCustomOutputDevice::ReadAnnotationProperties(TCustomGraphicAnnotation& AIt
     AItem.FName = u"Annot" + IntToStr(FPage->GetGraphicObjects()->FAnnotationList->GetCount());
   Obj.LookupUnicodeString(u"Contents", AItem.FContents);
   Obj.LookupName(u"AS", AItem.FAppearanceState);
+  AItem.FMultiplies = AItem.FAnnotationType == TGraphicAnnotationType::gatHighlight || AppearanceMultiplies(Obj);
   UnicodeString text;
   if (Obj.LookupString(u"M", text)) AItem.FModificationDate = PdfStringToDateUTC(text);
   int32_t flags = 0;
@@ -632,7 +633,7 @@ void TCustomOutputDevice::ReadPathAnnotation(TCustomGraphicAnnotation& AItem, TP
       item.FPath->FFill.FOpacity = item.FOpacity;
     }
   }
-  if (AppearanceMultiplies(Obj)) item.FPath->FBlendMode = TGraphicBlendMode::gbmMultiply;
+  if (item.FMultiplies) item.FPath->FBlendMode = TGraphicBlendMode::gbmMultiply;
 }
 
 void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDictionary& Obj) {

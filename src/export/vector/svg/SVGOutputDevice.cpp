@@ -449,9 +449,8 @@ void TSVGOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {
   image.FY = static_cast<float>(rect.Top * FScale);
   image.FWidth = static_cast<float>(width);
   image.FHeight = static_cast<float>(height);
-  // A highlight marks the text like a marker pen: its opaque picture would hide the words below it.
-  if (annotation->FAnnotationType == TGraphicAnnotationType::gatHighlight)
-    image.Styles().SetValues("style", "mix-blend-mode:multiply");
+  // The opaque picture of a highlighter's mark would hide the words below it.
+  if (annotation->FMultiplies) image.Styles().SetValues("style", "mix-blend-mode:multiply");
 }
 
 void RegisterSVGOutputDevice() {
