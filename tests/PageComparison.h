@@ -196,6 +196,23 @@ inline bool PngImage(const std::filesystem::path& AFile, TRgbImage& AImage, int3
   return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
 }
 
+// The pale yellow pixels of a highlighter's mark and the dark ink pixels within the rectangle of AImage.
+struct TMarkPixels {
+  int32_t Yellow = 0, Ink = 0;
+};
+
+inline TMarkPixels CountMarkPixels(const TRgbImage& AImage, int32_t ALeft, int32_t ATop, int32_t AWidth,
+                                   int32_t AHeight) {
+  TMarkPixels pixels;
+  for (int32_t y = ATop; y < std::min(ATop + AHeight, AImage.Height); ++y)
+    for (int32_t x = ALeft; x < std::min(ALeft + AWidth, AImage.Width); ++x) {
+      const uint8_t* p = PixelAt(AImage, x, y);
+      pixels.Yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
+      pixels.Ink += std::max({p[0], p[1], p[2]}) < 90;
+    }
+  return pixels;
+}
+
 inline std::string DescribeDifference(const TPageDifference& D) {
   char text[96];
   std::snprintf(text, sizeof text, "mean %.2f, share %.2f %%%s", D.Mean, 100 * D.Share, D.SizeAgrees ? "" : ", size differs");

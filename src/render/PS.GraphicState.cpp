@@ -405,7 +405,7 @@ double TPSGraphicState::TransformWidth(double w) const {
   return std::sqrt((x * x + y * y) * 0.5) * w;
 }
 
-TPdfBlendMode TPSGraphicState::ParseBlendMode(TPdfBaseObject* AObject) const {
+TPdfBlendMode TPSGraphicState::ParseBlendMode(TPdfBaseObject* AObject) {
   TPdfBlendMode mode = TPdfBlendMode::bmNormal;
   TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
   if (!object) return mode;

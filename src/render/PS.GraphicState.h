@@ -225,7 +225,7 @@ class TPSGraphicState : public TPsGraphicStateBase {
   double TransformWidth(double w) const;
   double GetTransformedLineWidth() const { return TransformWidth(GetLineWidth()); }
   // A blend-mode name or the first known name of an array; bmNormal otherwise.
-  TPdfBlendMode ParseBlendMode(TPdfBaseObject* AObject) const;
+  static TPdfBlendMode ParseBlendMode(TPdfBaseObject* AObject);
 
   TCTM InitCtm{};
 

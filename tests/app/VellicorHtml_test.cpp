@@ -166,18 +166,6 @@ TEST_F(VellicorHtml, DottedNamesKeepTheirWholeStem) {
   EXPECT_NE(ReadFileBytes(Out / "report_2023_Page_1.html").find("Same"), std::string::npos);
 }
 
-// One Helvetica page whose annotations (AAnnots) are objects 5 and after.
-std::string AnnotatedHelveticaPdf(const std::string& AMediaBox, const std::string& AContent, const std::string& AAnnots,
-                                  const std::vector<std::string>& AObjects) {
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [" + AMediaBox + "] /Resources << /Font << /F1 << /Type /Font /Subtype "
-      "/Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [" + AAnnots + "] >>",
-      StreamObject("", AContent)};
-  objects.insert(objects.end(), AObjects.begin(), AObjects.end());
-  return BuildPdf(objects);
-}
-
 // A page of text under two links, one a JavaScript action, one a URI with the javascript: scheme.
 std::string ScriptLinksPdf() {
   return AnnotatedHelveticaPdf(
@@ -230,22 +218,10 @@ TEST_F(VellicorHtml, PagesCarryNoScriptFromThePdf) {
   EXPECT_EQ(parsed.Output, "0 0 ['Action', 'Scheme']\n");
 }
 
-// A word under a yellow highlight (ASubtype "Highlight") or marked area ("Square") whose appearance
-// multiplies, as a highlighter's mark does.
-std::string HighlightPdf(const std::string& ASubtype) {
-  return AnnotatedHelveticaPdf(
-      "0 0 400 300", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET", "5 0 R",
-      {"<< /Type /Annot /Subtype /" + ASubtype + " /Rect [95 190 190 226] /C [1 1 0.6] /IC [1 1 0.6] /QuadPoints [95 "
-       "226 190 226 95 190 190 190] /AP << /N 6 0 R >> >>",
-       StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /R0 << /BM "
-                    "/Multiply >> >> >>",
-                    "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
-}
-
 TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
   if (FindProgram("chromium").empty()) GTEST_SKIP() << "Chromium absent";
   for (const std::string subtype : {"Highlight", "Square"}) {
-    const fs::path pdf = Write(subtype + ".pdf", HighlightPdf(subtype));
+    const fs::path pdf = Write(subtype + ".pdf", MarkedWordPdf(subtype));
     // The page's file and where the mark stands in Chromium's picture of it (the HTML body has a border).
     const struct {
       std::vector<std::string> Flags;
@@ -261,15 +237,9 @@ TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
                   "file://" + (Out / format.Page).string()});
       TRgbImage marked;
       ASSERT_TRUE(PngImage(shot, marked, 95 + format.Offset, 74 + format.Offset, 94, 36)) << format.Page;
-      int32_t yellow = 0, ink = 0;
-      for (int32_t y = 0; y < marked.Height; ++y)
-        for (int32_t x = 0; x < marked.Width; ++x) {
-          const uint8_t* p = PixelAt(marked, x, y);
-          yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
-          ink += std::max({p[0], p[1], p[2]}) < 90;
-        }
-      EXPECT_GT(yellow, marked.Width * marked.Height / 2) << format.Page;
-      EXPECT_GT(ink, 100) << format.Page;  // before: the picture hid the word
+      const TMarkPixels pixels = CountMarkPixels(marked, 0, 0, marked.Width, marked.Height);
+      EXPECT_GT(pixels.Yellow, marked.Width * marked.Height / 2) << format.Page;
+      EXPECT_GT(pixels.Ink, 100) << format.Page;  // before: the picture hid the word
     }
   }
 }

@@ -278,35 +278,16 @@ TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
   std::printf("annotations: %zu of %zu agree\n", agree, std::size(checks));
 }
 
-// A word under a square annotation whose appearance marks it as a highlighter does: yellow, multiplied.
-std::string MarkedAreaPdf() {
-  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Resources << /Font << /F1 << /Type /Font "
-                   "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
-                   StreamObject("", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET"),
-                   "<< /Type /Annot /Subtype /Square /Rect [95 190 190 226] /C [1 1 0.5] /IC [1 1 0.5] /AP << /N 6 "
-                   "0 R >> >>",
-                   StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /X "
-                                "<< /BM /Multiply >> >> >>",
-                                "/X gs 1 1 0.5 rg 95 190 95 36 re f")});
-}
-
 // The shape lies behind the text, where it looks as it multiplied; in front it would hide the word.
 TEST_F(VellicorWord, AnAreaMarkedAsWithAHighlighterLeavesItsWordReadable) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
-  ASSERT_EQ(Run({"--format", "docx", Write("marked.pdf", MarkedAreaPdf()).string()}).ExitCode, 0);
+  ASSERT_EQ(Run({"--format", "docx", Write("marked.pdf", MarkedWordPdf("Square")).string()}).ExitCode, 0);
   const fs::path pdf = LibreOfficeConvert(ReadFileBytes(Out / "marked.docx"), "docx", "pdf");
   TRgbImage page;
   ASSERT_TRUE(PdftoppmPage(pdf, 1, 72, page));
-  int32_t yellow = 0, ink = 0;
-  for (int32_t y = 75; y < 109; ++y)
-    for (int32_t x = 96; x < 189; ++x) {
-      const uint8_t* p = PixelAt(page, x, y);
-      yellow += p[0] > 240 && p[1] > 240 && p[2] < 170;
-      ink += std::max({p[0], p[1], p[2]}) < 90;
-    }
-  EXPECT_GT(yellow, 93 * 34 / 2);
-  EXPECT_GT(ink, 100);  // before: the yellow shape lay over the word
+  const TMarkPixels pixels = CountMarkPixels(page, 96, 75, 93, 34);
+  EXPECT_GT(pixels.Yellow, 93 * 34 / 2);
+  EXPECT_GT(pixels.Ink, 100);  // before: the yellow shape lay over the word
 }
 
 // Pages of a ruled table under a filled heading band, a circle and a thick diagonal, with their text.

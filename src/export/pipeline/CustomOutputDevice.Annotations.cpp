@@ -16,6 +16,7 @@
 #include "pdf/core/PDF.Stream.h"
 #include "platform/PdfUtils.h"
 #include "platform/Vellicor.ExportUtils.h"
+#include "render/PS.GraphicState.h"
 
 namespace vl {
 
@@ -351,11 +352,10 @@ bool AppearanceMultiplies(TPdfDictionary& Obj) {
   TPdfDictionary* resources = normal->GetDictionary()->LookupDictionary(u"Resources");
   TPdfDictionary* states = resources ? resources->LookupDictionary(u"ExtGState") : nullptr;
   if (!states) return false;
-  for (const auto& [name, value] : states->GetDictionary()) {
-    TPdfDictionary* state = states->LookupDictionary(name);
-    UnicodeString blend;
-    if (state && state->LookupName(u"BM", blend) && blend == u"Multiply") return true;
-  }
+  for (const auto& [name, value] : states->GetDictionary())
+    if (TPdfDictionary* state = states->LookupDictionary(name);
+        state && TPSGraphicState::ParseBlendMode(state->LookupAndResolve(u"BM")) == TPdfBlendMode::bmMultiply)
+      return true;
   return false;
 }
 
@@ -633,7 +633,6 @@ void TCustomOutputDevice::ReadPathAnnotation(TCustomGraphicAnnotation& AItem, TP
       item.FPath->FFill.FOpacity = item.FOpacity;
     }
   }
-  if (item.FMultiplies) item.FPath->FBlendMode = TGraphicBlendMode::gbmMultiply;
 }
 
 void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDictionary& Obj) {

@@ -380,21 +380,19 @@ void MoveBehindTextBoxes(TWordRegionDataList& ARegions, worddev::TWordGraphicIte
   }
 }
 
-// The path of a path or of a shape annotation; null for other items.
-TPdfPath* PathOf(TCustomGraphic* AItem) {
-  if (auto* annotation = dynamic_cast<TCustomPathAnnotation*>(AItem)) return annotation->FPath.get();
-  return dynamic_cast<TPdfPath*>(AItem);
+// Whether the item multiplies with what lies below it, or keeps the darker, as a highlighter's mark does.
+bool Darkens(TCustomGraphic* AItem) {
+  if (auto* annotation = dynamic_cast<TCustomPathAnnotation*>(AItem)) return annotation->FMultiplies;
+  auto* path = dynamic_cast<TPdfPath*>(AItem);
+  return path && (path->FBlendMode == TGraphicBlendMode::gbmMultiply || path->FBlendMode == TGraphicBlendMode::gbmDarken);
 }
 
-// A path that multiplies with what lies below it, or keeps the darker, as a highlighter's mark does, shows
-// the text under it: behind the text it looks the same, in front of it the document's opaque shape would
-// hide the words. Also one of the page's annotations, which the text checks leave in front.
+// Such an item shows the text under it: behind the text it looks the same, in front of it the document's
+// opaque shape would hide the words. Also one of the page's annotations, which the text checks leave in
+// front.
 void MoveDarkeningPathsBehind(worddev::TWordGraphicItemArray& AArray) {
   for (worddev::TWordGraphicItem& entry : AArray) {
-    const TPdfPath* path = PathOf(entry.GraphicItem);
-    if (!path || entry.NewZOrder != 0 ||
-        (path->FBlendMode != TGraphicBlendMode::gbmMultiply && path->FBlendMode != TGraphicBlendMode::gbmDarken))
-      continue;
+    if (entry.NewZOrder != 0 || !Darkens(entry.GraphicItem)) continue;
     entry.NewZOrder = entry.GraphicItem->GetZOrder() + 1;
     entry.TextBelow = false;
   }

@@ -28,6 +28,30 @@ inline std::string HelveticaPdf(const std::vector<std::string>& AContents, const
   return BuildPdf(objects);
 }
 
+// One Helvetica page whose annotations (AAnnots) are objects 5 and after.
+inline std::string AnnotatedHelveticaPdf(const std::string& AMediaBox, const std::string& AContent, const std::string& AAnnots,
+                                  const std::vector<std::string>& AObjects) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [" + AMediaBox + "] /Resources << /Font << /F1 << /Type /Font /Subtype "
+      "/Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [" + AAnnots + "] >>",
+      StreamObject("", AContent)};
+  objects.insert(objects.end(), AObjects.begin(), AObjects.end());
+  return BuildPdf(objects);
+}
+
+// A word under a yellow highlight (ASubtype "Highlight") or marked area ("Square") whose appearance
+// multiplies, as a highlighter's mark does.
+inline std::string MarkedWordPdf(const std::string& ASubtype) {
+  return AnnotatedHelveticaPdf(
+      "0 0 400 300", "BT /F1 24 Tf 100 200 Td (Marked) Tj ET", "5 0 R",
+      {"<< /Type /Annot /Subtype /" + ASubtype + " /Rect [95 190 190 226] /C [1 1 0.6] /IC [1 1 0.6] /QuadPoints [95 "
+       "226 190 226 95 190 190 190] /AP << /N 6 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [95 190 190 226] /Resources << /ExtGState << /R0 << /BM "
+                    "/Multiply >> >> >>",
+                    "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
+}
+
 // A document of Helvetica text, one entry of lines per page, 14 points apart.
 inline std::string TextPdf(const std::vector<std::vector<std::string>>& APages) {
   std::vector<std::string> contents;
