@@ -17,6 +17,8 @@ namespace {
 // Outweighs the two penalties of a pathless segment that a table of words draws: no figures, many
 // aligned texts.
 constexpr int16_t TabularBandScore = 20;
+constexpr int32_t MaxRunningTextWords = 1000;
+constexpr int32_t MaxCellWords = 2;  // words a text on average in a table of many words
 
 int16_t TableRuleRound(double v) { return static_cast<int16_t>(std::nearbyint(v)); }
 
@@ -30,6 +32,10 @@ bool TableRuleSurrounds(const TPdfRect& R, const TPdfRect& Cell) {
 bool TTableSegmentRule::IsFramed() const {
   return FSegment->FBorders.Contains(TPdfSegmentBorder::sbStrokeFrame) ||
          FSegment->FBorders.Contains(TPdfSegmentBorder::sbFillFrame);
+}
+
+bool TTableSegmentRule::HasTooManyWordsForATable() const {
+  return FWordCount > MaxRunningTextWords && FWordCount > MaxCellWords * FTextCount;
 }
 
 void TTableSegmentRule::RemoveTableScore() {
@@ -141,7 +147,7 @@ void TTableSegmentRule::DoAnalyzeImageDimRect(const TPdfRect& DimRect) {
 }
 
 void TTableSegmentRule::DoExecute() {
-  if (SegmentHasGroups() || FTextCount < 5 || FTextLineCount < 2 || FWordCount > 1000 ||
+  if (SegmentHasGroups() || FTextCount < 5 || FTextLineCount < 2 || HasTooManyWordsForATable() ||
       Absolut(TGraphicType::gtImage, 2) == 1) {
     RemoveTableScore();
     return;

@@ -155,6 +155,9 @@ class TTableSegmentRule : public TCustomSegmentRule {
 
  private:
   bool IsFramed() const;
+  // Over a thousand words are running text, unless they stand a word or two to a text, as the
+  // figures of a dense statistics table do.
+  bool HasTooManyWordsForATable() const;
   // A line whose texts lie in the columns of the last row line, with a ruling across above that
   // row and one below the line and none between them: the wrapped rest of the row's cells.
   bool ContinuesRuledRow(const std::vector<TPdfRect>& ATexts, const TPdfRect& ALine);

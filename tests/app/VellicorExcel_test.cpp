@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,66 @@ TEST_F(VellicorExcel, TheItemsOfAListReachTheSheet) {
                              "Plums by the gate", "picked by hand"})
       EXPECT_NE(texts.find(text), std::string::npos) << format << ": " << text << " in " << texts;
   }
+}
+
+// The figure in row ARow and column AColumn (from 1) of the dense table below.
+int DenseFigure(int ARow, int AColumn) { return (ARow * 20 + AColumn) * 37 % 99991; }
+
+std::string GroupedDigits(int AValue) {
+  std::string digits = std::to_string(AValue);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+// Sixty rows of a label and 19 right-aligned figures in 6 pt, ruled between the columns and below
+// every fifth row, as statistics offices print them: over a thousand words on the page.
+std::string DenseFiguresPdf() {
+  constexpr int rows = 60, columns = 20, left = 17, top = 760, width = 28, height = 8;
+  std::string content = "BT /F1 6 Tf\n";
+  for (int r = 0; r < rows; ++r) {
+    const std::string y = std::to_string(top - (r + 1) * height + 2);
+    content += "1 0 0 1 " + std::to_string(left + 2) + " " + y + " Tm (Row " + std::to_string(r + 1) + ") Tj\n";
+    for (int c = 1; c < columns; ++c) {
+      const std::string figure = GroupedDigits(DenseFigure(r, c));
+      const double x = left + (c + 1) * width - 2 - 3.34 * static_cast<double>(figure.size());
+      content += "1 0 0 1 " + std::to_string(x) + " " + y + " Tm (" + figure + ") Tj\n";
+    }
+  }
+  content += "ET 0.5 w\n";
+  const int bottom = top - rows * height;
+  for (int c = 0; c <= columns; ++c)
+    content += std::to_string(left + c * width) + " " + std::to_string(top) + " m " + std::to_string(left + c * width) +
+               " " + std::to_string(bottom) + " l S\n";
+  for (int r = 0; r <= rows; r += 5)
+    content += std::to_string(left) + " " + std::to_string(top - r * height) + " m " +
+               std::to_string(left + columns * width) + " " + std::to_string(top - r * height) + " l S\n";
+  return HelveticaPdf({content});
+}
+
+// Such a table was taken for running text, and its figures came into cells of five rows each; the
+// figures of a table showed in the workbook's 11 pt, running over their cells.
+TEST_F(VellicorExcel, ADenseTableOfFiguresKeepsAFigureACellInThePagesSizeOfType) {
+  const fs::path pdf = Write("dense.pdf", DenseFiguresPdf());
+  for (const char* format : {"xlsx", "xls"})
+    for (const char* mode : {"page", "tables"}) {
+      const std::string what = std::string(format) + " " + mode;
+      ASSERT_EQ(Run({"--format", format, "--mode", mode}, {pdf.string()}).ExitCode, 0) << what;
+      const TWorkbookRead book = ReadWorkbook(Out / (std::string("dense.") + format));
+      ASSERT_TRUE(book.Opened) << book.Errors;
+      std::map<int, std::vector<const TSheetCell*>> figures;  // by sheet row, from the left
+      for (const TSheetCell& cell : book.Cells)
+        if (cell.Number) figures[cell.Row].push_back(&cell);
+      for (int r = 0; r < 60; ++r) {
+        const TSheetCell* label = book.Find("Row " + std::to_string(r + 1));
+        ASSERT_NE(label, nullptr) << what << ": row " << r + 1;
+        const std::vector<const TSheetCell*>& row = figures[label->Row];
+        ASSERT_EQ(row.size(), 19u) << what << ": row " << r + 1;
+        for (int c = 1; c < 20; ++c) {
+          EXPECT_EQ(row[static_cast<size_t>(c - 1)]->Value, std::to_string(DenseFigure(r, c))) << what;
+          EXPECT_EQ(row[static_cast<size_t>(c - 1)]->FontSize, 6) << what;
+        }
+      }
+    }
 }
 
 }  // namespace

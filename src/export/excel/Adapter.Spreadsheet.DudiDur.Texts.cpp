@@ -390,24 +390,21 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
   if (FFormatCells && !multiContent) BuildFormatString(text, kind, numberFormat);
   AFormat.Format = numberFormat;
   AFormat.Rotation = static_cast<uint8_t>(AngleToExcelRotation(rotation));
-  switch (kind) {
-    case TCellContentKind::ckEmpty:
-      return xls::TCellValue(UnicodeString());
-    case TCellContentKind::ckInteger:
-      return xls::TCellValue(ReadCellInteger(text));
-    case TCellContentKind::ckText: {
-      if (multiContent) AFormat.WrapText = true;
-      return xls::TCellValue(CellPart(WriteTextWithRTFRuns(static_cast<int32_t>(text.size()))));
-    }
-    default:
-      break;
+  if (kind == TCellContentKind::ckText) {
+    if (multiContent) AFormat.WrapText = true;
+    return xls::TCellValue(CellPart(WriteTextWithRTFRuns(static_cast<int32_t>(text.size()))));
   }
+  // A value without runs shows in the cell's font: that of its first character.
   if (const TPdfText* first = FirstContentText()) {
     TPdfTextRunProperties run;
     const_cast<TPdfText*>(first)->FillRunProperties(0, run);
     AFormat.Font = PropertiesToFont(run, FRunFonts);
   }
-  return xls::TCellValue(ReadCellNumber(text));
+  switch (kind) {
+    case TCellContentKind::ckEmpty: return xls::TCellValue(UnicodeString());
+    case TCellContentKind::ckInteger: return xls::TCellValue(ReadCellInteger(text));
+    default: return xls::TCellValue(ReadCellNumber(text));
+  }
 }
 
 const TPdfText* TDudiDurAdapter::FirstContentText() const {

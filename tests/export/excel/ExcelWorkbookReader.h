@@ -20,6 +20,7 @@ struct TSheetCell {
   bool Number = false;
   std::string Value, Format;
   std::string Borders;  // left, top, right, bottom: "1" where a line is drawn
+  double FontSize = 0;  // of the cell's own font, in points
 };
 
 struct TSheetMerge {
@@ -74,6 +75,7 @@ inline TWorkbookRead ReadWorkbook(const std::filesystem::path& AFile) {
     if (f[0] == "cell" && f.size() == 7)
       book.Cells.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), f[4] == "n", f[5], f[6], ""});
     if (f[0] == "border" && f.size() == 5 && !book.Cells.empty()) book.Cells.back().Borders = f[4];
+    if (f[0] == "font" && f.size() == 5 && !book.Cells.empty()) book.Cells.back().FontSize = std::stod(f[4]);
   }
   return book;
 }

@@ -4,8 +4,8 @@ An .xlsx is read with openpyxl, an .xls with xlrd and olefile. With --open FILE.
 "open NAME SHEETS" (the number of sheets) or "error NAME MESSAGE" for each file. Records: title, comment, active (the
 active sheet), sheet, merge (sheet, first row, first column, last row, last column, from 1) and cell
 (sheet, row, column, kind "n" or "s", value, number format), each followed by border (sheet, row,
-column, and one digit per side left, top, right, bottom: 1 where a line is drawn); line breaks in values
-are written as \\n.
+column, and one digit per side left, top, right, bottom: 1 where a line is drawn) and font (sheet, row,
+column, the size in points of the cell's own font); line breaks in values are written as \\n.
 """
 import sys
 
@@ -41,6 +41,7 @@ def read_xlsx(path):
                 sides = (cell.border.left, cell.border.top, cell.border.right, cell.border.bottom)
                 print("border\t%s\t%d\t%d\t%s" % (clean(sheet.title), cell.row, cell.column,
                                                    "".join("1" if side and side.style else "0" for side in sides)))
+                print("font\t%s\t%d\t%d\t%s" % (clean(sheet.title), cell.row, cell.column, number(cell.font.sz or 0)))
 
 
 def read_xls(path):
@@ -73,6 +74,8 @@ def read_xls(path):
                          border.bottom_line_style)
                 print("border\t%s\t%d\t%d\t%s" % (clean(sheet.name), r + 1, c + 1,
                                                    "".join("1" if side else "0" for side in sides)))
+                height = book.font_list[book.xf_list[cell.xf_index].font_index].height
+                print("font\t%s\t%d\t%d\t%s" % (clean(sheet.name), r + 1, c + 1, number(height / 20)))
 
 
 def sheet_count(path):
