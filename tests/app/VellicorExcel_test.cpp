@@ -376,5 +376,19 @@ TEST_F(VellicorExcel, ADenseTableOfFiguresKeepsAFigureACellInThePagesSizeOfType)
     }
 }
 
+// Every workbook kind holds the letters the text export reads of words set with a ligature glyph
+// (it held the ligature's own character).
+TEST_F(VellicorExcel, WordsSetWithLigaturesKeepTheirLetters) {
+  const fs::path pdf = Write("ligatures.pdf", LigaturesPdf());
+  for (const std::string format : {"xlsx", "xls", "xls-grid"}) {
+    ASSERT_EQ(Run({"--format", format}, {pdf.string()}).ExitCode, 0) << format;
+    const TWorkbookRead book = ReadWorkbook(Out / (format == "xlsx" ? "ligatures.xlsx" : "ligatures.xls"));
+    ASSERT_TRUE(book.Opened) << book.Errors;
+    std::string texts;
+    for (const TSheetCell& cell : book.Cells) texts += cell.Value + "|";
+    EXPECT_NE(texts.find("efficient specific"), std::string::npos) << format << ": " << texts;
+  }
+}
+
 }  // namespace
 }  // namespace vl::test

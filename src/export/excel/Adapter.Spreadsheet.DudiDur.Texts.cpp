@@ -147,14 +147,32 @@ xls::TRichString LinesInReadingOrder(const UnicodeString& AText, const xls::TRTF
   return {text, runs};
 }
 
+// The characters a text's codes stand for, run by run; each run's range becomes that of its characters.
+UnicodeString RunsAsUnicode(const UnicodeString& ACodes, TPdfTextRunPropertiesList& ARuns) {
+  UnicodeString text;
+  size_t next = 0;  // the first code not taken yet
+  for (int32_t i = 0; i < ARuns.GetCount(); ++i) {
+    TPdfTextRunProperties& run = *ARuns.GetList(i);
+    const auto first = static_cast<size_t>(run.FFirstChar);
+    if (run.FFirstChar < 0 || first < next || first >= ACodes.size() || run.FLastChar < run.FFirstChar) continue;
+    const UnicodeString codes = ACodes.substr(first, static_cast<size_t>(run.GetLength()));
+    text += ACodes.substr(next, first - next);
+    run.FFirstChar = static_cast<int32_t>(text.size());
+    text += !run.FFontItem || run.FIsWordSpacing ? codes : CodesToUnicodeText(*run.FFontItem, codes);
+    run.FLastChar = static_cast<int32_t>(text.size()) - 1;
+    next = first + codes.size();
+  }
+  return text + ACodes.substr(std::min(next, ACodes.size()));
+}
+
 // The rich text builder: blanks for the gaps of the PDF text, font runs for its runs.
 class TRichTextBuilder {
  public:
   TRichTextBuilder(int32_t APlainLength, TRunFonts& AFonts) : FCount(APlainLength), FFonts(AFonts) {}
 
-  void AddText(const UnicodeString& AText, const TPdfTextRunPropertiesList& ARuns, double AGap) {
-    if (AText.empty() || ARuns.GetCount() == 0) return;
-    FText += AText;
+  void AddText(const UnicodeString& ACodes, TPdfTextRunPropertiesList& ARuns, double AGap) {
+    if (ACodes.empty() || ARuns.GetCount() == 0) return;
+    FText += RunsAsUnicode(ACodes, ARuns);
     FGap = AGap;
     TPdfTextRunProperties& first = *ARuns.GetList(0);
     if (FGap > first.GetSpaceCharWidth()) AddBlanks(first, false);
@@ -371,12 +389,12 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
           previousLine = line;
           hadLine = true;
         }
-        text += textItem.FText;
+        text += textItem.GetAsUnicodeText();
       } else if (IsTextLine(item)) {
         const bool newLine = !text.empty();
         text += newLine ? u'\n' : u' ';
         multiLine = multiLine || newLine;
-        text += static_cast<TPdfTextLineRegion*>(item)->GetAsText();
+        text += static_cast<TPdfTextLineRegion*>(item)->GetAsUnicodeText();
       }
     }
     if (std::abs(block.FRotation - rotation) > 0.1) {

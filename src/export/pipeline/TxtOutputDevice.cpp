@@ -255,7 +255,7 @@ void TTxtOutputDevice::WriteElements(TCustomGraphicList& AList) {
     TCustomGraphic* item = AList.GetList(i);
     switch (item->FGraphicType) {
       case TGraphicType::gtText:
-        WriteStr(static_cast<TPdfText*>(item)->FText);
+        WriteStr(static_cast<TPdfText*>(item)->GetAsUnicodeText());
         FLastTextMaxZOrder = item->GetMaxZOrder();
         break;
       case TGraphicType::gtAnnotation:

@@ -114,6 +114,17 @@ TEST_F(DxfExport, TextsByVersion) {
   }
 }
 
+// It held the ligature's own character.
+TEST_F(DxfExport, AWordSetWithALigatureGlyphKeepsItsLetters) {
+  const fs::path pdf = Pdf("ligatures.pdf", LigaturesPdf());
+  const fs::path out = Out("r2000");
+  ASSERT_EQ(RunDxfExport(pdf, out, {"--spec", "r2000"}).ExitCode, 0);
+  const nlohmann::json drawing = ReadDrawing(out / "ligatures.dxf");
+  std::string texts;
+  for (const auto& text : drawing["texts"]) texts += text[0].get<std::string>() + "|";
+  EXPECT_NE(texts.find("efficient specific"), std::string::npos) << drawing.dump();
+}
+
 TEST_F(DxfExport, ImagesAreWrittenFromR2000On) {
   const std::string image =
       "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length 12 >>"

@@ -207,6 +207,7 @@ void TXlsOutputDevice::CombineCellRectTexts(TCellGrid& AGrid, TXlsCellInfo& AInf
         }
         AUsed[static_cast<size_t>(entry.Index)] = true;
         const TPdfRect box = const_cast<TPdfText&>(text).GetDimRect();
+        const UnicodeString shown = const_cast<TPdfText&>(text).GetAsUnicodeText();
         if (first) {
           first = false;
           AInfo.FontSize = text.FFontSize;
@@ -217,7 +218,7 @@ void TXlsOutputDevice::CombineCellRectTexts(TCellGrid& AGrid, TXlsCellInfo& AInf
           double angle = std::fmod(FPage->GetRotation() + text.FFontInfo.FAngle, 360.0);
           if (angle < 0) angle += 360;
           AInfo.TextRotation = RoundHalfEven(angle) % 360;
-          AInfo.Text = text.FText;
+          AInfo.Text = shown;
           previous = &text;
           continue;
         }
@@ -236,13 +237,13 @@ void TXlsOutputDevice::CombineCellRectTexts(TCellGrid& AGrid, TXlsCellInfo& AInf
           const double gap = box.Left - before.Right;
           const int32_t g = RoundClamped(gap, -1000000, 1000000);
           if (g <= -4) {
-            AInfo.Text = text.FText + AInfo.Text;
+            AInfo.Text = shown + AInfo.Text;
             previous = &text;
             continue;
           }
           if (g >= 1 && gap >= text.FFontInfo.FMaxSpaceWidth) separator = u" ";
         }
-        AInfo.Text += separator + text.FText;
+        AInfo.Text += separator + shown;
         previous = &text;
       }
 }

@@ -437,6 +437,7 @@ void TXlsOutputDevice::EditOccupyCells() {
   FEditOccupyInfosArray.assign(FEditColInfos.size(), std::vector<TXlsEditOccupyInfo>(FEditRowInfos.size()));
   for (TXlsEditTextInfo& info : FEditTextInfos) {
     const TPdfText& text = *info.PdfText;
+    const UnicodeString shown = info.PdfText->GetAsUnicodeText();
     const double left = text.FBounds.Left;
     const double realRight = left + text.FRealWidth;
     int32_t col = EditSearchCol(1, left);
@@ -451,14 +452,14 @@ void TXlsOutputDevice::EditOccupyCells() {
     for (int32_t r = first; r <= last; ++r) {
       TXlsEditOccupyInfo& cell = FEditOccupyInfosArray[static_cast<size_t>(col)][static_cast<size_t>(r)];
       if (cell.Text.empty()) {
-        cell = {left, left + text.FBounds.Width, text.FText};
+        cell = {left, left + text.FBounds.Width, shown};
       } else if (cell.LeftPosSource >= left) {
         const bool blank = std::abs(cell.LeftPosSource - realRight) >= gap;
-        cell.Text = text.FText + (blank ? u" " : u"") + cell.Text;
+        cell.Text = shown + (blank ? u" " : u"") + cell.Text;
         cell.LeftPosSource = std::min(cell.LeftPosSource, left);
       } else {
         const bool blank = std::abs(cell.RightPosSource - left) >= gap;
-        cell.Text += (blank ? u" " : u"") + text.FText;
+        cell.Text += (blank ? u" " : u"") + shown;
         cell.RightPosSource = std::max(cell.RightPosSource, left + text.FBounds.Width);
       }
     }
@@ -523,7 +524,7 @@ void TXlsOutputDevice::EditSetRowHeights() {
 void TXlsOutputDevice::EditGetDocumentSeparators() {
   if (!FFormatCells || !SystemSeparatorsAvaiable()) return;
   // Once the separators are learnt, further samples change nothing.
-  for (const TXlsEditTextInfo& info : FEditTextInfos) GetDocumentSeparators(info.PdfText->FText);
+  for (const TXlsEditTextInfo& info : FEditTextInfos) GetDocumentSeparators(info.PdfText->GetAsUnicodeText());
 }
 
 bool TXlsOutputDevice::EditSetTexts() {

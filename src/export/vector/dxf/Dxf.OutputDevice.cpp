@@ -448,7 +448,7 @@ double TDxfOutputDevice::GetTextAscent(TPdfText& AText) const {
 
 void TDxfOutputDevice::WriteText(TPdfText& AText) {
   if (!CanUpdateStyle(AText)) return;
-  UnicodeString text = AText.FText;
+  UnicodeString text = AText.GetAsUnicodeText();
   if (AText.FFontInfo.FFont && AText.FFontInfo.FFont->GetFontFlags().Contains(TFontDescriptorFlag::ffAllCap))
     text = Capitals(text);
   if (text.empty()) return;
