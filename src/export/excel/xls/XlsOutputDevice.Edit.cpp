@@ -437,7 +437,6 @@ void TXlsOutputDevice::EditOccupyCells() {
   FEditOccupyInfosArray.assign(FEditColInfos.size(), std::vector<TXlsEditOccupyInfo>(FEditRowInfos.size()));
   for (TXlsEditTextInfo& info : FEditTextInfos) {
     const TPdfText& text = *info.PdfText;
-    const UnicodeString shown = info.PdfText->GetAsUnicodeText();
     const double left = text.FBounds.Left;
     const double realRight = left + text.FRealWidth;
     int32_t col = EditSearchCol(1, left);
@@ -449,6 +448,7 @@ void TXlsOutputDevice::EditOccupyCells() {
     info.TextRect = {-1, -1, -1, -1};
     if (col < 0 || first < 0) continue;
     const double gap = 0.13 * text.FHorizScaling * text.FFontSize;
+    const UnicodeString shown = info.PdfText->GetAsUnicodeText();
     for (int32_t r = first; r <= last; ++r) {
       TXlsEditOccupyInfo& cell = FEditOccupyInfosArray[static_cast<size_t>(col)][static_cast<size_t>(r)];
       if (cell.Text.empty()) {
