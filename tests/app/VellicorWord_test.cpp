@@ -591,5 +591,16 @@ TEST_F(VellicorWord, TextTurnedAQuarterShowsInLibreOffice) {
   EXPECT_GE(InkOverlap(ours, source), 0.7);
 }
 
+// Outlined words, which running text writes as WordArt, hold the letters of a ligature glyph, as
+// the other shapes of text do (the WordArt held the ligature's own character).
+TEST_F(VellicorWord, OutlinedWordsSetWithALigatureGlyphKeepTheirLetters) {
+  const fs::path file = Write("outlined.pdf", LigaturesPdf("1 Tr"));
+  for (const char* mode : {"flow", "paragraph"}) {
+    ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0) << mode;
+    const std::string document = RunProgram({"unzip", "-p", (Out / "outlined.docx").string(), "word/document.xml"}).Output;
+    EXPECT_NE(document.find("string=\"efficient specific\""), std::string::npos) << mode << ": " << document;
+  }
+}
+
 }  // namespace
 }  // namespace vl::test

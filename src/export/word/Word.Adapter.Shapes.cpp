@@ -267,11 +267,13 @@ void TNativeWordAdapter::WriteTextPath(TWordTextPathItem& ATextPathItem) {
   }
   CorrectRotatedPosition(shape, angle);
   SetTextStyle(shape.FTextPath, text);
+  // The letters the codes stand for, also of a ligature glyph; in the reader's family unless the codes
+  // are no letters of their own.
   const UnicodeString unicode = text.GetAsUnicodeText();
-  const bool ownText = !info.FFont || info.FFont->GetIsTrueTypeFont() || text.FText == unicode;
-  shape.FTextPath.FText = ownText ? text.FText : unicode;
+  const bool readerFamily = !info.FFont || info.FFont->GetIsTrueTypeFont() || text.FText == unicode;
+  shape.FTextPath.FText = unicode;
   shape.FTextPath.FFontSize = text.FFontSize;
-  shape.FTextPath.FFontName = ownText ? ReaderFontName(info) : UnicodeString(u"Arial Unicode MS");
+  shape.FTextPath.FFontName = readerFamily ? ReaderFontName(info) : UnicodeString(u"Arial Unicode MS");
 }
 
 void TNativeWordAdapter::WriteWordArt(TWordTextItem& AItem) {
@@ -293,7 +295,7 @@ void TNativeWordAdapter::WriteWordArt(TWordTextItem& AItem) {
   }
   CorrectRotatedPosition(shape, angle);
   SetTextStyle(shape.FTextPath, text);
-  shape.FTextPath.FText = text.FText;
+  shape.FTextPath.FText = text.GetAsUnicodeText();
   shape.FTextPath.FFontSize = text.FFontSize;
   shape.FTextPath.FFontName = ReaderFontName(text.FFontInfo);
 }

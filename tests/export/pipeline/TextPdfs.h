@@ -52,9 +52,10 @@ inline std::string MarkedWordPdf(const std::string& ASubtype) {
                     "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
 }
 
-// The words "efficient specific" set with the ligature glyph "fi", as most typesetters set them.
-inline std::string LigaturesPdf() {
-  return OnePagePdf("BT /F1 11 Tf 10 50 Td (ef\\001cient speci\\001c) Tj ET",
+// The words "efficient specific" set with the ligature glyph "fi", as most typesetters set them,
+// after the text state operators given.
+inline std::string LigaturesPdf(const std::string& ATextState = "") {
+  return OnePagePdf("BT " + ATextState + " /F1 11 Tf 10 50 Td (ef\\001cient speci\\001c) Tj ET",
                     "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
                     "/BaseEncoding /WinAnsiEncoding /Differences [1 /fi] >> >> >> >>");
 }
