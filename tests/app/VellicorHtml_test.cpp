@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PageComparison.h"
@@ -70,6 +71,21 @@ TEST_F(VellicorHtml, BookLeavesOnlyTheEpub) {
   const std::string page = RunProgram({"unzip", "-p", (Out / "a.epub").string(), "OEBPS/a_Page_1.xhtml"}).Output;
   EXPECT_NE(page.find("<style type=\"text/css\">\r\nbody {width: 595px;\r\nheight: 842px\r\n}"), std::string::npos)
       << page;
+}
+
+// A reader hyphenates and reads aloud in the book's language: the document's own, English where it
+// names none (every book said English).
+TEST_F(VellicorHtml, ABookSpeaksTheLanguageItsDocumentNames) {
+  for (const auto& [entry, language] : {std::pair<std::string, std::string>{" /Lang (de-DE)", "de-DE"}, {"", "en"}}) {
+    const fs::path pdf = Write(
+        "lang.pdf", BuildPdf({"<< /Type /Catalog /Pages 2 0 R" + entry + " >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 << /Type "
+                              "/Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R >>",
+                              StreamObject("", "BT /F1 12 Tf 10 50 Td (Guten Tag) Tj ET")}));
+    ASSERT_EQ(RunExport({"--format", "epub", "--overwrite", "yes"}, {pdf.string()}).ExitCode, 0) << language;
+    const std::string opf = RunProgram({"unzip", "-p", (Out / "lang.epub").string(), "OEBPS/content.opf"}).Output;
+    EXPECT_NE(opf.find("<dc:language>" + language + "</dc:language>"), std::string::npos) << opf;
+  }
 }
 
 TEST_F(VellicorHtml, InterruptedBookLeavesNothing) {

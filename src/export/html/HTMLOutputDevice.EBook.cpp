@@ -66,13 +66,16 @@ void THTMLOutputDevice::AddEBookPage(const UnicodeString& APageFile, int32_t APa
 }
 
 void THTMLOutputDevice::EndEBookDocument() {
+  TEBookMetadata& meta = FEBookDocument->FMetaData;
   if (TPdfDictInfo* info = FDocument ? FDocument->GetDocumentInfo() : nullptr) {
-    TEBookMetadata& meta = FEBookDocument->FMetaData;
     meta.Title = info->GetTitle();
     meta.Creator = info->GetAuthor();
     meta.Subject = info->GetSubject();
     meta.Description = info->GetKeywords();
   }
+  // A reader hyphenates and reads aloud in the book's language: the document's own, where it names one.
+  if (TPdfCatalog* catalog = FDocument ? FDocument->GetCatalog() : nullptr)
+    if (const UnicodeString language = Trim(catalog->GetLanguage()); !language.empty()) meta.Language = language;
   BuildEBookTableOfContents();
 }
 
