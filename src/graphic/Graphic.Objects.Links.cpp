@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "graphic/Graphic.Objects.h"
@@ -84,6 +85,43 @@ int32_t LinksTextTolerance(const TPdfRect& R) {
   return static_cast<int32_t>(t);
 }
 
+// An address found in a text: as the reader reads it, and as the text's codes hold it.
+struct TAddressMatch {
+  UnicodeString Letters, Codes;
+};
+
+// The addresses of a text's letters: a ligature glyph's code gives its letters, so that an address
+// set with ligatures is found and links where it reads. Each letter keeps the codes it comes from.
+std::vector<TAddressMatch> AddressMatches(TLinkPattern& APattern, TPdfText& AText) {
+  const UnicodeString& codes = AText.FText;
+  UnicodeString letters;
+  std::vector<std::pair<size_t, size_t>> sources;  // per letter: its code's first unit and the one past it
+  for (size_t i = 0; i < codes.size();) {
+    const size_t units = codes[i] >= 0xD800 && codes[i] < 0xDC00 && i + 1 < codes.size() ? 2 : 1;
+    const UnicodeString code = codes.substr(i, units);
+    const UnicodeString mapped = AText.FFontInfo.FFont ? CodesToUnicodeText(*AText.FFontInfo.FFont, code) : code;
+    letters += mapped;
+    sources.insert(sources.end(), mapped.size(), {i, i + units});
+    i += units;
+  }
+  // Texts of one font only: another font's codes map otherwise.
+  const bool byLetters = letters != codes && letters == AText.GetAsUnicodeText();
+  std::vector<TAddressMatch> result;
+  size_t from = 0;
+  for (const UnicodeString& match : APattern.Matches(byLetters ? letters : codes)) {
+    if (!byLetters) {
+      result.push_back({match, match});
+      continue;
+    }
+    const size_t at = letters.find(match, from);
+    if (at == UnicodeString::npos || match.empty()) continue;
+    from = at + match.size();
+    const size_t first = sources[at].first, end = sources[from - 1].second;
+    result.push_back({match, codes.substr(first, end - first)});
+  }
+  return result;
+}
+
 bool StartsWithScheme(const UnicodeString& AMatch) {
   for (const char16_t* scheme : {u"ftp://", u"http://", u"https://"}) {
     const UnicodeString s(scheme);
@@ -140,24 +178,26 @@ void TGraphicObjects::AutoAddHyperlinksToTexts() {
 }
 
 bool TGraphicObjects::ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text) {
-  const std::vector<UnicodeString> matches = APattern.Matches(Text.FText);
-  for (const UnicodeString& match : matches)
-    AddHyperlinksForText(match, StartsWithScheme(match) ? u"" : u"http://", Text);
+  const std::vector<TAddressMatch> matches = AddressMatches(APattern, Text);
+  for (const TAddressMatch& match : matches)
+    AddHyperlinksForText(match.Codes, (StartsWithScheme(match.Letters) ? u"" : u"http://") + match.Letters, Text);
   return !matches.empty();
 }
 
 void TGraphicObjects::ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text) {
-  for (const UnicodeString& match : APattern.Matches(Text.FText))
-    AddHyperlinksForText(match, LowerCase(match).find(u"mailto:") != UnicodeString::npos ? u"" : u"mailto:", Text);
+  for (const TAddressMatch& match : AddressMatches(APattern, Text)) {
+    const bool scheme = LowerCase(match.Letters).find(u"mailto:") != UnicodeString::npos;
+    AddHyperlinksForText(match.Codes, (scheme ? u"" : u"mailto:") + match.Letters, Text);
+  }
 }
 
-void TGraphicObjects::AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& APrefix,
+void TGraphicObjects::AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& ATarget,
                                            TPdfText& Text) {
   const TPdfRect r = Text.GetDimRect();
   TCustomGraphicAnnotation* link =
       FAnnotationList->AddAnnotation(TGraphicAnnotationType::gatLink, TWidgetFieldType::wftUnknown,
                                      TBounds(r.Left, r.Top, r.Right, r.Bottom), Text.GetZOrder(), nullptr, nullptr);
-  if (FOnCreateLinkAction) FOnCreateLinkAction(link, APrefix + AAnnotationText);
+  if (FOnCreateLinkAction) FOnCreateLinkAction(link, ATarget);
   Text.AddAnnotationAttribute(link, TGraphicAnnotationType::gatLink, link->FColor, AAnnotationText);
 }
 

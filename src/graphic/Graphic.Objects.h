@@ -99,7 +99,8 @@ class TGraphicObjects : public TObject {
   bool IsVisible(TCustomGraphic& Item, const TPdfRect& APageRect);
   bool ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text);
   void ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text);
-  void AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& APrefix, TPdfText& Text);
+  // A link to ATarget over the codes AAnnotationText of the text.
+  void AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& ATarget, TPdfText& Text);
 };
 
 }  // namespace vl

@@ -88,6 +88,15 @@ TEST_F(VellicorHtml, ABookSpeaksTheLanguageItsDocumentNames) {
   }
 }
 
+// An address set with ligatures links where it reads (it was no link: a ligature is no letter of an
+// address).
+TEST_F(VellicorHtml, AnAddressSetWithLigaturesLinksWhereItReads) {
+  const fs::path pdf = Write("address.pdf", LigaturesPdf("", "see www.scienti\\001c.org/\\001les now"));
+  ASSERT_EQ(RunExport({"--format", "html", "--overwrite", "yes"}, {pdf.string()}).ExitCode, 0);
+  const std::string page = ReadFileBytes(Out / "address_Page_1.html");
+  EXPECT_NE(page.find("href=\"http://www.scientific.org/files\""), std::string::npos) << page;
+}
+
 TEST_F(VellicorHtml, InterruptedBookLeavesNothing) {
   const ScopedTempDir temp("app_html_cancel_tmp");
   const fs::path file = Write("long.pdf", NumberedPdf(600, 20));

@@ -52,10 +52,11 @@ inline std::string MarkedWordPdf(const std::string& ASubtype) {
                     "1 1 0.6 rg /R0 gs 95 190 95 36 re f")});
 }
 
-// The words "efficient specific" set with the ligature glyph "fi", as most typesetters set them,
-// after the text state operators given.
-inline std::string LigaturesPdf(const std::string& ATextState = "") {
-  return OnePagePdf("BT " + ATextState + " /F1 11 Tf 10 50 Td (ef\\001cient speci\\001c) Tj ET",
+// Words set with the ligature glyph "fi" as code 1, as most typesetters set them, after the text state
+// operators given: "efficient specific" unless others are given.
+inline std::string LigaturesPdf(const std::string& ATextState = "",
+                                const std::string& AWords = "ef\\001cient speci\\001c") {
+  return OnePagePdf("BT " + ATextState + " /F1 11 Tf 10 50 Td (" + AWords + ") Tj ET",
                     "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
                     "/BaseEncoding /WinAnsiEncoding /Differences [1 /fi] >> >> >> >>");
 }
