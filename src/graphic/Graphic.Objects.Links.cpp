@@ -90,34 +90,46 @@ struct TAddressMatch {
   UnicodeString Letters, Codes;
 };
 
-// The addresses of a text's letters: a ligature glyph's code gives its letters, so that an address
-// set with ligatures is found and links where it reads. Each letter keeps the codes it comes from.
-std::vector<TAddressMatch> AddressMatches(TLinkPattern& APattern, TPdfText& AText) {
+// A text's letters where they differ from its codes, each with the codes it comes from (its code's
+// first unit and the one past it); empty where the codes are the letters, as nearly always, or where
+// the text holds codes of other fonts than its own.
+struct TTextLetters {
+  UnicodeString Letters;
+  std::vector<std::pair<size_t, size_t>> Sources;
+};
+
+TTextLetters LettersOf(TPdfText& AText) {
   const UnicodeString& codes = AText.FText;
-  UnicodeString letters;
-  std::vector<std::pair<size_t, size_t>> sources;  // per letter: its code's first unit and the one past it
+  const UnicodeString whole = AText.GetAsUnicodeText();
+  TTextLetters letters;
+  if (whole == codes || !AText.FFontInfo.FFont) return letters;
   for (size_t i = 0; i < codes.size();) {
     const size_t units = codes[i] >= 0xD800 && codes[i] < 0xDC00 && i + 1 < codes.size() ? 2 : 1;
-    const UnicodeString code = codes.substr(i, units);
-    const UnicodeString mapped = AText.FFontInfo.FFont ? CodesToUnicodeText(*AText.FFontInfo.FFont, code) : code;
-    letters += mapped;
-    sources.insert(sources.end(), mapped.size(), {i, i + units});
+    const UnicodeString mapped = CodesToUnicodeText(*AText.FFontInfo.FFont, codes.substr(i, units));
+    letters.Letters += mapped;
+    letters.Sources.insert(letters.Sources.end(), mapped.size(), {i, i + units});
     i += units;
   }
-  // Texts of one font only: another font's codes map otherwise.
-  const bool byLetters = letters != codes && letters == AText.GetAsUnicodeText();
+  if (letters.Letters != whole) return {};
+  return letters;
+}
+
+// The addresses of a text's letters: a ligature glyph's code gives its letters, so that an address set
+// with ligatures is found and links where it reads.
+std::vector<TAddressMatch> AddressMatches(TLinkPattern& APattern, TPdfText& AText) {
+  const TTextLetters letters = LettersOf(AText);
   std::vector<TAddressMatch> result;
+  if (letters.Letters.empty()) {
+    for (const UnicodeString& match : APattern.Matches(AText.FText)) result.push_back({match, match});
+    return result;
+  }
   size_t from = 0;
-  for (const UnicodeString& match : APattern.Matches(byLetters ? letters : codes)) {
-    if (!byLetters) {
-      result.push_back({match, match});
-      continue;
-    }
-    const size_t at = letters.find(match, from);
+  for (const UnicodeString& match : APattern.Matches(letters.Letters)) {
+    const size_t at = letters.Letters.find(match, from);
     if (at == UnicodeString::npos || match.empty()) continue;
     from = at + match.size();
-    const size_t first = sources[at].first, end = sources[from - 1].second;
-    result.push_back({match, codes.substr(first, end - first)});
+    const size_t first = letters.Sources[at].first, end = letters.Sources[from - 1].second;
+    result.push_back({match, AText.FText.substr(first, end - first)});
   }
   return result;
 }
