@@ -71,6 +71,14 @@ class TLinkPattern {
   std::unique_ptr<pcre2_match_context, TLinksContextFree> FContext;
 };
 
+// A text's letters where they differ from its codes, each with the codes it comes from (its code's
+// first unit and the one past it); empty where the codes are the letters, as nearly always, or where
+// the text holds codes of other fonts than its own.
+struct TTextLetters {
+  UnicodeString Letters;
+  std::vector<std::pair<size_t, size_t>> Sources;
+};
+
 namespace {
 
 double LinksNormalAngle(double AAngle) {
@@ -88,14 +96,6 @@ int32_t LinksTextTolerance(const TPdfRect& R) {
 // An address found in a text: as the reader reads it, and as the text's codes hold it.
 struct TAddressMatch {
   UnicodeString Letters, Codes;
-};
-
-// A text's letters where they differ from its codes, each with the codes it comes from (its code's
-// first unit and the one past it); empty where the codes are the letters, as nearly always, or where
-// the text holds codes of other fonts than its own.
-struct TTextLetters {
-  UnicodeString Letters;
-  std::vector<std::pair<size_t, size_t>> Sources;
 };
 
 TTextLetters LettersOf(TPdfText& AText) {
@@ -116,19 +116,18 @@ TTextLetters LettersOf(TPdfText& AText) {
 
 // The addresses of a text's letters: a ligature glyph's code gives its letters, so that an address set
 // with ligatures is found and links where it reads.
-std::vector<TAddressMatch> AddressMatches(TLinkPattern& APattern, TPdfText& AText) {
-  const TTextLetters letters = LettersOf(AText);
+std::vector<TAddressMatch> AddressMatches(TLinkPattern& APattern, const TPdfText& AText, const TTextLetters& ALetters) {
   std::vector<TAddressMatch> result;
-  if (letters.Letters.empty()) {
+  if (ALetters.Letters.empty()) {
     for (const UnicodeString& match : APattern.Matches(AText.FText)) result.push_back({match, match});
     return result;
   }
   size_t from = 0;
-  for (const UnicodeString& match : APattern.Matches(letters.Letters)) {
-    const size_t at = letters.Letters.find(match, from);
+  for (const UnicodeString& match : APattern.Matches(ALetters.Letters)) {
+    const size_t at = ALetters.Letters.find(match, from);
     if (at == UnicodeString::npos || match.empty()) continue;
     from = at + match.size();
-    const size_t first = letters.Sources[at].first, end = letters.Sources[from - 1].second;
+    const size_t first = ALetters.Sources[at].first, end = ALetters.Sources[from - 1].second;
     result.push_back({match, AText.FText.substr(first, end - first)});
   }
   return result;
@@ -183,21 +182,22 @@ void TGraphicObjects::AutoAddHyperlinksToTexts() {
     for (TCustomGraphic* item : std::vector<TCustomGraphic*>(FTextList->FList)) {
       auto* text = static_cast<TPdfText*>(item);
       if (text->FText.empty() || text->FLinkAnnotation) continue;
-      if (!ProcessURLHyperlink(web, *text)) ProcessMailtoHyperlink(mail, *text);
+      const TTextLetters letters = LettersOf(*text);
+      if (!ProcessURLHyperlink(web, *text, letters)) ProcessMailtoHyperlink(mail, *text, letters);
     }
   } catch (...) {
   }
 }
 
-bool TGraphicObjects::ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text) {
-  const std::vector<TAddressMatch> matches = AddressMatches(APattern, Text);
+bool TGraphicObjects::ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text, const TTextLetters& ALetters) {
+  const std::vector<TAddressMatch> matches = AddressMatches(APattern, Text, ALetters);
   for (const TAddressMatch& match : matches)
     AddHyperlinksForText(match.Codes, (StartsWithScheme(match.Letters) ? u"" : u"http://") + match.Letters, Text);
   return !matches.empty();
 }
 
-void TGraphicObjects::ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text) {
-  for (const TAddressMatch& match : AddressMatches(APattern, Text)) {
+void TGraphicObjects::ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text, const TTextLetters& ALetters) {
+  for (const TAddressMatch& match : AddressMatches(APattern, Text, ALetters)) {
     const bool scheme = LowerCase(match.Letters).find(u"mailto:") != UnicodeString::npos;
     AddHyperlinksForText(match.Codes, (scheme ? u"" : u"mailto:") + match.Letters, Text);
   }

@@ -22,6 +22,7 @@ namespace vl {
 
 class TGraphicZOrderGrid;
 class TLinkPattern;
+struct TTextLetters;
 
 // Called for each automatic hyperlink with the new link annotation as sender.
 using TCreateLinkAnnotationActionEvent = std::function<void(TObject* Sender, const UnicodeString& AActionString)>;
@@ -97,8 +98,8 @@ class TGraphicObjects : public TObject {
   bool RunListProcesses();
   void ConnectDiscardEvents(bool AConnect);
   bool IsVisible(TCustomGraphic& Item, const TPdfRect& APageRect);
-  bool ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text);
-  void ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text);
+  bool ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text, const TTextLetters& ALetters);
+  void ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text, const TTextLetters& ALetters);
   // A link to ATarget over the codes AAnnotationText of the text.
   void AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& ATarget, TPdfText& Text);
 };

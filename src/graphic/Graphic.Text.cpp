@@ -705,6 +705,10 @@ UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes) 
   return GlyphTextsInDrawingOrder(AFont, ACodes, MappedGlyphs(AFont, ACodes));
 }
 
+UnicodeString RunCodesToUnicodeText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes) {
+  return !ARun.FFontItem || ARun.FIsWordSpacing ? ACodes : CodesToUnicodeText(*ARun.FFontItem, ACodes);
+}
+
 UnicodeString TPdfText::GetAsUnicodeText() {
   const auto mapped = [](const std::shared_ptr<IFontItem>& font, const UnicodeString& piece) {
     return font ? CodesToUnicodeText(*font, piece) : piece;

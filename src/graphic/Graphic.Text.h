@@ -372,5 +372,7 @@ TBulletType ListFormatFromChar(char16_t C);
 bool IsIntegerText(const UnicodeString& text);
 // The text that a font's display codes stand for, the glyphs kept in drawing order.
 UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes);
+// The letters of a run's codes; a gap between words keeps its blanks, a run without a font its codes.
+UnicodeString RunCodesToUnicodeText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
 
 }  // namespace vl

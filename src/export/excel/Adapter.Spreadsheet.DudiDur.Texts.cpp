@@ -158,7 +158,7 @@ UnicodeString RunsAsUnicode(const UnicodeString& ACodes, TPdfTextRunPropertiesLi
     const UnicodeString codes = ACodes.substr(first, static_cast<size_t>(run.GetLength()));
     text += ACodes.substr(next, first - next);
     run.FFirstChar = static_cast<int32_t>(text.size());
-    text += !run.FFontItem || run.FIsWordSpacing ? codes : CodesToUnicodeText(*run.FFontItem, codes);
+    text += RunCodesToUnicodeText(run, codes);
     run.FLastChar = static_cast<int32_t>(text.size()) - 1;
     next = first + codes.size();
   }

@@ -333,7 +333,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FColor = R.FColor.RGB;
   const UnicodeString characters = RunCharacters(AText, R);
   // The runs hold the characters the codes stand for, also where the document carries the program.
-  const UnicodeString shown = !R.FFontItem || R.FIsWordSpacing ? characters : CodesToUnicodeText(*R.FFontItem, characters);
+  const UnicodeString shown = RunCodesToUnicodeText(R, characters);
   properties.FHorzScaling =
       R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
   UnicodeString fontName;

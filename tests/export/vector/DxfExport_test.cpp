@@ -117,8 +117,8 @@ TEST_F(DxfExport, TextsByVersion) {
 // It held the ligature's own character.
 TEST_F(DxfExport, AWordSetWithALigatureGlyphKeepsItsLetters) {
   const fs::path pdf = Pdf("ligatures.pdf", LigaturesPdf());
-  const fs::path out = Out("r2000");
-  ASSERT_EQ(RunDxfExport(pdf, out, {"--spec", "r2000"}).ExitCode, 0);
+  const fs::path out = Out("drawing");
+  ASSERT_EQ(RunDxfExport(pdf, out, {}).ExitCode, 0);
   const nlohmann::json drawing = ReadDrawing(out / "ligatures.dxf");
   std::string texts;
   for (const auto& text : drawing["texts"]) texts += text[0].get<std::string>() + "|";
