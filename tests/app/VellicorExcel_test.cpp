@@ -376,6 +376,89 @@ TEST_F(VellicorExcel, ADenseTableOfFiguresKeepsAFigureACellInThePagesSizeOfType)
     }
 }
 
+// A table of years by sector: labels at the left, each year's figures set from its left edge.
+std::string YearsBySectorPdf() {
+  std::string content;
+  for (int r = 0; r <= 12; ++r) {
+    const std::string y = std::to_string(670 - r * 16);
+    content += "BT /F1 10 Tf 72 " + y + " Td (" + (r == 0 ? std::string("Industry") : "Sector " + std::to_string(r)) +
+               ") Tj ET\n";
+    for (int k = 0; k < 5; ++k)
+      content += "BT /F1 10 Tf " + std::to_string(260 + k * 60) + " " + y + " Td (" +
+                 std::to_string(r == 0 ? 2019 + k : 1000 + r * 37 + k * 11) + ") Tj ET\n";
+  }
+  return HelveticaPdf({content});
+}
+
+// Figures in 16 pt set at 60 % of their width: a reader's font is far wider than the page's.
+std::string CondensedFiguresPdf() {
+  std::string content;
+  for (int r = 0; r < 8; ++r) {
+    const std::string y = std::to_string(700 - r * 24);
+    for (int k = 0; k < 3; ++k)
+      content += "BT /F1 16 Tf 60 Tz " + std::to_string(200 + k * 110) + " " + y + " Td (" +
+                 std::to_string(1234567 + r * 1111 + k) + ") Tj ET\n";
+  }
+  return HelveticaPdf({content});
+}
+
+// Two ruled tables, one below the other, the lower one's labels further right.
+std::string StackedTablesPdf() {
+  std::string content;
+  const auto table = [&content](int ATop, int ALeft, const std::vector<std::string>& ALabels) {
+    for (size_t r = 0; r < ALabels.size(); ++r) {
+      const std::string y = std::to_string(ATop - static_cast<int>(r) * 16);
+      content += "BT /F1 10 Tf " + std::to_string(ALeft) + " " + y + " Td (" + ALabels[r] + ") Tj ET\n";
+      for (int k = 0; k < 3; ++k)
+        content += "BT /F1 10 Tf " + std::to_string(300 + k * 70) + " " + y + " Td (" +
+                   (r == 0 ? std::string("Column") : std::to_string(100 + r * 7 + k)) + ") Tj ET\n";
+      content += "0.5 w " + std::to_string(ALeft) + " " + std::to_string(ATop - static_cast<int>(r) * 16 - 4) +
+                 " m 500 " + std::to_string(ATop - static_cast<int>(r) * 16 - 4) + " l S\n";
+    }
+  };
+  table(700, 72, {"Symptom", "Neck and shoulder pain", "Feeling low and down", "Sleep problems"});
+  table(560, 170, {"Symptom", "Headache", "Back-ache", "Nervousness"});
+  return HelveticaPdf({content});
+}
+
+// The texts pdftotext reads of LibreOffice's print of a workbook, blanks between words made one.
+std::string ShownText(const fs::path& ABook, const std::string& AFormat) {
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(ABook), AFormat, "pdf");
+  if (shown.empty()) return {};
+  std::string text;
+  for (char c : RunProgram({"pdftotext", "-layout", shown.string(), "-"}).Output)
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  return text;
+}
+
+// LibreOffice showed "###" for figures their cells could not hold: the first column of figures of a
+// table took only their own width, figures set narrower than a reader's font had no room, and a table
+// below another cut the columns the upper one had sized, wrapping its labels.
+TEST_F(VellicorExcel, EveryFigureAndLabelOfATableShowsOnItsLine) {
+  std::vector<std::string> years, condensed;
+  for (int r = 1; r <= 12; ++r) years.push_back(std::to_string(1000 + r * 37));
+  for (int r = 0; r < 8; ++r) condensed.push_back(std::to_string(1234567 + r * 1111));
+  const struct {
+    const char* Name;
+    std::string Pdf;
+    std::vector<std::string> Texts;
+  } cases[] = {{"years", YearsBySectorPdf(), years},
+               {"condensed", CondensedFiguresPdf(), condensed},
+               {"stacked", StackedTablesPdf(), {"Neck and shoulder pain 107", "Feeling low and down 114"}}};
+  for (const auto& c : cases) {
+    const fs::path pdf = Write(std::string(c.Name) + ".pdf", c.Pdf);
+    for (const std::string format : {"xlsx", "xls"}) {
+      const std::string what = std::string(c.Name) + " " + format;
+      ASSERT_EQ(Run({"--format", format}, {pdf.string()}).ExitCode, 0) << what;
+      const std::string text = ShownText(Out / (std::string(c.Name) + "." + format), format);
+      ASSERT_FALSE(text.empty()) << what;
+      EXPECT_EQ(text.find("###"), std::string::npos) << what << "\n" << text;
+      for (const std::string& expected : c.Texts)
+        EXPECT_NE(text.find(expected), std::string::npos) << what << ": " << expected << "\n" << text;
+    }
+  }
+}
+
 // Every workbook kind holds the letters the text export reads of words set with a ligature glyph
 // (it held the ligature's own character).
 TEST_F(VellicorExcel, WordsSetWithLigaturesKeepTheirLetters) {

@@ -292,11 +292,11 @@ void TDudiDurAdapter::PlaceTable(TTableElement& ATable) {
   const TExcelRect cells = DimRectToExcelRect(ATable.GetDimRect());
   int32_t c = cells.ColRange.First, r = cells.RowRange.First;
   if (cells.ColRange.OffsetFirst > 0.2f && c < ColumnLimit()) {
-    FExcel->SetColWidth(c, RoundHalfEven(FExcel->GetColWidth(c) * cells.ColRange.OffsetFirst));
+    if (!FTableColumns.contains(c)) FExcel->SetColWidth(c, RoundHalfEven(FExcel->GetColWidth(c) * cells.ColRange.OffsetFirst));
     ++c;
   }
   if (cells.RowRange.OffsetFirst > 0.2f && r < RowLimit()) {
-    FExcel->SetRowHeight(r, RoundHalfEven(FExcel->GetRowHeight(r) * cells.RowRange.OffsetFirst));
+    if (!FTableRows.contains(r)) FExcel->SetRowHeight(r, RoundHalfEven(FExcel->GetRowHeight(r) * cells.RowRange.OffsetFirst));
     ++r;
   }
   FColOffset = c - 1;
@@ -309,10 +309,17 @@ void TDudiDurAdapter::PlaceTable(TTableElement& ATable) {
     heights[static_cast<size_t>(laid.Rows.At(i))] += RoundHalfEven(ATable.FRowList[static_cast<size_t>(i)]->FRowHeight * FFactorRow);
   for (int32_t i = 0; i < laid.Columns.Count(); ++i)
     widths[static_cast<size_t>(laid.Columns.At(i))] += RoundHalfEven(ATable.FColumns->GetColumn(i)->GetWidth() * FFactorCol);
-  for (size_t i = 0; i < heights.size(); ++i)
-    FExcel->SetRowHeight(r + static_cast<int32_t>(i), static_cast<int32_t>(std::min<int64_t>(heights[i], MaxRowHeight)));
-  for (size_t i = 0; i < widths.size(); ++i)
-    FExcel->SetColWidth(c + static_cast<int32_t>(i), static_cast<int32_t>(std::min<int64_t>(widths[i], MaxColumnWidth)));
+  WidenToCellTexts(laid, c, widths);
+  for (size_t i = 0; i < heights.size(); ++i) {
+    const int32_t row = r + static_cast<int32_t>(i);
+    const int64_t earlier = FTableRows.insert(row).second ? 0 : FExcel->GetRowHeight(row);
+    FExcel->SetRowHeight(row, static_cast<int32_t>(std::min<int64_t>(std::max(heights[i], earlier), MaxRowHeight)));
+  }
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int32_t col = c + static_cast<int32_t>(i);
+    const int64_t earlier = FTableColumns.insert(col).second ? 0 : FExcel->GetColWidth(col);
+    FExcel->SetColWidth(col, static_cast<int32_t>(std::min<int64_t>(std::max(widths[i], earlier), MaxColumnWidth)));
+  }
   for (const TSheetCellGroup& group : laid.Groups)
     if (group.Cells.Right > group.Cells.Left || group.Cells.Bottom > group.Cells.Top)
       FExcel->MergeCells(group.Cells.Top, group.Cells.Left, group.Cells.Bottom, group.Cells.Right);
@@ -322,6 +329,23 @@ void TDudiDurAdapter::PlaceTable(TTableElement& ATable) {
   placed.Origin = {placed.ColRange.First, placed.RowRange.First, placed.ColRange.Last, placed.RowRange.Last};
   FExcelGraphicList->Add(std::make_unique<TExcelGraphic>(placed, ATable.GetDimRect(), TGraphicType::gtRegion,
                                                          ATable.GetZOrder()));
+}
+
+void TDudiDurAdapter::WidenToCellTexts(const TTableOnSheet& ALaid, int32_t AFirstCol, std::vector<int64_t>& AWidths) const {
+  for (const TSheetCellGroup& group : ALaid.Groups) {
+    if (group.Cells.Right != group.Cells.Left) continue;
+    double widest = 0;
+    for (const auto& member : group.Members)
+      if (const TCellContent* content = member.first->FContent.get())
+        for (TCustomGraphic* item : content->FList)
+          if (IsRegionOfType(item, TRegionType::rtTextBlock)) {
+            const TPdfRect text = item->GetDimRect();
+            widest = std::max(widest, text.Right - text.Left);
+          }
+    if (widest == 0) continue;
+    int64_t& width = AWidths[static_cast<size_t>(group.Cells.Left - AFirstCol)];
+    width = std::max(width, static_cast<int64_t>(RoundHalfEven((widest + CellTextPadding) * FFactorCol)));
+  }
 }
 
 TDudiDurAdapter::TTableOnSheet TDudiDurAdapter::LayTable(TTableElement& ATable, int32_t AFirstCol, int32_t AFirstRow) const {
@@ -361,6 +385,8 @@ TDudiDurAdapter::TTableOnSheet TDudiDurAdapter::LayTable(TTableElement& ATable, 
 }
 
 void TDudiDurAdapter::TableGridToSheet(TTableList& ATables) {
+  FTableColumns.clear();
+  FTableRows.clear();
   ATables.SortLeftTop();
   for (int32_t i = 0; i < ATables.GetCount(); ++i) PlaceTable(*ATables.GetItem(i));
   FExcelGraphicList->SortZOrder();

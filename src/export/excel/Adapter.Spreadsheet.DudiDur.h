@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Adapter.Spreadsheet.h"
 #include "ExcelObjects.h"
@@ -112,6 +113,13 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   TExcelRange FittedRange(double ACoordinate, bool AColumn);
   void PlaceTable(TTableElement& ATable);
   TTableOnSheet LayTable(TTableElement& ATable, int32_t AFirstCol, int32_t AFirstRow) const;
+  // Points: the margins a reader leaves beside a cell's text, and a step of indent (three blanks of
+  // the sheet's default font).
+  static constexpr double CellTextPadding = 6;
+  static constexpr double IndentStep = 7.5;
+  // A column narrower than its widest text shows its figures as "###": the text and the cell's margins
+  // fit.
+  void WidenToCellTexts(const TTableOnSheet& ALaid, int32_t AFirstCol, std::vector<int64_t>& AWidths) const;
   // Tables
   void WriteCells(TTableElement& ATable);
   void WriteTableCell(const TSheetCellGroup& AGroup);
@@ -120,6 +128,9 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   // Texts
   void InternalWriteTextBlock(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
   void TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelRect& ARect);
+  // A figure never runs over into the next cell: where its cell leaves it too little room, a reader
+  // shows "###". Its indent leaves it room, and it shrinks to its columns where they hold too little.
+  void FitFigureInto(const TExcelRange& ACols, double AFigureWidth, xls::TWbFormat& AFormat) const;
   void TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
   xls::TCellValue GetFormattedCellContent(xls::TWbFormat& AFormat);
   // The part of a text that a cell holds; the rest waits for WriteOverflow.
@@ -148,6 +159,8 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   bool FIsMultiContentCell = false;
   std::vector<UnicodeString> FOverflow;
   std::optional<std::unordered_map<int64_t, int32_t>> FTextCells;
+  // The columns and rows a table of the sheet sized: a later table there keeps the room they need.
+  std::unordered_set<int32_t> FTableColumns, FTableRows;
 };
 
 // Every segment of every subpath, in order.
