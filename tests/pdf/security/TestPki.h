@@ -1,8 +1,9 @@
 #pragma once
-// The test PKI of the certificate tests, made once per build tree by make-test-pki.sh and kept by the
-// script's hash; the certificate service loaded with the keys a test names.
+// The test PKI of the certificate tests, made by make-test-pki.sh and kept by the script's hash for half
+// a day; the certificate service loaded with the keys a test names.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,7 +37,13 @@ inline std::filesystem::path TestPkiDir() {
     fs::create_directories(root);
     const fs::path made = root / ("test-pki-" + std::to_string(std::hash<std::string>{}(text)));
     ScopedFileLock lock(root / "test-pki.lock");
-    if (!fs::exists(made / "complete")) {
+    // Its OCSP answers claim to be fresh, as a responder's are: made over half a day ago, they are not.
+    const auto fresh = [&made] {
+      std::error_code ignored;
+      const auto at = fs::last_write_time(made / "complete", ignored);
+      return !ignored && fs::file_time_type::clock::now() - at < std::chrono::hours(12);
+    };
+    if (!fresh()) {
       fs::remove_all(made);
       if (RunProgram({"bash", script.string(), made.string()}, true).ExitCode != 0) return {};
     }
