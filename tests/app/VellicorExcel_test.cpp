@@ -421,6 +421,22 @@ std::string StackedTablesPdf() {
   return HelveticaPdf({content});
 }
 
+// Rows of a label and three figures of different widths in 8 pt, each column set flush right.
+std::string FlushRightFiguresPdf() {
+  const char* const figures[] = {"100", "1 000", "10 000", "5", "250", "100 000", "20", "7 500"};
+  std::string content;
+  for (int r = 0; r < 8; ++r) {
+    const std::string y = std::to_string(700 - r * 12);
+    content += "BT /F1 8 Tf 80 " + y + " Td (Substance " + std::to_string(r + 1) + ") Tj ET\n";
+    for (int k = 0; k < 3; ++k) {
+      const std::string figure = figures[(r + k) % 8];
+      const double x = 220 + k * 50 - 4.448 * static_cast<double>(figure.size());
+      content += "BT /F1 8 Tf " + std::to_string(x) + " " + y + " Td (" + figure + ") Tj ET\n";
+    }
+  }
+  return HelveticaPdf({content});
+}
+
 // The texts pdftotext reads of LibreOffice's print of a workbook, blanks between words made one.
 std::string ShownText(const fs::path& ABook, const std::string& AFormat) {
   const fs::path shown = LibreOfficeConvert(ReadFileBytes(ABook), AFormat, "pdf");
@@ -432,25 +448,28 @@ std::string ShownText(const fs::path& ABook, const std::string& AFormat) {
 }
 
 // LibreOffice showed "###" for figures their cells could not hold: the first column of figures of a
-// table took only their own width, figures set narrower than a reader's font had no room, and a table
-// below another cut the columns the upper one had sized, wrapping its labels.
+// table took only their own width, figures set narrower than a reader's font had no room, a table
+// below another cut the columns the upper one had sized, wrapping its labels, and the word grid gave
+// figures cells of their own width on the page.
 TEST_F(VellicorExcel, EveryFigureAndLabelOfATableShowsOnItsLine) {
   std::vector<std::string> years, condensed;
   for (int r = 1; r <= 12; ++r) years.push_back(std::to_string(1000 + r * 37));
   for (int r = 0; r < 8; ++r) condensed.push_back(std::to_string(1234567 + r * 1111));
+  const std::vector<std::string> workbooks = {"xlsx", "xls"};
   const struct {
     const char* Name;
     std::string Pdf;
-    std::vector<std::string> Texts;
-  } cases[] = {{"years", YearsBySectorPdf(), years},
-               {"condensed", CondensedFiguresPdf(), condensed},
-               {"stacked", StackedTablesPdf(), {"Neck and shoulder pain 107", "Feeling low and down 114"}}};
+    std::vector<std::string> Formats, Texts;
+  } cases[] = {{"years", YearsBySectorPdf(), workbooks, years},
+               {"condensed", CondensedFiguresPdf(), workbooks, condensed},
+               {"stacked", StackedTablesPdf(), workbooks, {"Neck and shoulder pain 107", "Feeling low and down 114"}},
+               {"flush", FlushRightFiguresPdf(), {"xls-grid"}, {"Substance 1 100 1 000 10 000"}}};
   for (const auto& c : cases) {
     const fs::path pdf = Write(std::string(c.Name) + ".pdf", c.Pdf);
-    for (const std::string format : {"xlsx", "xls"}) {
-      const std::string what = std::string(c.Name) + " " + format;
+    for (const std::string& format : c.Formats) {
+      const std::string what = std::string(c.Name) + " " + format, extension = format == "xlsx" ? "xlsx" : "xls";
       ASSERT_EQ(Run({"--format", format}, {pdf.string()}).ExitCode, 0) << what;
-      const std::string text = ShownText(Out / (std::string(c.Name) + "." + format), format);
+      const std::string text = ShownText(Out / (std::string(c.Name) + "." + extension), extension);
       ASSERT_FALSE(text.empty()) << what;
       EXPECT_EQ(text.find("###"), std::string::npos) << what << "\n" << text;
       for (const std::string& expected : c.Texts)
