@@ -548,6 +548,44 @@ TEST_F(VellicorWord, TheRowsOfARuledTableStayLinesWithoutTableBuilding) {
   }
 }
 
+// The figure in row ARow (from 1) and column AColumn of the table of flush-right figures below.
+int NarrowedTableFigure(int ARow, int AColumn) { return 10 + (ARow * 17 + AColumn * 23) % 89; }
+
+// A ruled table of labels and four columns of two-digit figures in 8 pt set at 88 % of their width,
+// each column flush right with its neighbour's right edge 32 points on.
+std::string NarrowedFlushRightTablePdf() {
+  std::string content = "0.5 w 72 712 m 400 712 l S\n";
+  for (int r = 0; r <= 8; ++r) {
+    const std::string y = std::to_string(700 - r * 12);
+    content += "BT /F1 8 Tf 72 " + y + " Td (" + (r == 0 ? std::string("Content") : "Item " + std::to_string(r)) +
+               ") Tj ET\n";
+    for (int k = 0; k < 4; ++k) {
+      const std::string figure = r == 0 ? std::string(k % 2 ? "Share" : "Count") : std::to_string(NarrowedTableFigure(r, k));
+      const double x = 300 + k * 32 - 8 * 0.88 * 0.556 * static_cast<double>(figure.size());
+      content += "BT /F1 8 Tf 88 Tz " + std::to_string(x) + " " + y + " Td (" + figure + ") Tj ET\n";
+    }
+  }
+  return HelveticaPdf({content + "72 588 m 400 588 l S\n"});
+}
+
+// A cell's figure set from the left to end at the cell's edge had no room to spare, and LibreOffice
+// wrapped it digit by digit: every row keeps its figures whole.
+TEST_F(VellicorWord, FiguresFlushWithTheirCellsEdgeStayWhole) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path file = Write("flush.pdf", NarrowedFlushRightTablePdf());
+  ASSERT_EQ(Run({"--format", "docx", "--build-tables", "yes", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "flush.docx"), "docx", "pdf");
+  ASSERT_FALSE(shown.empty());
+  std::string text;
+  for (char c : RunProgram({"pdftotext", "-layout", shown.string(), "-"}).Output)
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  for (int r = 1; r <= 8; ++r) {
+    std::string row = "Item " + std::to_string(r);
+    for (int k = 0; k < 4; ++k) row += " " + std::to_string(NarrowedTableFigure(r, k));
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+  }
+}
+
 // A bar drawn over a picture stays in front of it in LibreOffice, which draws a shape numbered 0 in
 // front of every other: the numbers in front of the text start at 1.
 TEST_F(VellicorWord, ABarDrawnOverAPictureStaysInFront) {

@@ -18,6 +18,19 @@ using T = TWordTextLineItemType;
 enum TLineDecision : int32_t { kJoin = 0, kNewParagraph = 1, kJoinWithBreak = 2 };
 
 constexpr size_t kMaxLabelLength = 3;  // of a note's number or a list's label
+// Points a cell's line keeps free before the cell's edge: a reader's layout rounds widths, and a line with
+// no room to spare wraps there, a figure digit by digit.
+constexpr double kCellLineEndReserve = 5;
+
+// Moves a line and its items left by AShift points.
+void ShiftLeft(TWordTextLine& ALine, double AShift) {
+  ALine.FBounds.Left -= AShift;
+  ALine.FBounds.Right -= AShift;
+  for (const auto& item : ALine.FTextItems) {
+    item->FBounds.Left -= AShift;
+    item->FBounds.Right -= AShift;
+  }
+}
 
 bool StartsWithBullet(const TWordTextLine& ALine) {
   return ALine.GetCount() > 0 && ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_NumberingItem);
@@ -348,7 +361,14 @@ void TWordParagraphProcessingData::ComputeLeftAlignedIndent(TWordParagraph& APar
   AParagraph.FLeftIndent = std::max(m - FBounds.Left, 0.0);
   AParagraph.FRightIndent = std::max(AParagraph.FRightIndent, 0.0);
   if (std::fabs(e - m) > 0.05) AParagraph.FFirstLineIndent = e - m;
-  if (AParagraph.GetCount() == 1) AParagraph.FRightIndent = 0;
+  if (AParagraph.GetCount() != 1) return;
+  AParagraph.FRightIndent = 0;
+  if (FProcessingMode != TWordProcessingMode::wordProcessingMode_CellContent) return;
+  TWordTextLine& line = AParagraph.GetTextline(0);
+  const double spare = FBounds.Right - FBounds.Left - AParagraph.FLeftIndent - (line.FBounds.Right - line.FBounds.Left);
+  const double shift = std::clamp(kCellLineEndReserve - spare, 0.0, AParagraph.FLeftIndent);
+  AParagraph.FLeftIndent -= shift;
+  ShiftLeft(line, shift);
 }
 
 void TWordParagraphProcessingData::ComputeBlockAlignedIndent(TWordParagraph& AParagraph) {
