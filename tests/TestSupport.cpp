@@ -564,6 +564,15 @@ std::filesystem::path LibreOfficeConvert(const std::string& document, const std:
   return LibreOfficeConvertAll({{document, extension, filter}}).front();
 }
 
+std::string LibreOfficePrintedText(const std::string& document, const std::string& extension) {
+  const std::filesystem::path printed = LibreOfficeConvert(document, extension, "pdf");
+  if (printed.empty()) return {};
+  std::string text;
+  for (char c : RunProgram({"pdftotext", "-layout", printed.string(), "-"}).Output)
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  return text;
+}
+
 std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter) {
   return LibreOfficeConvert(fodt, "fodt", filter);
 }

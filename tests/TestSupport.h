@@ -193,6 +193,10 @@ std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibr
 std::filesystem::path LibreOfficeConvert(const std::string& document, const std::string& extension,
                                          const std::string& filter);
 
+// What pdftotext reads in layout mode of LibreOffice's PDF of a document, each run of blanks made one;
+// empty where LibreOffice made no PDF.
+std::string LibreOfficePrintedText(const std::string& document, const std::string& extension);
+
 // LibreOffice's PDF of a flat ODF text, converted with the filter.
 std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf");
 

@@ -437,16 +437,6 @@ std::string FlushRightFiguresPdf() {
   return HelveticaPdf({content});
 }
 
-// The texts pdftotext reads of LibreOffice's print of a workbook, blanks between words made one.
-std::string ShownText(const fs::path& ABook, const std::string& AFormat) {
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(ABook), AFormat, "pdf");
-  if (shown.empty()) return {};
-  std::string text;
-  for (char c : RunProgram({"pdftotext", "-layout", shown.string(), "-"}).Output)
-    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
-  return text;
-}
-
 // LibreOffice showed "###" for figures their cells could not hold: the first column of figures of a
 // table took only their own width, figures set narrower than a reader's font had no room, a table
 // below another cut the columns the upper one had sized, wrapping its labels, and the word grid gave
@@ -469,7 +459,8 @@ TEST_F(VellicorExcel, EveryFigureAndLabelOfATableShowsOnItsLine) {
     for (const std::string& format : c.Formats) {
       const std::string what = std::string(c.Name) + " " + format, extension = format == "xlsx" ? "xlsx" : "xls";
       ASSERT_EQ(Run({"--format", format}, {pdf.string()}).ExitCode, 0) << what;
-      const std::string text = ShownText(Out / (std::string(c.Name) + "." + extension), extension);
+      const fs::path book = Out / (std::string(c.Name) + "." + extension);
+      const std::string text = LibreOfficePrintedText(ReadFileBytes(book), extension);
       ASSERT_FALSE(text.empty()) << what;
       EXPECT_EQ(text.find("###"), std::string::npos) << what << "\n" << text;
       for (const std::string& expected : c.Texts)

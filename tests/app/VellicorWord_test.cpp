@@ -574,11 +574,8 @@ TEST_F(VellicorWord, FiguresFlushWithTheirCellsEdgeStayWhole) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const fs::path file = Write("flush.pdf", NarrowedFlushRightTablePdf());
   ASSERT_EQ(Run({"--format", "docx", "--build-tables", "yes", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "flush.docx"), "docx", "pdf");
-  ASSERT_FALSE(shown.empty());
-  std::string text;
-  for (char c : RunProgram({"pdftotext", "-layout", shown.string(), "-"}).Output)
-    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  const std::string text = LibreOfficePrintedText(ReadFileBytes(Out / "flush.docx"), "docx");
+  ASSERT_FALSE(text.empty());
   for (int r = 1; r <= 8; ++r) {
     std::string row = "Item " + std::to_string(r);
     for (int k = 0; k < 4; ++k) row += " " + std::to_string(NarrowedTableFigure(r, k));

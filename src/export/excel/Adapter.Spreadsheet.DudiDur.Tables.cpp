@@ -88,7 +88,7 @@ void TDudiDurAdapter::WriteTableCell(const TSheetCellGroup& AGroup) {
       for (TCustomGraphic* item : content->FList)
         if (IsRegionOfType(item, TRegionType::rtTextBlock)) FTextContent->FList.push_back(item);
   const xls::TCellValue value = GetFormattedCellContent(format);
-  format.ShrinkToFit = !value.IsString();  // a figure wider than its cell would show as "###"
+  ShrinkFigureToItsCell(value, format);
   const int32_t xf = FExcel->AddFormat(format);
   FExcel->SetCellFormat(row, col, row, AGroup.Cells.Right, xf);
   FExcel->SetCellValue(row, col, value, -1);

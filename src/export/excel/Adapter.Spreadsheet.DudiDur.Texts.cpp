@@ -342,20 +342,22 @@ void TDudiDurAdapter::TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelR
   format.VAlignment = v < 2 ? xls::TVWbAlignment::Top : v < 5 ? xls::TVWbAlignment::Center : xls::TVWbAlignment::Bottom;
   if (format.HAlignment == xls::THWbAlignment::Left)
     format.Indent = static_cast<uint8_t>(std::clamp(RoundHalfEven(cols.OffsetFirst * 7), 0, 15));
-  if (!value.IsString()) FitFigureInto(cols, ABlock.GetDimRect().Right - ABlock.GetDimRect().Left, format);
+  if (!value.IsString()) {
+    const TPdfRect figure = ABlock.GetDimRect();
+    format.Indent = IndentLeavingRoom(cols, figure.Right - figure.Left, format.Indent);
+  }
+  ShrinkFigureToItsCell(value, format);
   const int32_t xf = FExcel->AddFormat(format);
   FExcel->SetCellFormat(rows.First, cols.First, rows.First, cols.Last, xf);
   FExcel->SetCellValue(rows.First, cols.First, value, -1);
   WriteOverflow(rows.Last + 1, cols.First);
 }
 
-void TDudiDurAdapter::FitFigureInto(const TExcelRange& ACols, double AFigureWidth, xls::TWbFormat& AFormat) const {
+uint8_t TDudiDurAdapter::IndentLeavingRoom(const TExcelRange& ACols, double AFigureWidth, uint8_t AIndent) const {
   double room = 0;
   for (int32_t c = ACols.First; c <= ACols.Last; ++c) room += FExcel->GetColWidth(c) / FFactorCol;
   const double spare = room - AFigureWidth - CellTextPadding;
-  AFormat.Indent = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(std::floor(spare / IndentStep)), 0,
-                                                   static_cast<int32_t>(AFormat.Indent)));
-  AFormat.ShrinkToFit = true;  // the reader's font may be wider than the page's
+  return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(std::floor(spare / IndentStep)), 0, int32_t{AIndent}));
 }
 
 void TDudiDurAdapter::TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced) {

@@ -128,9 +128,8 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   // Texts
   void InternalWriteTextBlock(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
   void TextBlockToCell(TPdfTextBlockRegion& ABlock, const TExcelRect& ARect);
-  // A figure never runs over into the next cell: where its cell leaves it too little room, a reader
-  // shows "###". Its indent leaves it room, and it shrinks to its columns where they hold too little.
-  void FitFigureInto(const TExcelRange& ACols, double AFigureWidth, xls::TWbFormat& AFormat) const;
+  // AIndent, or less where the columns would leave a figure of AFigureWidth points no room beside it.
+  uint8_t IndentLeavingRoom(const TExcelRange& ACols, double AFigureWidth, uint8_t AIndent) const;
   void TextBlockToParagraphs(TPdfTextBlockRegion& ABlock, const TExcelGraphic& APlaced);
   xls::TCellValue GetFormattedCellContent(xls::TWbFormat& AFormat);
   // The part of a text that a cell holds; the rest waits for WriteOverflow.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/KV_System.Platform.h"
+#include "spreadsheet/CellValue.h"
+#include "spreadsheet/WbFormat.h"
 #include "spreadsheet/WbRegional.h"
 
 namespace vl::excel {
@@ -618,6 +620,10 @@ int64_t ReadCellInteger(const UnicodeString& AValue) {
   int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+void ShrinkFigureToItsCell(const xls::TCellValue& AValue, xls::TWbFormat& AFormat) {
+  AFormat.ShrinkToFit = !AValue.IsString();
 }
 
 }  // namespace vl::excel

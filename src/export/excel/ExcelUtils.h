@@ -1,11 +1,17 @@
 #pragma once
 // Recognition of numbers, currency amounts and percentages in cell texts: the value as text the
 // program can read, and a number format that shows it as it was written. Also the separators of the
-// user's number style and of the document, the number formats issued per workbook, and the Excel
-// rotation of a text angle. The state is process-wide; exports run one at a time.
+// user's number style and of the document, the number formats issued per workbook, the Excel
+// rotation of a text angle, and a figure's cell that shrinks it to fit. The state is process-wide;
+// exports run one at a time.
 #include <cstdint>
 
 #include "platform/KV_Strings.h"
+
+namespace vl::xls {
+class TCellValue;
+struct TWbFormat;
+}  // namespace vl::xls
 
 namespace vl::excel {
 
@@ -56,5 +62,9 @@ int32_t AngleToExcelRotation(double AAngle);
 // 0 when unreadable.
 double ReadCellNumber(const UnicodeString& AValue);
 int64_t ReadCellInteger(const UnicodeString& AValue);
+
+// A figure never runs over into the next cell: one wider than its cell, as where a reader's font is
+// wider than the page's, shows as "###" unless it shrinks to the cell.
+void ShrinkFigureToItsCell(const xls::TCellValue& AValue, xls::TWbFormat& AFormat);
 
 }  // namespace vl::excel

@@ -238,7 +238,7 @@ void TNativeExcelAdapter::SetCellText(const TRect& APosition, const UnicodeStrin
       format.Font = font;
       break;
   }
-  format.ShrinkToFit = !value.IsString();  // a figure wider than its cell would show as "###"
+  ShrinkFigureToItsCell(value, format);
   format.Rotation = static_cast<uint8_t>(AngleToExcelRotation(ARotation));
   format.HAlignment = WbHorzAlign(AHorzAlign);
   format.VAlignment = WbVertAlign(AVertAlign);
