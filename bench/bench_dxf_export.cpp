@@ -1,6 +1,6 @@
 // The DXF export against pstoedit's DXF driver, one process each, best of three: a 60-page document of
 // lines, rectangles, ellipses, polygons and filled shapes with a few words, which LibreOffice sets into
-// PDF once. R12 triangulates its fills, at a cost that grows with the cube of a fill's vertices.
+// PDF once. R12 triangulates its fills: every pair of a fill's vertices is a candidate diagonal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

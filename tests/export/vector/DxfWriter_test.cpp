@@ -180,17 +180,34 @@ double DoubledArea(const TPdfPoints& APolygon) {
   return std::fabs(sum);
 }
 
+// A comb of ATeeth teeth 10 wide, 20 high, on a back 10 high, its corners on lines that diagonals
+// could run along.
+TPdfPoints Comb(int ATeeth) {
+  const double width = 20.0 * ATeeth - 10;
+  TPdfPoints comb{{0, 0}, {width, 0}};
+  for (int tooth = ATeeth - 1; tooth >= 0; --tooth) {
+    const double left = 20.0 * tooth;
+    comb.insert(comb.end(), {{left + 10, 30}, {left, 30}});
+    if (tooth > 0) comb.insert(comb.end(), {{left, 10}, {left - 10, 10}});
+  }
+  return comb;
+}
+
 // The triangles of a fill cover it once: a convex polygon of many vertices, flattened like an ellipse,
-// an L of six and a comb of three teeth, whose corners line up so that diagonals could run through them.
+// an L of six, combs of three and of 120 teeth and a star of 300 points, in which most lines between
+// two vertices leave the fill.
 TEST(DxfTriangulation, TrianglesCoverTheFill) {
-  TPdfPoints ellipse;
+  TPdfPoints ellipse, star;
   for (int i = 0; i < 96; ++i)
     ellipse.push_back({100 + 80 * std::cos(i * M_PI / 48), 60 + 40 * std::sin(i * M_PI / 48)});
+  for (int i = 0; i < 600; ++i) {
+    const double radius = i % 2 == 0 ? 100 : 30 + i % 7;
+    star.push_back({radius * std::cos(i * M_PI / 300), radius * std::sin(i * M_PI / 300)});
+  }
   const TPdfPoints l{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
-  const TPdfPoints comb{{0, 0},   {50, 0},  {50, 30}, {40, 30}, {40, 10}, {30, 10},
-                        {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
   TDxfWriter writer;
-  for (const auto& [name, polygon] : {std::pair{"ellipse", ellipse}, std::pair{"L", l}, std::pair{"comb", comb}}) {
+  for (const auto& [name, polygon] : {std::pair{"ellipse", ellipse}, std::pair{"L", l}, std::pair{"comb", Comb(3)},
+                                      std::pair{"long comb", Comb(120)}, std::pair{"star", star}}) {
     TPdfPointsArray triangles;
     ASSERT_TRUE(writer.GetPolygonDiagonals(polygon, triangles)) << name;
     ASSERT_TRUE(writer.GetPolygonTriangles(polygon, triangles)) << name;

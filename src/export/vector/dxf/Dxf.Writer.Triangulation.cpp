@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Dxf.SegmentGrid.h"
 #include "Dxf.Writer.h"
 #include "graphic/Graphic.Path.h"
 #include "platform/TranslateFmtStr.h"
@@ -85,83 +86,87 @@ std::vector<int32_t> TDxfWriter::FillSortArray(const TPdfPoints& APolygon) {
 
 namespace {
 
-// The boxes of a polygon's edges, edge i ending at vertex i; an edge of one point has none.
-std::vector<std::optional<TSegmentBox>> EdgeBoxes(const TPdfPoints& APolygon) {
-  const size_t n = APolygon.size();
-  std::vector<std::optional<TSegmentBox>> boxes(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TPdfPoint& c = APolygon[i == 0 ? n - 1 : i - 1];
-    if (!SamePoint(c, APolygon[i])) boxes[i].emplace(c, APolygon[i]);
+// A polygon's edges and vertices filed by grid cells: what a line crosses or passes through is asked
+// only of the edges and vertices near it. Edge i ends at vertex i; an edge of one point has none.
+class TPolygonIndex {
+ public:
+  explicit TPolygonIndex(const TPdfPoints& APolygon)
+      : FPolygon(APolygon), FEdges(APolygon.size()), FEdgeGrid(APolygon, APolygon.size()),
+        FVertexGrid(APolygon, APolygon.size()) {
+    for (size_t i = 0; i < APolygon.size(); ++i) {
+      const auto id = static_cast<int32_t>(i);
+      FVertexGrid.Add(id, APolygon[i], APolygon[i]);
+      if (SamePoint(EdgeStart(i), APolygon[i])) continue;
+      FEdges[i].emplace(EdgeStart(i), APolygon[i]);
+      FEdgeGrid.Add(id, EdgeStart(i), APolygon[i]);
+    }
   }
-  return boxes;
-}
 
-bool CrossesAnEdge(const TPdfPoints& APolygon, const std::vector<std::optional<TSegmentBox>>& AEdges,
-                   const TPdfPoint& A, const TPdfPoint& B) {
-  const size_t n = APolygon.size();
-  const TSegmentBox line(A, B);
-  for (size_t i = 0; i < n; ++i)
-    if (AEdges[i] && !line.Apart(*AEdges[i]) && CrossingCounts(A, B, APolygon[i == 0 ? n - 1 : i - 1], APolygon[i]))
-      return true;
-  return false;
-}
-
-// The middle of A->B lies inside the polygon, or on a vertex or an edge. An edge is crossed by the
-// middle's row where its box spans the row: Top <= y < Bottom holds for one of its two directions.
-bool MiddleInside(const TPdfPoints& APolygon, const std::vector<std::optional<TSegmentBox>>& AEdges,
-                  const TPdfPoint& A, const TPdfPoint& B) {
-  const size_t n = APolygon.size();
-  const TPdfPoint m{A.X + (B.X - A.X) * 0.5, A.Y + (B.Y - A.Y) * 0.5};
-  int32_t left = 0, right = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!AEdges[i] || !(AEdges[i]->Top <= m.Y && m.Y < AEdges[i]->Bottom)) continue;
-    const TPdfPoint& c = APolygon[i == 0 ? n - 1 : i - 1];
-    const TPdfPoint& d = APolygon[i];
-    const double x = c.X + (d.X - c.X) / (d.Y - c.Y) * (m.Y - c.Y);
-    if (x == m.X) return true;
-    if (x > m.X)
-      ++right;
-    else
-      ++left;
+  bool LineInside(const TPdfPoint& A, const TPdfPoint& B, bool ACheckMiddle) {
+    if (FPolygon.empty() || CrossesAnEdge(A, B)) return false;
+    return !ACheckMiddle || MiddleInside(A, B);
   }
-  if (left % 2 == 1 && right % 2 == 1) return true;
-  return std::any_of(APolygon.begin(), APolygon.end(), [&](const TPdfPoint& d) { return SamePoint(m, d); });
-}
 
-bool LineInside(const TPdfPoints& APolygon, const std::vector<std::optional<TSegmentBox>>& AEdges,
-                const TPdfPoint& A, const TPdfPoint& B, bool ACheckMiddle) {
-  if (APolygon.empty() || CrossesAnEdge(APolygon, AEdges, A, B)) return false;
-  return !ACheckMiddle || MiddleInside(APolygon, AEdges, A, B);
-}
+  // A diagonal through a third vertex bounds no triangle on that side: the corners it joins see the
+  // vertex between them, and the part of the fill beyond it would get no triangle.
+  bool PassesThroughVertex(const TPdfPoint& P, const TPdfPoint& Q) {
+    const double dx = Q.X - P.X, dy = Q.Y - P.Y, length = dx * dx + dy * dy;
+    return FVertexGrid.AnyNear(P, Q, [&](int32_t AVertex) {
+      const TPdfPoint& R = FPolygon[static_cast<size_t>(AVertex)];
+      if (SamePoint(R, P) || SamePoint(R, Q)) return false;
+      const double along = (R.X - P.X) * dx + (R.Y - P.Y) * dy;
+      const double across = (R.X - P.X) * dy - (R.Y - P.Y) * dx;
+      return along > 0 && along < length && std::abs(across) <= 1e-9 * length;
+    });
+  }
+
+ private:
+  const TPdfPoint& EdgeStart(size_t AEdge) const { return FPolygon[AEdge == 0 ? FPolygon.size() - 1 : AEdge - 1]; }
+
+  bool CrossesAnEdge(const TPdfPoint& A, const TPdfPoint& B) {
+    const TSegmentBox line(A, B);
+    return FEdgeGrid.AnyNear(A, B, [&](int32_t AEdge) {
+      const auto i = static_cast<size_t>(AEdge);
+      return !line.Apart(*FEdges[i]) && CrossingCounts(A, B, EdgeStart(i), FPolygon[i]);
+    });
+  }
+
+  // The middle of A->B lies inside the polygon, or on a vertex or an edge. An edge is crossed by the
+  // middle's row where its box spans the row: Top <= y < Bottom holds for one of its two directions.
+  bool MiddleInside(const TPdfPoint& A, const TPdfPoint& B) {
+    const TPdfPoint m{A.X + (B.X - A.X) * 0.5, A.Y + (B.Y - A.Y) * 0.5};
+    int32_t left = 0, right = 0;
+    bool onEdge = false;
+    FEdgeGrid.ForEachInRow(m.Y, [&](int32_t AEdge) {
+      const auto i = static_cast<size_t>(AEdge);
+      if (!(FEdges[i]->Top <= m.Y && m.Y < FEdges[i]->Bottom)) return;
+      const TPdfPoint& c = EdgeStart(i);
+      const TPdfPoint& d = FPolygon[i];
+      const double x = c.X + (d.X - c.X) / (d.Y - c.Y) * (m.Y - c.Y);
+      onEdge = onEdge || x == m.X;
+      ++(x > m.X ? right : left);
+    });
+    if (onEdge || (left % 2 == 1 && right % 2 == 1)) return true;
+    return FVertexGrid.AnyNear(m, m, [&](int32_t AVertex) { return SamePoint(m, FPolygon[static_cast<size_t>(AVertex)]); });
+  }
+
+  const TPdfPoints& FPolygon;
+  std::vector<std::optional<TSegmentBox>> FEdges;
+  TSegmentGrid FEdgeGrid, FVertexGrid;
+};
 
 }  // namespace
 
 bool TDxfWriter::LineInsidePolygon(const TPdfPoints& APolygon, const TPdfPoint& A, const TPdfPoint& B,
                                    bool ACheckMiddle) {
-  return LineInside(APolygon, EdgeBoxes(APolygon), A, B, ACheckMiddle);
+  return TPolygonIndex(APolygon).LineInside(A, B, ACheckMiddle);
 }
-
-namespace {
-
-// A diagonal through a third vertex bounds no triangle on that side: the corners it joins see the
-// vertex between them, and the part of the fill beyond it would get no triangle.
-bool PassesThroughVertex(const TPdfPoints& APolygon, const TPdfPoint& P, const TPdfPoint& Q) {
-  const double dx = Q.X - P.X, dy = Q.Y - P.Y, length = dx * dx + dy * dy;
-  for (const TPdfPoint& R : APolygon) {
-    if (SamePoint(R, P) || SamePoint(R, Q)) continue;
-    const double along = (R.X - P.X) * dx + (R.Y - P.Y) * dy;
-    const double across = (R.X - P.X) * dy - (R.Y - P.Y) * dx;
-    if (along > 0 && along < length && std::abs(across) <= 1e-9 * length) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool TDxfWriter::GetPolygonDiagonals(const TPdfPoints& APolygon, TPdfPointsArray& ADiagonals) {
   const size_t n = APolygon.size();
   const std::vector<int32_t> order = FillSortArray(APolygon);
-  const std::vector<std::optional<TSegmentBox>> edges = EdgeBoxes(APolygon);
+  TPolygonIndex polygon(APolygon);
+  TSegmentGrid found(APolygon, n);
   ADiagonals.clear();
   ADiagonals.reserve(50);
   for (size_t p = 0; p < n; ++p) {
@@ -174,16 +179,15 @@ bool TDxfWriter::GetPolygonDiagonals(const TPdfPoints& APolygon, TPdfPointsArray
     const TPdfPoint& P = APolygon[static_cast<size_t>(order[p])];
     for (size_t q = p + 1; q < n; ++q) {
       const TPdfPoint& Q = APolygon[static_cast<size_t>(order[q])];
-      if (std::abs(order[q] - order[p]) < 2 || SamePoint(P, Q) || !LineInside(APolygon, edges, P, Q, true) ||
-          PassesThroughVertex(APolygon, P, Q))
-        continue;
-      bool crosses = false;
-      for (const TPdfPoints& diagonal : ADiagonals)
-        if (CrossingCounts(P, Q, diagonal[0], diagonal[1])) {
-          crosses = true;
-          break;
-        }
-      if (!crosses) ADiagonals.push_back({P, Q});
+      if (std::abs(order[q] - order[p]) < 2 || SamePoint(P, Q)) continue;
+      // Most pairs of a convex fill cross a diagonal already found, which is asked first.
+      const bool crosses = found.AnyNear(P, Q, [&](int32_t AFound) {
+        const TPdfPoints& diagonal = ADiagonals[static_cast<size_t>(AFound)];
+        return CrossingCounts(P, Q, diagonal[0], diagonal[1]);
+      });
+      if (crosses || !polygon.LineInside(P, Q, true) || polygon.PassesThroughVertex(P, Q)) continue;
+      found.Add(static_cast<int32_t>(ADiagonals.size()), P, Q);
+      ADiagonals.push_back({P, Q});
     }
   }
   if (n > kProgressVertices) {
