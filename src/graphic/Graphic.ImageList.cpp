@@ -163,6 +163,7 @@ bool TPdfImage::SavePNGToStream(TStream& AStream) {
   TBitmap32 bitmap;
   if (!GetBitmap(bitmap)) return false;
   TPortableNetworkGraphic32 png;
+  png.SetCompressionLevel(kExportPngCompressionLevel);
   png.Assign(bitmap);
   png.SaveToStream(AStream);
   AStream.Seek(0, TSeekOrigin::soBeginning);

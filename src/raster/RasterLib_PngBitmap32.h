@@ -11,6 +11,10 @@ namespace vl {
 
 using TPngProgressEvent = std::function<void(TObject* Sender, float Percent)>;
 
+// The zlib level of the pictures that exports write: zlib's own default. Level 9 takes about three
+// times as long on a scanned page, for a file about 1 % smaller.
+constexpr uint8_t kExportPngCompressionLevel = 6;
+
 class TCustomPngNonInterlacedDecoder : public TCustomPngDecoder {
  public:
   TCustomPngNonInterlacedDecoder(TStream& Stream, TChunkPngImageHeader& Header, const TChunkPngGamma* Gamma,

@@ -153,6 +153,7 @@ std::optional<TBytes> VisiblePng(TPdfImage& AImage) {
   TMemoryStream stream;
   {
     TPortableNetworkGraphic32 png;
+    png.SetCompressionLevel(kExportPngCompressionLevel);
     {
       TBitmap32 bitmap;
       if (!AImage.GetBitmap(bitmap)) return std::nullopt;

@@ -17,13 +17,11 @@
 #include "platform/KV_Classes.h"
 #include "platform/KV_ReplacingFile.h"
 #include "raster/Bitmap32ImageConv.h"
+#include "raster/RasterLib_PngBitmap32.h"
 
 namespace vl {
 
 namespace {
-
-// Level 6 writes the page backgrounds in about 15 % less time than level 9, for files about a tenth larger.
-constexpr uint8_t kBackgroundPngLevel = 6;
 
 const char* ImageExtension(THTMLImageFormat AFormat) {
   switch (AFormat) {
@@ -48,11 +46,11 @@ bool WithinPixelBound(double AWidth, double AHeight) {
 }
 
 // Writes the bitmap whole; false when it cannot be encoded or written.
-bool WriteBitmapFile(TBitmap32& ABitmap, TImageFormat AFormat, const UnicodeString& APath, uint8_t APngLevel = 9) {
+bool WriteBitmapFile(TBitmap32& ABitmap, TImageFormat AFormat, const UnicodeString& APath) {
   try {
     TBitmap32ImageConv converter;
     converter.FConvConfig.ImageFormat = AFormat;
-    converter.FConvConfig.PngCompressionLevel = APngLevel;
+    converter.FConvConfig.PngCompressionLevel = kExportPngCompressionLevel;
     TReplacingFile file(APath);
     return converter.SaveToStream(ABitmap, file.Stream()) && file.Commit();
   } catch (const std::exception&) {
@@ -62,8 +60,7 @@ bool WriteBitmapFile(TBitmap32& ABitmap, TImageFormat AFormat, const UnicodeStri
 
 }  // namespace
 
-UnicodeString THTMLOutputDevice::SaveBitmap(TBitmap32& ABitmap, const char* APattern, int32_t ANumber,
-                                            uint8_t APngLevel) {
+UnicodeString THTMLOutputDevice::SaveBitmap(TBitmap32& ABitmap, const char* APattern, int32_t ANumber) {
   if (ABitmap.Empty()) return {};
   const UnicodeString folder = FHTMLOutputDir + u"Images/";
   ForceFolder(folder);
@@ -71,7 +68,7 @@ UnicodeString THTMLOutputDevice::SaveBitmap(TBitmap32& ABitmap, const char* APat
   std::snprintf(name, sizeof name, APattern, ANumber, ImageExtension(FImageFormat));
   const UnicodeString fileName = FFilename + UTF8ToString(name);
   if (FImageFormat != THTMLImageFormat::himPNG) MakeOpaque(ABitmap, 0xFFFFFFFFu);
-  if (!WriteBitmapFile(ABitmap, ConverterFormat(FImageFormat), folder + fileName, APngLevel)) {
+  if (!WriteBitmapFile(ABitmap, ConverterFormat(FImageFormat), folder + fileName)) {
     if (FProgress) FProgress->RaiseErrorEvent(u"Bild konnte nicht abgespeichert werden.");
     return {};
   }
@@ -117,7 +114,7 @@ void THTMLOutputDevice::WriteBackground(TCustomGraphicRegion& ARegion) {
   if (FHTMLStandard == THTMLStandard::dtHTML5 || !background->FImage) return;
   TBitmap32 scaled;
   if (!ScaleBackgroundBitmap(*background->FImage, scaled) || IsBitmapBlankWhite(scaled)) return;
-  const UnicodeString name = SaveBitmap(scaled, "_Background_%d.%s", FPage->GetDocPageNmb(), kBackgroundPngLevel);
+  const UnicodeString name = SaveBitmap(scaled, "_Background_%d.%s", FPage->GetDocPageNmb());
   if (!name.empty()) FBackgroundImgFileName = u"./Images/" + name;
 }
 

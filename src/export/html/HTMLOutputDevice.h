@@ -123,7 +123,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WritePath(TPdfPath& APath);
   // Saves the bitmap as Images/ + base + the pattern filled with the number and extension; the
   // saved file's name, or empty when nothing was written.
-  UnicodeString SaveBitmap(TBitmap32& ABitmap, const char* APattern, int32_t ANumber, uint8_t APngLevel = 9);
+  UnicodeString SaveBitmap(TBitmap32& ABitmap, const char* APattern, int32_t ANumber);
   UnicodeString SaveImage(TPdfImage& AImage, const char* APattern, int32_t ANumber);
 
  protected:

@@ -53,6 +53,7 @@ std::string Encoded(TBitmap32& ABitmap, bool AJpeg) {
     if (!conv.SaveToStream(ABitmap, stream)) throw Exception(u"JPEG encoding failed");
   } else {
     TPortableNetworkGraphic32 png;
+    png.SetCompressionLevel(kExportPngCompressionLevel);
     png.Assign(ABitmap);
     png.SaveToStream(stream);
   }

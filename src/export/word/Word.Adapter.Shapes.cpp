@@ -359,6 +359,7 @@ void TNativeWordAdapter::WriteBitmap(TWordBitmapItem& AImage) {
     picture.FPictureFormat = TWordMLPictureFormat::wpfBMP;
   } else {
     TPortableNetworkGraphic32 png;
+    png.SetCompressionLevel(kExportPngCompressionLevel);
     png.Assign(*AImage.Bitmap);
     png.SaveToStream(data);
     picture.FPictureFormat = TWordMLPictureFormat::wpfPNG;
