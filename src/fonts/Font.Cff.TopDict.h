@@ -10,6 +10,7 @@
 #include "Font.Cff.Dict.h"
 #include "KV_Set.h"
 #include "KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -175,7 +176,7 @@ class TCffDictIndex : public TCffIndexData {
     for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
       const int32_t item_size = GetItemByteSize(i);
       if (item_size > size) {
-        if (top_level) throw Exception(Format(u"Ungültiger private dict Eintrag %d", {i}));
+        if (top_level) throw Exception(TranslateFormat(u"Ungültiger private dict Eintrag %d", {i}));
         return false;
       }
       TDict* dict = Add();

@@ -7,6 +7,7 @@
 #include "Font.Cff.Dict.h"
 #include "Font.Cff.Tables.h"
 #include "Font.Type1BlockPool.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -23,7 +24,7 @@ enum : uint16_t {
 constexpr int32_t kT1MaxNesting = 10;
 constexpr int32_t kT1HintReplacement = 3;
 
-const char16_t* const kT1Overflow = u"Type1 Charstring Argumentstacküberlauf";
+const char16_t* const kT1Overflow = TextToTranslate(u"Type1 Charstring Argumentstacküberlauf");
 const char16_t* const kT1Underflow = u"Type1 Charstring Argumentstackunterlauf";
 
 // Arguments taken by the operators that only take arguments; -1 for the others.
@@ -76,7 +77,7 @@ int32_t TType1Op::DoGetIntValue() const {
 
 // --- TType1ArgumentStack ---
 
-void TType1ArgumentStack::RaiseOverflow() { throw TType1CharstringException(kT1Overflow); }
+void TType1ArgumentStack::RaiseOverflow() { throw TType1CharstringException(TranslateText(kT1Overflow)); }
 
 void TType1ArgumentStack::Push(TType1NodePtr node) {
   if (FTop > Capacity) RaiseOverflow();
@@ -90,13 +91,13 @@ TType1NodePtr TType1ArgumentStack::Pop() {
 
 TType1Node* TType1ArgumentStack::GetItem(int32_t i) const {
   if (i < 1) throw TType1CharstringException(kT1Underflow);
-  if (i >= FTop) throw TType1CharstringException(kT1Overflow);
+  if (i >= FTop) throw TType1CharstringException(TranslateText(kT1Overflow));
   return FArgumentStack[static_cast<size_t>(i)].get();
 }
 
 void TType1ArgumentStack::SetItem(int32_t i, TType1NodePtr node) {
   if (i < 1) throw TType1CharstringException(kT1Underflow);
-  if (i > Capacity) throw TType1CharstringException(kT1Overflow);
+  if (i > Capacity) throw TType1CharstringException(TranslateText(kT1Overflow));
   FArgumentStack[static_cast<size_t>(i)] = std::move(node);
 }
 
@@ -113,7 +114,7 @@ int32_t TType1ArgumentStack::PopValue() {
 
 int32_t TType1ArgumentStack::GetValue(int32_t i) const {
   if (i < 1) throw TType1CharstringException(kT1Underflow);
-  if (i >= FTop) throw TType1CharstringException(kT1Overflow);
+  if (i >= FTop) throw TType1CharstringException(TranslateText(kT1Overflow));
   return FValues[static_cast<size_t>(i)];
 }
 

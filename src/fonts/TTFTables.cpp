@@ -6,6 +6,7 @@
 
 #include "Font.MappedFile.h"
 #include "Font.Platform.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -132,11 +133,11 @@ void TttHead::DoInitialize(TOTFOutlineType) {
 }
 
 void TttHead::DoLoadFromStream(TStream& AStream) {
-  if (FLength < 54) throw Exception(Format(u"Ungültige Länge im TrueType Header (%d Bytes).", {FLength}));
+  if (FLength < 54) throw Exception(TranslateFormat(u"Ungültige Länge im TrueType Header (%d Bytes).", {FLength}));
   FVersion = ReadU32(AStream);
   FFontRevision = ReadU32(AStream);
   ReadU32(AStream);
-  if (ReadU32(AStream) != 0x5F0F3CF5) throw Exception(u"Magische Zahl im TrueType Header nicht gefunden.");
+  if (ReadU32(AStream) != 0x5F0F3CF5) throw Exception(TranslateText(u"Magische Zahl im TrueType Header nicht gefunden."));
   const uint16_t flags = ReadU16(AStream);
   FFlags = {};
   for (int i = 0; i < 9; ++i)

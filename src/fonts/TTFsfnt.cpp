@@ -5,6 +5,7 @@
 
 #include "Font.Cff.h"
 #include "Font.Platform.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -216,7 +217,7 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
   FSfntVersion = ReadU32(AStream);
   if (FSfntVersion == kTrue) FSfntVersion = kTrueTypeVersion;
   if (FSfntVersion != kTrueTypeVersion && FSfntVersion != kOTTO)
-    throw Exception(u"Ungültiges TrueType-Format" +
+    throw Exception(TranslateText(u"Ungültiges TrueType-Format") +
                     Format(u" (SFNT-Version: %d)", {static_cast<int32_t>(FSfntVersion)}));
   FOutlineType = FSfntVersion == kTrueTypeVersion ? TOTFOutlineType::otfTrueType : TOTFOutlineType::otfPostscript;
   InitTableList();
@@ -224,7 +225,7 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
   const uint16_t numTables = ReadU16(AStream);
   const int64_t size = AStream.GetSize();
   if (numTables == 0 || size < AStream.GetPosition() + 12 + 16 * int64_t{numTables})
-    throw Exception(u"Ungültiges TrueType-Format");
+    throw Exception(TranslateText(u"Ungültiges TrueType-Format"));
   AStream.Seek(6, TSeekOrigin::soCurrent);
   std::vector<TTablesRec> records = ReadRecords(AStream, numTables);
   std::erase_if(records, [](const TTablesRec& r) { return r.Tag == kTrueTypeVersion || r.Tag == 0 || r.Length == 0; });

@@ -5,6 +5,7 @@
 
 #include "platform/KV_Strings.h"
 #include "raster/RasterLib_PngBitmap32.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -325,7 +326,7 @@ bool TPdfImageList::SummarizeImages(int32_t Start, int32_t Count, int32_t& Proce
     merged = Summarize(head, *GetImageItem(Start + k), working);
     if (!merged) break;
     ++Processed;
-    FProgress->RaiseStatusDetailEvent(Format(u"Benachbarte Bilder werden zusammgefasst ... (%d/", {Processed}) +
+    FProgress->RaiseStatusDetailEvent(TranslateFormat(u"Benachbarte Bilder werden zusammgefasst ... (%d/", {Processed}) +
                                       IntToStr(Total) + u")");
   }
   if (merged) merged = head.SaveBitmap(working);

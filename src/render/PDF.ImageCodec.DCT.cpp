@@ -12,6 +12,7 @@
 #include "render/JpegErrorManager.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.ImageStream.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -79,7 +80,7 @@ void TDCTDecoder::Decode(TMemoryStream& ASourceStream, TMemoryStream& ADestStrea
   const TJpegOutcome outcome = DecodeJpegRows(ASourceStream.Data(), pixels, rows);
   if (outcome == TJpegOutcome::joFailed) throw Exception(u"JPEG ERROR -- #" + IntToStr(rows.ErrorCode));
   if (outcome == TJpegOutcome::joTooLarge)
-    throw Exception(Format(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).", {rows.Width, rows.Height}));
+    throw Exception(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).", {rows.Width, rows.Height}));
   FWidth = rows.Width;
   FHeight = rows.Height;
   FOutputComponents = rows.Components;

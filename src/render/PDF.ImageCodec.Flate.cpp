@@ -13,6 +13,7 @@
 #include "platform/PdfProgress.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageStream.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -105,7 +106,7 @@ bool TPdfFlateImageCodec::DoDecodeImage() {
 }
 
 void TPdfFlateImageCodec::ReportDecodeFailure(const UnicodeString& AMessage) {
-  FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen einer Grafik (%s).", {AMessage}));
+  FProgress->RaiseStatusDetailEvent(TranslateFormat(u"Fehler beim Anzeigen einer Grafik (%s).", {AMessage}));
 }
 
 std::unique_ptr<TByteReader> TPdfFlateImageCodec::StreamedSamples() {
@@ -131,7 +132,7 @@ bool TPdfFlateImageCodec::RenderSamples(TPdfImageStream& AImage) {
     return CheckRenderedRows(AImage.RenderImageStencilMask(*FBitmap, inverted), TStreamFilter::sfFlate);
   }
   if (!FColorSpace)
-    throw Exception(u"Farbraum nicht zugewiesen: \r\nDictionary-Daten:\r\n" + FPdfStream->GetDictionary()->GetAsString());
+    throw Exception(TranslateText(u"Farbraum nicht zugewiesen: \r\nDictionary-Daten:\r\n") + FPdfStream->GetDictionary()->GetAsString());
   return RenderImageStream(AImage, FColorSpace, FBitsPerComponent, TStreamFilter::sfFlate);
 }
 

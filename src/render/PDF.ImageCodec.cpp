@@ -10,6 +10,7 @@
 #include "platform/PdfProgress.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageStream.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -58,7 +59,7 @@ void TPdfCustomImageCodec::CodecProgress(int32_t APercent, bool& AAbort) {
 }
 
 void TPdfCustomImageCodec::CodecError(const UnicodeString& AText, TStreamFilter AFilter) {
-  if (FProgress) FProgress->RaiseErrorEvent(Format(u"%s-Dekoding Fehler", {StreamFilterToString(AFilter)}) + u": " + AText);
+  if (FProgress) FProgress->RaiseErrorEvent(TranslateFormat(u"%s-Dekoding Fehler", {StreamFilterToString(AFilter)}) + u": " + AText);
 }
 
 void TPdfCustomImageCodec::ShowErrorImage(TStreamFilter AFilter, const UnicodeString& AText) {

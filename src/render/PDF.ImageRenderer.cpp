@@ -16,6 +16,7 @@
 #include "render/PDF.ImageCodec.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -86,7 +87,7 @@ bool TPdfImageRenderer::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64_t A
     ABitmap.SetSize(0, 0);
   }
   if (fits && !ABitmap.Empty()) return true;
-  FProgress->RaiseErrorEvent(Format(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).", {AWidth, AHeight}));
+  FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).", {AWidth, AHeight}));
   return false;
 }
 
@@ -98,13 +99,13 @@ bool TPdfImageRenderer::DecodeImage(TPdfStream& AStreamObj, TBitmap32& ABitmap, 
   if (!dictionary.LookupInteger(u"BitsPerComponent", bits) && !dictionary.LookupInteger(u"BPC", bits))
     bits = FColorSpace && FColorSpace->GetBaseColorSpace() ? FColorSpace->GetBaseColorSpace()->GetColorComponents() : 0;
   if (bits < 0) {
-    FProgress->RaiseErrorEvent(Format(u"Ungültige Daten für ein Bild: BitsPerComponent: %d", {bits}));
+    FProgress->RaiseErrorEvent(TranslateFormat(u"Ungültige Daten für ein Bild: BitsPerComponent: %d", {bits}));
     bits = 0;
   }
   const TStreamFilter filter = ImageCodecFilter(AStreamObj);
   const TPdfImageCodecClass codecClass = FindImageCodecClass(filter);
   if (!codecClass) {
-    FProgress->RaiseErrorEvent(Format(u"Nicht unterstützte Methode für Dekodierung von Bildern (Filtername: \"%s\")",
+    FProgress->RaiseErrorEvent(TranslateFormat(u"Nicht unterstützte Methode für Dekodierung von Bildern (Filtername: \"%s\")",
                                       {StreamFilterToString(filter)}));
     return false;
   }

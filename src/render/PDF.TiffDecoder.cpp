@@ -8,6 +8,7 @@
 #include "pdf/core/PDF.Filters.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -178,7 +179,7 @@ TTiffDecoder::TTiffDecoder(std::shared_ptr<IPdfProgress> AProgress) : FProgress(
 
 void TTiffDecoder::Reset() {
   if (FColumns < 1 || FColumns > MaxColumns)
-    throw Exception(Format(u"Ungültige Spaltenzahl (%d) in CCITTFax stream", {FColumns}));
+    throw Exception(TranslateFormat(u"Ungültige Spaltenzahl (%d) in CCITTFax stream", {FColumns}));
   FOutputStream.Clear();
   FRow = 0;
   FNextLine2D = FEncoding < 0;

@@ -16,6 +16,7 @@
 #include "render/PS.GraphicState.h"
 #include "render/PS.InlineImage.h"
 #include "render/PdfRender.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -101,7 +102,7 @@ void TPdfRenderer::InlineImage(TPSObjectWrapper& ACommand) {
     dictionary.Add(u"IM", std::make_unique<TPdfBoolean>(true));
     bool found = false;
     if (GetColorSpaceType(spaceName, found) != TPsColorSpaceType::cstDeviceGray || !found)
-      throw Exception(Format(u"Ungültiger Farbraum für maskiertes Inline-Bild: \"%s\"", {spaceName}));
+      throw Exception(TranslateFormat(u"Ungültiger Farbraum für maskiertes Inline-Bild: \"%s\"", {spaceName}));
     RenderImage(stream, image.GetWidth(), image.GetHeight(), image.GetBitsPerComponent(),
                 FPdfResourceManager->GetColorSpaceByType(TPsColorSpaceType::cstDeviceGray), TMaskType::mtStencil,
                 image.GetInterpolate(), true, u"", intent);
@@ -299,7 +300,7 @@ void TPdfRenderer::RenderImage(TPdfStream& AStream, int32_t AWidth, int32_t AHei
   try {
     DrawImage(AStream, AWidth, AHeight, ABits, AColorSpace, AMaskType, AInterpolate, AIsInline, AName, AIntent);
   } catch (const Exception& error) {
-    FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen eines Bildes (%s).", {error.Message()}));
+    FProgress->RaiseStatusDetailEvent(TranslateFormat(u"Fehler beim Anzeigen eines Bildes (%s).", {error.Message()}));
   }
   DoUpdateDisplay();
   if (!FProgress->GetAborted()) FProgress->RaiseStatusDetailEvent(u"Seite wird analysiert...");

@@ -14,6 +14,7 @@
 #include "render/PS.ColorRecord.h"
 #include "render/PS.GraphicState.h"
 #include "render/PdfRender.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -172,7 +173,7 @@ void TPdfRenderer::DrawPatternToBitmap(TPSTilingPattern& APattern, TPsColorSpace
   const double width = std::trunc(AClip.Right - AClip.Left), height = std::trunc(AClip.Bottom - AClip.Top);
   if (!(width > 0 && height > 0)) return;
   if (width * height > static_cast<double>(MaxImagePixels)) {
-    FProgress->RaiseErrorEvent(Format(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
+    FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
                                       {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
     return;
   }

@@ -18,6 +18,7 @@
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
 #include "render/PdfRender.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -191,7 +192,7 @@ void TPdfRenderer::DoShFillBitmap(TPsCustomShading* AShading, const UnicodeStrin
   const double width = std::ceil(ABounds.Right - ABounds.Left), height = std::ceil(ABounds.Bottom - ABounds.Top);
   if (!(width >= 1 && height >= 1)) return;
   if (width * height > static_cast<double>(MaxImagePixels)) {
-    FProgress->RaiseErrorEvent(Format(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
+    FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
                                       {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
     return;
   }
@@ -291,7 +292,7 @@ bool TPdfRenderer::FillShadingPiece(TPdfOutputDevice& ADevice, const TPsColor& A
   if (FShadingStopped || ++FShadingPieces > MaxShadingPieces) {
     if (!FShadingStopped)
       FProgress->RaiseErrorEvent(
-          Format(u"Farbverlauf mit zu vielen Teilflächen: nach %d Teilflächen abgebrochen.", {MaxShadingPieces}));
+          TranslateFormat(u"Farbverlauf mit zu vielen Teilflächen: nach %d Teilflächen abgebrochen.", {MaxShadingPieces}));
     FShadingStopped = true;
     FGraphicState->ClearPath();
     return false;

@@ -12,6 +12,7 @@
 #include "render/PS.GraphicState.h"
 #include "render/PS.TextCommands.h"
 #include "render/PdfRender.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -160,7 +161,7 @@ void TPdfRenderer::ShowText(TPSObjectWrapper& ACommand) {
   try {
     DoShowText(text);
   } catch (const std::exception& error) {
-    throw Exception(Format(u"Fehler beim Anzeigen von Text (%s).", {BytesToWide(text)}) + u"\r\n" +
+    throw Exception(TranslateFormat(u"Fehler beim Anzeigen von Text (%s).", {BytesToWide(text)}) + u"\r\n" +
                     ExceptionMessage(error));
   }
 }

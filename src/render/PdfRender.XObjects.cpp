@@ -20,6 +20,7 @@
 #include "render/PS.ObjectCommands.h"
 #include "render/PS.Parser.h"
 #include "render/PdfRender.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -61,7 +62,7 @@ void TPdfRenderer::InitFonts(TPdfObjResourceDictionary* AResources, int32_t APag
   try {
     FFontResources = FPdfFontManager->AddFontResource(AResources, APageNumber, std::move(AInherited));
   } catch (const std::exception& error) {
-    throw Exception(Format(u"Fehler beim Initialisieren der Schriftenliste (Seite %d).\r\nFehlermeldung: %s",
+    throw Exception(TranslateFormat(u"Fehler beim Initialisieren der Schriftenliste (Seite %d).\r\nFehlermeldung: %s",
                            {APageNumber, ExceptionMessage(error)}));
   }
   FOutputDev->SetFontResources(FFontResources);
@@ -95,7 +96,7 @@ void TPdfRenderer::InvokeXObject(TPSObjectWrapper& ACommand) {
         FPdfObjectManager->SetRepaired(true);
         FPdfObjectManager->SetModified();
       }
-      FProgress->RaiseErrorEvent(Format(u"XObject %s in Resourcen nicht gefunden.\r\nVerfügbare Resourcen:\r\n%s",
+      FProgress->RaiseErrorEvent(TranslateFormat(u"XObject %s in Resourcen nicht gefunden.\r\nVerfügbare Resourcen:\r\n%s",
                                         {name, xobjects->GetAsString()}));
     }
     return;
@@ -118,7 +119,7 @@ void TPdfRenderer::DrawXObject(const UnicodeString& AName, TPdfStream& AStream, 
   UnicodeString subtype;
   TPdfDictionary& dictionary = *AStream.GetDictionary();
   if (!dictionary.LookupName(u"Subtype", subtype) && !dictionary.LookupName(u"SubType", subtype)) {
-    FProgress->RaiseErrorEvent(Format(u"Typ für XObject %s fehlt oder ist falsch", {AName}));
+    FProgress->RaiseErrorEvent(TranslateFormat(u"Typ für XObject %s fehlt oder ist falsch", {AName}));
     return;
   }
   if (subtype == u"Image") {
@@ -139,7 +140,7 @@ void TPdfRenderer::DrawXObject(const UnicodeString& AName, TPdfStream& AStream, 
     if (AReference && FFormExecutionStack) FFormExecutionStack->pop_back();
     AddToLocalResources(u"XObject", AName);
   } else if (subtype != u"PS") {
-    FProgress->RaiseErrorEvent(Format(u"Unbekannter Subtyp für XObject \"%s\".", {subtype}));
+    FProgress->RaiseErrorEvent(TranslateFormat(u"Unbekannter Subtyp für XObject \"%s\".", {subtype}));
   }
 }
 
@@ -437,7 +438,7 @@ void TPdfRenderer::DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDic
     const double width = std::ceil(box.Right - box.Left), height = std::ceil(box.Bottom - box.Top);
     if (width > 0 && height > 0) {
       if (width * height > static_cast<double>(MaxImagePixels)) {
-        FProgress->RaiseErrorEvent(Format(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
+        FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
                                           {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
       } else {
         ABitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));

@@ -17,6 +17,7 @@
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
 #include "platform/PdfTypes.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -68,7 +69,7 @@ void TPdfRenderer::AssignToParentRenderer(TPdfRenderer& AChild) {
 
 bool TPdfRenderer::CheckNestingDepth() {
   if (FNestingDepth < MaxNestingDepth) return true;
-  FProgress->RaiseErrorEvent(Format(u"Verschachtelung zu tief (%d Ebenen): Inhalt übersprungen.", {MaxNestingDepth}));
+  FProgress->RaiseErrorEvent(TranslateFormat(u"Verschachtelung zu tief (%d Ebenen): Inhalt übersprungen.", {MaxNestingDepth}));
   return false;
 }
 

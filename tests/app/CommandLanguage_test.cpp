@@ -103,6 +103,7 @@ class CommandLanguage : public ProgramFixture {
     const fs::path sample = fs::path(SourceDir()) / "resources/demo/sample.pdf";
     const fs::path out = Out / ALanguage;
     const fs::path damaged = Write("damaged.pdf", "%PDF-1.4\nnothing else\n");
+    const fs::path empty = Write("empty.pdf", "");
     const fs::path blank = Write("blank.pdf", "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
                                               "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
                                               "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
@@ -115,7 +116,7 @@ class CommandLanguage : public ProgramFixture {
         {program, "--export"},
         {program, "--export", "--password-file", (Dir / "none").string(), sample.string()},
         {program, "--export", "-o", out.string(), (Dir / "missing.pdf").string(), damaged.string(),
-         Encrypted().string()},
+         empty.string(), Encrypted().string()},
         {program, "--export", "-o", out.string(), "--format", "xlsx", "--mode", "tables", sample.string()},
         {program, "--export", "-o", out.string(), "--format", "xlsx", "--mode", "tables", sample.string()},
         {program, "--export", "-o", out.string(), "--verbose", "--format", "docx", sample.string()},
@@ -180,13 +181,14 @@ TEST_F(CommandLanguage, EachLanguageHasNoWordOfTheOther) {
        {"Usage: vellicor", "unknown option '--bogus'", "unknown value 'x'", "no input file",
         "The file cannot be opened. No such file or directory", "No tables were recognised.",
         "exists and was kept; that output is skipped", "Writing the Word document (.docx)..",
-        "Protected PDF document: authentication failed", "Neither text nor lines found on the page."}},
+        "Protected PDF document: authentication failed", "Neither text nor lines found on the page.",
+        "The file is empty"}},
       {"de", english,
        {"Aufruf: vellicor", "unbekannte Option '--bogus'", "unbekannter Wert 'x'", "keine Eingabedatei",
         "Die Datei kann nicht geöffnet werden. Datei oder Verzeichnis nicht gefunden",
         "Es wurden keine Tabellen erkannt.", "existiert und bleibt erhalten; diese Ausgabe wird übersprungen",
         "Word-Dokument (.docx) wird geschrieben..", "Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen",
-        "Weder Text noch Linien auf der Seite gefunden."}},
+        "Weder Text noch Linien auf der Seite gefunden.", "Datei ist leer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);

@@ -29,7 +29,7 @@ void THTMLOutputDevice::BeginEBookDocument() {
   ClearEBook();
   FEBookDocument->FFixedLayout = FLayout == THTMLLayout::hlFixed;
   FEBookFolder = MakePrivateTempFolder("EBook.");
-  if (FEBookFolder.empty()) throw EEBookException(u"Verzeichnis konnte nicht erzeugt werden: EBook");
+  if (FEBookFolder.empty()) throw EEBookException(TranslateText(u"Verzeichnis konnte nicht erzeugt werden: EBook"));
   FHTMLOutputDir = FEBookFolder;
 }
 

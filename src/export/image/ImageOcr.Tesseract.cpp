@@ -153,7 +153,7 @@ bool TImageOcrTesseract3::ProcessOcr(const std::vector<uint8_t>& ARows, int32_t 
                                      int32_t AResolution) {
   if (!RaiseProgressEvent()) return false;
   const TTesseractFunctions* functions = TesseractLibrary();
-  if (!functions) throw Exception(u"libtesseract.so.5 kann nicht geladen werden");
+  if (!functions) throw Exception(TranslateText(u"libtesseract.so.5 kann nicht geladen werden"));
   const TTesseractFunctions& F = *functions;
   const UnicodeString code = TTesseract3Utils::LanguageCodeToStr(FLanguage);
   const UnicodeString name = TTesseract3Utils::LanguageCodeToLocale(FLanguage);

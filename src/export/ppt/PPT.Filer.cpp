@@ -4,6 +4,7 @@
 
 #include "ElCompoundFile.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -96,7 +97,7 @@ void TPowerPointPPTFiler::LoadFromFile(const UnicodeString& AFileName) {
   try {
     storage.Open(AFileName, true);
   } catch (const Exception& error) {
-    throw Exception(Format(u"PowerPoint 97-2007 Präsentation konnte nicht geöffnet werden.\r\nFehlermeldung: "
+    throw Exception(TranslateFormat(u"PowerPoint 97-2007 Präsentation konnte nicht geöffnet werden.\r\nFehlermeldung: "
                            u"\"%s\"\r\nDatei: %s",
                            {error.Message(), AFileName}));
   }

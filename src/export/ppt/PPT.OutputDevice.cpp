@@ -16,6 +16,7 @@
 #include "platform/KV_SysUtils.h"
 #include "pdf/colour/PsColorRender.h"
 #include "render/PDF.OutputDeviceRegistration.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -131,7 +132,7 @@ void TPptOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const Unicod
   const fs::path file(StringToUTF8(AFilename));
   std::error_code error;
   if (fs::exists(fs::symlink_status(file, error)) && !fs::remove(file, error))
-    throw Exception(Format(u"Die PowerPoint Präsentation konnte nicht gelöscht werden.\r\nDatei: %s", {AFilename}));
+    throw Exception(TranslateFormat(u"Die PowerPoint Präsentation konnte nicht gelöscht werden.\r\nDatei: %s", {AFilename}));
   if (!FPowerPoint) return;
   FPowerPoint->SaveToFile(AFilename, ATargetName.empty() ? AFilename : ATargetName, FFontEmbedding, FFileType);
   FPowerPoint->Disconnect();

@@ -6,15 +6,16 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
 
-const char16_t* const kSampledSizeMissing = u"Funktion Grösse des Arrays hat keinen oder ungültigen Wert.";
-const char16_t* const kSampledSizeInvalid = u"Funktion Grösse des Arrays hat ungültigen Wert.";
+const char16_t* const kSampledSizeMissing = TextToTranslate(u"Funktion Grösse des Arrays hat keinen oder ungültigen Wert.");
+const char16_t* const kSampledSizeInvalid = TextToTranslate(u"Funktion Grösse des Arrays hat ungültigen Wert.");
 const char16_t* const kSampledBitsInvalid = u"Function has missing or invalid BitsPerSample";
-const char16_t* const kSampledCodingInvalid = u"Ungültiger Wert in Enkoding-Array.";
+const char16_t* const kSampledCodingInvalid = TextToTranslate(u"Ungültiger Wert in Enkoding-Array.");
 
 bool SupportedBitsPerSample(int32_t ABits) {
   for (int32_t bits : {1, 2, 4, 8, 12, 16, 24, 32})
@@ -27,7 +28,7 @@ bool ReadDirectPairs(TPdfArray* AArray, int32_t APairs, TFunctionBounds& APairsO
   if (!AArray || AArray->GetCount() != 2 * APairs) return false;
   for (int32_t i = 0; i < 2 * APairs; ++i) {
     auto* number = ObjectAs<TPdfNumber>(AArray->GetList(i), TPdfObjectType::otNumber);
-    if (!number) throw Exception(kSampledCodingInvalid);
+    if (!number) throw Exception(TranslateText(kSampledCodingInvalid));
     APairsOut[i / 2][i % 2] = number->GetAsSingle();
   }
   return true;
@@ -60,7 +61,7 @@ void TPdfSampledFunction::Initialize(TPdfBaseObject* AFunctionObj, TPdfDictionar
   const std::string& data = stream->GetDecodedStream()->Data();
   // The table may not need more than twice the bits the data holds.
   if (count > MaxSamples || count * FBitsPerSample > int64_t{16} * static_cast<int64_t>(data.size()))
-    throw Exception(kSampledSizeInvalid);
+    throw Exception(TranslateText(kSampledSizeInvalid));
   FSamples.assign(static_cast<size_t>(count), 0.0);
   ReadSamples(data, 1.0 / (std::ldexp(1.0, FBitsPerSample) - 1));
   FIsOK = true;
@@ -68,17 +69,17 @@ void TPdfSampledFunction::Initialize(TPdfBaseObject* AFunctionObj, TPdfDictionar
 
 int64_t TPdfSampledFunction::ReadSize(TPdfDictionary* Dict) {
   auto* size = ObjectAs<TPdfArray>(Dict->LookupAndResolve(u"Size"), TPdfObjectType::otArray);
-  if (!size || size->GetCount() != FM) throw Exception(kSampledSizeMissing);
+  if (!size || size->GetCount() != FM) throw Exception(TranslateText(kSampledSizeMissing));
   int64_t step = FN;
   for (int32_t i = 0; i < FM; ++i) {
     auto* number = ObjectAs<TPdfNumber>(Resolved(size->GetList(i)), TPdfObjectType::otNumber);
-    if (!number || !number->GetIsInteger() || number->GetAsSingle() < 1) throw Exception(kSampledSizeInvalid);
+    if (!number || !number->GetIsInteger() || number->GetAsSingle() < 1) throw Exception(TranslateText(kSampledSizeInvalid));
     FSampleSize[i] = number->GetAsInteger();
-    if (step > MaxSamples) throw Exception(kSampledSizeInvalid);
+    if (step > MaxSamples) throw Exception(TranslateText(kSampledSizeInvalid));
     FIndexMultiplier[i] = static_cast<int32_t>(step);
     step *= FSampleSize[i];
   }
-  if (step > MaxSamples) throw Exception(kSampledSizeInvalid);
+  if (step > MaxSamples) throw Exception(TranslateText(kSampledSizeInvalid));
   return step;
 }
 

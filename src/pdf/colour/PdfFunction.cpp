@@ -11,6 +11,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -54,7 +55,7 @@ std::unique_ptr<TPdfCustomFunction> NewFunctionOfType(int32_t AType) {
     case 4:
       return std::make_unique<TPdfPostScriptFunction>();
     default:
-      throw Exception(Format(u"Nicht unterstützter Funktionstyp (%d).", {AType}));
+      throw Exception(TranslateFormat(u"Nicht unterstützter Funktionstyp (%d).", {AType}));
   }
 }
 
@@ -62,7 +63,7 @@ std::unique_ptr<TPdfCustomFunction> NewFunctionOfType(int32_t AType) {
 void ReadBoundPairs(TPdfArray* AArray, int32_t APairs, TFunctionBounds& ABounds) {
   for (int32_t i = 0; i < APairs; ++i)
     for (int32_t j = 0; j < 2; ++j)
-      if (!NumberAt(AArray, 2 * i + j, ABounds[i][j])) throw Exception(u"Ungültiger Wert in Domain Array Funktion.");
+      if (!NumberAt(AArray, 2 * i + j, ABounds[i][j])) throw Exception(TranslateText(u"Ungültiger Wert in Domain Array Funktion."));
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void TPdfCustomFunction::Initialize(TPdfBaseObject*, TPdfDictionary* Dict) {
     FHasRange = true;
     FN = range->GetCount() / 2;
     if (FN > MaxFunctionValues)
-      throw Exception(Format(u"Funktionen mit mehr als %d Ausgabeparametern werden nicht unterstützt: %d Parameter",
+      throw Exception(TranslateFormat(u"Funktionen mit mehr als %d Ausgabeparametern werden nicht unterstützt: %d Parameter",
                              {MaxFunctionValues, FN}));
     ReadBoundPairs(range, FN, FRange);
   }

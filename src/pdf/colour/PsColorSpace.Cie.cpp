@@ -8,6 +8,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_SysUtils.h"
 #include "raster/RasterLib_LowLevel.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -17,7 +18,7 @@ namespace {
 TPdfDictionary* CieDictionary(TPdfArray* AArray) {
   if (AArray->GetCount() <= 1) return nullptr;
   auto* dict = ObjectAs<TPdfDictionary>(Resolved(AArray->GetList(1)), TPdfObjectType::otDictionary);
-  if (!dict) throw Exception(Format(u"Ungültiger Color Space (%s)", {AArray->GetAsString()}));
+  if (!dict) throw Exception(TranslateFormat(u"Ungültiger Color Space (%s)", {AArray->GetAsString()}));
   return dict;
 }
 

@@ -10,6 +10,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -116,7 +117,7 @@ int32_t TPsColorSpaceIccBased::DoParse(TPdfArray* AColorSpaceArray, const TAddCo
   FCache.Valid = false;
   if (AColorSpaceArray->GetCount() <= 1) return 0;
   auto* stream = ObjectAs<TPdfStream>(Resolved(AColorSpaceArray->GetList(1)), TPdfObjectType::otStream);
-  if (!stream) throw Exception(Format(u"Ungültiger ICC-color space (%s)", {AColorSpaceArray->GetAsString()}));
+  if (!stream) throw Exception(TranslateFormat(u"Ungültiger ICC-color space (%s)", {AColorSpaceArray->GetAsString()}));
   FStream = stream->GetDecodedStream()->Data();
   TPdfDictionary* dict = stream->GetDictionary();
   FN = 1;

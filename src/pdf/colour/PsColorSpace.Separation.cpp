@@ -7,6 +7,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_SysUtils.h"
 #include "raster/RasterLib_LowLevel.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -65,9 +66,9 @@ TPsColorSpaceSeparation::TPsColorSpaceSeparation() : TPsSpecialColorSpace(TPsCol
 TPsColorSpaceSeparation::~TPsColorSpaceSeparation() = default;
 
 int32_t TPsColorSpaceSeparation::DoParse(TPdfArray* AColorSpaceArray, const TAddColorSpaceResourceCB& AddColorSpaceResourceCB) {
-  if (AColorSpaceArray->GetCount() != 4) throw Exception(u"Ungültiger Separation Color Space");
+  if (AColorSpaceArray->GetCount() != 4) throw Exception(TranslateText(u"Ungültiger Separation Color Space"));
   auto* name = ObjectAs<TPdfName>(Resolved(AColorSpaceArray->GetList(1)), TPdfObjectType::otName);
-  if (!name) throw Exception(u"Ungültiger Name für Separation Color Space");
+  if (!name) throw Exception(TranslateText(u"Ungültiger Name für Separation Color Space"));
   FColorantName = name->GetName();
   FIsAll = FColorantName == u"All";
   FIsNone = FColorantName == u"None";

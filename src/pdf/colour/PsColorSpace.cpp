@@ -15,6 +15,7 @@
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "raster/RasterLib_LowLevel.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -48,13 +49,13 @@ UnicodeString ColorFamilyName(TPdfBaseObject* object) {
       if (auto* first = ObjectAs<TPdfName>(Resolved(array->GetList(0)), TPdfObjectType::otName))
         return first->GetName();
     }
-    throw Exception(Format(u"Ungültiges Color Space Array (%s)", {PdfClassName(object)}));
+    throw Exception(TranslateFormat(u"Ungültiges Color Space Array (%s)", {PdfClassName(object)}));
   }
   if (auto* dictionary = ObjectAs<TPdfDictionary>(object, TPdfObjectType::otDictionary)) {
     if (dictionary->LookupName(u"Colorspace", family)) return family;
-    throw Exception(Format(u"Ungültiges Color Space Array (%s)", {PdfClassName(object)}));
+    throw Exception(TranslateFormat(u"Ungültiges Color Space Array (%s)", {PdfClassName(object)}));
   }
-  throw Exception(Format(u"Ungültiger Color Space Typ (%s)", {PdfClassName(object)}));
+  throw Exception(TranslateFormat(u"Ungültiger Color Space Typ (%s)", {PdfClassName(object)}));
 }
 
 }  // namespace
@@ -226,7 +227,7 @@ std::unique_ptr<TPsCustomColorSpace> ParsePsColorSpace(TPdfBaseObject* AObject, 
   bool found = false;
   const TPsColorSpaceType type = GetColorSpaceType(family, found);
   TColorSpaceNestingGuard nesting;
-  if (!found || nesting.TooDeep()) throw Exception(Format(u"Ungültiger Color Space (%s)", {family}));
+  if (!found || nesting.TooDeep()) throw Exception(TranslateFormat(u"Ungültiger Color Space (%s)", {family}));
   std::unique_ptr<TPsCustomColorSpace> space = CreateColorSpace(type, AOutputProfile);
   space->Parse(object, AddColorSpaceResourceCB);
   return space;

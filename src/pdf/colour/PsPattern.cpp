@@ -4,6 +4,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -108,7 +109,7 @@ void TPsColorSpacePattern::SetUnderlyingColorSpace(TPsCustomColorSpace* Value) {
 int32_t TPsColorSpacePattern::DoParse(TPdfArray* AColorSpaceArray, const TAddColorSpaceResourceCB& AddColorSpaceResourceCB) {
   const int32_t count = AColorSpaceArray->GetCount();
   if (count != 1 && count != 2)
-    throw Exception(Format(u"Ungültiges Color Space Array (%s)", {AColorSpaceArray->GetAsString()}));
+    throw Exception(TranslateFormat(u"Ungültiges Color Space Array (%s)", {AColorSpaceArray->GetAsString()}));
   if (count == 2) {
     FUnderlyingColorSpace = NestedColorSpace(Resolved(AColorSpaceArray->GetList(1)), AddColorSpaceResourceCB,
                                              FOwnedUnderlying);

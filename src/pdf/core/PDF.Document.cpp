@@ -30,7 +30,7 @@ const char16_t* const kOpenCancelled = TextToTranslate(u"Öffnen des PDF-Dokumen
 const char16_t* const kAuthenticationFailed = TextToTranslate(u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen");
 
 
-const char16_t* const kInvalidIntentProfile = u"Ungültiger Farbraum für die Ausgabebedingung.";
+const char16_t* const kInvalidIntentProfile = TextToTranslate(u"Ungültiger Farbraum für die Ausgabebedingung.");
 
 }  // namespace
 

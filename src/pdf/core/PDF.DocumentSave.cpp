@@ -21,9 +21,9 @@ namespace vl {
 
 namespace {
 
-const char16_t kSavingStatus[] = u"Dokument wird gespeichert...";
-const char16_t kNotWritten[] = u"Datei %s konnte nicht geschrieben werden";
-const char16_t kRewrittenInFull[] = u"Die Änderungen konnten nicht angehängt werden: die Datei wurde vollständig neu geschrieben";
+const char16_t* const kSavingStatus = TextToTranslate(u"Dokument wird gespeichert...");
+const char16_t* const kNotWritten = TextToTranslate(u"Datei %s konnte nicht geschrieben werden");
+const char16_t* const kRewrittenInFull = TextToTranslate(u"Die Änderungen konnten nicht angehängt werden: die Datei wurde vollständig neu geschrieben");
 const char16_t kSignaturesLost[] =
     u"Das Dokument ist signiert: die vollständig neu geschriebene Datei enthält keine gültigen Signaturen mehr";
 
@@ -87,7 +87,7 @@ void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AO
   if (!written || FProgress->GetAborted()) return;
   buffer.SetPosition(0);
   output.Stream().CopyFrom(buffer, 0);
-  if (!output.Commit()) throw Exception(Format(kNotWritten, {AFileName}));
+  if (!output.Commit()) throw Exception(TranslateFormat(kNotWritten, {AFileName}));
   FFileName = AFileName;
   FPdfObjectManager->SetFileName(AFileName);
 }
@@ -100,7 +100,7 @@ bool TPdfDocument::HasSignedFields() {
 }
 
 void TPdfDocument::ReportFullRewrite(TPdfSaveOptions AOptions) {
-  if (AOptions.Contains(TPdfSaveOption::soIncrementalUpdate)) AddMessage(kRewrittenInFull);
+  if (AOptions.Contains(TPdfSaveOption::soIncrementalUpdate)) AddMessage(TranslateText(kRewrittenInFull));
   if (HasSignedFields()) AddMessage(kSignaturesLost);
 }
 
@@ -250,7 +250,7 @@ void TPdfDocument::AddSecurity(TSecurityParams* ASecurityParams) {
     FPdfObjectManager->AddSecurity(ASecurityParams, FPasswordHandler.get());
   } catch (const Exception& error) {
     FLastError = error.Message();
-    throw Exception(Format(u"Fehler beim Hinzufügen von Sicherheitseinstellungen: %s", {error.Message()}));
+    throw Exception(TranslateFormat(u"Fehler beim Hinzufügen von Sicherheitseinstellungen: %s", {error.Message()}));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/KV_ReplacingFile.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -284,7 +285,7 @@ void TPdfEmbeddedFile::SaveAsFileForFileSpecDict(TPdfDictionary* AFileSpec, cons
     TReplacingFile target(AFileName);
     decoded->SetPosition(0);
     target.Stream().CopyFrom(*decoded, decoded->GetSize());
-    if (!target.Commit()) throw Exception(u"Datei " + AFileName + u" konnte nicht geschrieben werden");
+    if (!target.Commit()) throw Exception(TranslateFormat(u"Datei %s konnte nicht geschrieben werden", {AFileName}));
   } catch (const ExceptionAuthFailed&) {
     throw;
   } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 #include "KV_SysUtils.h"
 #include "raster/RasterLib_PngCoder.h"
 #include "KV_Utils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -63,7 +64,7 @@ class TSourceReader {
 };
 
 [[noreturn]] void RaiseDecodedLimit(int64_t ALimit) {
-  throw Exception(Format(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {ALimit}));
+  throw Exception(TranslateFormat(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {ALimit}));
 }
 
 // Gathers decoded bytes for the destination and stops at the decoded-size limit; the decoder
@@ -321,7 +322,7 @@ void HexDecode(TStream& Source, TStream& Destination) {
     if (IsPdfWhiteSpace(c)) continue;
     const int v = HexDigitValue(c);
     if (v < 0)
-      throw Exception(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #" + IntToStr(c));
+      throw Exception(TranslateText(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #") + IntToStr(c));
     if (high < 0) {
       high = v;
     } else {
@@ -446,7 +447,7 @@ void RunLengthDecode(TStream& Source, TStream& Destination) {
   out.Flush();
 }
 
-void LZWEncode() { throw Exception(u"LZW Kompression nicht unterstützt"); }
+void LZWEncode() { throw Exception(TranslateText(u"LZW Kompression nicht unterstützt")); }
 
 void LZWDecodeStream(TStream& Source, TStream& Destination) {
   TBitReader bits(Source);
@@ -783,7 +784,7 @@ bool TPredictorReader::NextRow() {
       return false;
     }
     if (taken < FRowBytes && FRowBytes > total)
-      throw Exception(u"Ungültige Predictor-Parameter: eine Zeile ist länger als die Daten");
+      throw Exception(TranslateText(u"Ungültige Predictor-Parameter: eine Zeile ist länger als die Daten"));
     FRow.resize(FRowBytes);
     FPrevious.assign(FRowBytes, 0);
   } else {

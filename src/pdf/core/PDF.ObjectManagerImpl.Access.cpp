@@ -14,6 +14,7 @@
 #include "PDF.XRefEntries.h"
 #include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -153,7 +154,7 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, void* Lo
   if (!object) return nullptr;
   auto* stream = dynamic_cast<TPdfObjectStream*>(object);
   if (!stream) {
-    throw Exception(Format(u"Fehler beim Einlesen eines Objektstreams (%d %d obj; %s)",
+    throw Exception(TranslateFormat(u"Fehler beim Einlesen eines Objektstreams (%d %d obj; %s)",
                            {AEntry->ObjectID, AEntry->GenerationID, ClassNameOf(*object)}));
   }
   FObjectStreamList[streamNumber] = stream;
@@ -164,7 +165,7 @@ void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
   if (!FSecurityHandler || FAuthenticated) return;
   EnsurePasswordHandler();
   if (!FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {}))
-    throw Exception(u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");  // never decode with a wrong key
+    throw Exception(TranslateText(u"Verschlüsseltes Dokument konnte nicht geöffnet werden."));  // never decode with a wrong key
   FAuthenticated = true;
   LoadDocumentInfo();
 }

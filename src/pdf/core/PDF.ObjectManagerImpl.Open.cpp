@@ -24,7 +24,7 @@ namespace {
 
 const char16_t* const kCannotRepair = TextToTranslate(u"Datei ist beschädigt und kann nicht repariert werden");
 const char16_t kUserAbort[] = u"Benutzerabbruch";
-const char16_t kFileEmpty[] = u"Datei ist leer";
+const char16_t* const kFileEmpty = TextToTranslate(u"Datei ist leer");
 const char* const kHeaders[] = {"%PDF-", "%FDF-", "%PPKLITE-", "%CSO-"};
 // A header further into the file still gives the version, but positions count from byte 0.
 constexpr int64_t kMaxHeaderOffset = 1024;
@@ -190,7 +190,7 @@ bool TPdfObjectManagerImpl::OpenStream(const UnicodeString& AName, bool AReadOnl
   const UnicodeString name = AName.empty() ? FFilename : AName;
   if (name.empty()) return false;
   const TProtocolHandlerClass handlerClass = GetProtocolHandler(name);
-  if (!handlerClass) throw Exception(Format(u"Protokoll-Handler nicht gefunden für \"%s\"", {name}));
+  if (!handlerClass) throw Exception(TranslateFormat(u"Protokoll-Handler nicht gefunden für \"%s\"", {name}));
   FProtocolHandler = handlerClass(name, AReadOnly);
   InstallHandlerEvents();
   CreateTokenizer();

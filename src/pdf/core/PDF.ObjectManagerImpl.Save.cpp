@@ -17,6 +17,7 @@
 #include "platform/KV_SystemUtils.h"
 #include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -255,7 +256,7 @@ bool TPdfObjectManagerImpl::SaveDocumentLinearized(TStream* AStream, TPdfSaveCon
   TTempFileManager temporary;
   const UnicodeString saved = temporary.CreateTempFile(u".pdf");
   const UnicodeString linearized = temporary.CreateTempFile(u".pdf");
-  if (saved.empty() || linearized.empty()) throw Exception(u"Temporäre Datei konnte nicht erstellt werden");
+  if (saved.empty() || linearized.empty()) throw Exception(TranslateText(u"Temporäre Datei konnte nicht erstellt werden"));
   {
     TFileStream output(saved, TFileMode::fmCreate, 0600);
     if (!SaveDocument(&output, ASaveContext)) return false;

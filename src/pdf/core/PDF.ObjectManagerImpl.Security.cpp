@@ -19,7 +19,7 @@ namespace vl {
 
 namespace {
 
-const char16_t kCannotOpenEncrypted[] = u"Verschlüsseltes Dokument konnte nicht geöffnet werden.";
+const char16_t* const kCannotOpenEncrypted = TextToTranslate(u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
 
 TBytes Md5(const std::string& AText) {
   TBytes digest(EVP_MAX_MD_SIZE);
@@ -112,7 +112,7 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
     const TEncryptionMethod method = ASecurityParams->GetEncryptionMethod();
     if ((method == TEncryptionMethod::emDocCompatible ? GetBestEncryptionMethod() : method) ==
         TEncryptionMethod::emNoEncryption)
-      throw Exception(Format(u"Keine Verschlüsselungsmethode für Version %d.%d", {FMajorVersion, FMinorVersion}));
+      throw Exception(TranslateFormat(u"Keine Verschlüsselungsmethode für Version %d.%d", {FMajorVersion, FMinorVersion}));
   }
   if (FSecurityHandler) DecryptDocument();
   if (SameText(filter, u"Standard")) {

@@ -14,11 +14,12 @@
 #include "platform/KV_DateUtils.h"
 #include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
-const char16_t kDamagedRepairing[] = u"Datei ist beschädigt und wird repariert..";
+const char16_t* const kDamagedRepairing = TextToTranslate(u"Datei ist beschädigt und wird repariert..");
 }  // namespace
 
 std::recursive_mutex& ObjectManagerLock() {

@@ -5,6 +5,7 @@
 #include "pdf/core/PDF.ObjectManager.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -99,7 +100,7 @@ void TPdfPageTree::InitPageTree() {
     FVisited.Clear();
     // A half-built list is not kept: the next call starts afresh.
     FPageList.clear();
-    throw Exception(Format(u"Fehler bei Seiteninitialisierung: %s", {ExceptionMessage(error)}));
+    throw Exception(TranslateFormat(u"Fehler bei Seiteninitialisierung: %s", {ExceptionMessage(error)}));
   }
   FVisited.Clear();
   FInitialized = true;
@@ -251,7 +252,7 @@ int32_t TPdfPageTree::GetPageCount() {
 TPdfObjPageAttributes* TPdfPageTree::GetPageAttributes(int32_t AIndex) const {
   const auto count = static_cast<int32_t>(FPageList.size());
   if (AIndex < 0 || AIndex >= count)
-    throw Exception(Format(u"Ungültige Seitenreferenzierung (Seite %d). Das Dokument enthält %d Seiten.",
+    throw Exception(TranslateFormat(u"Ungültige Seitenreferenzierung (Seite %d). Das Dokument enthält %d Seiten.",
                            {AIndex + 1, count}));
   return FPageList[static_cast<size_t>(AIndex)];
 }

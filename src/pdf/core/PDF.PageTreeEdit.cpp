@@ -14,6 +14,7 @@
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -63,7 +64,7 @@ void TPdfPageTree::InsertExistingPage(int32_t AIndex, TPdfObjPageAttributes* APa
 }
 
 void TPdfPageTree::CheckInsertIndex(int32_t AIndex) {
-  if (AIndex < 0 || AIndex > GetPageCount()) throw Exception(u"Index für Seite ausserhalb des gültigen Bereichs.");
+  if (AIndex < 0 || AIndex > GetPageCount()) throw Exception(TranslateText(u"Index für Seite ausserhalb des gültigen Bereichs."));
 }
 
 void TPdfPageTree::InsertAt(int32_t AIndex, TPdfObjPageAttributes* APage, std::unique_ptr<TPdfReference> ARef) {
@@ -75,7 +76,7 @@ void TPdfPageTree::InsertAt(int32_t AIndex, TPdfObjPageAttributes* APage, std::u
     parent = GetRootNode();
     parentRef = manager->GetPagesReference();
   }
-  if (!parent) throw Exception(u"Index für Seite ausserhalb des gültigen Bereichs.");
+  if (!parent) throw Exception(TranslateText(u"Index für Seite ausserhalb des gültigen Bereichs."));
   TPdfArray* kids = parent->LookupArray(u"Kids");
   if (!kids) {
     parent->Add(u"Kids", std::make_unique<TPdfArray>());

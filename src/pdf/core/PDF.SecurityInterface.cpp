@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -224,6 +225,6 @@ TPdfSecurityHandlerClass FindSecurityHandlerClass(const UnicodeString& filter_na
 }
 
 EUnsupportedSecurityHandlerException::EUnsupportedSecurityHandlerException(const UnicodeString& filter_name)
-    : Exception(Format(u"Nicht unterstützte Verschlüsselungsmethode (Filtername: \"%s\")", {filter_name})) {}
+    : Exception(TranslateFormat(u"Nicht unterstützte Verschlüsselungsmethode (Filtername: \"%s\")", {filter_name})) {}
 
 }  // namespace vl

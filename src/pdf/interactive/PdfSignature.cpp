@@ -55,7 +55,7 @@ void FillInSignature(TStream& AStream, const TPdfSignatureData& ARecord) {
   if (ARecord.DigestLength < 2 ||
       ReadAt(AStream, ARecord.Byterangeposition, ARecord.Byterangelength) != ByteRangePlaceholder() ||
       ReadAt(AStream, ARecord.DigestPosition, ARecord.DigestLength) != ContentsPlaceholder(ARecord.DigestLength))
-    RaiseNotSigned(u"Der Platzhalter der Signatur wurde nicht gefunden.");
+    RaiseNotSigned(TextToTranslate(u"Der Platzhalter der Signatur wurde nicht gefunden."));
   const int64_t after = ARecord.DigestPosition + ARecord.DigestLength;
   const TByteRanges ranges{{0, ARecord.DigestPosition}, {after, ARecord.LastPosition + 1 - after}};
   WriteAt(AStream, ARecord.Byterangeposition,
@@ -64,7 +64,7 @@ void FillInSignature(TStream& AStream, const TPdfSignatureData& ARecord) {
                  kByteRangeWidth));
   const TSignatureItem& item = *ARecord.SignatureItem;
   const RawByteString hex = EncodeBinToHex(item.SignDigest(item.DigestOfRanges(AStream, ranges)));
-  if (hex.size() > ARecord.DigestLength - 2) RaiseNotSigned(u"Die Signatur ist größer als ihr Platzhalter.");
+  if (hex.size() > ARecord.DigestLength - 2) RaiseNotSigned(TextToTranslate(u"Die Signatur ist größer als ihr Platzhalter."));
   WriteAt(AStream, ARecord.DigestPosition + 1, hex);
 }
 

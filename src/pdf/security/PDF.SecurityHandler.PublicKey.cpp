@@ -5,6 +5,7 @@
 #include "pdf/security/PkiIntf.h"
 #include "pdf/security/pki/Pkcs7Envelope.h"
 #include "platform/PDF.Crypto.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -91,7 +92,7 @@ void TPdfPublicKeySecurityHandler::DoLoadFromDictionary(TPdfDictionary* AEncrypt
   EncryptMetadata = true;
   if (FSubFilter == kSubFilterS3 || FSubFilter == kSubFilterS4) {
     TPdfBaseObject* recipients = AEncryptDictionary->LookupAndResolve(u"Recipients");
-    if (!recipients) throw Exception(u"Recipient array nicht vorhanden");
+    if (!recipients) throw Exception(TranslateText(u"Recipient array nicht vorhanden"));
     ReadEnvelopes(recipients, FRecipientsPkcs7);
   } else if (FSubFilter == kSubFilterS5) {
     for (int32_t i = 0; i < FCryptFilters->GetCount(); ++i) {

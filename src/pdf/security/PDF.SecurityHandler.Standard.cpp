@@ -225,7 +225,7 @@ bool TPdfStandardSecurityHandler::ComputeEncryptionKeyR6(const RawByteString& AP
 void TPdfStandardSecurityHandler::CheckRevisionSupported() const {
   if (FRevision > 6)
     throw Exception(
-        Format(u"Verschlüsselungsmethode nicht unterstützt (Version %d; Revision: %d)", {FVersion, FRevision}));
+        TranslateFormat(u"Verschlüsselungsmethode nicht unterstützt (Version %d; Revision: %d)", {FVersion, FRevision}));
 }
 
 void TPdfStandardSecurityHandler::CutRevision6Entries() {

@@ -8,6 +8,7 @@
 #include "platform/PDF.Crypto.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -180,7 +181,7 @@ void TPdfSecurityHandlerBase::DoLoadFromDictionary(TPdfDictionary* AEncryptDicti
   FFilter = NameOrEmpty(AEncryptDictionary, u"Filter");
   FSubFilter = NameOrEmpty(AEncryptDictionary, u"SubFilter");
   FVersion = AEncryptDictionary->LookupIntegerDef(u"V", 0);
-  if (FVersion > 5) throw Exception(Format(u"Verschlüsselungsversion nicht unterstützt (Version %d)", {FVersion}));
+  if (FVersion > 5) throw Exception(TranslateFormat(u"Verschlüsselungsversion nicht unterstützt (Version %d)", {FVersion}));
   const bool s5 = FSubFilter == u"adbe.pkcs7.s5";
   FKeyLength = s5 ? (FVersion == 5 ? 32 : 16) : 5;
   double length = 0;

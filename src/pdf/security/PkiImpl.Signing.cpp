@@ -7,6 +7,7 @@
 #include "pdf/security/pki/ValidationRecordsDer.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -64,10 +65,10 @@ std::shared_ptr<TX509Certificate> TPki::SigningCertificate(const RawByteString& 
   const UnicodeString name = certificate->GetSubjectCommonName();
   switch (const TKVError code = FCertificateStorageManager->LookupSigningCert(*certificate, signer)) {
     case TKVError::ceOK: return signer;
-    case TKVError::ceNoPrivateKey: RaiseSigning(Format(u"Privater Schlüssel für \"%s\" nicht gefunden.", {name}), code);
-    case TKVError::ceNoCertificate: RaiseSigning(Format(u"Zertifikat für \"%s\" nicht gefunden.", {name}), code);
+    case TKVError::ceNoPrivateKey: RaiseSigning(TranslateFormat(u"Privater Schlüssel für \"%s\" nicht gefunden.", {name}), code);
+    case TKVError::ceNoCertificate: RaiseSigning(TranslateFormat(u"Zertifikat für \"%s\" nicht gefunden.", {name}), code);
     case TKVError::ceUserAbort: RaiseSigning(u"Abbruch durch Benutzer", code);
-    case TKVError::ceCertExpired: RaiseSigning(u"Zertifikat abgelaufen oder noch nicht gültig", code);
+    case TKVError::ceCertExpired: RaiseSigning(TranslateText(u"Zertifikat abgelaufen oder noch nicht gültig"), code);
     default: return nullptr;
   }
 }
@@ -87,7 +88,7 @@ TKVError TPki::SignPkcs7(const TPkcs7SignConfig& AConfig, RawByteString& APkcs7M
     const RawByteString& attribute_certificate = AConfig.FAttributeCertificatesDER.GetItem(i);
     if (attribute_certificate.empty()) continue;
     if (!IsHolderCert(*signer, attribute_certificate))
-      RaiseSigning(u"Attribut-Zertifikat passt nicht zum Signatur-Zertifikat", TKVError::ceSigningFailed);
+      RaiseSigning(TranslateText(u"Attribut-Zertifikat passt nicht zum Signatur-Zertifikat"), TKVError::ceSigningFailed);
     message.AddAttributeCertificate(attribute_certificate);
   }
 
@@ -204,7 +205,7 @@ TKVError TPki::SignFile(const UnicodeString& AInputFilename, const UnicodeString
   }
   if (result != TKVError::ceOK) return result;
   if (const int32_t code = CheckNewFileSignature(AOutputFilename, ADetached ? AInputFilename : UnicodeString()))
-    throw Exception(Format(u"Fehler bei Unterschrift-Validierung: %s", {MessageErrorToStr(code)}));
+    throw Exception(TranslateFormat(u"Fehler bei Unterschrift-Validierung: %s", {MessageErrorToStr(code)}));
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "pdf/security/pki/SignatureValidationInfo.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -27,7 +28,7 @@ constexpr int kMaxChainWalk = 32;
 constexpr int64_t kMaxSignatureFile = int64_t{256} << 20;
 
 [[noreturn]] void RaiseLoadError(const UnicodeString& AReason) {
-  throw Exception(Format(u"Fehler beim Laden der eingebetteten PKCS#7 Signatur: %s", {AReason}));
+  throw Exception(TranslateFormat(u"Fehler beim Laden der eingebetteten PKCS#7 Signatur: %s", {AReason}));
 }
 
 TDocumentIntegrityResult IntegrityOf(TKVError ACode) {

@@ -11,6 +11,7 @@
 #include "pdf/security/pki/Pkcs7Signing.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -99,7 +100,7 @@ TKVError TPki::ComputeHashOverByteRanges(TStream& AStream, const TByteRanges& AB
     TOidDigest digest(AHashAlgorithmOID);
     if (!digest.Valid()) return TKVError::ceUnsupportedDigestAlgorithm;
     for (const TByteRange& range : AByteRanges) {
-      if (range.Offset < 0 || range.Length < 0) throw Exception(u"Ungültiger Bytebereich");
+      if (range.Offset < 0 || range.Length < 0) throw Exception(TranslateText(u"Ungültiger Bytebereich"));
       AStream.Seek(range.Offset, TSeekOrigin::soBeginning);
       FeedStream(digest, AStream, range.Length);
     }

@@ -156,7 +156,7 @@ TEBookPage& TEBookPages::AddXHTMLFromFile(const UnicodeString& AFileName, int32_
 
 TEBookPage& TEBookPages::GetPage(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= Count())
-    throw EEBookException(Format(u"Ungültige EBook-Seite (%d; %d)", {AIndex, Count()}));
+    throw EEBookException(TranslateFormat(u"Ungültige EBook-Seite (%d; %d)", {AIndex, Count()}));
   return *FPages[static_cast<size_t>(AIndex)];
 }
 
@@ -187,7 +187,7 @@ void TEBookDocument::Clear(bool ADeleteFiles) {
 const UnicodeString& TEBookDocument::GetTempPath() {
   if (FTempPath.empty()) {
     FTempPath = MakePrivateTempFolder("EPubTemp.");
-    if (FTempPath.empty()) throw EEBookException(u"Verzeichnis konnte nicht erzeugt werden: EPubTemp");
+    if (FTempPath.empty()) throw EEBookException(TranslateText(u"Verzeichnis konnte nicht erzeugt werden: EPubTemp"));
   }
   return FTempPath;
 }

@@ -7,6 +7,7 @@
 #include "export/pipeline/Output.Markup.h"
 #include "platform/KV_Classes.h"
 #include "word/ZIPPackage.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -123,7 +124,7 @@ void TEPubFiler::WriteAllResources(TZIPPackage& APackage) {
     try {
       file = std::make_unique<TFileStream>(resource.FFileName, TFileMode::fmOpenRead);
     } catch (const std::exception&) {
-      throw EEBookException(Format(u"EPUB-Resource nicht gefunden: \"%s\"", {resource.FFileName}));
+      throw EEBookException(TranslateFormat(u"EPUB-Resource nicht gefunden: \"%s\"", {resource.FFileName}));
     }
     UnicodeString folder = resource.FFolder;
     if (!folder.empty()) {
@@ -163,7 +164,7 @@ namespace {
 
 // Parsed without entities beyond the predefined ones and without any DTD.
 pugi::xml_document ReadXmlEntry(TZIPPackage& APackage, const UnicodeString& AName) {
-  if (APackage.Find(AName) < 0) throw EEBookException(u"EPUB-Inhaltsverzeichnis nicht gefunden");
+  if (APackage.Find(AName) < 0) throw EEBookException(TranslateText(u"EPUB-Inhaltsverzeichnis nicht gefunden"));
   TMemoryStream stream;
   APackage.Read(AName, stream);
   pugi::xml_document document;

@@ -10,6 +10,7 @@
 #include "pdf/security/pki/DerTree.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -21,7 +22,7 @@ constexpr char kSubstituteKeyOid[] = "1.2.840.113549.1.1.1";
 constexpr char kSubstituteSignatureOid[] = "1.2.840.113549.1.1.5";
 constexpr uint8_t kCommonName[] = {0x55, 0x04, 0x03};
 
-[[noreturn]] void Invalid() { throw Exception(u"Ungültige Attribut-Zertifikatdaten"); }
+[[noreturn]] void Invalid() { throw Exception(TranslateText(u"Ungültige Attribut-Zertifikatdaten")); }
 
 // A constructed element read as GeneralNames: each element one name, kept as its DER.
 bool ReadGeneralNames(const TDerTag& ATag, TGeneralNames& ANames) {

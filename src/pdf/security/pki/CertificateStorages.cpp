@@ -49,11 +49,11 @@ RawByteString ReadCertificateFile(const UnicodeString& AFilename) {
   const std::filesystem::path path(StringToUTF8(AFilename));
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw Exception(u"Datei nicht gefunden");
-  if (size > kMaxCertificateFile) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  if (error) throw Exception(TranslateText(u"Datei nicht gefunden"));
+  if (size > kMaxCertificateFile) throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
   std::ifstream in(path, std::ios::binary);
   RawByteString content(static_cast<size_t>(size), '\0');
-  if (!in.read(content.data(), static_cast<std::streamsize>(size))) throw Exception(u"Datei nicht lesbar");
+  if (!in.read(content.data(), static_cast<std::streamsize>(size))) throw Exception(TranslateText(u"Datei nicht lesbar"));
   return content;
 }
 
@@ -147,7 +147,7 @@ TLoadedCertificates LoadPfx(const RawByteString& AContent, const UnicodeString& 
   const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
   std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pfx(d2i_PKCS12(nullptr, &bytes, static_cast<long>(AContent.size())),
                                                       &PKCS12_free);
-  if (!pfx) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  if (!pfx) throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
   const TSecretText password(APassword);
   const char* pass = password.c_str();
   if (PKCS12_mac_present(pfx.get()) && !PKCS12_verify_mac(pfx.get(), pass, password.size())) {
@@ -158,7 +158,7 @@ TLoadedCertificates LoadPfx(const RawByteString& AContent, const UnicodeString& 
   const int length = pass ? password.size() : 0;
   std::unique_ptr<STACK_OF(PKCS7), decltype([](STACK_OF(PKCS7) * ASafes) { sk_PKCS7_pop_free(ASafes, PKCS7_free); })>
       safes(PKCS12_unpack_authsafes(pfx.get()));
-  if (!safes) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  if (!safes) throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
   TKey key(nullptr, &EVP_PKEY_free);
   std::vector<std::shared_ptr<TX509Certificate>> certificates;
   for (int i = 0; i < sk_PKCS7_num(safes.get()); ++i) {
@@ -192,7 +192,7 @@ TLoadedCertificates LoadPem(const RawByteString& AContent, const UnicodeString& 
   TBio bio = MemoryBio(AContent);
   while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
     certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
-  if (certificates.empty()) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  if (certificates.empty()) throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
   const TSecretText password(APassword);
   bio = MemoryBio(AContent);
   EVP_PKEY* key = PEM_read_bio_PrivateKey(bio.get(), nullptr, PemPassword, const_cast<TSecretText*>(&password));
@@ -224,7 +224,7 @@ TLoadedCertificates LoadSpc(const RawByteString& AContent) {
     if (loaded.Main) loaded.Others.push_back(item);
     else loaded.Main = item;
   }
-  if (!loaded.Main) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  if (!loaded.Main) throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
   return loaded;
 }
 
@@ -237,7 +237,7 @@ TLoadedCertificates LoadByFormat(TCertFileFormat AFormat, const RawByteString& A
     case TCertFileFormat::cfSpc: return LoadSpc(AContent);
     case TCertFileFormat::cfUnknown: break;
   }
-  throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
 }
 
 bool UsageAllows(X509* ACandidate, TCertUsage AUsage) {
@@ -471,7 +471,7 @@ RawByteString TCertificateStorageManager::AddCertificateFromFile(const UnicodeSt
     std::fill(password.begin(), password.end(), u'\0');
   } catch (const std::exception& error) {
     const auto* known = dynamic_cast<const Exception*>(&error);
-    throw Exception(Format(u"Fehler beim Laden des Zertifikats.\r\nFehlermeldung: %s",
+    throw Exception(TranslateFormat(u"Fehler beim Laden des Zertifikats.\r\nFehlermeldung: %s",
                            {known ? known->Message() : UTF8ToString(error.what())}));
   }
   if (AStorageType == TStorageType::stFile) AddCertToStorage(*loaded.Main, FFileStorage);

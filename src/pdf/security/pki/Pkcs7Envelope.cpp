@@ -10,6 +10,7 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Classes.h"
 #include "platform/PDF.Crypto.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -151,7 +152,7 @@ RawByteString MakeEnvelope(std::string_view AContent, const std::vector<std::sha
       name ? EVP_CIPHER_fetch(crypto::LegacyLibraryContext(), name, nullptr) : nullptr, &EVP_CIPHER_free);
   if (!cipher) {
     ERR_clear_error();
-    throw Exception(u"Nicht unterstützter Algorithmus");
+    throw Exception(TranslateText(u"Nicht unterstützter Algorithmus"));
   }
   std::unique_ptr<STACK_OF(X509), TX509StackFree> certificates(sk_X509_new_null());
   for (const auto& recipient : ARecipients) sk_X509_push(certificates.get(), recipient->Handle());
