@@ -11,6 +11,7 @@
 
 #include "Font.Cff.Tables.h"
 #include "KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -60,7 +61,7 @@ void CffWriteCard16(TStream& stream, uint16_t value) {
 
 void CffCheckListIndex(int64_t index, size_t count) {
   if (index < 0 || static_cast<uint64_t>(index) >= count)
-    throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {static_cast<long long>(index)}));
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {static_cast<long long>(index)}));
 }
 
 int32_t CffSubrBias(int32_t count) {

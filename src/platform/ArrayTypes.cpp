@@ -4,17 +4,18 @@
 
 #include "KV_SysExceptions.h"
 #include "KV_SysUtils.h"
+#include "TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
 
 void CheckCount(int32_t count) {
-  if (count < 0) throw ERangeError(u"Fehler bei Bereichsprüfung");
+  if (count < 0) throw ERangeError(TranslateText(u"Fehler bei Bereichsprüfung"));
 }
 
 void CheckIndex(int32_t index, size_t count) {
-  if (index < 0 || static_cast<size_t>(index) >= count) throw ERangeError(u"Fehler bei Bereichsprüfung");
+  if (index < 0 || static_cast<size_t>(index) >= count) throw ERangeError(TranslateText(u"Fehler bei Bereichsprüfung"));
 }
 
 UnicodeString NumberText(double value) { return FloatToStr(value); }
@@ -30,7 +31,7 @@ void TValueArray<T>::SetCount(int32_t count) {
 
 template <typename T>
 void TValueArray<T>::ThrowRangeError() {
-  throw ERangeError(u"Fehler bei Bereichsprüfung");
+  throw ERangeError(TranslateText(u"Fehler bei Bereichsprüfung"));
 }
 
 template <typename T>

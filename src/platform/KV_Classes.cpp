@@ -19,7 +19,7 @@ UnicodeString SystemReason() { return SystemErrorText(errno); }
 
 void CheckListIndex(int32_t AIndex, size_t ACount) {
   if (AIndex < 0 || static_cast<size_t>(AIndex) >= ACount)
-    throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
 }
 
 }  // namespace
@@ -150,8 +150,8 @@ TFileStream::TFileStream(const UnicodeString& file_name, TFileMode mode, unsigne
   if (fd_ < 0) {
     const UnicodeString reason = SystemReason();
     if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadWrite)
-      throw EFOpenError(u"Datei " + file_name + u" kann nicht geöffnet werden. " + reason);
-    throw EFCreateError(u"Datei " + file_name + u" kann nicht erstellt werden. " + reason);
+      throw EFOpenError(TranslateFormat(u"Datei %s kann nicht geöffnet werden. %s", {file_name, reason}));
+    throw EFCreateError(TranslateFormat(u"Datei %s kann nicht erstellt werden. %s", {file_name, reason}));
   }
 }
 

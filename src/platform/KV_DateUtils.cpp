@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "KV_SysUtils.h"
+#include "TranslateFmtStr.h"
 
 namespace vl {
 
@@ -45,7 +46,7 @@ void CivilFromDays(int64_t z, TDateTimeParts& p) {
 
 void CheckRange(TDateTime value) {
   if (!IsValidDateTime(value))
-    throw EConvertError(u"Ungültiges Argument für Datumscodierung");
+    throw EConvertError(TranslateText(u"Ungültiges Argument für Datumscodierung"));
 }
 
 // Milliseconds since 1 January 1970, rounded.

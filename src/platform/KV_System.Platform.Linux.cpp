@@ -15,6 +15,7 @@
 #include "KV_Classes.h"
 #include "KV_Process.h"
 #include "PulseSound.h"
+#include "TranslateFmtStr.h"
 
 namespace vl {
 
@@ -197,7 +198,7 @@ UnicodeString TSystemPlatformLinux::GetSystemAppSettingsPath() {
   std::string config = EnvAbsolutePath("XDG_CONFIG_HOME");
   if (config.empty()) {
     const std::string home = HomeFolder();
-    if (home.empty()) throw EPlatformError(u"Der Ordner für Programmeinstellungen wurde nicht gefunden.");
+    if (home.empty()) throw EPlatformError(TranslateText(u"Der Ordner für Programmeinstellungen wurde nicht gefunden."));
     config = home + "/.config";
   }
   while (config.size() > 1 && config.back() == '/') config.pop_back();

@@ -5,6 +5,7 @@
 
 #include "KV_SysUtils.h"
 #include "PPT.Records.Names.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -121,7 +122,7 @@ TEscherOPT::TEscherOPT() {
 void TEscherOPT::Clear() { FList.clear(); }
 
 TCustomEscherProperty* TEscherOPT::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return GetList(Index);
 }
 

@@ -6,6 +6,7 @@
 #include "KV_SysUtils.h"
 #include "Office.Platform.h"
 #include "PPT.Records.FieldAtom.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -77,7 +78,7 @@ int16_t PointsToMasterUnits(double APoints) { return static_cast<int16_t>(std::n
 // TTabStopList
 
 TTabStop* TTabStopList::GetTabStop(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -334,7 +335,7 @@ UnicodeString TCharacterFormat::AsString() const {
 
 template <class T>
 void TFormatList<T>::CheckIndex(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
 }
 
 template <class T>

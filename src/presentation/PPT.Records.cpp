@@ -8,6 +8,7 @@
 #include "PPT.Records.FieldAtom.h"
 #include "PPT.Records.Slides.h"
 #include "PPT.Records.Text.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -44,7 +45,7 @@ constexpr uint32_t kCurrentUserToken = 0xE391C05F;
 // Persist directory
 
 TPersistEntry* TPersistEntries::GetEntry(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= GetCount()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -54,7 +55,7 @@ TPersistEntry* TPersistEntries::Add() {
 }
 
 TPersistEntries* TPersistPtrIncrementalBlock::GetEntries(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= GetCount()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

@@ -9,6 +9,7 @@
 #include "KV_ReplacingFile.h"
 #include "KV_Utils.h"
 #include "RasterLib.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -44,18 +45,18 @@ bool AllAlphaZero(const TBitmap32& ABitmap) {
 void LoadRowsIntoBitmap(TStream& AStream, TBitmap32& ABitmap) {
   TIncrementalWindowsBitmap reader;
   if (!reader.InitializeRead(&AStream, TIncrementalWindowsBitmapRowOrder::roTopDown))
-    throw EReadError(u"Bitmap-Format wird nicht unterstützt");
+    throw EReadError(TranslateText(u"Bitmap-Format wird nicht unterstützt"));
   const int32_t width = reader.GetBitmapWidth();
   const int32_t height = reader.GetBitmapHeight();
   const int64_t rows = TIncrementalWindowsBitmap::RowSize(width, reader.GetBitCount()) * height;
   if (rows > AStream.GetSize()) {
     reader.FinalizeRead(true);
-    throw EReadError(u"Bitmap-Format wird nicht unterstützt");
+    throw EReadError(TranslateText(u"Bitmap-Format wird nicht unterstützt"));
   }
   ABitmap.SetSize(width, height);
   for (int32_t y = 0; y < height; ++y)
     if (!reader.Read(ABitmap.GetScanLine(y), width)) break;
-  if (!reader.FinalizeRead(false)) throw EReadError(u"Bitmap-Format wird nicht unterstützt");
+  if (!reader.FinalizeRead(false)) throw EReadError(TranslateText(u"Bitmap-Format wird nicht unterstützt"));
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ bool TBMPRasterFormat::GetImageProperties(TStream& AStream, int32_t, TRasterImag
 }
 
 void TBMPRasterFormat::LoadImageFromStream(TStream& AStream, TBitmap32& ABitmap, int32_t APage, int32_t) {
-  if (APage > 1) throw ERasterFormatError(Format(u"Bild-Seite %d nicht gefunden", {APage}));
+  if (APage > 1) throw ERasterFormatError(TranslateFormat(u"Bild-Seite %d nicht gefunden", {APage}));
   TIncrementalWindowsBitmap header;
   const bool readable = header.ReadHeader(&AStream);
   AStream.SetPosition(0);

@@ -12,6 +12,7 @@
 #include "RasterLib_Blend.h"
 #include "RasterLib_LowLevel.h"
 #include "RasterLib_Resamplers.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -68,7 +69,7 @@ void ReadPixelRun(TStream& stream, TColor32* pixels, int64_t count) {
 void CheckPixelCount(int64_t width, int64_t height, int64_t available) {
   if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX || available < 0 ||
       (width > 0 && height > available / 4 / width))
-    throw EReadError(u"Bitmap-Daten sind unvollständig");
+    throw EReadError(TranslateText(u"Bitmap-Daten sind unvollständig"));
 }
 
 // Nearest: every edge rounded; outward: floor left and top, ceiling right and bottom; inward the
@@ -624,7 +625,7 @@ void TCustomBitmap32::LoadFromStream(TStream& Stream) {
   if (Stream.Read(header.data(), rlcore::kHeaderSize) != rlcore::kHeaderSize || header[0] != 'B' || header[1] != 'M' ||
       rlcore::GetU32(&header[14]) < rlcore::kInfoHeaderSize || rlcore::GetU16(&header[26]) != 1 ||
       rlcore::GetU16(&header[28]) != 32 || rlcore::GetU32(&header[30]) != 0)
-    throw EReadError(u"Bitmap-Format wird nicht unterstützt");
+    throw EReadError(TranslateText(u"Bitmap-Format wird nicht unterstützt"));
   const int32_t stored_height = static_cast<int32_t>(rlcore::GetU32(&header[22]));
   const int64_t pixels_at = start + rlcore::GetU32(&header[10]);
   Stream.SetPosition(pixels_at);
@@ -696,7 +697,7 @@ namespace rlcore {
 template <typename Interface>
 Interface& Require(TCustomBackend* backend) {
   auto* found = dynamic_cast<Interface*>(backend);
-  if (!found) throw EIntfCastError(u"Schnittstelle nicht unterstützt");
+  if (!found) throw EIntfCastError(TranslateText(u"Schnittstelle nicht unterstützt"));
   return *found;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/TransformUtils.h"
 #include "render/PS.GraphicState.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -120,7 +121,7 @@ void TPSPath::Assign(const TPSPath& ASource) {
 
 TPSSubPath* TPSPath::Subpath(int32_t Index) const {
   if (Index < 0 || Index >= getNumSubpaths())
-    throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return SubpathList(Index);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Office.Utils.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -30,7 +31,7 @@ pugi::xml_node LoadPackageRoot(pugi::xml_document& ADocument, TStream& AStream, 
   const std::string data = ReadRemaining(AStream);
   const pugi::xml_parse_result result = ADocument.load_buffer(data.data(), data.size(), pugi::parse_default);
   if (!result)
-    throw EPackageXmlError(Format(u"XML-Fehler: %s (Position %d)", {result.description(), result.offset}));
+    throw EPackageXmlError(TranslateFormat(u"XML-Fehler: %s (Position %d)", {result.description(), result.offset}));
   return ADocument.child(ARootName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Office.Utils.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -42,7 +43,7 @@ std::optional<UnicodeString> TXMLNode::NodeValue() const {
   std::string joined;
   size_t pieces = 0;
   for (pugi::xml_node child : FNode.children()) {
-    if (child.type() == pugi::node_element) throw EXMLDocError(u"Element enthält keinen Textknoten");
+    if (child.type() == pugi::node_element) throw EXMLDocError(TranslateText(u"Element enthält keinen Textknoten"));
     if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;
     if (++pieces == 1) {
       first = child.value();
@@ -77,7 +78,7 @@ void TXMLDocument::LoadFromBytes(std::string AData) {
   const pugi::xml_parse_result result = FDocument.load_buffer_inplace(
       FBuffer.data(), FBuffer.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!result)
-    throw EXMLDocError(Format(u"XML-Fehler: %s (Position %d)", {result.description(), static_cast<int64_t>(result.offset)}));
+    throw EXMLDocError(TranslateFormat(u"XML-Fehler: %s (Position %d)", {result.description(), static_cast<int64_t>(result.offset)}));
 }
 
 void TXMLDocument::LoadFromStream(TStream& AStream) {

@@ -14,6 +14,7 @@
 #include "platform/BufferedStream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -158,7 +159,7 @@ TDateTime ConvertWordMLDateTimeStrToDateTime(std::u16string_view AText) {
   TDateTime time = 0;
   if (!TryEncodeDate(DateField(AText, 0, 4), DateField(AText, 5, 2), DateField(AText, 8, 2), date) ||
       !TryEncodeTime(DateField(AText, 11, 2), DateField(AText, 14, 2), DateField(AText, 17, 2), 0, time))
-    throw EConvertError(u"Ungültiges Argument für Datumscodierung");
+    throw EConvertError(TranslateText(u"Ungültiges Argument für Datumscodierung"));
   return date + time;
 }
 
@@ -263,7 +264,7 @@ RawByteString EncodeText(std::u16string_view AText) {
 
 TPrivateTempFile::TPrivateTempFile() : FTempFiles(std::make_unique<TTempFileManager>()) {
   const UnicodeString name = FTempFiles->CreateTempFile(u".tmp");
-  if (name.empty()) throw EFCreateError(u"Die temporäre Datei kann nicht erstellt werden");
+  if (name.empty()) throw EFCreateError(TranslateText(u"Die temporäre Datei kann nicht erstellt werden"));
   FStream = std::make_unique<TFileStream>(name, TFileMode::fmOpenReadWrite);
 }
 

@@ -6,6 +6,7 @@
 #include "WordML.Document.h"
 #include "platform/PDF.Crypto.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -38,7 +39,7 @@ TStream& TWordMLBinaryDataStorage::GetDataStream() {
   if (!FTempFiles) FTempFiles = std::make_unique<TTempFileManager>();
   // Created exclusively, mode 0600, in the user's private folder.
   const UnicodeString name = FTempFiles->CreateTempFile(u".tmp");
-  if (name.empty()) throw EFCreateError(u"Die temporäre Bilddatei kann nicht erstellt werden");
+  if (name.empty()) throw EFCreateError(TranslateText(u"Die temporäre Bilddatei kann nicht erstellt werden"));
   FDataStorageFilename = name;
   FDataStream = std::make_unique<TFileStream>(name, TFileMode::fmOpenReadWrite);
   return *FDataStream;

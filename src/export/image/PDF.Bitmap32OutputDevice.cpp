@@ -14,6 +14,7 @@
 #include "raster/RasterLib_VectorUtils.h"
 #include "render/PS.ColorRecord.h"
 #include "render/PS.GraphicState.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -52,7 +53,7 @@ void TBitmap32OutputDevice::ReportError(const UnicodeString& AText) {
 
 bool TBitmap32OutputDevice::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64_t AHeight, const char16_t* AWhat) {
   if (AWidth < 0 || AHeight < 0 || AWidth * AHeight > MaxBitmapPixels || AWidth > INT32_MAX || AHeight > INT32_MAX) {
-    ReportError(Format(u"Bitmap zu groß: %s mit %s x %s Pixeln wird nicht gezeichnet.",
+    ReportError(TranslateFormat(u"Bitmap zu groß: %s mit %s x %s Pixeln wird nicht gezeichnet.",
                        {UnicodeString(AWhat), IntToStr(AWidth), IntToStr(AHeight)}));
     return false;
   }

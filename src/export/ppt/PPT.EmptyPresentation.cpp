@@ -9,6 +9,7 @@
 #include "PPT.Records.View.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -263,7 +264,7 @@ std::string BuildEmptyPresentation() {
 
   TTempFileManager temporary;
   const UnicodeString file = temporary.CreateTempFile(u".ppt");
-  if (file.empty()) throw EFCreateError(u"Die temporäre Datei konnte nicht angelegt werden.");
+  if (file.empty()) throw EFCreateError(TranslateText(u"Die temporäre Datei konnte nicht angelegt werden."));
   TPowerPointPPTFiler(presentation).SaveToFile(file, false);
   std::ifstream in(StringToUTF8(file), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

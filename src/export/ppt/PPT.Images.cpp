@@ -7,6 +7,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_Utils.h"
 #include "platform/PDF.Crypto.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -175,7 +176,7 @@ TPowerPointImage* TPowerPointImages::Find(TBitmap32* ABitmap, TImageType AType) 
 }
 
 TPowerPointImage* TPowerPointImages::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= GetCount()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

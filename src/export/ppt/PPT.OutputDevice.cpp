@@ -346,7 +346,7 @@ UnicodeString TPptOutputDevice::SaveMediaFile(const UnicodeString& AName, const 
       return target;
     }
   }
-  throw EFCreateError(Format(u"Die Datei \"%s\" konnte nicht angelegt werden.", {name}));
+  throw EFCreateError(TranslateFormat(u"Die Datei \"%s\" konnte nicht angelegt werden.", {name}));
 }
 
 void RegisterPptOutputDevice() {

@@ -10,13 +10,14 @@
 #include "PPT.Records.Text.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
 namespace {
 
 void CheckIndex(int32_t AIndex, int32_t ACount) {
-  if (AIndex < 0 || AIndex >= ACount) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
+  if (AIndex < 0 || AIndex >= ACount) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
 }
 
 // The extension of a file name without its dot.
@@ -384,12 +385,12 @@ void TOfficePresentation::NewPresentation() {
   // The template goes through a private temporary file and the filer, as any presentation is read.
   TTempFileManager temporary;
   const UnicodeString file = temporary.CreateTempFile(u".ppt");
-  if (file.empty()) throw EFCreateError(u"Die temporäre Datei konnte nicht angelegt werden.");
+  if (file.empty()) throw EFCreateError(TranslateText(u"Die temporäre Datei konnte nicht angelegt werden."));
   {
     const std::string& bytes = EmptyPresentationBytes();
     std::ofstream out(StringToUTF8(file), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw EFCreateError(u"Die temporäre Datei konnte nicht geschrieben werden.");
+    if (!out.flush()) throw EFCreateError(TranslateText(u"Die temporäre Datei konnte nicht geschrieben werden."));
   }
   LoadFromFile(file);
 }

@@ -4,6 +4,7 @@
 
 #include "PPT.Records.ExObjects.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -151,7 +152,7 @@ TTextRange* TTextRanges::Add() {
 }
 
 TTextRange* TTextRanges::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

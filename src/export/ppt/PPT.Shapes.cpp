@@ -7,6 +7,7 @@
 #include "PPT.Shapes.Actions.h"
 #include "PPT.Shapes.TextBox.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::ppt {
 
@@ -373,7 +374,7 @@ TShapes::TShapes(TCustomRecordContainer* ADgContainer, TShapesOwner* AOwner) : F
 TShapes::~TShapes() = default;
 
 TCustomShape* TShapes::GetShape(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl::psfn {
 
@@ -33,10 +34,10 @@ const char16_t* PSTypeName(TPSObjectType AType) {
 
 [[noreturn]] void ThrowTypeConflict(const char16_t* AExpected, TPSObjectType AFound) {
   throw Exception(
-      Format(u"Typkonflikt in Postscript Funktion. Erwartet: %s; gefunden: %s", {AExpected, PSTypeName(AFound)}));
+      TranslateFormat(u"Typkonflikt in Postscript Funktion. Erwartet: %s; gefunden: %s", {AExpected, PSTypeName(AFound)}));
 }
 
-[[noreturn]] void ThrowStackRange() { throw EListError(u"Listenindex überschreitet das Maximum (-1)"); }
+[[noreturn]] void ThrowStackRange() { throw EListError(TranslateText(u"Listenindex überschreitet das Maximum (-1)")); }
 
 bool IsNumber(const TPSObject& AObject) {
   return AObject.PsType == TPSObjectType::psInt || AObject.PsType == TPSObjectType::psDouble;

@@ -69,7 +69,7 @@ void ReadBoundPairs(TPdfArray* AArray, int32_t APairs, TFunctionBounds& ABounds)
 }  // namespace
 
 UnicodeString TooManyInputs(int32_t ALimit, int32_t ACount) {
-  return Format(u"Funktionen mit mehr als %d Eingabeparametern werden nicht unterstützt: %d Parameter", {ALimit, ACount});
+  return TranslateFormat(u"Funktionen mit mehr als %d Eingabeparametern werden nicht unterstützt: %d Parameter", {ALimit, ACount});
 }
 
 double ClipToBounds(double x, const std::array<double, 2>& ABounds) {
@@ -79,7 +79,7 @@ double ClipToBounds(double x, const std::array<double, 2>& ABounds) {
 
 void TPdfCustomFunction::Initialize(TPdfBaseObject*, TPdfDictionary* Dict) {
   auto* domain = ObjectAs<TPdfArray>(Dict->LookupAndResolve(u"Domain"), TPdfObjectType::otArray);
-  if (!domain) throw Exception(u"Keine Funktion Domain gefunden.");
+  if (!domain) throw Exception(TranslateText(u"Keine Funktion Domain gefunden."));
   FM = domain->GetCount() / 2;
   if (FM > MaxFunctionValues) throw Exception(TooManyInputs(MaxFunctionValues, FM));
   for (auto* bounds : {&FDomain, &FRange}) bounds->fill({0.0, 1.0});

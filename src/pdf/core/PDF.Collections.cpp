@@ -9,6 +9,7 @@
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -65,7 +66,7 @@ TPdfArray::TPdfArray() { FObjectType = TPdfObjectType::otArray; }
 TPdfArray::~TPdfArray() = default;
 
 void TPdfArray::CheckIndex(int32_t index, int32_t limit) const {
-  if (index < 0 || index >= limit) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {index}));
+  if (index < 0 || index >= limit) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {index}));
 }
 
 int32_t TPdfArray::Add(std::unique_ptr<TPdfBaseObject> element) {
@@ -370,7 +371,7 @@ void TPdfDictionary::AdoptEntries(TEntries entries) {
 void TPdfDictionary::RenameKey(std::u16string_view old_key, std::u16string_view new_key) {
   const size_t position = FindPosition(old_key);
   if (position == NotFound || old_key == new_key) return;
-  if (ContainsKey(new_key)) throw EListError(u"Duplikate nicht zulässig");
+  if (ContainsKey(new_key)) throw EListError(TranslateText(u"Duplikate nicht zulässig"));
   FEntries[position].first = new_key;
   RebuildIndex();
 }

@@ -265,7 +265,7 @@ bool TPdfDocument::CloseDocument() {
   try {
     FPdfFontManager->ClearCache();
   } catch (const std::exception& error) {
-    FLastError = Format(u"Fehler beim Leeren des Schrift-Cache: %s", {ExceptionMessage(error)});
+    FLastError = TranslateFormat(u"Fehler beim Leeren des Schrift-Cache: %s", {ExceptionMessage(error)});
   }
   FProgress->RaiseProgressDetailEvent(0);
   FProgress->RaiseStatusDetailEvent(u"");
@@ -301,7 +301,7 @@ bool TPdfDocument::CloseOwnedParts() {
     FPdfObjectManager->CloseDocument();
     return true;
   } catch (const std::exception& error) {
-    FLastError = Format(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s", {FFileName, ExceptionMessage(error)});
+    FLastError = TranslateFormat(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s", {FFileName, ExceptionMessage(error)});
     return false;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -20,7 +21,7 @@ int32_t TFasterStringList::AddObject(const UnicodeString& text, TObject* object)
 
 void TFasterStringList::Delete(int32_t index) {
   if (index < 0 || index >= GetCount())
-    throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {index}));
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {index}));
   FItems.erase(FItems.begin() + index);
 }
 

@@ -21,7 +21,7 @@ namespace vl {
 namespace {
 
 UnicodeString ReadErrorText(const TXRef& AEntry, const std::exception& AError) {
-  return Format(u"Fehler beim Einlesen eines Objektes (%d %d obj)", {AEntry.ObjectID, AEntry.GenerationID}) +
+  return TranslateFormat(u"Fehler beim Einlesen eines Objektes (%d %d obj)", {AEntry.ObjectID, AEntry.GenerationID}) +
          u"\r\n" + ExceptionMessage(AError);
 }
 

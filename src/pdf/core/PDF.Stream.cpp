@@ -7,6 +7,7 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -345,7 +346,7 @@ std::vector<TPdfStreamFilter*> TPdfStream::DecodeFilterChain(bool AUseDecodeParm
   std::vector<TPdfStreamFilter*> predicted;
   auto record = [this](const std::exception& e) {
     FDecodeFailed = true;
-    FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
+    FLastError = TranslateFormat(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
   };
   if (count == 1) {
     TPdfStreamFilter* filter = FFilterList->GetFilter(0);

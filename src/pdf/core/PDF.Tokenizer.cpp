@@ -18,6 +18,7 @@
 #include "PDF.XRef.h"
 #include "platform/KV_Utils.h"
 #include "platform/PdfUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -346,7 +347,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
       if (b == '>') break;
       if (HexDigitValue(b) < 0 && !FLenientHexStrings) {
         const RawByteString soFar = ("<" + digits).substr(0, 30);
-        throw EParserError(Format(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
+        throw EParserError(TranslateFormat(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
                                   {Win1252ToString(RawByteString(1, static_cast<char>(b))), IntToHex(b, 2),
                                    Win1252ToString(soFar)}));
       }

@@ -762,7 +762,7 @@ bool TPdfAcroFormHandler::WidgetChoiceValueChanged(TPdfDictionary* AWidgetAnnota
     if (!options.empty()) {
       for (int32_t index : sorted)
         if (index < 0 || index >= static_cast<int32_t>(options.size()))
-          throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {index}));
+          throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {index}));
       if (sorted.size() == 1) {
         field->AddUnicodeString(u"V", options[sorted[0]]);
       } else {

@@ -38,7 +38,7 @@ UnicodeString SigningFailedText(TSignerResult AResult) {
       AResult == TSignerResult::srUnsupportedAlgorithm ? msgcode::kUnsupportedAlgorithm : msgcode::kSigningFailed;
   const UnicodeString text = MessageErrorToStr(code);
   if (text.empty()) return Format(u"Fehler beim Signieren (Fehlercode: $%x).", {code});
-  return Format(u"Fehler beim Signieren (Fehlermeldung: %s).", {text});
+  return TranslateFormat(u"Fehler beim Signieren (Fehlermeldung: %s).", {text});
 }
 
 UnicodeString BaseName(const UnicodeString& AFileName) {

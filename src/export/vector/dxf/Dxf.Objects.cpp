@@ -6,6 +6,7 @@
 
 #include "Dxf.Tables.h"
 #include "platform/KV_Strings.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -88,12 +89,12 @@ int32_t LineWeightValue(double ALineWidth) {
 UnicodeString LineWeightR18(double ALineWidth) { return IntToStr(LineWeightValue(ALineWidth)); }
 
 void RaiseDxfReferenceError(std::u16string_view AObject, std::u16string_view AReference) {
-  throw EDxfError(Format(u"Fehler bei der Objektreferenzierung\r\n\r\nObject: %s\r\nFehlende Zuordnung für: %s",
+  throw EDxfError(TranslateFormat(u"Fehler bei der Objektreferenzierung\r\n\r\nObject: %s\r\nFehlende Zuordnung für: %s",
                          {UnicodeString(AObject), UnicodeString(AReference)}));
 }
 
 void RaiseDxfDefaultMissing(std::u16string_view ASuffix) {
-  throw EDxfError(u"Standardobjekt nicht vorhanden" + UnicodeString(ASuffix));
+  throw EDxfError(TranslateText(u"Standardobjekt nicht vorhanden") + UnicodeString(ASuffix));
 }
 
 TDxfCustomObject::TDxfCustomObject(IDxfHandleOwner* AOwner, TDxfSpecification ARelease)
