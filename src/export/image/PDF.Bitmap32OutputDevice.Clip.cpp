@@ -1,6 +1,7 @@
 // The device's clip stack and the coverage it computes from it.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "export/image/PDF.Bitmap32OutputDevice.h"
 #include "raster/RasterLib_PolygonsEx.h"
@@ -48,6 +49,30 @@ void TBitmap32OutputDevice::OptimizeClippath(TClippathStackItem& AItem) const {
     else if (IsRectInsideRect(r, k))
       k = r;
   }
+  MergeClipRects(AItem);
+}
+
+// Rectangles that overlap in part clip to their intersection, one rectangle: coverage of several
+// commands is drawn polygon by polygon over the union of their boxes, for every change of the clip.
+void TBitmap32OutputDevice::MergeClipRects(TClippathStackItem& AItem) {
+  std::optional<TFloatRect> common;
+  int32_t rects = 0;
+  for (int32_t i = 0; i < AItem.GetCount(); ++i) {
+    const TClippathCmdItem& command = AItem.GetItem(i);
+    if (!command.FIsClipRect) continue;
+    ++rects;
+    const TFloatRect& c = command.FClipRect;
+    common = common ? TFloatRect{std::max(common->Left, c.Left), std::max(common->Top, c.Top),
+                                 std::min(common->Right, c.Right), std::min(common->Bottom, c.Bottom)}
+                    : c;
+  }
+  if (rects < 2) return;
+  for (int32_t i = AItem.GetCount() - 1; i >= 0; --i)
+    if (AItem.GetItem(i).FIsClipRect) AItem.Remove(i);
+  const float right = std::max(common->Left, common->Right), bottom = std::max(common->Top, common->Bottom);
+  AItem.AddClipPath({{{common->Left, common->Top}, {right, common->Top}, {right, bottom}, {common->Left, bottom},
+                      {common->Left, common->Top}}},
+                    TPdfClipMode::pcmWinding);
 }
 
 namespace {

@@ -164,6 +164,7 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   void AddTextClipPath();
   void ProcessClip();
   void OptimizeClippath(TClippathStackItem& AItem) const;
+  static void MergeClipRects(TClippathStackItem& AItem);
 
   // Strokes.
   void StrokeInternal(TPSGraphicState& AGraphicState, TArrayOfArrayOfFloatPoint APolygons, bool AIsText);

@@ -268,6 +268,28 @@ TEST_F(BitmapDevice, AnAlmostClosedRectangleTakesTheFastPathWithinOneHundredth) 
   }
 }
 
+// Rectangles nested in part, as the cells of a table clip their texts inside the page's and the
+// table's clips: the fill covers what all of them cover, whole pixels as one rectangle's clip does.
+TEST_F(BitmapDevice, RectangleClipsCoverTheirIntersection) {
+  struct {
+    const char* name;
+    std::vector<TRect> clips;  // left, top, width, height
+    int64_t covered;
+  } cases[] = {{"two in part", {{5, 5, 20, 20}, {15, 10, 20, 20}}, 10 * 15},
+               {"three", {{0, 0, 40, 30}, {5, 5, 30, 30}, {2, 8, 20, 10}}, 17 * 10},
+               {"apart", {{0, 0, 10, 10}, {20, 20, 10, 10}}, 0}};
+  for (const auto& c : cases) {
+    TDirectDevice d(40, 40);
+    for (const TRect& clip : c.clips) {
+      d.Rect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+      d.device.Clip(d.state);
+    }
+    d.Rect(0, 0, 40, 40);
+    d.device.Fill(d.state);
+    EXPECT_EQ(d.Covered({0, 0, 40, 40}), c.covered) << c.name;
+  }
+}
+
 TEST_F(BitmapDevice, OverlappingClipsKeepTheSecondCoverageWhereBothCover) {
   TDirectDevice d(40, 40);
   d.state.ClearPath();
