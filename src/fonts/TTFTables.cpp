@@ -137,7 +137,8 @@ void TttHead::DoLoadFromStream(TStream& AStream) {
   FVersion = ReadU32(AStream);
   FFontRevision = ReadU32(AStream);
   ReadU32(AStream);
-  if (ReadU32(AStream) != 0x5F0F3CF5) throw Exception(TranslateText(u"Magische Zahl im TrueType Header nicht gefunden."));
+  if (ReadU32(AStream) != 0x5F0F3CF5)
+    throw Exception(TranslateText(u"Magische Zahl im TrueType Header nicht gefunden."));
   const uint16_t flags = ReadU16(AStream);
   FFlags = {};
   for (int i = 0; i < 9; ++i)

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/KV_Strings.h"
-#include "raster/RasterLib_PngBitmap32.h"
 #include "platform/TranslateFmtStr.h"
+#include "raster/RasterLib_PngBitmap32.h"
 
 namespace vl {
 
@@ -326,8 +326,8 @@ bool TPdfImageList::SummarizeImages(int32_t Start, int32_t Count, int32_t& Proce
     merged = Summarize(head, *GetImageItem(Start + k), working);
     if (!merged) break;
     ++Processed;
-    FProgress->RaiseStatusDetailEvent(TranslateFormat(u"Benachbarte Bilder werden zusammgefasst ... (%d/", {Processed}) +
-                                      IntToStr(Total) + u")");
+    FProgress->RaiseStatusDetailEvent(
+        TranslateFormat(u"Benachbarte Bilder werden zusammgefasst ... (%d/", {Processed}) + IntToStr(Total) + u")");
   }
   if (merged) merged = head.SaveBitmap(working);
   if (!merged) {

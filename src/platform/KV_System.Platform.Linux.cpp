@@ -198,7 +198,8 @@ UnicodeString TSystemPlatformLinux::GetSystemAppSettingsPath() {
   std::string config = EnvAbsolutePath("XDG_CONFIG_HOME");
   if (config.empty()) {
     const std::string home = HomeFolder();
-    if (home.empty()) throw EPlatformError(TranslateText(u"Der Ordner für Programmeinstellungen wurde nicht gefunden."));
+    if (home.empty())
+      throw EPlatformError(TranslateText(u"Der Ordner für Programmeinstellungen wurde nicht gefunden."));
     config = home + "/.config";
   }
   while (config.size() > 1 && config.back() == '/') config.pop_back();

@@ -122,7 +122,8 @@ TEscherOPT::TEscherOPT() {
 void TEscherOPT::Clear() { FList.clear(); }
 
 TCustomEscherProperty* TEscherOPT::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return GetList(Index);
 }
 

@@ -132,7 +132,8 @@ int32_t TCustomRecordContainer::Add(std::unique_ptr<TCustomRecord> Item) {
 }
 
 void TCustomRecordContainer::Insert(int32_t Index, std::unique_ptr<TCustomRecord> Item) {
-  if (Index < 0 || Index > Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index > Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   Item->Parent = this;
   FList.insert(FList.begin() + Index, std::move(Item));
 }
@@ -144,7 +145,8 @@ int32_t TCustomRecordContainer::IndexOf(const TCustomRecord* Item) const {
 }
 
 TCustomRecord* TCustomRecordContainer::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return GetList(Index);
 }
 

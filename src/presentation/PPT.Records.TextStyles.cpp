@@ -78,7 +78,8 @@ int16_t PointsToMasterUnits(double APoints) { return static_cast<int16_t>(std::n
 // TTabStopList
 
 TTabStop* TTabStopList::GetTabStop(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -335,7 +336,8 @@ UnicodeString TCharacterFormat::AsString() const {
 
 template <class T>
 void TFormatList<T>::CheckIndex(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
 }
 
 template <class T>

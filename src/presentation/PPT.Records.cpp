@@ -1,8 +1,8 @@
 #include "PPT.Records.h"
 
 #include "ElCompoundFile.Errors.h"
-#include "KV_System.Platform.h"
 #include "KV_SysUtils.h"
+#include "KV_System.Platform.h"
 #include "KV_Utils.h"
 #include "PPT.Records.ExObjects.h"
 #include "PPT.Records.FieldAtom.h"
@@ -45,7 +45,8 @@ constexpr uint32_t kCurrentUserToken = 0xE391C05F;
 // Persist directory
 
 TPersistEntry* TPersistEntries::GetEntry(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= GetCount())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -55,7 +56,8 @@ TPersistEntry* TPersistEntries::Add() {
 }
 
 TPersistEntries* TPersistPtrIncrementalBlock::GetEntries(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= GetCount())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

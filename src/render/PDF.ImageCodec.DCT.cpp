@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "pdf/core/PDF.Stream.h"
 #include "pdf/colour/PsColorSpace.h"
+#include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "render/JpegErrorManager.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.ImageStream.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 

@@ -5,15 +5,15 @@
 #include <memory>
 #include <optional>
 
+#include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.Stream.h"
-#include "pdf/colour/PsColorSpace.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageStream.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -132,7 +132,8 @@ bool TPdfFlateImageCodec::RenderSamples(TPdfImageStream& AImage) {
     return CheckRenderedRows(AImage.RenderImageStencilMask(*FBitmap, inverted), TStreamFilter::sfFlate);
   }
   if (!FColorSpace)
-    throw Exception(TranslateText(u"Farbraum nicht zugewiesen: \r\nDictionary-Daten:\r\n") + FPdfStream->GetDictionary()->GetAsString());
+    throw Exception(TranslateText(u"Farbraum nicht zugewiesen: \r\nDictionary-Daten:\r\n") +
+                    FPdfStream->GetDictionary()->GetAsString());
   return RenderImageStream(AImage, FColorSpace, FBitsPerComponent, TStreamFilter::sfFlate);
 }
 

@@ -3,14 +3,14 @@
 #include <map>
 #include <mutex>
 
+#include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
-#include "pdf/colour/PsColorSpace.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageStream.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -59,7 +59,8 @@ void TPdfCustomImageCodec::CodecProgress(int32_t APercent, bool& AAbort) {
 }
 
 void TPdfCustomImageCodec::CodecError(const UnicodeString& AText, TStreamFilter AFilter) {
-  if (FProgress) FProgress->RaiseErrorEvent(TranslateFormat(u"%s-Dekoding Fehler", {StreamFilterToString(AFilter)}) + u": " + AText);
+  if (FProgress) FProgress->RaiseErrorEvent(TranslateFormat(u"%s-Dekoding Fehler",
+      {StreamFilterToString(AFilter)}) + u": " + AText);
 }
 
 void TPdfCustomImageCodec::ShowErrorImage(TStreamFilter AFilter, const UnicodeString& AText) {

@@ -9,6 +9,7 @@
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "raster/RasterLib_Filters.h"
 #include "raster/RasterLib_Resamplers.h"
@@ -16,7 +17,6 @@
 #include "render/PDF.ImageCodec.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -105,8 +105,9 @@ bool TPdfImageRenderer::DecodeImage(TPdfStream& AStreamObj, TBitmap32& ABitmap, 
   const TStreamFilter filter = ImageCodecFilter(AStreamObj);
   const TPdfImageCodecClass codecClass = FindImageCodecClass(filter);
   if (!codecClass) {
-    FProgress->RaiseErrorEvent(TranslateFormat(u"Nicht unterstützte Methode für Dekodierung von Bildern (Filtername: \"%s\")",
-                                      {StreamFilterToString(filter)}));
+    FProgress->RaiseErrorEvent(
+        TranslateFormat(u"Nicht unterstützte Methode für Dekodierung von Bildern (Filtername: \"%s\")",
+                        {StreamFilterToString(filter)}));
     return false;
   }
   TImageProgressShown shown(*FProgress);

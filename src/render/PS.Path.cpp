@@ -5,8 +5,8 @@
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TransformUtils.h"
-#include "render/PS.GraphicState.h"
 #include "platform/TranslateFmtStr.h"
+#include "render/PS.GraphicState.h"
 
 namespace vl {
 

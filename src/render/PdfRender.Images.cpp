@@ -9,6 +9,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.OutputDevice.h"
@@ -16,7 +17,6 @@
 #include "render/PS.GraphicState.h"
 #include "render/PS.InlineImage.h"
 #include "render/PdfRender.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 

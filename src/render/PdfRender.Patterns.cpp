@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "raster/Bitmap32ImageConv.h"
 #include "PdfImageParams.h"
 #include "pdf/colour/PsPattern.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "platform/PdfProgress.h"
 #include "platform/TransformUtils.h"
+#include "platform/TranslateFmtStr.h"
+#include "raster/Bitmap32ImageConv.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.ColorRecord.h"
 #include "render/PS.GraphicState.h"
 #include "render/PdfRender.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 

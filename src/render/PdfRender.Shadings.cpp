@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "raster/Bitmap32ImageConv.h"
 #include "PdfImageParams.h"
 #include "pdf/colour/PsPattern.h"
 #include "pdf/colour/PsShading.Mesh.h"
@@ -13,12 +12,13 @@
 #include "pdf/core/PDF.ResourceManager.h"
 #include "platform/PdfGraphic.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
+#include "raster/Bitmap32ImageConv.h"
 #include "render/PDF.BitmapOutputDevice.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
 #include "render/PdfRender.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -292,7 +292,8 @@ bool TPdfRenderer::FillShadingPiece(TPdfOutputDevice& ADevice, const TPsColor& A
   if (FShadingStopped || ++FShadingPieces > MaxShadingPieces) {
     if (!FShadingStopped)
       FProgress->RaiseErrorEvent(
-          TranslateFormat(u"Farbverlauf mit zu vielen Teilflächen: nach %d Teilflächen abgebrochen.", {MaxShadingPieces}));
+          TranslateFormat(u"Farbverlauf mit zu vielen Teilflächen: nach %d Teilflächen abgebrochen.",
+              {MaxShadingPieces}));
     FShadingStopped = true;
     FGraphicState->ClearPath();
     return false;

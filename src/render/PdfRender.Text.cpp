@@ -8,11 +8,11 @@
 #include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_SysExceptions.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
 #include "render/PS.TextCommands.h"
 #include "render/PdfRender.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 

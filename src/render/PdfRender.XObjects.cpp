@@ -1,7 +1,7 @@
 // "Do", form XObjects, the nested runs of command lists and the font set-up of resources.
 #include <optional>
 
-#include "raster/Bitmap32ImageConv.h"
+#include "PdfImageParams.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
@@ -11,8 +11,9 @@
 #include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
-#include "PdfImageParams.h"
 #include "platform/TransformUtils.h"
+#include "platform/TranslateFmtStr.h"
+#include "raster/Bitmap32ImageConv.h"
 #include "render/PDF.BitmapOutputDevice.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.OutputDevice.h"
@@ -20,7 +21,6 @@
 #include "render/PS.ObjectCommands.h"
 #include "render/PS.Parser.h"
 #include "render/PdfRender.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -96,8 +96,8 @@ void TPdfRenderer::InvokeXObject(TPSObjectWrapper& ACommand) {
         FPdfObjectManager->SetRepaired(true);
         FPdfObjectManager->SetModified();
       }
-      FProgress->RaiseErrorEvent(TranslateFormat(u"XObject %s in Resourcen nicht gefunden.\r\nVerfügbare Resourcen:\r\n%s",
-                                        {name, xobjects->GetAsString()}));
+      FProgress->RaiseErrorEvent(TranslateFormat(
+          u"XObject %s in Resourcen nicht gefunden.\r\nVerfügbare Resourcen:\r\n%s", {name, xobjects->GetAsString()}));
     }
     return;
   }

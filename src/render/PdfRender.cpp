@@ -11,13 +11,13 @@
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_ThreadHooks.h"
-#include "platform/PdfUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/PdfTypes.h"
+#include "platform/PdfUtils.h"
 #include "platform/TransformUtils.h"
+#include "platform/TranslateFmtStr.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
-#include "platform/PdfTypes.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -69,7 +69,8 @@ void TPdfRenderer::AssignToParentRenderer(TPdfRenderer& AChild) {
 
 bool TPdfRenderer::CheckNestingDepth() {
   if (FNestingDepth < MaxNestingDepth) return true;
-  FProgress->RaiseErrorEvent(TranslateFormat(u"Verschachtelung zu tief (%d Ebenen): Inhalt übersprungen.", {MaxNestingDepth}));
+  FProgress->RaiseErrorEvent(TranslateFormat(u"Verschachtelung zu tief (%d Ebenen): Inhalt übersprungen.",
+      {MaxNestingDepth}));
   return false;
 }
 

@@ -78,7 +78,8 @@ void TXMLDocument::LoadFromBytes(std::string AData) {
   const pugi::xml_parse_result result = FDocument.load_buffer_inplace(
       FBuffer.data(), FBuffer.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!result)
-    throw EXMLDocError(TranslateFormat(u"XML-Fehler: %s (Position %d)", {result.description(), static_cast<int64_t>(result.offset)}));
+    throw EXMLDocError(TranslateFormat(u"XML-Fehler: %s (Position %d)",
+        {result.description(), static_cast<int64_t>(result.offset)}));
 }
 
 void TXMLDocument::LoadFromStream(TStream& AStream) {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "Office.Colors.h"
+#include "WordFilerItems.h"
 #include "WordML.Document.h"
 #include "WordML.Fields.h"
 #include "WordML.Styles.h"
 #include "WordML.Tables.h"
-#include "WordFilerItems.h"
 #include "platform/BufferedStream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"

@@ -10,11 +10,11 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfGraphic.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib_PolygonsEx.h"
 #include "raster/RasterLib_VectorUtils.h"
 #include "render/PS.ColorRecord.h"
 #include "render/PS.GraphicState.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 

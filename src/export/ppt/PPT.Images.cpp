@@ -176,7 +176,8 @@ TPowerPointImage* TPowerPointImages::Find(TBitmap32* ABitmap, TImageType AType) 
 }
 
 TPowerPointImage* TPowerPointImages::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= GetCount())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

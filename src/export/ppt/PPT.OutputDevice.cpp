@@ -10,13 +10,13 @@
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/TextRegions.h"
+#include "pdf/colour/PsColorRender.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/interactive/PDF.Actions.h"
 #include "platform/KV_ReplacingFile.h"
 #include "platform/KV_SysUtils.h"
-#include "pdf/colour/PsColorRender.h"
-#include "render/PDF.OutputDeviceRegistration.h"
 #include "platform/TranslateFmtStr.h"
+#include "render/PDF.OutputDeviceRegistration.h"
 
 namespace vl::ppt {
 
@@ -132,7 +132,8 @@ void TPptOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const Unicod
   const fs::path file(StringToUTF8(AFilename));
   std::error_code error;
   if (fs::exists(fs::symlink_status(file, error)) && !fs::remove(file, error))
-    throw Exception(TranslateFormat(u"Die PowerPoint Präsentation konnte nicht gelöscht werden.\r\nDatei: %s", {AFilename}));
+    throw Exception(TranslateFormat(u"Die PowerPoint Präsentation konnte nicht gelöscht werden.\r\nDatei: %s",
+        {AFilename}));
   if (!FPowerPoint) return;
   FPowerPoint->SaveToFile(AFilename, ATargetName.empty() ? AFilename : ATargetName, FFontEmbedding, FFileType);
   FPowerPoint->Disconnect();

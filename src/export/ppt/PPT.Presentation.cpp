@@ -17,7 +17,8 @@ namespace vl::ppt {
 namespace {
 
 void CheckIndex(int32_t AIndex, int32_t ACount) {
-  if (AIndex < 0 || AIndex >= ACount) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
+  if (AIndex < 0 || AIndex >= ACount)
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
 }
 
 // The extension of a file name without its dot.

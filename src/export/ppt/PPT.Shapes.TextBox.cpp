@@ -152,7 +152,8 @@ TTextRange* TTextRanges::Add() {
 }
 
 TTextRange* TTextRanges::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

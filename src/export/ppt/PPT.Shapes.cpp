@@ -374,7 +374,8 @@ TShapes::TShapes(TCustomRecordContainer* ADgContainer, TShapesOwner* AOwner) : F
 TShapes::~TShapes() = default;
 
 TCustomShape* TShapes::GetShape(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
+  if (Index < 0 || Index >= Count())
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {Index}));
   return FList[static_cast<size_t>(Index)].get();
 }
 

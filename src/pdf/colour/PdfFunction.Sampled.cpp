@@ -12,7 +12,8 @@ namespace vl {
 
 namespace {
 
-const char16_t* const kSampledSizeMissing = TextToTranslate(u"Funktion Grösse des Arrays hat keinen oder ungültigen Wert.");
+const char16_t* const kSampledSizeMissing =
+    TextToTranslate(u"Funktion Grösse des Arrays hat keinen oder ungültigen Wert.");
 const char16_t* const kSampledSizeInvalid = TextToTranslate(u"Funktion Grösse des Arrays hat ungültigen Wert.");
 const char16_t* const kSampledBitsInvalid = u"Function has missing or invalid BitsPerSample";
 const char16_t* const kSampledCodingInvalid = TextToTranslate(u"Ungültiger Wert in Enkoding-Array.");
@@ -73,7 +74,8 @@ int64_t TPdfSampledFunction::ReadSize(TPdfDictionary* Dict) {
   int64_t step = FN;
   for (int32_t i = 0; i < FM; ++i) {
     auto* number = ObjectAs<TPdfNumber>(Resolved(size->GetList(i)), TPdfObjectType::otNumber);
-    if (!number || !number->GetIsInteger() || number->GetAsSingle() < 1) throw Exception(TranslateText(kSampledSizeInvalid));
+    if (!number || !number->GetIsInteger() || number->GetAsSingle() < 1)
+      throw Exception(TranslateText(kSampledSizeInvalid));
     FSampleSize[i] = number->GetAsInteger();
     if (step > MaxSamples) throw Exception(TranslateText(kSampledSizeInvalid));
     FIndexMultiplier[i] = static_cast<int32_t>(step);

@@ -63,13 +63,15 @@ std::unique_ptr<TPdfCustomFunction> NewFunctionOfType(int32_t AType) {
 void ReadBoundPairs(TPdfArray* AArray, int32_t APairs, TFunctionBounds& ABounds) {
   for (int32_t i = 0; i < APairs; ++i)
     for (int32_t j = 0; j < 2; ++j)
-      if (!NumberAt(AArray, 2 * i + j, ABounds[i][j])) throw Exception(TranslateText(u"Ungültiger Wert in Domain Array Funktion."));
+      if (!NumberAt(AArray, 2 * i + j, ABounds[i][j]))
+        throw Exception(TranslateText(u"Ungültiger Wert in Domain Array Funktion."));
 }
 
 }  // namespace
 
 UnicodeString TooManyInputs(int32_t ALimit, int32_t ACount) {
-  return TranslateFormat(u"Funktionen mit mehr als %d Eingabeparametern werden nicht unterstützt: %d Parameter", {ALimit, ACount});
+  return TranslateFormat(u"Funktionen mit mehr als %d Eingabeparametern werden nicht unterstützt: %d Parameter",
+      {ALimit, ACount});
 }
 
 double ClipToBounds(double x, const std::array<double, 2>& ABounds) {
@@ -90,8 +92,9 @@ void TPdfCustomFunction::Initialize(TPdfBaseObject*, TPdfDictionary* Dict) {
     FHasRange = true;
     FN = range->GetCount() / 2;
     if (FN > MaxFunctionValues)
-      throw Exception(TranslateFormat(u"Funktionen mit mehr als %d Ausgabeparametern werden nicht unterstützt: %d Parameter",
-                             {MaxFunctionValues, FN}));
+      throw Exception(
+          TranslateFormat(u"Funktionen mit mehr als %d Ausgabeparametern werden nicht unterstützt: %d Parameter",
+                          {MaxFunctionValues, FN}));
     ReadBoundPairs(range, FN, FRange);
   }
   FIsOK = true;

@@ -7,8 +7,8 @@
 #include "pdf/colour/PsLittleCms.h"
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_SysUtils.h"
-#include "raster/RasterLib_LowLevel.h"
 #include "platform/TranslateFmtStr.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 

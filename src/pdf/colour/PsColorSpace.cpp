@@ -14,8 +14,8 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
-#include "raster/RasterLib_LowLevel.h"
 #include "platform/TranslateFmtStr.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 

@@ -66,7 +66,8 @@ TPdfArray::TPdfArray() { FObjectType = TPdfObjectType::otArray; }
 TPdfArray::~TPdfArray() = default;
 
 void TPdfArray::CheckIndex(int32_t index, int32_t limit) const {
-  if (index < 0 || index >= limit) throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {index}));
+  if (index < 0 || index >= limit)
+    throw EListError(TranslateFormat(u"Listenindex überschreitet das Maximum (%d)", {index}));
 }
 
 int32_t TPdfArray::Add(std::unique_ptr<TPdfBaseObject> element) {

@@ -301,7 +301,8 @@ bool TPdfDocument::CloseOwnedParts() {
     FPdfObjectManager->CloseDocument();
     return true;
   } catch (const std::exception& error) {
-    FLastError = TranslateFormat(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s", {FFileName, ExceptionMessage(error)});
+    FLastError = TranslateFormat(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s",
+        {FFileName, ExceptionMessage(error)});
     return false;
   }
 }

@@ -23,7 +23,8 @@ namespace {
 
 const char16_t* const kSavingStatus = TextToTranslate(u"Dokument wird gespeichert...");
 const char16_t* const kNotWritten = TextToTranslate(u"Datei %s konnte nicht geschrieben werden");
-const char16_t* const kRewrittenInFull = TextToTranslate(u"Die Änderungen konnten nicht angehängt werden: die Datei wurde vollständig neu geschrieben");
+const char16_t* const kRewrittenInFull =
+    TextToTranslate(u"Die Änderungen konnten nicht angehängt werden: die Datei wurde vollständig neu geschrieben");
 const char16_t kSignaturesLost[] =
     u"Das Dokument ist signiert: die vollständig neu geschriebene Datei enthält keine gültigen Signaturen mehr";
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "KV_SysUtils.h"
-#include "raster/RasterLib_PngCoder.h"
 #include "KV_Utils.h"
 #include "platform/TranslateFmtStr.h"
+#include "raster/RasterLib_PngCoder.h"
 
 namespace vl {
 
@@ -322,7 +322,8 @@ void HexDecode(TStream& Source, TStream& Destination) {
     if (IsPdfWhiteSpace(c)) continue;
     const int v = HexDigitValue(c);
     if (v < 0)
-      throw Exception(TranslateText(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #") + IntToStr(c));
+      throw Exception(TranslateText(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #") +
+                      IntToStr(c));
     if (high < 0) {
       high = v;
     } else {

@@ -165,7 +165,8 @@ void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
   if (!FSecurityHandler || FAuthenticated) return;
   EnsurePasswordHandler();
   if (!FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {}))
-    throw Exception(TranslateText(u"Verschlüsseltes Dokument konnte nicht geöffnet werden."));  // never decode with a wrong key
+    // never decode with a wrong key
+    throw Exception(TranslateText(u"Verschlüsseltes Dokument konnte nicht geöffnet werden."));
   FAuthenticated = true;
   LoadDocumentInfo();
 }

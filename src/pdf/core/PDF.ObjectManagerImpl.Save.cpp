@@ -256,7 +256,8 @@ bool TPdfObjectManagerImpl::SaveDocumentLinearized(TStream* AStream, TPdfSaveCon
   TTempFileManager temporary;
   const UnicodeString saved = temporary.CreateTempFile(u".pdf");
   const UnicodeString linearized = temporary.CreateTempFile(u".pdf");
-  if (saved.empty() || linearized.empty()) throw Exception(TranslateText(u"Temporäre Datei konnte nicht erstellt werden"));
+  if (saved.empty() || linearized.empty())
+    throw Exception(TranslateText(u"Temporäre Datei konnte nicht erstellt werden"));
   {
     TFileStream output(saved, TFileMode::fmCreate, 0600);
     if (!SaveDocument(&output, ASaveContext)) return false;

@@ -112,7 +112,8 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
     const TEncryptionMethod method = ASecurityParams->GetEncryptionMethod();
     if ((method == TEncryptionMethod::emDocCompatible ? GetBestEncryptionMethod() : method) ==
         TEncryptionMethod::emNoEncryption)
-      throw Exception(TranslateFormat(u"Keine Verschlüsselungsmethode für Version %d.%d", {FMajorVersion, FMinorVersion}));
+      throw Exception(TranslateFormat(u"Keine Verschlüsselungsmethode für Version %d.%d",
+          {FMajorVersion, FMinorVersion}));
   }
   if (FSecurityHandler) DecryptDocument();
   if (SameText(filter, u"Standard")) {

@@ -6,12 +6,12 @@
 #include "pdf/core/PDF.Annotations.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.ContentStreamInterface.h"
-#include "pdf/core/PDF.ResourceDictionary.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.PageTree.h"
-#include "platform/KV_GraphicTypes.h"
+#include "pdf/core/PDF.ResourceDictionary.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_GraphicTypes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
 #include "platform/TranslateFmtStr.h"
@@ -64,7 +64,8 @@ void TPdfPageTree::InsertExistingPage(int32_t AIndex, TPdfObjPageAttributes* APa
 }
 
 void TPdfPageTree::CheckInsertIndex(int32_t AIndex) {
-  if (AIndex < 0 || AIndex > GetPageCount()) throw Exception(TranslateText(u"Index für Seite ausserhalb des gültigen Bereichs."));
+  if (AIndex < 0 || AIndex > GetPageCount())
+    throw Exception(TranslateText(u"Index für Seite ausserhalb des gültigen Bereichs."));
 }
 
 void TPdfPageTree::InsertAt(int32_t AIndex, TPdfObjPageAttributes* APage, std::unique_ptr<TPdfReference> ARef) {

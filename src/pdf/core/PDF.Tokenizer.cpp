@@ -347,9 +347,9 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
       if (b == '>') break;
       if (HexDigitValue(b) < 0 && !FLenientHexStrings) {
         const RawByteString soFar = ("<" + digits).substr(0, 30);
-        throw EParserError(TranslateFormat(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
-                                  {Win1252ToString(RawByteString(1, static_cast<char>(b))), IntToHex(b, 2),
-                                   Win1252ToString(soFar)}));
+        throw EParserError(TranslateFormat(
+            u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
+            {Win1252ToString(RawByteString(1, static_cast<char>(b))), IntToHex(b, 2), Win1252ToString(soFar)}));
       }
       digits += static_cast<char>(b);
     }

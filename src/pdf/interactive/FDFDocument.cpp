@@ -500,7 +500,8 @@ void TFDFDocument::ReadFDFDictionary(TPdfDictionary& AFDF, const UnicodeString& 
 
 void TFDFDocument::LoadXFDF(const UnicodeString& AFileName) {
   pugi::xml_document xml;
-  if (!xml.load_file(PathOf(AFileName).c_str())) throw Exception(TranslateFormat(u"XFDF-Datei \"%s\" ist kein XML", {AFileName}));
+  if (!xml.load_file(PathOf(AFileName).c_str()))
+    throw Exception(TranslateFormat(u"XFDF-Datei \"%s\" ist kein XML", {AFileName}));
   pugi::xml_node root = xml.child("xfdf");
   if (!root) return;
   TFDFCatalog& catalog = *FCatalog;
@@ -609,7 +610,8 @@ void TFDFDocument::SaveToStream(TStream& AStream, TAcrobatProcessingOption AOpti
   fdf->SetModified(true);
   manager.SetCatalog(&catalog);
   manager.SetModified();
-  if (!manager.SaveFDFDocument(&AStream, nullptr)) throw Exception(TranslateText(u"FDF-Datei konnte nicht geschrieben werden"));
+  if (!manager.SaveFDFDocument(&AStream, nullptr))
+    throw Exception(TranslateText(u"FDF-Datei konnte nicht geschrieben werden"));
 }
 
 void TFDFDocument::SaveXFDF(TStream& AStream) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "fonts/Font.System.h"
 #include "pdf/core/PDF.Annotations.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
-#include "fonts/Font.System.h"
 #include "pdf/fonts/PDF.Font.Simple.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "pdf/fonts/PDF.StandardFonts.h"

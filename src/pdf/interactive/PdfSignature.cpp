@@ -64,7 +64,8 @@ void FillInSignature(TStream& AStream, const TPdfSignatureData& ARecord) {
                  kByteRangeWidth));
   const TSignatureItem& item = *ARecord.SignatureItem;
   const RawByteString hex = EncodeBinToHex(item.SignDigest(item.DigestOfRanges(AStream, ranges)));
-  if (hex.size() > ARecord.DigestLength - 2) RaiseNotSigned(TextToTranslate(u"Die Signatur ist größer als ihr Platzhalter."));
+  if (hex.size() > ARecord.DigestLength - 2)
+    RaiseNotSigned(TextToTranslate(u"Die Signatur ist größer als ihr Platzhalter."));
   WriteAt(AStream, ARecord.DigestPosition + 1, hex);
 }
 

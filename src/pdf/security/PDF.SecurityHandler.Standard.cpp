@@ -225,7 +225,8 @@ bool TPdfStandardSecurityHandler::ComputeEncryptionKeyR6(const RawByteString& AP
 void TPdfStandardSecurityHandler::CheckRevisionSupported() const {
   if (FRevision > 6)
     throw Exception(
-        TranslateFormat(u"Verschlüsselungsmethode nicht unterstützt (Version %d; Revision: %d)", {FVersion, FRevision}));
+        TranslateFormat(u"Verschlüsselungsmethode nicht unterstützt (Version %d; Revision: %d)",
+            {FVersion, FRevision}));
 }
 
 void TPdfStandardSecurityHandler::CutRevision6Entries() {

@@ -5,8 +5,8 @@
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Objects.h"
-#include "platform/PDF.Crypto.h"
 #include "platform/KV_Classes.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/PdfProgress.h"
 #include "platform/TranslateFmtStr.h"
 
@@ -181,7 +181,8 @@ void TPdfSecurityHandlerBase::DoLoadFromDictionary(TPdfDictionary* AEncryptDicti
   FFilter = NameOrEmpty(AEncryptDictionary, u"Filter");
   FSubFilter = NameOrEmpty(AEncryptDictionary, u"SubFilter");
   FVersion = AEncryptDictionary->LookupIntegerDef(u"V", 0);
-  if (FVersion > 5) throw Exception(TranslateFormat(u"Verschlüsselungsversion nicht unterstützt (Version %d)", {FVersion}));
+  if (FVersion > 5)
+    throw Exception(TranslateFormat(u"Verschlüsselungsversion nicht unterstützt (Version %d)", {FVersion}));
   const bool s5 = FSubFilter == u"adbe.pkcs7.s5";
   FKeyLength = s5 ? (FVersion == 5 ? 32 : 16) : 5;
   double length = 0;

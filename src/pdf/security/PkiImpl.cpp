@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "pdf/security/pki/CertificateStorages.h"
-#include "pdf/security/pki/Pkcs7Envelope.h"
 #include "pdf/security/pki/Pkcs11Tokens.h"
+#include "pdf/security/pki/Pkcs7Envelope.h"
 #include "pdf/security/pki/Pkcs7Signing.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"

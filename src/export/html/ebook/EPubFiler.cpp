@@ -6,8 +6,8 @@
 
 #include "export/pipeline/Output.Markup.h"
 #include "platform/KV_Classes.h"
-#include "word/ZIPPackage.h"
 #include "platform/TranslateFmtStr.h"
+#include "word/ZIPPackage.h"
 
 namespace vl {
 

@@ -89,8 +89,9 @@ int32_t LineWeightValue(double ALineWidth) {
 UnicodeString LineWeightR18(double ALineWidth) { return IntToStr(LineWeightValue(ALineWidth)); }
 
 void RaiseDxfReferenceError(std::u16string_view AObject, std::u16string_view AReference) {
-  throw EDxfError(TranslateFormat(u"Fehler bei der Objektreferenzierung\r\n\r\nObject: %s\r\nFehlende Zuordnung für: %s",
-                         {UnicodeString(AObject), UnicodeString(AReference)}));
+  throw EDxfError(
+      TranslateFormat(u"Fehler bei der Objektreferenzierung\r\n\r\nObject: %s\r\nFehlende Zuordnung für: %s",
+                      {UnicodeString(AObject), UnicodeString(AReference)}));
 }
 
 void RaiseDxfDefaultMissing(std::u16string_view ASuffix) {

@@ -147,7 +147,8 @@ class TPolygonIndex {
       ++(x > m.X ? right : left);
     });
     if (onEdge || (left % 2 == 1 && right % 2 == 1)) return true;
-    return FVertexGrid.AnyNear(m, m, [&](int32_t AVertex) { return SamePoint(m, FPolygon[static_cast<size_t>(AVertex)]); });
+    return FVertexGrid.AnyNear(m, m,
+                               [&](int32_t AVertex) { return SamePoint(m, FPolygon[static_cast<size_t>(AVertex)]); });
   }
 
   const TPdfPoints& FPolygon;

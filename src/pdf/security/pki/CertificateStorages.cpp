@@ -53,7 +53,8 @@ RawByteString ReadCertificateFile(const UnicodeString& AFilename) {
   if (size > kMaxCertificateFile) throw Exception(TranslateText(u"Unbekanntes Format oder beschädigte Datei"));
   std::ifstream in(path, std::ios::binary);
   RawByteString content(static_cast<size_t>(size), '\0');
-  if (!in.read(content.data(), static_cast<std::streamsize>(size))) throw Exception(TranslateText(u"Datei nicht lesbar"));
+  if (!in.read(content.data(), static_cast<std::streamsize>(size)))
+    throw Exception(TranslateText(u"Datei nicht lesbar"));
   return content;
 }
 
