@@ -11,14 +11,15 @@
 #include <fstream>
 #include <vector>
 
+#include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
-#include "pdf/colour/PsColorSpace.h"
 #include "platform/KV_Process.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageRenderer.h"
 
@@ -159,7 +160,7 @@ bool DecodeJBIG2(const std::string& AData, const std::string* AGlobals, TBitmap3
                  const std::function<bool()>& AStop) {
   const std::string decoder = JBIG2DecoderPath();
   if (!IsExecutableFile(decoder)) {
-    AError = Format(u"Der JBIG2-Dekoder %s wurde nicht gefunden.", {decoder});
+    AError = TranslateFormat(u"Der JBIG2-Dekoder %s wurde nicht gefunden.", {decoder});
     return false;
   }
   const TJBig2Folder folder;
@@ -168,7 +169,7 @@ bool DecodeJBIG2(const std::string& AData, const std::string* AGlobals, TBitmap3
   const bool globals = AGlobals || (AData.size() > 8 && AData.compare(0, 8, JBIG2FileHeader) != 0);
   if (!folder.Valid() || !WriteNewFile(folder.File("data.jb2"), AData) ||
       (globals && !WriteNewFile(folder.File("globals"), AGlobals ? *AGlobals : std::string()))) {
-    AError = u"Die Dateien für den JBIG2-Dekoder konnten nicht angelegt werden.";
+    AError = TranslateText(u"Die Dateien für den JBIG2-Dekoder konnten nicht angelegt werden.");
     return false;
   }
   std::vector<std::string> args;
@@ -176,12 +177,12 @@ bool DecodeJBIG2(const std::string& AData, const std::string* AGlobals, TBitmap3
   args.insert(args.end(), {folder.File("data.jb2"), "-o", folder.File("data.pbm")});
   const int32_t status = RunProgramAndWait(decoder, args, DecoderTimeoutMs, AStop);
   if (status != 0) {
-    AError = status < 0 ? Format(u"Der JBIG2-Dekoder %s konnte nicht ausgeführt werden.", {decoder})
-                        : Format(u"Der JBIG2-Dekoder endete mit dem Status %d.", {status});
+    AError = status < 0 ? TranslateFormat(u"Der JBIG2-Dekoder %s konnte nicht ausgeführt werden.", {decoder})
+                        : TranslateFormat(u"Der JBIG2-Dekoder endete mit dem Status %d.", {status});
     return false;
   }
   if (!std::filesystem::exists(folder.File("data.pbm"))) {
-    AError = u"Der JBIG2-Dekoder hat kein Bild geschrieben.";
+    AError = TranslateText(u"Der JBIG2-Dekoder hat kein Bild geschrieben.");
     return false;
   }
   return LoadPbmToBitmap32(folder.File("data.pbm"), ABitmap);

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "pdf/core/PDF.Stream.h"
 #include "pdf/colour/PsColorSpace.h"
+#include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.J2KLibrary.h"
 
@@ -21,7 +22,7 @@ const bool JPXImageCodecRegistered = [] {
   return true;
 }();
 
-const char16_t* const LibraryMissing = u"JPEG2000 Bibliothek konnte nicht geladen werden.";
+const char16_t* const LibraryMissing = TextToTranslate(u"JPEG2000 Bibliothek konnte nicht geladen werden.");
 
 // Closes the opened record however decoding ends.
 class TJ2KOpened {
@@ -110,7 +111,7 @@ bool ReadJpeg2000DIB(TMemoryStream& AStream, TPsCustomColorSpace* AColorSpace, c
     return false;
   }
   if (!JP2LibLoaded()) {
-    AErrorText = LibraryMissing;
+    AErrorText = TranslateText(LibraryMissing);
     if (!LoadJP2Lib()) return false;
   }
   if (J2K_GetVersion() < J2KRecordVersion) return false;

@@ -59,8 +59,8 @@ void TPdfCustomImageCodec::CodecProgress(int32_t APercent, bool& AAbort) {
 }
 
 void TPdfCustomImageCodec::CodecError(const UnicodeString& AText, TStreamFilter AFilter) {
-  if (FProgress) FProgress->RaiseErrorEvent(TranslateFormat(u"%s-Dekoding Fehler",
-      {StreamFilterToString(AFilter)}) + u": " + AText);
+  if (FProgress)
+    FProgress->RaiseErrorEvent(TranslateFormat(u"%s-Dekoding Fehler", {StreamFilterToString(AFilter)}) + u": " + AText);
 }
 
 void TPdfCustomImageCodec::ShowErrorImage(TStreamFilter AFilter, const UnicodeString& AText) {
@@ -103,7 +103,7 @@ void TPdfCustomImageCodec::PrepareImageStream(TPdfImageStream& AImage) {
 bool TPdfCustomImageCodec::RenderImageStream(TPdfImageStream& AImage, TPsCustomColorSpace* ASpace,
                                              int32_t ABitsPerComponent, TStreamFilter AFilter) {
   if (const int32_t components = ImageComponents(ASpace); components > MaxImageComponents) {
-    CodecError(Format(u"Bilder mit %d Farbkomponenten werden nicht unterstützt.", {components}), AFilter);
+    CodecError(TranslateFormat(u"Bilder mit %d Farbkomponenten werden nicht unterstützt.", {components}), AFilter);
     return false;
   }
   return CheckRenderedRows(AImage.Render(ASpace, *FBitmap, ABitsPerComponent), AFilter);
@@ -111,7 +111,7 @@ bool TPdfCustomImageCodec::RenderImageStream(TPdfImageStream& AImage, TPsCustomC
 
 bool TPdfCustomImageCodec::CheckRenderedRows(int32_t ARows, TStreamFilter AFilter) {
   if (ARows < FBitmap->GetHeight())
-    CodecError(Format(u"Die Bilddaten reichen für %d von %d Zeilen.", {ARows, FBitmap->GetHeight()}), AFilter);
+    CodecError(TranslateFormat(u"Die Bilddaten reichen für %d von %d Zeilen.", {ARows, FBitmap->GetHeight()}), AFilter);
   return ARows > 0;
 }
 

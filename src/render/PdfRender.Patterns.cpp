@@ -174,7 +174,7 @@ void TPdfRenderer::DrawPatternToBitmap(TPSTilingPattern& APattern, TPsColorSpace
   if (!(width > 0 && height > 0)) return;
   if (width * height > static_cast<double>(MaxImagePixels)) {
     FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
-                                      {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
+                                               {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
     return;
   }
   const double c0 = std::floor(APatternRect.Left / xs), c1 = std::ceil(APatternRect.Right / xs);

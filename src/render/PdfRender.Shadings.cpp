@@ -193,7 +193,7 @@ void TPdfRenderer::DoShFillBitmap(TPsCustomShading* AShading, const UnicodeStrin
   if (!(width >= 1 && height >= 1)) return;
   if (width * height > static_cast<double>(MaxImagePixels)) {
     FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
-                                      {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
+                                               {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
     return;
   }
   const TOutputDeviceClass deviceClass = FindOutputDeviceClass(TPdfOutputFormat::ofBitmap32);
@@ -293,7 +293,7 @@ bool TPdfRenderer::FillShadingPiece(TPdfOutputDevice& ADevice, const TPsColor& A
     if (!FShadingStopped)
       FProgress->RaiseErrorEvent(
           TranslateFormat(u"Farbverlauf mit zu vielen Teilflächen: nach %d Teilflächen abgebrochen.",
-              {MaxShadingPieces}));
+                          {MaxShadingPieces}));
     FShadingStopped = true;
     FGraphicState->ClearPath();
     return false;

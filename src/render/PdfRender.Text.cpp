@@ -149,7 +149,7 @@ void TPdfRenderer::SetTextMatrix(TPSObjectWrapper& ACommand) {
 // Without a font the first font of the resources stands in at size 1.
 bool TPdfRenderer::EnsureFont(const char16_t* AMessage) {
   if (FGraphicState->GetFont()) return false;
-  if (!FFontResources || FFontResources->GetCount() == 0) throw Exception(AMessage);
+  if (!FFontResources || FFontResources->GetCount() == 0) throw Exception(TranslateText(AMessage));
   FGraphicState->SetFont(FFontResources->GetItem(0), 1);
   return true;
 }
@@ -157,7 +157,7 @@ bool TPdfRenderer::EnsureFont(const char16_t* AMessage) {
 void TPdfRenderer::ShowText(TPSObjectWrapper& ACommand) {
   if (!FOutputDev->GetRenderText()) return;
   const RawByteString& text = static_cast<TPSTextShowPosition&>(ACommand).GetText();
-  EnsureFont(u"Keine Schrift für Textanzeige definiert.");
+  EnsureFont(TextToTranslate(u"Keine Schrift für Textanzeige definiert."));
   try {
     DoShowText(text);
   } catch (const std::exception& error) {
@@ -186,7 +186,7 @@ void TPdfRenderer::MoveSetShowText(TPSObjectWrapper& ACommand) {
 
 void TPdfRenderer::ShowSpaceText(TPSObjectWrapper& ACommand) {
   if (!FOutputDev->GetRenderText()) return;
-  if (EnsureFont(u"Keine Schrift für Textanzeige definiert (Show/Space).")) FFontChanged = true;
+  if (EnsureFont(TextToTranslate(u"Keine Schrift für Textanzeige definiert (Show/Space)."))) FFontChanged = true;
   const bool horizontal = FGraphicState->GetFont()->GetWritingMode() == TWritingMode::wmHorizontal;
   const double k = FGraphicState->GetFontSize() * 0.001 * (horizontal ? FGraphicState->GetHorizScaling() : 1.0);
   const auto& command = static_cast<TPSTextExt&>(ACommand);

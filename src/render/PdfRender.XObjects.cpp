@@ -63,7 +63,7 @@ void TPdfRenderer::InitFonts(TPdfObjResourceDictionary* AResources, int32_t APag
     FFontResources = FPdfFontManager->AddFontResource(AResources, APageNumber, std::move(AInherited));
   } catch (const std::exception& error) {
     throw Exception(TranslateFormat(u"Fehler beim Initialisieren der Schriftenliste (Seite %d).\r\nFehlermeldung: %s",
-                           {APageNumber, ExceptionMessage(error)}));
+                                    {APageNumber, ExceptionMessage(error)}));
   }
   FOutputDev->SetFontResources(FFontResources);
   if (FPdfFontManager->GetHasFontInstallError()) FHasFontInstallError = true;
@@ -439,7 +439,7 @@ void TPdfRenderer::DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDic
     if (width > 0 && height > 0) {
       if (width * height > static_cast<double>(MaxImagePixels)) {
         FProgress->RaiseErrorEvent(TranslateFormat(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
-                                          {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
+                                                   {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
       } else {
         ABitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
         ABitmap.Clear(0);

@@ -70,7 +70,7 @@ void TPdfRenderer::AssignToParentRenderer(TPdfRenderer& AChild) {
 bool TPdfRenderer::CheckNestingDepth() {
   if (FNestingDepth < MaxNestingDepth) return true;
   FProgress->RaiseErrorEvent(TranslateFormat(u"Verschachtelung zu tief (%d Ebenen): Inhalt übersprungen.",
-      {MaxNestingDepth}));
+                                             {MaxNestingDepth}));
   return false;
 }
 

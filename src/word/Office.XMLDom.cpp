@@ -79,7 +79,7 @@ void TXMLDocument::LoadFromBytes(std::string AData) {
       FBuffer.data(), FBuffer.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!result)
     throw EXMLDocError(TranslateFormat(u"XML-Fehler: %s (Position %d)",
-        {result.description(), static_cast<int64_t>(result.offset)}));
+                                       {result.description(), static_cast<int64_t>(result.offset)}));
 }
 
 void TXMLDocument::LoadFromStream(TStream& AStream) {

@@ -54,7 +54,7 @@ void TBitmap32OutputDevice::ReportError(const UnicodeString& AText) {
 bool TBitmap32OutputDevice::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64_t AHeight, const char16_t* AWhat) {
   if (AWidth < 0 || AHeight < 0 || AWidth * AHeight > MaxBitmapPixels || AWidth > INT32_MAX || AHeight > INT32_MAX) {
     ReportError(TranslateFormat(u"Bitmap zu groß: %s mit %s x %s Pixeln wird nicht gezeichnet.",
-                       {UnicodeString(AWhat), IntToStr(AWidth), IntToStr(AHeight)}));
+                                {UnicodeString(AWhat), IntToStr(AWidth), IntToStr(AHeight)}));
     return false;
   }
   ABitmap.SetSize(static_cast<int32_t>(AWidth), static_cast<int32_t>(AHeight));

@@ -133,7 +133,7 @@ void TPptOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const Unicod
   std::error_code error;
   if (fs::exists(fs::symlink_status(file, error)) && !fs::remove(file, error))
     throw Exception(TranslateFormat(u"Die PowerPoint Präsentation konnte nicht gelöscht werden.\r\nDatei: %s",
-        {AFilename}));
+                                    {AFilename}));
   if (!FPowerPoint) return;
   FPowerPoint->SaveToFile(AFilename, ATargetName.empty() ? AFilename : ATargetName, FFontEmbedding, FFileType);
   FPowerPoint->Disconnect();

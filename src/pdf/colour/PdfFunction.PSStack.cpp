@@ -35,7 +35,7 @@ const char16_t* PSTypeName(TPSObjectType AType) {
 [[noreturn]] void ThrowTypeConflict(const char16_t* AExpected, TPSObjectType AFound) {
   throw Exception(
       TranslateFormat(u"Typkonflikt in Postscript Funktion. Erwartet: %s; gefunden: %s",
-          {AExpected, PSTypeName(AFound)}));
+                      {AExpected, PSTypeName(AFound)}));
 }
 
 [[noreturn]] void ThrowStackRange() { throw EListError(TranslateText(u"Listenindex überschreitet das Maximum (-1)")); }

@@ -71,7 +71,7 @@ void ReadBoundPairs(TPdfArray* AArray, int32_t APairs, TFunctionBounds& ABounds)
 
 UnicodeString TooManyInputs(int32_t ALimit, int32_t ACount) {
   return TranslateFormat(u"Funktionen mit mehr als %d Eingabeparametern werden nicht unterstützt: %d Parameter",
-      {ALimit, ACount});
+                         {ALimit, ACount});
 }
 
 double ClipToBounds(double x, const std::array<double, 2>& ABounds) {

@@ -302,7 +302,7 @@ bool TPdfDocument::CloseOwnedParts() {
     return true;
   } catch (const std::exception& error) {
     FLastError = TranslateFormat(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s",
-        {FFileName, ExceptionMessage(error)});
+                                 {FFileName, ExceptionMessage(error)});
     return false;
   }
 }

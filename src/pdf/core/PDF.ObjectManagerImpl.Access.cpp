@@ -155,7 +155,7 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, void* Lo
   auto* stream = dynamic_cast<TPdfObjectStream*>(object);
   if (!stream) {
     throw Exception(TranslateFormat(u"Fehler beim Einlesen eines Objektstreams (%d %d obj; %s)",
-                           {AEntry->ObjectID, AEntry->GenerationID, ClassNameOf(*object)}));
+                                    {AEntry->ObjectID, AEntry->GenerationID, ClassNameOf(*object)}));
   }
   FObjectStreamList[streamNumber] = stream;
   return stream;

@@ -521,7 +521,9 @@ void TPdfObjectManagerImpl::LoadCatalog() {
   if (TPdfReference* root = FUpdateList.front()->LookupReference(u"Root")) {
     FRootRef->Assign(root);
     auto* dict = dynamic_cast<TPdfDictionary*>(FRootRef->GetAsObject());
-    if (!dict) throw Exception(Format(u"%s (%s)", {kCannotRepair, u"PDF Stammobjekt nicht gefunden"}));
+    if (!dict)
+      throw Exception(
+          Format(u"%s (%s)", {TranslateText(kCannotRepair), TranslateText(u"PDF Stammobjekt nicht gefunden")}));
     FCatalog->Assign(dict, false);
   }
   LoadPageTreeRoot();

@@ -113,7 +113,7 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
     if ((method == TEncryptionMethod::emDocCompatible ? GetBestEncryptionMethod() : method) ==
         TEncryptionMethod::emNoEncryption)
       throw Exception(TranslateFormat(u"Keine Verschlüsselungsmethode für Version %d.%d",
-          {FMajorVersion, FMinorVersion}));
+                                      {FMajorVersion, FMinorVersion}));
   }
   if (FSecurityHandler) DecryptDocument();
   if (SameText(filter, u"Standard")) {

@@ -253,7 +253,7 @@ TPdfObjPageAttributes* TPdfPageTree::GetPageAttributes(int32_t AIndex) const {
   const auto count = static_cast<int32_t>(FPageList.size());
   if (AIndex < 0 || AIndex >= count)
     throw Exception(TranslateFormat(u"Ungültige Seitenreferenzierung (Seite %d). Das Dokument enthält %d Seiten.",
-                           {AIndex + 1, count}));
+                                    {AIndex + 1, count}));
   return FPageList[static_cast<size_t>(AIndex)];
 }
 

@@ -460,7 +460,8 @@ void TFDFDocument::LoadFDF(const UnicodeString& AFileName) {
   FPdfObjectManager->LoadDocument(AFileName);
   if (!FPdfObjectManager->IsOpen()) {
     const UnicodeString reason = FPdfObjectManager->GetLastError();
-    throw Exception(reason.empty() ? Format(u"FDF-Datei \"%s\" konnte nicht gelesen werden", {AFileName}) : reason);
+    throw Exception(reason.empty() ? TranslateFormat(u"FDF-Datei \"%s\" konnte nicht gelesen werden", {AFileName})
+                                   : reason);
   }
   if (FProgress && FProgress->GetAborted()) return;
   FPdfObjectManager->GetPdfVersion(FMajorVersion, FMinorVersion);

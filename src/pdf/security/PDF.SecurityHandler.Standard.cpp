@@ -226,7 +226,7 @@ void TPdfStandardSecurityHandler::CheckRevisionSupported() const {
   if (FRevision > 6)
     throw Exception(
         TranslateFormat(u"Verschlüsselungsmethode nicht unterstützt (Version %d; Revision: %d)",
-            {FVersion, FRevision}));
+                        {FVersion, FRevision}));
 }
 
 void TPdfStandardSecurityHandler::CutRevision6Entries() {

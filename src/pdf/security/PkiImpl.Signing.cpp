@@ -65,10 +65,10 @@ std::shared_ptr<TX509Certificate> TPki::SigningCertificate(const RawByteString& 
   const UnicodeString name = certificate->GetSubjectCommonName();
   switch (const TKVError code = FCertificateStorageManager->LookupSigningCert(*certificate, signer)) {
     case TKVError::ceOK: return signer;
-    case TKVError::ceNoPrivateKey: RaiseSigning(TranslateFormat(u"Privater Schlüssel für \"%s\" nicht gefunden.",
-        {name}), code);
-    case TKVError::ceNoCertificate: RaiseSigning(TranslateFormat(u"Zertifikat für \"%s\" nicht gefunden.",
-        {name}), code);
+    case TKVError::ceNoPrivateKey:
+      RaiseSigning(TranslateFormat(u"Privater Schlüssel für \"%s\" nicht gefunden.", {name}), code);
+    case TKVError::ceNoCertificate:
+      RaiseSigning(TranslateFormat(u"Zertifikat für \"%s\" nicht gefunden.", {name}), code);
     case TKVError::ceUserAbort: RaiseSigning(u"Abbruch durch Benutzer", code);
     case TKVError::ceCertExpired: RaiseSigning(TranslateText(u"Zertifikat abgelaufen oder noch nicht gültig"), code);
     default: return nullptr;

@@ -473,7 +473,7 @@ RawByteString TCertificateStorageManager::AddCertificateFromFile(const UnicodeSt
   } catch (const std::exception& error) {
     const auto* known = dynamic_cast<const Exception*>(&error);
     throw Exception(TranslateFormat(u"Fehler beim Laden des Zertifikats.\r\nFehlermeldung: %s",
-                           {known ? known->Message() : UTF8ToString(error.what())}));
+                                    {known ? known->Message() : UTF8ToString(error.what())}));
   }
   if (AStorageType == TStorageType::stFile) AddCertToStorage(*loaded.Main, FFileStorage);
   if (auto stored = FTemporaryStorage.Find(*loaded.Main); stored && loaded.Main->HasPrivateKey() && !stored->HasPrivateKey())
