@@ -1,5 +1,6 @@
 #include "export/image/PDF.PageRender.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -215,6 +216,19 @@ bool GetThumbnail(TPdfDocument* ADocument, int32_t APageIndex, TBitmap32& ABitma
 
 namespace {
 
+// A bitmap much smaller than the page at the resolution, a thumbnail, gets the page drawn at about
+// twice its size: drawn at the resolution only to be shrunk, it cost as much as the page's own image.
+int32_t ResolutionFor(TPdfPageRender& ARender, int32_t APageIndex, const TBitmap32& ABitmap, int32_t ADpi) {
+  if (ABitmap.Empty() || APageIndex < 0 || APageIndex >= ARender.FDocument->GetPageCount()) return ADpi;
+  TPdfObjPageAttributes& page = *ARender.FDocument->GetPages()->GetPageAttributes(APageIndex);
+  const double shorter = std::min(std::fabs(page.GetPageWidth(ARender.FLimitToCropBox)),
+                                  std::fabs(page.GetPageHeight(ARender.FLimitToCropBox)));
+  const double longest = std::max(ABitmap.GetWidth(), ABitmap.GetHeight());
+  if (!(shorter > 0)) return ADpi;
+  const double enough = std::ceil(72.0 * 2 * longest / shorter);
+  return enough < ADpi ? std::max(1, static_cast<int32_t>(enough)) : ADpi;
+}
+
 // What the other exporters ask of pages and appearances, given to them when this module is loaded.
 class TPageRenderSource : public TPageImageSource {
  public:
@@ -223,7 +237,7 @@ class TPageRenderSource : public TPageImageSource {
     render.FShadingRenderType = TPdfShadingRenderType::srtImage;
     render.FPatternRenderType = TPdfPatternRenderType::prtImage;
     try {
-      render.Render(APageIndex, ABitmap, false, ADpi);
+      render.Render(APageIndex, ABitmap, false, ResolutionFor(render, APageIndex, ABitmap, ADpi));
     } catch (const std::exception&) {
       return false;
     }

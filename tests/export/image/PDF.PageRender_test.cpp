@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "export/image/BitmapTestSupport.h"
+#include "export/pipeline/PageImageSource.h"
 #include "raster/Bitmap32ImageConv.h"
 #include "pdf/core/PDF.Annotations.h"
 
@@ -44,6 +45,23 @@ TEST_F(PageRender, APageAtTwiceTheResolutionIsCopiedAndAnotherSizeResampled) {
   EXPECT_EQ(other.GetWidth(), 300);
   EXPECT_LE(MaxChannelDifference(other.GetPixel(150, 50), copied->GetPixel(200, 100)), 2);
   EXPECT_EQ(other.GetPixel(10, 10), 0xFFFFFFFFu);
+}
+
+// A thumbnail of a poster-sized page is drawn at about twice its own size, not at the resolution
+// asked for: the same picture as the page drawn at that resolution and shrunk.
+TEST_F(PageRender, AThumbnailOfALargePageIsThePageShrunk) {
+  ASSERT_TRUE(Open(BoxPagePdf("0 g 100 2000 900 1800 re f 0.8 0 0 rg 1200 200 600 600 re f", "<< >>", {}, "",
+                              "[0 0 2000 4000]")));
+  TBitmap32 thumbnail, shrunk;
+  thumbnail.SetSize(76, 99);
+  shrunk.SetSize(76, 99);
+  ASSERT_TRUE(PageImageSource()->RenderPage(*document, 0, thumbnail, 72));
+  TPdfPageRender(document.get()).Render(0, shrunk, false, 72);
+  EXPECT_LE(Red(thumbnail.GetPixel(20, 25)), 10);
+  EXPECT_GE(Red(thumbnail.GetPixel(57, 86)), 180);
+  EXPECT_LE(Green(thumbnail.GetPixel(57, 86)), 30);
+  EXPECT_EQ(thumbnail.GetPixel(60, 20), 0xFFFFFFFFu);
+  EXPECT_LE(MaxDifference(thumbnail, shrunk), 48) << "only the edges differ";
 }
 
 TEST_F(PageRender, PageIndexesOutsideTheDocumentRaise) {
