@@ -163,10 +163,7 @@ bool TPdfImage::SaveBMPToFile(const UnicodeString& AFileName) {
 bool TPdfImage::SavePNGToStream(TStream& AStream) {
   TBitmap32 bitmap;
   if (!GetBitmap(bitmap)) return false;
-  TPortableNetworkGraphic32 png;
-  png.SetCompressionLevel(kExportPngCompressionLevel);
-  png.Assign(bitmap);
-  png.SaveToStream(AStream);
+  SaveExportPng(bitmap, AStream);
   AStream.Seek(0, TSeekOrigin::soBeginning);
   return true;
 }
@@ -327,7 +324,7 @@ bool TPdfImageList::SummarizeImages(int32_t Start, int32_t Count, int32_t& Proce
     if (!merged) break;
     ++Processed;
     FProgress->RaiseStatusDetailEvent(
-        TranslateFormat(u"Benachbarte Bilder werden zusammgefasst ... (%d/", {Processed}) + IntToStr(Total) + u")");
+        TranslateFormat(u"Benachbarte Bilder werden zusammgefasst ... (%d/%d)", {Processed, Total}));
   }
   if (merged) merged = head.SaveBitmap(working);
   if (!merged) {

@@ -459,4 +459,11 @@ TColor32 TPortableNetworkGraphic32::GetBackground() const {
   return 0;
 }
 
+void SaveExportPng(const TCustomBitmap32& ABitmap, TStream& AStream) {
+  TPortableNetworkGraphic32 png;
+  png.SetCompressionLevel(kExportPngCompressionLevel);
+  png.Assign(ABitmap);
+  png.SaveToStream(AStream);
+}
+
 }  // namespace vl

@@ -80,4 +80,7 @@ class TPortableNetworkGraphic32 : public TPortableNetworkGraphic {
   TPngProgressEvent FProgressEvent;
 };
 
+// The bitmap as a PNG at the level of the pictures that exports write.
+void SaveExportPng(const TCustomBitmap32& ABitmap, TStream& AStream);
+
 }  // namespace vl

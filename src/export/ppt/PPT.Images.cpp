@@ -53,10 +53,7 @@ std::string Encoded(TBitmap32& ABitmap, bool AJpeg) {
     conv.FConvConfig.ImageFormat = TImageFormat::ifJpeg;
     if (!conv.SaveToStream(ABitmap, stream)) throw Exception(u"JPEG encoding failed");
   } else {
-    TPortableNetworkGraphic32 png;
-    png.SetCompressionLevel(kExportPngCompressionLevel);
-    png.Assign(ABitmap);
-    png.SaveToStream(stream);
+    SaveExportPng(ABitmap, stream);
   }
   return stream.Data();
 }

@@ -358,10 +358,7 @@ void TNativeWordAdapter::WriteBitmap(TWordBitmapItem& AImage) {
     AImage.Bitmap->SaveToStream(data);
     picture.FPictureFormat = TWordMLPictureFormat::wpfBMP;
   } else {
-    TPortableNetworkGraphic32 png;
-    png.SetCompressionLevel(kExportPngCompressionLevel);
-    png.Assign(*AImage.Bitmap);
-    png.SaveToStream(data);
+    SaveExportPng(*AImage.Bitmap, data);
     picture.FPictureFormat = TWordMLPictureFormat::wpfPNG;
   }
   data.SetPosition(0);
