@@ -12,6 +12,7 @@
 #include "render/PS.OperatorCommands.h"
 #include "render/PS.Parser.h"
 #include "render/PS.TextCommands.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -375,7 +376,7 @@ TCustomGraphicAnnotation* TGraphicAnnotationList::AddAnnotation(TGraphicAnnotati
     item = make();
   } else {
     auto note = std::make_unique<TTextCommentAnnotation>();
-    note->FTitle = Format(u"Nicht unterstützter Anmerkungstyp (%s)", {GetAnnotationSubtypeName(AAnnotType)});
+    note->FTitle = TranslateFormat(u"Nicht unterstützter Anmerkungstyp (%s)", {GetAnnotationSubtypeName(AAnnotType)});
     item = std::move(note);
   }
   item->FZOrder = AZOrder;

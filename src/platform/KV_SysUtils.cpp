@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "TranslateFmtStr.h"
+
 namespace vl {
 
 Exception::Exception(UnicodeString message) : message_(std::move(message)), utf8_(StringToUTF8(message_)) {}
@@ -99,7 +101,7 @@ std::string WithThousands(const std::string& fixed) {
 }
 
 [[noreturn]] void BadFormat(std::u16string_view fmt) {
-  throw EConvertError(u"Format '" + UnicodeString(fmt) + u"' ungültig oder nicht kompatibel mit Argument");
+  throw EConvertError(TranslateFormat(u"Format '%s' ungültig oder nicht kompatibel mit Argument", {UnicodeString(fmt)}));
 }
 
 double NumericArg(const TVarRec& a, std::u16string_view fmt) {
@@ -249,7 +251,7 @@ UnicodeString FloatToStrFixed(double value, int decimals) {
 
 int64_t StrToInt64(std::u16string_view text) {
   for (char16_t c : text)
-    if (c > 0x7F) throw EConvertError(u"'" + UnicodeString(text) + u"' ist kein gültiger Integerwert");
+    if (c > 0x7F) throw EConvertError(TranslateFormat(u"'%s' ist kein gültiger Integerwert", {UnicodeString(text)}));
   const std::string s = WideToBytes(Trim(text));
   size_t pos = 0;
   bool negative = false;
@@ -266,7 +268,7 @@ int64_t StrToInt64(std::u16string_view text) {
   auto res = std::from_chars(s.data() + pos, s.data() + s.size(), v, base);
   if (pos == s.size() || res.ec != std::errc() || res.ptr != s.data() + s.size() ||
       v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0))
-    throw EConvertError(u"'" + UnicodeString(text) + u"' ist kein gültiger Integerwert");
+    throw EConvertError(TranslateFormat(u"'%s' ist kein gültiger Integerwert", {UnicodeString(text)}));
   return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
 }
 

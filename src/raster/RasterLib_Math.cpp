@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "KV_SysExceptions.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
 TFixed FixedDiv(TFixed A, TFixed B) {
   if (B == 0) throw EDivByZero(u"Division durch Null");
   const int64_t q = (int64_t{A} * 65536) / B;
-  if (q < INT32_MIN || q > INT32_MAX) throw EIntOverflow(u"Integer-Überlauf");
+  if (q < INT32_MIN || q > INT32_MAX) throw EIntOverflow(TranslateText(u"Integer-Überlauf"));
   return static_cast<TFixed>(q);
 }
 

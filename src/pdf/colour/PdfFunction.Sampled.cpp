@@ -48,7 +48,7 @@ void TPdfSampledFunction::Initialize(TPdfBaseObject* AFunctionObj, TPdfDictionar
   if (FM > MaxSampledInputs) throw Exception(TooManyInputs(MaxSampledInputs, FM));
   FBuffer.assign(size_t{1} << FM, 0.0);
   auto* stream = ObjectAs<TPdfStream>(AFunctionObj, TPdfObjectType::otStream);
-  if (!stream) throw Exception(u"Type0-Funktion muss ein Stream-Typ sein.");
+  if (!stream) throw Exception(TranslateText(u"Type0-Funktion muss ein Stream-Typ sein."));
   stream->DecodeStream(false);
   const int64_t count = ReadSize(Dict);
   double bits = 0;

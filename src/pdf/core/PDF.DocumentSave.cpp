@@ -25,8 +25,8 @@ const char16_t* const kSavingStatus = TextToTranslate(u"Dokument wird gespeicher
 const char16_t* const kNotWritten = TextToTranslate(u"Datei %s konnte nicht geschrieben werden");
 const char16_t* const kRewrittenInFull =
     TextToTranslate(u"Die Änderungen konnten nicht angehängt werden: die Datei wurde vollständig neu geschrieben");
-const char16_t kSignaturesLost[] =
-    u"Das Dokument ist signiert: die vollständig neu geschriebene Datei enthält keine gültigen Signaturen mehr";
+const char16_t* const kSignaturesLost = TextToTranslate(
+    u"Das Dokument ist signiert: die vollständig neu geschriebene Datei enthält keine gültigen Signaturen mehr");
 
 struct TFileIdentity {
   dev_t Device = 0;
@@ -102,7 +102,7 @@ bool TPdfDocument::HasSignedFields() {
 
 void TPdfDocument::ReportFullRewrite(TPdfSaveOptions AOptions) {
   if (AOptions.Contains(TPdfSaveOption::soIncrementalUpdate)) AddMessage(TranslateText(kRewrittenInFull));
-  if (HasSignedFields()) AddMessage(kSignaturesLost);
+  if (HasSignedFields()) AddMessage(TranslateText(kSignaturesLost));
 }
 
 bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {

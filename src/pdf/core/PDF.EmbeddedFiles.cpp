@@ -278,7 +278,7 @@ void TPdfEmbeddedFile::SaveAsFileForFileSpecDict(TPdfDictionary* AFileSpec, cons
   TPdfStream* data = TEmbeddedFilesTree::DataStream(AFileSpec);
   if (!data) return;
   if (!FDocument || !FDocument->AuthenticateEmbeddedFile(AFileName))
-    throw ExceptionAuthFailed(u"Der Zugriff auf eingebettete Dateien wurde verweigert");
+    throw ExceptionAuthFailed(TranslateText(u"Der Zugriff auf eingebettete Dateien wurde verweigert"));
   try {
     data->DecryptEmbeddedFileStream();
     TMemoryStream* decoded = data->GetDecodedStream();

@@ -27,7 +27,7 @@ namespace vl {
 
 namespace {
 
-constexpr char16_t kUnchangeable[] = u"Vorhandene Signaturen können nicht verändert werden.";
+const char16_t* const kUnchangeable = TextToTranslate(u"Vorhandene Signaturen können nicht verändert werden.");
 constexpr char kSha256Oid[] = "2.16.840.1.101.3.4.2.1";
 // What the signature at save time may add to the trial one: a longer signing-time encoding, a
 // longer ECDSA value.

@@ -636,7 +636,7 @@ bool TCertificateStorageManager::ValidateAttributeCertificatePathAndStatusCheck(
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
   FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
   const auto substitute = AAttributeCertificate.SaveToX509();
-  TShownStatus shown(*FProgress, Format(u"Prüfung des Attributs-Zertifikats mit Sperr-Anfragen für %s...",
+  TShownStatus shown(*FProgress, TranslateFormat(u"Prüfung des Attributs-Zertifikats mit Sperr-Anfragen für %s...",
                                         {substitute ? FormatIssuerAndSerialNumber(*substitute) : UnicodeString()}));
   if (!ValidateAttributeCertificatePath(AAttributeCertificate, AModel, AInfo, AValidationTime)) return false;
   const auto issuer = GetAcIssuerCertificate(AAttributeCertificate, TCertUsage::cuCertSign);
@@ -749,7 +749,7 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
   std::optional<TShownStatus> shown;
   if (ADepth == 0) {
-    shown.emplace(*FProgress, Format(u"Prüfung des Signatur-Zertifikats mit Sperr-Anfragen für %s...",
+    shown.emplace(*FProgress, TranslateFormat(u"Prüfung des Signatur-Zertifikats mit Sperr-Anfragen für %s...",
                                      {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
     FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
     if (FProgress->CheckAbort()) return false;

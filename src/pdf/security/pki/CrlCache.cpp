@@ -20,6 +20,7 @@
 #include "platform/PDF.Crypto.h"
 #include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -412,7 +413,7 @@ void TCrlCache::ReplaceCrl(const TCrlInfo& ANew, const RawByteString& ADpHash, c
 bool TCrlCache::RemoveOutdatedOfScope(const TCrlInfo& ANew, const RawByteString& ADpHash, const UnicodeString& ANewFile) {
   const time_t now = std::time(nullptr);
   const std::string new_file = StringToUTF8(ANewFile);
-  TShownStatus replacing(*FProgress, Format(u"veraltete Sperrlisten werden ersetzt (Pfad: %s)...", {FCrlCachePath}));
+  TShownStatus replacing(*FProgress, TranslateFormat(u"veraltete Sperrlisten werden ersetzt (Pfad: %s)...", {FCrlCachePath}));
   for (const std::string& file : CachedFiles(ADpHash)) {
     if (Cancelled()) return false;
     if (file == new_file) continue;
@@ -434,7 +435,7 @@ void TCrlCache::RemoveOldCrls() {
   const time_t now = std::time(nullptr);
   if (std::abs(now - FRemovedOldCrlsAt) < kSweepAge) return;
   FRemovedOldCrlsAt = now;
-  TShownStatus sweeping(*FProgress, Format(u"veraltete Sperrlisten werden gelöscht (Pfad: %s)...", {FCrlCachePath}));
+  TShownStatus sweeping(*FProgress, TranslateFormat(u"veraltete Sperrlisten werden gelöscht (Pfad: %s)...", {FCrlCachePath}));
   for (const std::string& file : CachedFiles({})) {
     if (Cancelled()) return;
     const UnicodeString name = UTF8ToString(file);

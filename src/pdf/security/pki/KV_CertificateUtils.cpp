@@ -9,6 +9,7 @@
 #include "pdf/security/pki/Pkcs11Tokens.h"
 #include "platform/ErrorCodes.h"
 #include "platform/KV_Utils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -49,7 +50,7 @@ std::shared_ptr<TX509Certificate> TX509Certificate::FromDER(std::string_view ADe
   const auto* bytes = reinterpret_cast<const unsigned char*>(ADer.data());
   X509* certificate = ADer.empty() ? nullptr : d2i_X509(nullptr, &bytes, static_cast<long>(ADer.size()));
   if (!certificate)
-    throw EKVException(TKVErrorClass::fu_Certificates, u"Ungültige Zertifikatdaten",
+    throw EKVException(TKVErrorClass::fu_Certificates, TranslateText(u"Ungültige Zertifikatdaten"),
                        TKVError::ceInvalidCertificateData);
   return std::make_shared<TX509Certificate>(certificate, nullptr);
 }

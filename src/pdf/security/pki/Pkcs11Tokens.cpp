@@ -18,6 +18,7 @@
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "platform/KV_LibraryBinding.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -56,7 +57,7 @@ const TP11KitFunctions* P11Kit() {
 }
 
 [[noreturn]] void FailModule(const UnicodeString& AName) {
-  throw EKVException(TKVErrorClass::fu_pkcs11, Format(u"PKCS#11-Modul \"%s\" kann nicht geladen werden", {AName}),
+  throw EKVException(TKVErrorClass::fu_pkcs11, TranslateFormat(u"PKCS#11-Modul \"%s\" kann nicht geladen werden", {AName}),
                      TKVError::ceInvalidPkcs11Dll);
 }
 
@@ -255,7 +256,7 @@ TLiveKeys& LiveKeys() {
 }  // namespace
 
 EPkcs11Error::EPkcs11Error(uint32_t AReturnValue)
-    : EKVException(TKVErrorClass::fu_pkcs11, Format(u"PKCS#11-Fehler $%x", {static_cast<int64_t>(AReturnValue)}),
+    : EKVException(TKVErrorClass::fu_pkcs11, TranslateFormat(u"PKCS#11-Fehler $%x", {static_cast<int64_t>(AReturnValue)}),
                    AReturnValue == kCkrUserNotLoggedIn ? TKVError::ceUserNotLoggedIn : TKVError::ceUnknownPkcs11Token),
       FReturnValue(AReturnValue) {}
 

@@ -9,6 +9,7 @@
 
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/RevocationCheck.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 namespace {
@@ -176,7 +177,7 @@ bool TRevocationCheck::CertificateStatusCheck_OCSP(const TX509Certificate& ACert
   if (progress.CheckAbort()) return false;
   ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
   ARecord.OcspUrl = url;
-  TShownStatus shown(progress, Format(u"Zertifikatsperr-Anfrage für %s...",
+  TShownStatus shown(progress, TranslateFormat(u"Zertifikatsperr-Anfrage für %s...",
                                       {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
 
   std::shared_ptr<TX509Certificate> issuer = FManager.GetIssuerCertificate(ACertificate, TCertUsage::cuCertSign);

@@ -7,6 +7,7 @@
 
 #include "pdf/security/PkiIntf.h"
 #include "pdf/security/pki/CertificateStorages.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -218,7 +219,7 @@ void TRevocationCheck::SingleCertStatusCheck(const TX509Certificate& ACertificat
 
 void TRevocationCheck::CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord) {
   TShownStatus shown(FManager.GetProgress(),
-                     Format(u"CRL-Prüfung für %s...", {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
+                     TranslateFormat(u"CRL-Prüfung für %s...", {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
   FReasonsMask = 0;
   FCertStatus = TCertStatus::csUnrevoked;
   FRevocationTime = 0;
