@@ -308,6 +308,9 @@ void TPdfBlendFunctions2::CompositeGroupKnockout(TColor32* DstLine, int32_t ALen
   const bool normal = FBlendFunction == BlendNormal;
   for (int32_t i = 0; i < n; ++i) {
     const TFixed as = FAlphaValues[static_cast<size_t>(i)], fs = FShapeValues[static_cast<size_t>(i)];
+    // Outside the element's shape the group keeps its alpha, its shape and its colour; most of a span
+    // of a large group can lie there.
+    if (fs == 0) continue;
     const TColor32Fixed c0 = Unpack(GroupBackDrop[i]);
     const TFixed a0 = FIsolated ? 0 : c0.A;
     GroupShape[i] = fs + GroupShape[i] - Mul(fs, GroupShape[i]);

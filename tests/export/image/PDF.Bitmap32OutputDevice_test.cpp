@@ -419,6 +419,24 @@ TEST_F(BitmapDevice, ANonIsolatedGroupKeepsTheBackdropWhereItDoesNotPaint) {
   EXPECT_EQ(page->GetPixel(150, 50), direct->GetPixel(150, 50));
 }
 
+// Many small shapes in a knockout group that covers the page: each is drawn as it would be alone,
+// and between them the page keeps its backdrop.
+TEST_F(BitmapDevice, AKnockoutGroupOfManySmallShapesDrawsEachAsAlone) {
+  std::string squares;
+  for (int y = 5; y < 95; y += 10)
+    for (int x = 5; x < 195; x += 10) squares += std::to_string(x) + " " + std::to_string(y) + " 5 5 re f ";
+  const std::string backdrop = "0.9 0.2 0.2 rg 0 0 200 50 re f 0.2 0.8 0.3 rg 0 50 200 50 re f ";
+  auto direct = RenderContent(backdrop + "/A gs 0 0 1 rg " + squares, "<< /ExtGState << /A << /ca 0.6 >> >> >>");
+  auto page = Render(BoxPagePdf(
+      backdrop + "/X Do", "<< /XObject << /X 5 0 R >> >>",
+      {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << /S /Transparency /K true >> "
+                    "/Resources << /ExtGState << /A << /ca 0.6 >> >> >>",
+                    "/A gs 0 0 1 rg " + squares)}));
+  EXPECT_LE(MaxDifference(*direct, *page), 3);
+  for (const auto& [x, y] : {std::pair{2, 2}, {12, 50}, {152, 97}, {192, 1}})
+    EXPECT_EQ(page->GetPixel(x, y), direct->GetPixel(x, y)) << x << "," << y;
+}
+
 TEST_F(BitmapDevice, AGroupOutsideThePageLeavesItUnchanged) {
   auto page = Render(BoxPagePdf(
       "1 0 0 1 500 500 cm /X Do", "<< /XObject << /X 5 0 R >> >>",
