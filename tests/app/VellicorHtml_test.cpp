@@ -269,5 +269,32 @@ TEST_F(VellicorHtml, AHighlightLeavesItsWordsReadable) {
   }
 }
 
+// A footnote mark raised above its line, as Chromium shows the page: its letter stands as high above
+// the line's baseline as on the PDF page, and the line's own letters stay where they are.
+TEST_F(VellicorHtml, ASuperscriptStandsRaisedAboveItsLine) {
+  if (FindProgram("chromium").empty()) GTEST_SKIP() << "Chromium absent";
+  const fs::path pdf = Write("raised.pdf", AnnotatedHelveticaPdf(
+                                               "0 0 400 300", "BT /F1 24 Tf 100 200 Td (Noon ) Tj /F1 12 Tf 10 Ts (1) Tj ET",
+                                               "", {}));
+  ASSERT_EQ(RunExport({"--format", "html", "--outline-mode", "none"}, {pdf.string()}).ExitCode, 0);
+  const fs::path shot = Dir / "raised.png";
+  RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
+              "--hide-scrollbars", "--window-size=600,400", "--screenshot=" + shot.string(),
+              "file://" + (Out / "raised_Page_1.html").string()});
+  TRgbImage page;
+  ASSERT_TRUE(PngImage(shot, page));
+  // The lowest row of ink of the word (left of x 162, its blank) and of the mark (right of it), above the
+  // page's border.
+  int32_t wordBottom = -1, markBottom = -1;
+  for (int32_t y = 50; y < std::min(page.Height, 150); ++y)
+    for (int32_t x = 90; x < std::min(page.Width, 200); ++x)
+      if (std::max({PixelAt(page, x, y)[0], PixelAt(page, x, y)[1], PixelAt(page, x, y)[2]}) < 90)
+        (x < 162 ? wordBottom : markBottom) = y;
+  ASSERT_GT(wordBottom, 0);
+  ASSERT_GT(markBottom, 0);
+  EXPECT_NEAR(wordBottom - markBottom, 10, 2);
+  EXPECT_NEAR(wordBottom, 300 - 200 + 1, 2);  // the baseline, below the body's border
+}
+
 }  // namespace
 }  // namespace vl::test

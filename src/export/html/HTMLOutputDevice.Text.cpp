@@ -173,7 +173,7 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
   const UnicodeString firstText = runText(first);
   const int32_t firstClass = fontClass(first);
   FPageContent += "<span class=\"ft" + std::to_string(firstClass) + "\" style=\"" + GetChangedStyle(first) +
-                  BidiStyle(firstText) + "\">" + Encode(firstText);
+                  BaseLineShift(first.FBaseLineOffset) + BidiStyle(firstText) + "\">" + Encode(firstText);
   TExtendableSpan open = ExtendableSpan(first, firstClass, firstText);
   // The inner span written last stays open while the next runs may extend it.
   std::string innerClose;
@@ -200,7 +200,8 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
       const double shift = run.FCharacterSpacing + first.FCharacterSpacing * first.FHorizScaling;
       span = "<span style=\"margin-left:" + DoubleToHTML(static_cast<float>(shift * FScale)) + ";\"></span>";
     } else {
-      const std::string style = GetChangedStyle(run) + BidiStyle(text);
+      const std::string style =
+          GetChangedStyle(run) + BaseLineShift(run.FBaseLineOffset - first.FBaseLineOffset) + BidiStyle(text);
       span = "<span class=\"ft" + std::to_string(runClass) + "\"";
       if (!style.empty()) span += " style=\"" + style + "\"";
       span += ">" + Encode(text);
@@ -255,8 +256,11 @@ THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfT
                                                                      int32_t AFontClass,
                                                                      const UnicodeString& AText) const {
   if (ARun.FIsWordSpacing || IsInvisibleRun(ARun) || IsFakeBoldRun(ARun) || MayHoldRightToLeft(AText)) return {};
-  return {AFontClass, LetterSpacing(ARun), 0};
+  return {AFontClass, LetterSpacing(ARun), 0, ARun.FBaseLineOffset};
 }
+
+// Points; smaller offsets of a run from its line are the jitter of one line's glyphs.
+constexpr double kShownBaseLineOffset = 0.5;
 
 // A run that differs from the open span only by a letter spacing that moves its letters by less than
 // half a pixel in all joins the span, as the letters a PDF places one by one do.
@@ -264,7 +268,9 @@ bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunPro
                                     const UnicodeString& AText) const {
   if (ASpan.FontClass < 0 || AText.empty() || ExtendableSpan(ARun, AFontClass, AText).FontClass != ASpan.FontClass)
     return false;
-  if (!(ARun.FFontStyles == FLastFontStyles) || ARun.FHorizScaling != FLastHorizScaling) return false;
+  if (!(ARun.FFontStyles == FLastFontStyles) || ARun.FHorizScaling != FLastHorizScaling ||
+      std::fabs(ARun.FBaseLineOffset - ASpan.BaseLineOffset) > kShownBaseLineOffset)
+    return false;
   const double drift = ASpan.Drift + (LetterSpacing(ARun) - ASpan.LetterSpacing) * static_cast<double>(AText.size());
   if (std::fabs(drift) > 0.5) return false;
   ASpan.Drift = drift;
@@ -304,6 +310,12 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
   if (IsInvisibleRun(ARun)) style += "color:transparent;";
   if (IsFakeBoldRun(ARun)) style += "font-weight:700;";
   return style;
+}
+
+std::string THTMLOutputDevice::BaseLineShift(double AOffset) const {
+  if (std::fabs(AOffset) <= kShownBaseLineOffset) return {};
+  // Without a height of its own the shifted run leaves the line's box, and so its other texts, in place.
+  return "vertical-align:" + SpacingToHTML(static_cast<float>(-AOffset * FScale)) + ";line-height:0;";
 }
 
 void THTMLOutputDevice::WriteTable(TTableElement& ATable) {

@@ -98,6 +98,9 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                           const std::vector<int32_t>& AGluedRuns = {});
   std::string GetChangedStyle(const TPdfTextRunProperties& ARun);
+  // A raised or lowered run (superscripts, subscripts) stands off the baseline of the span it is in by
+  // AOffset points, positive downwards.
+  std::string BaseLineShift(double AOffset) const;
   // The run's characters as the text export reads them, noting for an extracted program which
   // character each code shows.
   UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
@@ -110,6 +113,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
     int32_t FontClass = -1;
     double LetterSpacing = 0;  // in pixels
     double Drift = 0;          // in pixels: how far the joined letters stand off their own spacing
+    double BaseLineOffset = 0;
   };
   TExtendableSpan ExtendableSpan(const TPdfTextRunProperties& ARun, int32_t AFontClass,
                                  const UnicodeString& AText) const;
