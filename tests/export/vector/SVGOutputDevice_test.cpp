@@ -84,6 +84,34 @@ TEST(SVGDevice, RightToLeftTextIsWrittenInReadingOrder) {
   EXPECT_NE(svg.Write().find(">\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</text>"), std::string::npos);
 }
 
+// A subscript inside a word, as "H2O" joins its letters: the smaller, lowered run is a piece of its own
+// size and shift; the letters around it keep the word's.
+TEST(SVGDevice, ARunOfAnotherSizeOrHeightIsAPieceOfItsOwn) {
+  SvgDeviceFixture svg;
+  TPdfText* text = SvgText(u"H2O", 0);
+  text->FRunProperties = std::make_unique<TPdfTextRunPropertiesList>();
+  const struct {
+    int32_t First;
+    float Size;
+    double Offset;
+  } runs[] = {{0, 12, 0}, {1, 7, 3}, {2, 12, 0}};
+  for (const auto& run : runs) {
+    auto properties = std::make_unique<TPdfTextRunProperties>();
+    properties->FWinFontname = UnicodeString(u"Arial");
+    properties->FFontsize = run.Size;
+    properties->FBaseLineOffset = run.Offset;
+    text->FRunProperties->AddRunProperties(run.First, run.First, std::move(properties));
+  }
+  svg.Region.Add(text);
+  const std::string written = svg.Write();
+  EXPECT_NE(written.find("<tspan font-family=\"&apos;Arial&apos;, &apos;Liberation Sans&apos;, sans-serif\">H</tspan>"
+                         "<tspan font-family=\"&apos;Arial&apos;, &apos;Liberation Sans&apos;, sans-serif\" "
+                         "font-size=\"7.00\" baseline-shift=\"-3\">2</tspan>"
+                         "<tspan font-family=\"&apos;Arial&apos;, &apos;Liberation Sans&apos;, sans-serif\">O</tspan>"),
+            std::string::npos)
+      << written;
+}
+
 TEST(SVGDevice, ScaledAndTurnedTextKeepsItsBaseLinePoint) {
   SvgDeviceFixture svg;
   TPdfText* text = SvgText(u"Wide", 0);

@@ -193,16 +193,19 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     styles.SetValues("textLength", NumberText(AText.FRealWidth * FScale / scaling));
 }
 
-// Runs in other faces than the item's first become pieces with their own family, weight and slant, where
-// the pieces give the item's text in its order.
+// Runs in other faces, sizes or heights than the item's first become pieces with their own family,
+// weight, slant, size and shift off the baseline (a subscript inside a word), where the pieces give the
+// item's text in its order.
 void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const TRunFont& AFace) {
   TPdfTextRunPropertiesList runs;
   AText.FillRunPropertiesList(&runs);
   if (runs.GetCount() < 2) return;
+  constexpr double kShownOffset = 0.5;  // points; less is the jitter of one line's glyphs
   std::vector<TSVGTextSpan> spans;
   UnicodeString joined;
-  bool otherFace = false;
+  bool differs = false;
   const TRunFont* previous = nullptr;
+  const TPdfTextRunProperties* previousRun = nullptr;
   for (int32_t i = 0; i < runs.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *runs.GetList(i);
     const auto first = static_cast<size_t>(std::max(run.FFirstChar, 0));
@@ -219,17 +222,28 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
     const auto sameFace = [&face](const TRunFont& AOther) {
       return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
     };
-    otherFace = otherFace || !sameFace(AFace);
-    if (previous && sameFace(*previous)) {
+    const bool otherSize = std::fabs(run.FFontsize - AText.FFontSize) > 0.01;
+    const bool shifted = std::fabs(run.FBaseLineOffset) > kShownOffset;
+    differs = differs || !sameFace(AFace) || otherSize || shifted;
+    if (previous && sameFace(*previous) && previousRun->FFontsize == run.FFontsize &&
+        std::fabs(previousRun->FBaseLineOffset - run.FBaseLineOffset) <= kShownOffset) {
       spans.back().Text += text;
       continue;
     }
     previous = &face;
+    previousRun = &run;
     spans.push_back({text, {}});
-    spans.back().Styles.SetValues("font-family", FontFamilies(face));
-    SetWeightAndSlant(face, spans.back().Styles);
+    TSVGStyles& styles = spans.back().Styles;
+    styles.SetValues("font-family", FontFamilies(face));
+    SetWeightAndSlant(face, styles);
+    if (otherSize) styles.SetValues("font-size", NumberText(run.FFontsize * FScale));
+    if (shifted) {
+      // Two decimals for a lowered piece too, which the number form would give ten.
+      const auto up = static_cast<float>(-run.FBaseLineOffset * FScale);
+      styles.SetValues("baseline-shift", up < 0 ? "-" + svg::SingleToStr(-up) : svg::SingleToStr(up));
+    }
   }
-  if (!otherFace || joined != AElement.FText) return;
+  if (!differs || joined != AElement.FText) return;
   AElement.FSpans = std::move(spans);
   // Blanks at the ends of pieces are the gaps between their words.
   AElement.Styles().SetValues("xml:space", "preserve");
