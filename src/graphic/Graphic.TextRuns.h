@@ -93,6 +93,10 @@ class TPdfTextAttributes : public TRecycled<TPdfTextAttributes> {
   TGraphicAnnotationType FAnnotationType = TGraphicAnnotationType::gatUnknown;
 };
 
+// Points: a run's baseline offset from its line beyond which exports raise or lower it (superscripts,
+// subscripts); smaller offsets are the jitter of one line's glyphs.
+constexpr double kShownBaseLineOffset = 0.5;
+
 class TPdfTextRunProperties : public TRecycled<TPdfTextRunProperties> {
  public:
   TPdfTextRunProperties();

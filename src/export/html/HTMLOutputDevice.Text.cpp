@@ -259,9 +259,6 @@ THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfT
   return {AFontClass, LetterSpacing(ARun), 0, ARun.FBaseLineOffset};
 }
 
-// Points; smaller offsets of a run from its line are the jitter of one line's glyphs.
-constexpr double kShownBaseLineOffset = 0.5;
-
 // A run that differs from the open span only by a letter spacing that moves its letters by less than
 // half a pixel in all joins the span, as the letters a PDF places one by one do.
 bool THTMLOutputDevice::ExtendsSpan(TExtendableSpan& ASpan, const TPdfTextRunProperties& ARun, int32_t AFontClass,

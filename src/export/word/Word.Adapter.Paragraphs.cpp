@@ -359,7 +359,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
     properties.FSuperSubscript = TWMLVerticalAlignRunType::wmlVerticalAlignRunType_Superscript;
   } else if (std::fabs(AItem.FVerticalPosition) > 0.5) {
     properties.FPosition = TruncHalfPoints(AItem.FVerticalPosition);
-  } else if (std::fabs(R.FBaseLineOffset) > 0.5) {
+  } else if (std::fabs(R.FBaseLineOffset) > kShownBaseLineOffset) {
     properties.FPosition = TruncHalfPoints(-R.FBaseLineOffset);
   }
   properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight

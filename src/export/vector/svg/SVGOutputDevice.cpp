@@ -200,7 +200,6 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
   TPdfTextRunPropertiesList runs;
   AText.FillRunPropertiesList(&runs);
   if (runs.GetCount() < 2) return;
-  constexpr double kShownOffset = 0.5;  // points; less is the jitter of one line's glyphs
   std::vector<TSVGTextSpan> spans;
   UnicodeString joined;
   bool differs = false;
@@ -223,10 +222,10 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
       return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
     };
     const bool otherSize = std::fabs(run.FFontsize - AText.FFontSize) > 0.01;
-    const bool shifted = std::fabs(run.FBaseLineOffset) > kShownOffset;
+    const bool shifted = std::fabs(run.FBaseLineOffset) > kShownBaseLineOffset;
     differs = differs || !sameFace(AFace) || otherSize || shifted;
     if (previous && sameFace(*previous) && previousRun->FFontsize == run.FFontsize &&
-        std::fabs(previousRun->FBaseLineOffset - run.FBaseLineOffset) <= kShownOffset) {
+        std::fabs(previousRun->FBaseLineOffset - run.FBaseLineOffset) <= kShownBaseLineOffset) {
       spans.back().Text += text;
       continue;
     }
