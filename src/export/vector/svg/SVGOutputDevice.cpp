@@ -202,6 +202,7 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
   if (runs.GetCount() < 2) return;
   std::vector<TSVGTextSpan> spans;
   UnicodeString joined;
+  constexpr double kSameSize = 0.01;  // points
   bool differs = false;
   const TRunFont* previous = nullptr;
   const TPdfTextRunProperties* previousRun = nullptr;
@@ -221,10 +222,10 @@ void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const
     const auto sameFace = [&face](const TRunFont& AOther) {
       return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
     };
-    const bool otherSize = std::fabs(run.FFontsize - AText.FFontSize) > 0.01;
+    const bool otherSize = std::fabs(run.FFontsize - AText.FFontSize) > kSameSize;
     const bool shifted = std::fabs(run.FBaseLineOffset) > kShownBaseLineOffset;
     differs = differs || !sameFace(AFace) || otherSize || shifted;
-    if (previous && sameFace(*previous) && previousRun->FFontsize == run.FFontsize &&
+    if (previous && sameFace(*previous) && std::fabs(previousRun->FFontsize - run.FFontsize) <= kSameSize &&
         std::fabs(previousRun->FBaseLineOffset - run.FBaseLineOffset) <= kShownBaseLineOffset) {
       spans.back().Text += text;
       continue;
