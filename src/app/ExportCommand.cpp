@@ -1,5 +1,7 @@
 #include "ExportCommand.h"
 
+#include <sched.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -33,6 +35,13 @@ void RegisterExportFormats() {
 
 namespace {
 
+// The processors this process may run on, which a task set may keep below the machine's.
+int32_t UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExportProducer& AProducer) {
   const TExportFormat& format = *ALine.Format;
   format.RegisterDevice();
@@ -43,6 +52,7 @@ void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExp
   ASettings.PromptVectorizeScans = false;
   if (format.AdjustSettings) format.AdjustSettings(*ALine.Options, ASettings);
   AProducer.GetSettings() = ASettings;
+  AProducer.SetPageWorkers(UsableProcessors());
   std::error_code ignored;
   const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored);
   AProducer.SetOutputDirectory(UTF8ToString(output.string()));

@@ -159,32 +159,46 @@ TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// The stream keeps its own position: processes forked from the one that opened the file share the
+// file's offset, not the stream's.
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
+                              static_cast<off_t>(position_ + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
   }
+  position_ += done;
   return done;
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done),
+                               static_cast<off_t>(position_ + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
   }
+  position_ += done;
   return done;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-  const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
-  const off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
-  return pos < 0 ? -1 : static_cast<int64_t>(pos);
+  int64_t base = 0;
+  if (origin == TSeekOrigin::soCurrent) {
+    base = position_;
+  } else if (origin == TSeekOrigin::soEnd) {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return -1;
+    base = static_cast<int64_t>(info.st_size);
+  }
+  if (base + offset < 0) return -1;
+  position_ = base + offset;
+  return position_;
 }
 
 void TFileStream::SetSize(int64_t size) {

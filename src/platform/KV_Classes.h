@@ -122,6 +122,7 @@ class TFileStream : public TStream {
  private:
   UnicodeString file_name_;
   int fd_ = -1;
+  int64_t position_ = 0;
 };
 
 std::string ReadFileBytes(const UnicodeString& file_name);  // raises EFOpenError

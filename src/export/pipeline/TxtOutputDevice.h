@@ -39,6 +39,8 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void SetScannedPageOCR(bool Value) override { FScannedPageOCR = Value; }
   // The finished text of the document, encoded.
   const std::string& GetOutputStream() const { return FOutputStream; }
+  // What the pages wrote so far, encoded; the text of pages made elsewhere is appended to it.
+  std::string& GetPageStream() { return FPageStream; }
 
   UnicodeString GetOutputFileExtension() override { return u".txt"; }
   bool GetUsesImagePixels() const override { return GetUseOCR() || GetOnProcessImage(); }

@@ -377,7 +377,10 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
   if (!perPage) ADevice.StartDocument();
   const bool twoPass = ADevice.GetTwoPass();
   ADevice.BeginPass(TRenderPass::rpFirstPass);
-  ProcessDocumentPass(ADocument, renderer, ADevice, perPage, !twoPass, APages);
+  if (!perPage && !twoPass)
+    ProcessPagesInParts(ADocument, renderer, ADevice, APages);
+  else
+    ProcessDocumentPass(ADocument, renderer, ADevice, perPage, !twoPass, APages);
   ADevice.EndPass();
   if (twoPass && !FCancelFlag) {
     // The second pass numbers its output pages from 1 again; per-page files are saved by it alone.
@@ -416,12 +419,13 @@ void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDev
 
 void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer,
                                           TCustomOutputDevice& ADevice, bool APerPage, bool ASavePages,
-                                          const std::vector<int32_t>& APages) {
+                                          const std::vector<int32_t>& APages, size_t AFrom, size_t ATo) {
   const int32_t count = ADocument.GetPageCount();
   const auto listed = static_cast<int32_t>(APages.size());
   TPdfPageLabels* labels = ADocument.GetCatalog() ? ADocument.GetCatalog()->GetPageLabels() : nullptr;
-  int32_t previous = 0;
-  for (int32_t i = 0; i < listed && !FCancelFlag; ++i) {
+  int32_t previous = AFrom > 0 ? APages[AFrom - 1] : 0;
+  const auto end = static_cast<int32_t>(std::min(ATo, APages.size()));
+  for (auto i = static_cast<int32_t>(AFrom); i < end && !FCancelFlag; ++i) {
     const int32_t page = APages[static_cast<size_t>(i)];
     if (page > previous + 1)
       DoStatusTotal(TranslateFormat(u"Seite %d bis %d übersprungen.", {previous + 1, page - 1}));

@@ -2,11 +2,14 @@
 // One export job: every document of the input list is opened, its page range is read, the device
 // of the output format renders the listed pages, and the output files are written, one per
 // document or one per page. A document that fails is reported and the job goes on.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "DocumentList.h"
@@ -27,6 +30,7 @@ class TPdfImageParams;
 struct TImageOcrTarget;
 class TPdfDocument;
 class TPdfRenderer;
+class TTxtOutputDevice;
 class IPkiInterface;
 
 // What the job reads of the shell's settings; the caller fills it.
@@ -91,6 +95,9 @@ class TExportProducer : public TObject {
   TExportSettings& GetSettings() { return FSettings; }
   // A cancel waits for the job it stops, also one that has not started yet; after the job, whether it stopped it.
   bool GetCancelFlag() const { return FCancelFlag || FJobCancelled; }
+  // Processes that may share the pages of a long document's text; 1 keeps them all in this one. A
+  // process forks them only where the job is all it runs (the command line).
+  void SetPageWorkers(int32_t Value) { FPageWorkers = std::max<int32_t>(1, Value); }
   // One entry per input document of the last job.
   const std::vector<TDocumentStatus>& GetDocumentStatus() const { return FDocumentStatus; }
 
@@ -129,9 +136,19 @@ class TExportProducer : public TObject {
   bool SaveOutputFile(const UnicodeString& APath, bool AMayCancel, bool AExists);
   bool ClaimOutputName(const UnicodeString& APath);
   void InitializeDevice(TPdfDocument& ADocument, TCustomOutputDevice& ADevice);
-  // ASavePages false renders per-page documents without saving them: the first of two passes.
+  // ASavePages false renders per-page documents without saving them: the first of two passes. AFrom
+  // and ATo: the part of the listed pages rendered.
   void ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
-                           bool APerPage, bool ASavePages, const std::vector<int32_t>& APages);
+                           bool APerPage, bool ASavePages, const std::vector<int32_t>& APages, size_t AFrom = 0,
+                           size_t ATo = SIZE_MAX);
+  // One pass over the pages of one output file, its parts in processes of their own where that pays.
+  void ProcessPagesInParts(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
+                           const std::vector<int32_t>& APages);
+  // In a part's own process: the text its pages write after AWritten bytes, with what it reported.
+  std::string ProcessPartAlone(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TTxtOutputDevice& ADevice,
+                               const std::vector<int32_t>& APages, size_t AFrom, size_t ATo, size_t AWritten);
+  // Reports what the part's process reported and appends its text; false for bytes of no part.
+  bool TakePart(TPdfDocument& ADocument, TTxtOutputDevice& ADevice, std::string_view APart);
   void ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
                    int32_t AIndex, int32_t ATurn = 0);
   void SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile);
@@ -187,6 +204,7 @@ class TExportProducer : public TObject {
   std::shared_ptr<IFontManager> FFontManager;
   std::shared_ptr<IPdfProgress> FProgress;
   std::vector<TDocumentStatus> FDocumentStatus;
+  int32_t FPageWorkers = 1;
   std::set<UnicodeString> FJobOutputNames;  // output files claimed in this job
 };
 
