@@ -14,8 +14,9 @@ namespace vl {
 
 namespace {
 
-// Below this many pages a part costs more to fork and to read its fonts again than it saves.
-constexpr size_t kPagesPerPart = 16;
+// Shorter parts save a little more time and cost more processor time: each process reads the fonts
+// of its pages again.
+constexpr size_t kPagesPerPart = 4;
 // Each process holds its own copy of what it changes: the parts' memory stays bounded.
 constexpr int32_t kMostParts = 8;
 

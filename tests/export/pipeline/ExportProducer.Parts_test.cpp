@@ -84,10 +84,9 @@ TEST(ExportParts, ALongDocumentInPartsGivesTheTextAndStatusesOfOneProcess) {
 TEST(ExportParts, corpus_long_documents_give_the_text_of_one_process) {
   const fs::path dir = ScratchDir("export_parts_corpus");
   size_t long_documents = 0;
-  for (const fs::path& file : CorpusPdfFiles()) {
-    if (fs::file_size(file) < 200'000) continue;
+  for (const fs::path& file : WalkShare(CorpusPdfFiles())) {
     TPdfDocument document;
-    if (!document.OpenDocument(UTF8ToString(file.string()), true) || document.GetPageCount() < 32) continue;
+    if (!document.OpenDocument(UTF8ToString(file.string()), true) || document.GetPageCount() < 8) continue;
     ++long_documents;
     for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow})
       ExpectSameInParts(file, dir, {mode, TTxtCharacterEncoding::teUTF8, ""});
