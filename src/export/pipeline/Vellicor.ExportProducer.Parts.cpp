@@ -109,9 +109,12 @@ void TExportProducer::ProcessPagesInParts(TPdfDocument& ADocument, TPdfRenderer&
   }
   const size_t written = text->GetPageStream().size();
   TPageWorkers workers;
-  for (size_t k = 1; k + 1 < bounds.size(); ++k)
-    if (!workers.Start([&, k] { return ProcessPartAlone(ADocument, ARenderer, *text, APages, bounds[k], bounds[k + 1], written); }))
-      break;
+  for (size_t k = 1; k + 1 < bounds.size(); ++k) {
+    const auto part = [&, k] {
+      return ProcessPartAlone(ADocument, ARenderer, *text, APages, bounds[k], bounds[k + 1], written);
+    };
+    if (!workers.Start(part)) break;
+  }
   ProcessDocumentPass(ADocument, ARenderer, ADevice, false, true, APages, 0, bounds[1]);
   for (size_t k = 1; k + 1 < bounds.size() && !FCancelFlag; ++k) {
     const std::optional<std::string> part = k <= workers.GetCount() ? workers.Take(k - 1, FCancelFlag) : std::nullopt;
