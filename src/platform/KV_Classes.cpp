@@ -206,6 +206,16 @@ void TFileStream::SetSize(int64_t size) {
   if (GetPosition() > size) SetPosition(size);
 }
 
+bool WriteAllTo(int file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
 std::string ReadFileBytes(const UnicodeString& file_name) {
   TFileStream f(file_name, TFileMode::fmOpenRead);
   return f.ReadAll();

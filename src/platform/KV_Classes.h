@@ -126,6 +126,8 @@ class TFileStream : public TStream {
 };
 
 std::string ReadFileBytes(const UnicodeString& file_name);  // raises EFOpenError
+// Writes all the bytes to the open file, going on after interrupts; false when the file takes no more.
+bool WriteAllTo(int file, std::string_view bytes);
 // The stream from its position to its end, in one buffer of that size (ReadAll grows its buffer step by
 // step, for streams whose size is not known).
 std::string ReadRemaining(TStream& stream);

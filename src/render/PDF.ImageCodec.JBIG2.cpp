@@ -14,6 +14,7 @@
 #include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
+#include "platform/KV_Classes.h"
 #include "platform/KV_Process.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_System.Platform.h"
@@ -65,16 +66,8 @@ class TJBig2Folder {
 bool WriteNewFile(const std::string& APath, const std::string& ABytes) {
   const int fd = open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  for (size_t done = 0; done < ABytes.size();) {
-    const ssize_t written = write(fd, ABytes.data() + done, ABytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return close(fd) == 0;
+  const bool written = WriteAllTo(fd, ABytes);
+  return close(fd) == 0 && written;
 }
 
 // The header readers of a PBM file; both stop at the end of the data.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TranslateFmtStr.h"
 
@@ -68,14 +69,8 @@ bool IsLinkOrNoFolder() { return errno == ELOOP || errno == ENOTDIR; }
 
 void CopyToFd(TStream& ASource, int AFd, const UnicodeString& AName) {
   std::vector<char> buffer(64 * 1024);
-  for (int64_t got; (got = ASource.Read(buffer.data(), static_cast<int64_t>(buffer.size()))) > 0;) {
-    for (int64_t done = 0; done < got;) {
-      const ssize_t written = write(AFd, buffer.data() + done, static_cast<size_t>(got - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) RaiseExtractError(AName);
-      done += written;
-    }
-  }
+  for (int64_t got; (got = ASource.Read(buffer.data(), static_cast<int64_t>(buffer.size()))) > 0;)
+    if (!WriteAllTo(AFd, {buffer.data(), static_cast<size_t>(got)})) RaiseExtractError(AName);
 }
 
 }  // namespace

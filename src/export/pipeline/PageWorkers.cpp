@@ -11,20 +11,11 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/KV_Classes.h"
+
 namespace vl {
 
 namespace {
-
-bool WriteAll(int AFile, const std::string& ABytes) {
-  size_t done = 0;
-  while (done < ABytes.size()) {
-    const ssize_t n = write(AFile, ABytes.data() + done, ABytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::optional<std::string> ReadAll(int AFile) {
   struct stat info {};
@@ -49,7 +40,7 @@ std::optional<std::string> ReadAll(int AFile) {
   std::signal(SIGTERM, SIG_DFL);
   int status = 1;
   try {
-    if (WriteAll(AMemory, AWork())) status = 0;
+    if (WriteAllTo(AMemory, AWork())) status = 0;
   } catch (...) {
   }
   // Nothing of the job's own is closed or removed here: it is the job's.

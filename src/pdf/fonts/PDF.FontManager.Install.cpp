@@ -18,6 +18,7 @@
 #include "PDF.FontRepair.h"
 #include "fonts/Font.Cff.h"
 #include "pdf/core/PDF.Stream.h"
+#include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"
 #include "platform/TranslateFmtStr.h"
@@ -64,14 +65,8 @@ enum class TCreateResult { crCreated, crExists, crFailed };
 TCreateResult CreateExclusively(const fs::path& APath, const std::string& ABytes) {
   const int fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EEXIST ? TCreateResult::crExists : TCreateResult::crFailed;
-  size_t written = 0;
-  while (written < ABytes.size()) {
-    const ssize_t n = ::write(fd, ABytes.data() + written, ABytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  const bool complete = ::close(fd) == 0 && written == ABytes.size();
+  const bool written = WriteAllTo(fd, ABytes);
+  const bool complete = ::close(fd) == 0 && written;
   if (complete) return TCreateResult::crCreated;
   std::error_code ignored;
   fs::remove(APath, ignored);
