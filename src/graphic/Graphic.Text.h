@@ -372,6 +372,9 @@ TBulletType ListFormatFromChar(char16_t C);
 bool IsIntegerText(const UnicodeString& text);
 // The text that a font's display codes stand for, the glyphs kept in drawing order.
 UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes);
+// As CodesToUnicodeText, but a glyph without a character keeps the code that a program written for
+// its font draws, where the export carries that program.
+UnicodeString CodesToDrawnText(IFontItem& AFont, const UnicodeString& ACodes);
 // The letters of a run's codes; a gap between words keeps its blanks, a run without a font its codes.
 UnicodeString RunCodesToUnicodeText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
 

@@ -321,7 +321,7 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
 void NoteCodeCharacters(IFontItem& AFont, const UnicodeString& ACodes, std::map<uint32_t, uint32_t>& ACharacters) {
   for (char16_t code : ACodes) {
     if (ACharacters.count(code)) continue;
-    const UnicodeString character = CodesToUnicodeText(AFont, UnicodeString(1, code));
+    const UnicodeString character = CodesToDrawnText(AFont, UnicodeString(1, code));
     if (character.size() == 1) ACharacters.emplace(code, character[0]);
   }
 }

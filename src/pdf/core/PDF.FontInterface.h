@@ -44,8 +44,9 @@ class TUnicodeWithEntry {
   int32_t Width = 0;
 };
 
-// How display codes turn back into Unicode text.
-enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures };
+// How display codes turn back into Unicode text. A glyph without a character gives U+FFFD, or with
+// umoKeepStandInCodes the display code that a program written for the font draws.
+enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures, umoKeepStandInCodes };
 using TCmapToUnicodeMapOptions = TSet<TCmapToUnicodeMapOption>;
 
 // What the renderer reads of a Type 3 font: the glyph procedures by character code, the font

@@ -250,7 +250,7 @@ void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const 
         D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }
     // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
-    const int32_t mapped = ToUnicodeValue(code);
+    const int32_t mapped = KnownToUnicodeValue(code);
     if (mapped != -1) D[k] = U[k] = mapped;
     if (U[k] == -1 && FFallbackUnicodes[k] != -1) D[k] = U[k] = FFallbackUnicodes[k];
     if (D[k] == -1) D[k] = 32;
@@ -261,7 +261,7 @@ void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const 
 void TPdfEncoding::GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const {
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
-    D[k] = U[k] = ToUnicodeValue(code);
+    D[k] = U[k] = KnownToUnicodeValue(code);
     if (U[k] == -1) D[k] = U[k] = GlyphUnicode(FEncodingArray.GetItem(code));
     if (U[k] == -1 && code >= 32) D[k] = U[k] = code;
   }
@@ -374,7 +374,7 @@ void TPdfEncoding::AttachPdfCodes(const TCharsetHashTable& AByFontCode) {
       entry = by_font_code(GlyphUnicode(name));
       if (!entry) entry = by_name(name);
       // A name that neither the glyph list nor the program knows: the glyph of the code's /ToUnicode value.
-      if (!entry) entry = by_font_code(ToUnicodeValue(k));
+      if (!entry) entry = by_font_code(KnownToUnicodeValue(k));
     } else if (FTTCmap == T_tt_cmap_type::cmt_1_0) {
       entry = by_font_code(GetMacOSRomanCode(name));
       if (entry && entry->GetGlyphIndex() == 0) entry = nullptr;  // an unmapped Mac code
@@ -406,7 +406,7 @@ void TPdfEncoding::GetUnicodesForTrueTypeFonts(TCodeTable& U) const {
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
     int32_t& u = U[static_cast<size_t>(code)];
-    u = ToUnicodeValue(code);
+    u = KnownToUnicodeValue(code);
     if (u == -1 && !name.empty()) u = GlyphUnicode(name);
   }
 }
@@ -479,7 +479,7 @@ bool TPdfEncoding::NamesCarryWindowsCodes(bool AOnlyUnknownNames) const {
 }
 
 int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const {
-  int32_t b = ToUnicodeValue(ACode);
+  int32_t b = KnownToUnicodeValue(ACode);
   std::optional<std::u16string_view> last_name;  // in the encoding arrays or the static tables
   const auto look_up = [&](std::u16string_view name) {
     last_name = name;
@@ -519,7 +519,7 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
   const TCodeBounds mapped = BoundsOf(FPdfToUniCodeMap.get(), false);
   const auto unicode_of = [&](int32_t cid) {
     const int32_t code = CodeOfCid(cid);
-    return mapped.Hold(code) ? ToUnicodeValue(code) : -1;
+    return mapped.Hold(code) ? KnownToUnicodeValue(code) : -1;
   };
   if (FPdfToUniCodeMap && !FOcrMode) SplitSharedGlyphs(true, unicode_of);
   TCharsetHashTable H;
@@ -699,6 +699,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     if (counter > 0xFFFF) break;
     entry->SetMappedCharcode(counter++);
     entry->SetHasContours(true);
+    entry->SetIsStandIn(true);
   }
   AssignLigatures();
 }
