@@ -368,6 +368,9 @@ bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B);
 // narrow the gap is.
 bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap);
 TBulletType ListFormatFromChar(char16_t C);
+// The character a list bullet is written as where its font gives none a reader draws.
+inline constexpr char16_t kBulletCharacter = u'\u2022';
+inline bool IsPrivateUseCharacter(char16_t C) { return C >= 0xE000 && C <= 0xF8FF; }
 // An optional sign followed by decimal digits.
 bool IsIntegerText(const UnicodeString& text);
 // The text that a font's display codes stand for, the glyphs kept in drawing order.

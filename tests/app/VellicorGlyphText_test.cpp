@@ -86,5 +86,64 @@ TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
   EXPECT_EQ(Script({"fonts", (Out / "Fonts").string(), words}), "drawn\n") << words;
 }
 
+// Lines each led by a bullet of a font the document does not embed: Symbol by its standard name, a
+// ZapfDingbats circle, Wingdings, TrueType Symbol faces without names, under WinAnsi's names and
+// re-encoded from "!" on, and a symbol font whose map gives the bullet a private-use code.
+std::string SymbolBulletsPdf() {
+  const std::string descriptor = "/Flags 4 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 "
+                                 "/CapHeight 700 /StemV 80";
+  const auto trueType = [&](const std::string& AName, int ACode, const std::string& AExtra) {
+    return "<< /Type /Font /Subtype /TrueType /BaseFont /" + AName + " /FirstChar " + std::to_string(ACode) +
+           " /LastChar " + std::to_string(ACode) + " /Widths [460] " + AExtra + " /FontDescriptor << /FontName /" +
+           AName + " " + descriptor + " >> >>";
+  };
+  const std::vector<std::pair<std::string, std::string>> bullets = {
+      {"F1", "\\267"}, {"F2", "l"}, {"F3", "\\237"}, {"F4", "\\267"}, {"F5", "\\267"}, {"F6", "!"},
+      {"F7", "\\267"}, {"F8", "\\225"}};
+  std::string content, fonts;
+  for (size_t i = 0; i < bullets.size(); ++i) {
+    content += "BT /" + bullets[i].first + " 11 Tf 72 " + std::to_string(720 - 20 * i) + " Td (" + bullets[i].second +
+               ") Tj /F0 11 Tf 20 0 Td (Item number " + std::to_string(i + 1) + " of the letter) Tj ET\n";
+    fonts += " /" + bullets[i].first + " " + std::to_string(6 + i) + " 0 R";
+  }
+  const std::string toUnicode = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /S def "
+                                "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <95> <E12C> "
+                                "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F0 5 0 R" + fonts +
+                       " >> >> /Contents 4 0 R >>",
+                   StreamObject("", content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>", trueType("Wingdings-Regular", 159, ""),
+                   trueType("SymbolMT", 183, ""), trueType("Symbol", 183, ""),
+                   trueType("ABCDEF+SymbolMT", 33, "/Encoding << /Type /Encoding /Differences [33 /bullet] >>"),
+                   trueType("Symbol,Bold", 183, "/Encoding /WinAnsiEncoding"),
+                   trueType("OpenSymbol", 149, "/ToUnicode 14 0 R"), StreamObject("", toUnicode)});
+}
+
+// Each bullet as the reader of each format draws it: the bullet, the circle for the dingbat.
+TEST_F(VellicorGlyphText, SymbolFontBulletsAreTheCharactersTheyStandFor) {
+  const fs::path pdf = Write("letter.pdf", SymbolBulletsPdf());
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+           {"--format", "docx"}, {"--format", "ppt"}, {"--format", "svg"}, {"--format", "html", "--outline-mode", "none"}}) {
+    const TProgramResult run = RunExport(flags, {pdf.string()});
+    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
+  }
+  std::string expected;
+  for (int i = 1; i <= 8; ++i)
+    expected += std::string(i == 2 ? "\xE2\x97\x8F" : "\xE2\x80\xA2") + "Itemnumber" + std::to_string(i) + "oftheletter";
+  std::vector<std::pair<std::string, std::string>> exports = {
+      {"svg", Markup({"svg", (Out / "letter.svg").string()})},
+      {"html", Markup({"words", (Out / "letter_Page_1.html").string()})}};
+  if (HaveLibreOffice()) {
+    for (const std::string extension : {"docx", "ppt"}) {
+      const fs::path drawn = LibreOfficeConvert(ReadFileBytes(Out / ("letter." + extension)), extension, "pdf");
+      ASSERT_FALSE(drawn.empty()) << extension;
+      exports.emplace_back(extension, RunProgram({"pdftotext", "-enc", "UTF-8", drawn.string(), "-"}).Output);
+    }
+  }
+  for (const auto& [format, read] : exports) EXPECT_EQ(Unspaced(read), expected) << format << ":\n" << read;
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -45,6 +45,9 @@ class TUnicodeWithEntry {
   int32_t Width = 0;
 };
 
+// The text of a glyph whose character no one knows, as a /ToUnicode map names it too.
+inline constexpr char16_t kReplacementCharacter = 0xFFFD;
+
 // How display codes turn back into Unicode text. A glyph without a character gives U+FFFD, or with
 // umoKeepStandInCodes the display code that a program written for the font draws.
 enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures, umoKeepStandInCodes };

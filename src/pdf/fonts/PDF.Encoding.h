@@ -29,9 +29,6 @@ class TPdfStream;
 // original font.
 inline constexpr int32_t kUnmappedReplacementUnicode = 0xFFFFFF;
 
-// The text of a glyph whose character no one knows, as a /ToUnicode map names it too.
-inline constexpr char16_t kReplacementCharacter = 0xFFFD;
-
 enum class TEncodingType : uint8_t { etUnknownEncoding, etSimpleFontEncoding, etCIDFontEncoding, etType3AsTextEncoding };
 enum class TEncodingMapType : uint8_t { emtUnknown, emtCharName, emtUnicode };
 enum class T_tt_cmap_type : uint8_t { cmt_unknown, cmt_3_1, cmt_3_0, cmt_1_0 };
@@ -439,6 +436,8 @@ class TPdfEncoding {
   void CreateHashTableByCharCode();
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
+  enum class TSymbolFamily : uint8_t { sfNone, sfSymbol, sfDingbats };
+  TSymbolFamily SymbolFamily() const;
   // As ToUnicodeValue, but a U+FFFD target gives none: the glyph's name or a stand-in code tells more.
   int32_t KnownToUnicodeValue(int32_t ACode) const;
   bool GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const;

@@ -206,16 +206,30 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
   }
 }
 
+// The symbol font whose encoding a font without program has: the Symbol or the ZapfDingbats family,
+// whatever the producer calls it ("SymbolMT", "ABCDEF+ZapfDingbatsITC", "Symbol,Bold").
+TPdfEncoding::TSymbolFamily TPdfEncoding::SymbolFamily() const {
+  UnicodeString family = LowerCase(FStandardFontName.empty() ? FBaseFontname : FStandardFontName);
+  if (const size_t plus = family.find(u'+'); plus != UnicodeString::npos) family.erase(0, plus + 1);
+  family = family.substr(0, family.find_first_of(u",-_ "));
+  for (std::u16string_view name : {u"symbol", u"symbolmt", u"symbolps", u"standardsymbolsps"})
+    if (family == name) return TSymbolFamily::sfSymbol;
+  for (std::u16string_view name : {u"zapfdingbats", u"zapfdingbatsitc", u"itczapfdingbats", u"dingbats"})
+    if (family == name) return TSymbolFamily::sfDingbats;
+  return TSymbolFamily::sfNone;
+}
+
 void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
   // A document map or a program's names make the values the font's own.
   if (FPdfToUniCodeMap || FBuiltInEncoding.GetCount() > 0) {
     NameStandardFontUnicodes(U, D);
     return;
   }
-  const uint8_t rule = FStandardFontName == u"Symbol"         ? 1
-                       : FStandardFontName == u"ZapfDingbats" ? 2
-                       : FIsSymbolFontEncoding                ? 3
-                                                              : 0;
+  const TSymbolFamily family = SymbolFamily();
+  const uint8_t rule = family == TSymbolFamily::sfSymbol     ? 1
+                       : family == TSymbolFamily::sfDingbats ? 2
+                       : FIsSymbolFontEncoding               ? 3
+                                                             : 0;
   using TNaming = std::pair<uint8_t, TCodeTable>;  // the rule and the fallback values
   using TNamed = std::pair<TCodeTable, TCodeTable>;
   static TLastForGlyphNames<TNaming, TNamed> last;
@@ -233,10 +247,19 @@ void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const 
     if (!windows_codes) windows_codes = NamesCarryWindowsCodes(true);
     return *windows_codes;
   };
-  const bool symbol = FStandardFontName == u"Symbol", dingbats = FStandardFontName == u"ZapfDingbats";
+  const TSymbolFamily family = SymbolFamily();
+  const bool symbol = family == TSymbolFamily::sfSymbol, dingbats = family == TSymbolFamily::sfDingbats;
+  // A code the encoding leaves unnamed, or names by a glyph the family lacks (WinAnsi's names given to
+  // a Symbol font), is the glyph of the family's own encoding.
+  const TEncodingNames* own = symbol ? &SymbolEncodingNames : dingbats ? &ZapfDingbatsEncodingNames : nullptr;
+  const auto inFamily = [symbol](std::u16string_view AName) {
+    return AName != u".notdef" && (symbol ? GetWinSymbolCharCode(AName) != -1
+                                          : GetWinZapfDingbatsCharCode(AName) != 32 || AName == kSpaceName);
+  };
   for (int32_t code = 0; code < 256; ++code) {
-    const UnicodeString& name = FEncodingArray.GetItem(code);
     const size_t k = static_cast<size_t>(code);
+    const UnicodeString& named = FEncodingArray.GetItem(code);
+    const UnicodeString name = own && (*own)[k] && !inFamily(named) ? UnicodeString((*own)[k]) : named;
     if (symbol) {
       D[k] = GetWinSymbolCharCode(name);
       U[k] = GlyphUnicode(name) == 0x2206 ? 0x0394 : GlyphUnicode(name);
