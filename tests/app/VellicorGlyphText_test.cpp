@@ -2,6 +2,7 @@
 // character, bullets and symbols.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ size_t PartCount(const std::string& AText, const std::string& APart) {
   size_t count = 0;
   for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + APart.size())) ++count;
   return count;
+}
+
+std::string Lowered(std::string AText) {
+  for (char& c : AText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return AText;
 }
 
 size_t CodePointCount(const std::string& AText) {
@@ -143,6 +149,37 @@ TEST_F(VellicorGlyphText, SymbolFontBulletsAreTheCharactersTheyStandFor) {
     }
   }
   for (const auto& [format, read] : exports) EXPECT_EQ(Unspaced(read), expected) << format << ":\n" << read;
+}
+
+// The braces of an address set in TeX's symbol font, which the document does not embed: a reader's copy
+// of that face keeps other glyphs at "{" and "}", so the exports name a face that draws them.
+TEST_F(VellicorGlyphText, TeXSymbolBracesAreSetInAFaceThatDrawsThem) {
+  const std::string content =
+      "BT /F0 11 Tf 72 720 Td (Write to ) Tj /F1 11 Tf (f) Tj /F0 11 Tf (alice, bob) Tj /F1 11 Tf (g) Tj /F0 11 Tf "
+      "(@example.org today) Tj ET";
+  const fs::path pdf = Write(
+      "paper.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F0 5 0 R /F1 6 0 R >> "
+                ">> /Contents 4 0 R >>",
+                StreamObject("", content), "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+                "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMSY10 /FirstChar 102 /LastChar 103 /Widths [500 "
+                "510] /Encoding << /Type /Encoding /Differences [102 /braceleft /braceright] >> /FontDescriptor << "
+                "/Type /FontDescriptor /FontName /ABCDEF+CMSY10 /Flags 4 /FontBBox [-29 -960 1116 775] /ItalicAngle "
+                "-14 /Ascent 750 /Descent -250 /CapHeight 683 /StemV 40 >> >>"}));
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+           {"--format", "docx"}, {"--format", "svg"}, {"--format", "html", "--outline-mode", "none"}}) {
+    const TProgramResult run = RunExport(flags, {pdf.string()});
+    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
+  }
+  EXPECT_EQ(Unspaced(Markup({"svg", (Out / "paper.svg").string()})), "Writeto{alice,bob}@example.orgtoday");
+  const std::string faces = Lowered(ReadFileBytes(Out / "paper.svg") + ReadFileBytes(Out / "paper_Page_1.html") +
+                                      RunProgram({"unzip", "-p", (Out / "paper.docx").string(), "word/document.xml"}).Output);
+  EXPECT_EQ(faces.find("cmsy"), std::string::npos);
+  if (!HaveLibreOffice()) return;
+  const fs::path drawn = LibreOfficeConvert(ReadFileBytes(Out / "paper.docx"), "docx", "pdf");
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(Lowered(RunProgram({"pdffonts", drawn.string()}).Output).find("cmsy"), std::string::npos);
 }
 
 }  // namespace
