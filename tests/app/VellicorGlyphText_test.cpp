@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-// The text without white space.
-std::string Unspaced(const std::string& AText) {
-  std::string squeezed;
-  for (char c : AText)
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') squeezed += c;
-  return squeezed;
-}
-
 size_t PartCount(const std::string& AText, const std::string& APart) {
   size_t count = 0;
   for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + APart.size())) ++count;
@@ -70,12 +62,12 @@ TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
     const TProgramResult run = RunExport(flags, {pdf.string()});
     ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
   }
-  const std::string reference = Unspaced(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output);
+  const std::string reference = SqueezedText(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output);
   ASSERT_EQ(PartCount(reference, kReplacement), 6u) << reference;
   std::string text = ReadFileBytes(Out / "ia.txt");
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  EXPECT_EQ(Unspaced(text), reference);
-  EXPECT_EQ(Unspaced(Markup({"svg", (Out / "ia.svg").string()})), reference);
+  EXPECT_EQ(SqueezedText(text), reference);
+  EXPECT_EQ(SqueezedText(Markup({"svg", (Out / "ia.svg").string()})), reference);
 
   // Word: no empty run, and every character of the runs is drawn by the font the document embeds.
   const std::string document = RunProgram({"unzip", "-p", (Out / "ia.docx").string(), "word/document.xml"}).Output;
@@ -86,7 +78,7 @@ TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
   EXPECT_EQ(PartCount(drawn, "drawn"), CodePointCount(reference)) << drawn;
 
   // HTML: as many characters as the page shows, each drawn by a font the page carries.
-  const std::string words = Unspaced(Markup({"words", (Out / "ia_Page_1.html").string()}));
+  const std::string words = SqueezedText(Markup({"words", (Out / "ia_Page_1.html").string()}));
   EXPECT_EQ(words.find(kReplacement), std::string::npos) << words;
   EXPECT_NE(words.find("IA"), std::string::npos) << words;
   EXPECT_EQ(Script({"fonts", (Out / "Fonts").string(), words}), "drawn\n") << words;
@@ -148,7 +140,7 @@ TEST_F(VellicorGlyphText, SymbolFontBulletsAreTheCharactersTheyStandFor) {
       exports.emplace_back(extension, RunProgram({"pdftotext", "-enc", "UTF-8", drawn.string(), "-"}).Output);
     }
   }
-  for (const auto& [format, read] : exports) EXPECT_EQ(Unspaced(read), expected) << format << ":\n" << read;
+  for (const auto& [format, read] : exports) EXPECT_EQ(SqueezedText(read), expected) << format << ":\n" << read;
 }
 
 // The braces of an address set in TeX's symbol font, which the document does not embed: a reader's copy
@@ -172,7 +164,7 @@ TEST_F(VellicorGlyphText, TeXSymbolBracesAreSetInAFaceThatDrawsThem) {
     const TProgramResult run = RunExport(flags, {pdf.string()});
     ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
   }
-  EXPECT_EQ(Unspaced(Markup({"svg", (Out / "paper.svg").string()})), "Writeto{alice,bob}@example.orgtoday");
+  EXPECT_EQ(SqueezedText(Markup({"svg", (Out / "paper.svg").string()})), "Writeto{alice,bob}@example.orgtoday");
   const std::string faces = Lowered(ReadFileBytes(Out / "paper.svg") + ReadFileBytes(Out / "paper_Page_1.html") +
                                       RunProgram({"unzip", "-p", (Out / "paper.docx").string(), "word/document.xml"}).Output);
   EXPECT_EQ(faces.find("cmsy"), std::string::npos);

@@ -36,14 +36,6 @@ fs::path VerticalJapanesePdf() {
                                      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"));
 }
 
-// The text without white space, as the columns run on when read in order.
-std::string Squeezed(const std::string& AText) {
-  std::string squeezed;
-  for (char c : AText)
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') squeezed += c;
-  return squeezed;
-}
-
 // A page of vertical writing in two tiers, as laws and newspapers set it: columns of five glyphs, the
 // upper tier read right to left, then the lower one below it at the same places, a line's height
 // apart. The face is not embedded; its /ToUnicode map gives the characters.
@@ -127,7 +119,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
   std::vector<std::string> lines;
   for (size_t at = 0, end; at < text.size(); at = end + 1) {
     end = std::min(text.find('\n', at), text.size());
-    if (const std::string line = Squeezed(text.substr(at, end - at)); !line.empty()) lines.push_back(line);
+    if (const std::string line = SqueezedText(text.substr(at, end - at)); !line.empty()) lines.push_back(line);
   }
   EXPECT_EQ(lines, kColumns) << text;
 
@@ -141,7 +133,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
       {"docx", words},
       {"html", markup({"words", (Out / "neko_Page_1.html").string()})},
       {"svg", markup({"svg", (Out / "neko.svg").string()})}};
-  for (const auto& [format, read] : exports) EXPECT_EQ(Squeezed(read), expected) << format << ":\n" << read;
+  for (const auto& [format, read] : exports) EXPECT_EQ(SqueezedText(read), expected) << format << ":\n" << read;
 
   // The columns stand upright: written as vertical text, not turned.
   const std::string svg = ReadFileBytes(Out / "neko.svg"), html = ReadFileBytes(Out / "neko_Page_1.html");
@@ -151,7 +143,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
   // LibreOffice reads the slides' text in the order of their boxes, a column to each.
   const fs::path slides = LibreOfficeConvert(ReadFileBytes(Out / "neko.ppt"), "ppt", "pdf");
   ASSERT_FALSE(slides.empty());
-  EXPECT_EQ(Squeezed(RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", slides.string(), "-"}).Output), expected);
+  EXPECT_EQ(SqueezedText(RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", slides.string(), "-"}).Output), expected);
 }
 
 TEST_F(VellicorVerticalWriting, TiersAreReadOneAfterTheOther) {
@@ -167,9 +159,9 @@ TEST_F(VellicorVerticalWriting, TiersAreReadOneAfterTheOther) {
   }
   std::string flow = ReadFileBytes(Out / "tiers.txt");
   if (flow.rfind("\xEF\xBB\xBF", 0) == 0) flow.erase(0, 3);
-  EXPECT_EQ(Squeezed(flow), text) << flow;
+  EXPECT_EQ(SqueezedText(flow), text) << flow;
   const std::string words = DocumentText(Out / "tiers.docx");
-  EXPECT_EQ(Squeezed(words), text) << words;
+  EXPECT_EQ(SqueezedText(words), text) << words;
 }
 
 }  // namespace
