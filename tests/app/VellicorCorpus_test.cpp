@@ -86,8 +86,8 @@ class TxtCorpusShard : public ::testing::TestWithParam<int> {};
 bool PdftotextReads(const fs::path& AFile) {
   const std::vector<std::string> args = {"pdftotext", "-cropbox", "-enc", "UTF-8", AFile.string(), "-"};
   const TProgramResult text = RunReferenceTool(args, AFile);
-  if (text.ExitCode != 0) return false;
-  return !Words(text.Output).empty() || RunReferenceTool(args, AFile, true).Output == text.Output;
+  const bool found = !Words(text.Output).empty();
+  return PdftotextRead(text, found, AFile) && (found || RunReferenceTool(args, AFile, true).Output == text.Output);
 }
 
 // The permissions forbid copying the content: such a file converts only with its owner password.

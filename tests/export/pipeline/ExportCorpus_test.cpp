@@ -126,7 +126,7 @@ void CompareFile(const fs::path& AFile, const fs::path& AOut, TPageAgreement& AT
       RunReferenceTool({"pdftotext", "-cropbox", "-layout", "-enc", "UTF-8", AFile.string(), "-"}, AFile);
   // pdftotext ends with status 0 also where it found no page at all (a form feed ends each page it
   // reads): it read no such file.
-  if (reference.ExitCode != 0 || reference.Output.empty()) return;
+  if (!PdftotextRead(reference, !Words(reference.Output).empty(), AFile)) return;
   ++ATally.Files;
   const std::optional<std::vector<std::string>> ours = ExportedPages(AFile, AOut);
   if (!ours) {

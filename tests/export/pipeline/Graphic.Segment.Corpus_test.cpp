@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -37,23 +39,45 @@ int64_t WordsHeld(const TAnalysedPage& APage, const std::vector<std::string>& AW
   return found;
 }
 
+// pdftotext's word boxes of the file in the crop box's frame, the segments' own; its text modes keep
+// what lies outside the crop box (a book's line numbers and slugs), its word boxes do not.
+TProgramResult CropBoxWordBoxes(const fs::path& file) {
+  return RunReferenceTool({"pdftotext", "-cropbox", "-bbox-layout", file.string(), "-"}, file);
+}
+
+// The words of each page of the word boxes, cut as the segments' words are; nullopt where pdftotext
+// did not read the file.
+std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path& file) {
+  const TProgramResult reference = CropBoxWordBoxes(file);
+  pugi::xml_document xml;
+  if (reference.ExitCode != 0 || !xml.load_string(reference.Output.c_str())) return std::nullopt;
+  std::vector<std::vector<std::string>> pages;
+  bool found = false;
+  for (const pugi::xpath_node& page : xml.select_nodes("//page")) {
+    std::vector<std::string>& words = pages.emplace_back();
+    for (const pugi::xpath_node& word : page.node().select_nodes(".//word"))
+      for (const std::string& piece : WordsOf(UTF8ToString(word.node().child_value()))) words.push_back(piece);
+    found = found || !words.empty();
+  }
+  if (pages.empty() || !PdftotextRead(reference, found, file)) return std::nullopt;
+  return pages;
+}
+
 // Every file is analysed; one that pdftotext reads must convert, with each of its pages analysed,
 // and the segments must hold pdftotext's words.
 void AnalyseAgainstPdftotext(const fs::path& file, const fs::path& out, TShardTally& tally) {
   bool succeeded = false;
   const std::vector<TAnalysedPage> pages = AnalyseDocument(file, TStructureAnalyze::saAnalyzePP, out, true, &succeeded);
-  const TProgramResult reference = RunReferenceTool({"pdftotext", "-enc", "UTF-8", file.string(), "-"}, file);
-  if (reference.ExitCode != 0 || reference.Output.empty()) return;  // no page pdftotext reads
+  const std::optional<std::vector<std::vector<std::string>>> reference = CropBoxWords(file);
+  if (!reference) return;
   ++tally.Files;
   if (!succeeded) tally.Failed.push_back(file.filename().string());
   tally.Converted += succeeded;
-  const std::vector<std::string> texts = SplitPages(reference.Output);
-  tally.Pages += static_cast<int64_t>(texts.size());
-  for (size_t page = 0; page < texts.size() && page < pages.size(); ++page) {
+  tally.Pages += static_cast<int64_t>(reference->size());
+  for (size_t page = 0; page < reference->size() && page < pages.size(); ++page) {
     ++tally.PagesAnalysed;
-    const std::vector<std::string> words = WordsOf(UTF8ToString(texts[page]));
-    tally.Words += static_cast<int64_t>(words.size());
-    tally.WordsInSegments += WordsHeld(pages[page], words);
+    tally.Words += static_cast<int64_t>((*reference)[page].size());
+    tally.WordsInSegments += WordsHeld(pages[page], (*reference)[page]);
   }
 }
 
@@ -97,7 +121,7 @@ bool HoldsPoint(const TPdfRect& r, double x, double y) {
 }
 
 void CompareBlocks(const fs::path& file, const fs::path& out, TBlockTally& tally) {
-  const TProgramResult reference = RunReferenceTool({"pdftotext", "-bbox-layout", file.string(), "-"}, file);
+  const TProgramResult reference = CropBoxWordBoxes(file);
   if (reference.ExitCode != 0) return;
   pugi::xml_document xml;
   if (!xml.load_string(reference.Output.c_str())) return;
@@ -145,6 +169,28 @@ TEST(SegmentCorpusBlocks, corpus_pdftotext_blocks_stay_within_one_segment) {
     std::printf("  %d split blocks: %s\n", tally.SplitPages[k].first, tally.SplitPages[k].second.c_str());
   ASSERT_GT(tally.Blocks, 0);
   EXPECT_GE(static_cast<double>(tally.Whole) / tally.Blocks, 0.9);
+}
+
+// A page whose media box reaches past its crop box, with a slug outside it: both walks compare the
+// words and blocks the crop box shows, in its frame.
+TEST(SegmentCorpusReference, APageTallerThanItsCropBoxIsComparedWithinTheCropBox) {
+  const fs::path dir = ScratchDir("segment_reference_crop");
+  const fs::path pdf = dir / "cropped.pdf";
+  std::ofstream(pdf, std::ios::binary) << BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 1008] /CropBox [0 0 612 792] /Resources << /Font << /F1 "
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R >>",
+       StreamObject("", "BT /F1 12 Tf 72 700 Td (Words the page shows) Tj 0 -14 Td (in two lines) Tj ET "
+                        "BT /F1 8 Tf 72 950 Td (Slug outside the crop box) Tj ET")});
+  TShardTally words;
+  AnalyseAgainstPdftotext(pdf, dir / "out", words);
+  EXPECT_EQ(words.Converted, 1);
+  EXPECT_EQ(words.Words, 7);
+  EXPECT_EQ(words.WordsInSegments, words.Words);
+  TBlockTally blocks;
+  CompareBlocks(pdf, dir / "out", blocks);
+  EXPECT_EQ(blocks.Blocks, 1);
+  EXPECT_EQ(blocks.Whole, blocks.Blocks);
 }
 
 }  // namespace

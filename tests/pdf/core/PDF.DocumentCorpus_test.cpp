@@ -83,17 +83,6 @@ TDocInfo ReadPdfInfo(const std::string& file) {
   return info;
 }
 
-// qpdf's page count, or -1 when it cannot open the file.
-int QpdfPageCount(const std::string& file) {
-  const test::TProgramResult run = test::RunReferenceTool({"qpdf", "--show-npages", file}, file);
-  if (run.ExitCode != 0 && run.ExitCode != 3) return -1;  // 3: succeeded with warnings
-  try {
-    return std::stoi(run.Output);
-  } catch (const std::exception&) {
-    return -1;
-  }
-}
-
 bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
 
 bool SameBox(const TBox& a, const TBounds& b) {
@@ -110,28 +99,6 @@ std::string BoxText(const TBox& b) {
   std::ostringstream out;
   out << b.X1 << " " << b.Y1 << " " << b.X2 << " " << b.Y2;
   return out.str();
-}
-
-// The raw media boxes of the pages, inherited ones too, as pikepdf reads them: one line per page.
-constexpr const char* kMediaBoxScript = R"(
-import sys, pikepdf
-try:
-    with pikepdf.open(sys.argv[1]) as pdf:
-        for page in pdf.pages:
-            print(' '.join(str(float(v)) for v in page.mediabox))
-except Exception:
-    pass
-)";
-
-// Whether the page's media box is four zeros, which poppler replaces by the default letter size.
-bool MediaBoxIsZero(const std::string& file, int32_t page) {
-  std::istringstream lines(test::RunReferenceTool({"/usr/bin/python3", "-c", kMediaBoxScript, file}, file).Output);
-  std::string line;
-  for (int32_t i = 0; i <= page; ++i)
-    if (!std::getline(lines, line)) return false;
-  TBox box;
-  std::istringstream in(line);
-  return ParseBox(in, box) && box.X1 == 0 && box.Y1 == 0 && box.X2 == 0 && box.Y2 == 0;
 }
 
 // Our pages' rules applied to pdfinfo's view, in their order: the media box 3 to 14400 units per side
@@ -166,7 +133,7 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected, const std::strin
     page->GetMediaBox(media);
     page->GetCropBox(crop);
     const bool letter = want.Media.X1 == 0 && want.Media.Y1 == 0 && want.Media.X2 == 612 && want.Media.Y2 == 792;
-    Normalise(want, letter && !SameBox(want.Media, media) && MediaBoxIsZero(file, i));
+    Normalise(want, letter && !SameBox(want.Media, media) && test::MediaBoxIsZero(file, i));
     const int32_t rotate = page->getPageRotate();
     try {
       page->GetContentStream();
@@ -220,7 +187,7 @@ std::optional<std::string> FileDifferences(const std::filesystem::path& AFile, s
     diff = Compare(document, expected, name);
   }
   // A difference where the two readers disagree on the pages (one of them guessing) has no reference.
-  if (const int qpdfPages = diff.empty() ? expected.Pages : QpdfPageCount(name); qpdfPages != expected.Pages) {
+  if (const int qpdfPages = diff.empty() ? expected.Pages : test::QpdfPageCount(name); qpdfPages != expected.Pages) {
     ASkipped.push_back(base + ":" + diff + " pdfinfo finds " + std::to_string(expected.Pages) + " pages, qpdf " +
                        std::to_string(qpdfPages));
     return std::nullopt;
