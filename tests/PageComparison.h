@@ -130,7 +130,7 @@ inline int32_t PdfPageCount(const std::filesystem::path& AFile) {
 inline bool ReferenceOfAZeroBox(const TRgbImage& AReference, const std::filesystem::path& AFile, int32_t APage,
                                 int32_t ADpi) {
   return std::abs(AReference.Width - 612 * ADpi / 72) <= 1 && std::abs(AReference.Height - 792 * ADpi / 72) <= 1 &&
-         MediaBoxIsZero(AFile, APage - 1);
+         RawPageBoxes(AFile, APage - 1).value_or(TRawPageBoxes{}).ZeroMediaBox;
 }
 
 // pdftoppm's rendering of one page (from 1) of the crop box without annotations; cached by the input.

@@ -42,13 +42,6 @@ std::string ExpectedSecurity(const std::string& AEncrypted) {
   return "?";
 }
 
-// Whether qpdf finds the file encrypted: pdfinfo says "no" for a file that encrypts only its
-// attachments, which the dialog shows as encrypted.
-bool QpdfFindsEncryption(const fs::path& AFile) {
-  const test::TProgramResult shown = test::RunReferenceTool({"qpdf", "--show-encryption", AFile.string()}, AFile);
-  return shown.ExitCode >= 0 && shown.Output.find("File is not encrypted") == std::string::npos;
-}
-
 // The differences of one file; empty when it agrees. A field whose reference a second reader doubts is
 // left out, its reason noted in ALeftOut.
 std::string Differences(const TPdfProperties& AOurs, const std::map<std::string, std::string>& AInfo,
@@ -72,7 +65,7 @@ std::string Differences(const TPdfProperties& AOurs, const std::map<std::string,
   compare("optimized", AOurs.Linearized ? "yes" : "no", field("Optimized"));
   compare("tagged", AOurs.Tagged ? "yes" : "no", field("Tagged"));
   const std::string security = StringToUTF8(AOurs.Security), expected = ExpectedSecurity(field("Encrypted"));
-  if (security != expected && expected == "Keine Sicherheit" && QpdfFindsEncryption(AFile))
+  if (security != expected && expected == "Keine Sicherheit" && test::QpdfFindsEncryption(AFile))
     ALeftOut.push_back(name + ": security (pdfinfo finds no encryption, qpdf finds some)");
   else
     compare("security", security, expected);

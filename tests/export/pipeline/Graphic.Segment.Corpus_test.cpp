@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "SegmentAnalysisRun.h"
+#include "VisibleText.h"
 #include "WordCompare.h"
 
 namespace vl::test {
@@ -40,15 +41,17 @@ int64_t WordsHeld(const TAnalysedPage& APage, const std::vector<std::string>& AW
 }
 
 // pdftotext's word boxes of the file in the crop box's frame, the segments' own; its text modes keep
-// what lies outside the crop box (a book's line numbers and slugs), its word boxes do not.
-TProgramResult CropBoxWordBoxes(const fs::path& file) {
-  return RunReferenceTool({"pdftotext", "-cropbox", "-bbox-layout", file.string(), "-"}, file);
+// what lies outside the crop box (a book's line numbers and slugs), its word boxes do not. It reads the
+// file without its annotations and form fields, whose appearances the text-flow configuration leaves out.
+TProgramResult CropBoxWordBoxes(const fs::path& file, const fs::path& out) {
+  const fs::path read = WithoutLeftOutAnnotations(file, out, TAnnotationText::None);
+  return RunReferenceTool({"pdftotext", "-cropbox", "-bbox-layout", read.string(), "-"}, read);
 }
 
 // The words of each page of the word boxes, cut as the segments' words are; nullopt where pdftotext
 // did not read the file.
-std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path& file) {
-  const TProgramResult reference = CropBoxWordBoxes(file);
+std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path& file, const fs::path& out) {
+  const TProgramResult reference = CropBoxWordBoxes(file, out);
   pugi::xml_document xml;
   if (reference.ExitCode != 0 || !xml.load_string(reference.Output.c_str())) return std::nullopt;
   std::vector<std::vector<std::string>> pages;
@@ -68,7 +71,7 @@ std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path
 void AnalyseAgainstPdftotext(const fs::path& file, const fs::path& out, TShardTally& tally) {
   bool succeeded = false;
   const std::vector<TAnalysedPage> pages = AnalyseDocument(file, TStructureAnalyze::saAnalyzePP, out, true, &succeeded);
-  const std::optional<std::vector<std::vector<std::string>>> reference = CropBoxWords(file);
+  const std::optional<std::vector<std::vector<std::string>>> reference = CropBoxWords(file, out);
   if (!reference) return;
   ++tally.Files;
   if (!succeeded) tally.Failed.push_back(file.filename().string());
@@ -102,9 +105,8 @@ TEST_P(SegmentCorpus, corpus_pages_are_analysed) {
   if (!sums) return;
   std::printf("%lld of %lld pdftotext words in segments\n", static_cast<long long>((*sums)[0]),
               static_cast<long long>((*sums)[1]));
-  // Each shard held 95 % to 98 % of the words; the floor catches a fall. The others stand in form
-  // fields and annotations, whose appearances pdftotext reads and the text-flow configuration leaves
-  // out, or in text that pdftotext cuts into other words.
+  // Each shard held 95 % to 98 % of the words; the floor catches a fall. The others stand in text
+  // that pdftotext cuts into other words.
   EXPECT_GE((*sums)[0], (*sums)[1] * 0.93);
 }
 
@@ -121,7 +123,7 @@ bool HoldsPoint(const TPdfRect& r, double x, double y) {
 }
 
 void CompareBlocks(const fs::path& file, const fs::path& out, TBlockTally& tally) {
-  const TProgramResult reference = CropBoxWordBoxes(file);
+  const TProgramResult reference = CropBoxWordBoxes(file, out);
   if (reference.ExitCode != 0) return;
   pugi::xml_document xml;
   if (!xml.load_string(reference.Output.c_str())) return;
@@ -171,17 +173,23 @@ TEST(SegmentCorpusBlocks, corpus_pdftotext_blocks_stay_within_one_segment) {
   EXPECT_GE(static_cast<double>(tally.Whole) / tally.Blocks, 0.9);
 }
 
-// A page whose media box reaches past its crop box, with a slug outside it: both walks compare the
-// words and blocks the crop box shows, in its frame.
+// A page whose media box reaches past its crop box, with a slug outside it, and a comment whose
+// appearance the text-flow configuration leaves out: both walks compare the words and blocks of the
+// page's own text that the crop box shows, in its frame.
 TEST(SegmentCorpusReference, APageTallerThanItsCropBoxIsComparedWithinTheCropBox) {
   const fs::path dir = ScratchDir("segment_reference_crop");
   const fs::path pdf = dir / "cropped.pdf";
   std::ofstream(pdf, std::ios::binary) << BuildPdf(
       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 1008] /CropBox [0 0 612 792] /Resources << /Font << /F1 "
-       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R >>",
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
        StreamObject("", "BT /F1 12 Tf 72 700 Td (Words the page shows) Tj 0 -14 Td (in two lines) Tj ET "
-                        "BT /F1 8 Tf 72 950 Td (Slug outside the crop box) Tj ET")});
+                        "BT /F1 8 Tf 72 950 Td (Slug outside the crop box) Tj ET"),
+       "<< /Type /Annot /Subtype /FreeText /Rect [72 400 300 430] /DA (/Helv 12 Tf 0 g) /Contents (A comment) "
+       "/AP << /N 6 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /Helv << /Type /Font "
+                    "/Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+                    "BT /Helv 12 Tf 2 10 Td (A comment) Tj ET")});
   TShardTally words;
   AnalyseAgainstPdftotext(pdf, dir / "out", words);
   EXPECT_EQ(words.Converted, 1);

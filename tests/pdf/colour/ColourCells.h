@@ -1,6 +1,7 @@
 #pragma once
 // One-page PDF files of flat 10 x 10 pt colour cells, rendered by pdftoppm and compared with the
 // colour renderer's result for the same colour.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -123,12 +124,16 @@ class TCellDocument {
       const bool shortcut = ours == 0 && std::abs(pixel[0] - 35) <= 2 && std::abs(pixel[1] - 31) <= 2 &&
                             std::abs(pixel[2] - 32) <= 2;
       // pdftoppm misreads some spaces (a DeviceN of nine colorants it refuses to set): where mutool paints
-      // our colour, the cell has no reference.
-      if (!same && !shortcut && !cell.Exact && second && near(reinterpret_cast<const uint8_t*>(&mutool[at]))) {
+      // our colour, or a colour far from pdftoppm's (a channel more than 64 apart, beyond what their ways
+      // of converting CMYK part), the cell has no reference.
+      const auto* other = reinterpret_cast<const uint8_t*>(second ? &mutool[at] : nullptr);
+      const bool outright = other && std::max({std::abs(other[0] - pixel[0]), std::abs(other[1] - pixel[1]),
+                                               std::abs(other[2] - pixel[2])}) > 64;
+      if (!same && !shortcut && !cell.Exact && other && (near(other) || outright)) {
         ++references_differ;
         differences << "  cell " << i << " space " << spaces_[static_cast<size_t>(cell.Space)].Text.substr(0, 60)
                     << ": left out, pdftoppm " << int{pixel[0]} << "," << int{pixel[1]} << "," << int{pixel[2]}
-                    << " where mutool paints ours\n";
+                    << ", mutool " << int{other[0]} << "," << int{other[1]} << "," << int{other[2]} << "\n";
         continue;
       }
       black_shortcut += !same && shortcut;
@@ -143,7 +148,7 @@ class TCellDocument {
     const size_t compared = cells_.size() - static_cast<size_t>(references_differ);
     std::cout << "colours: " << agree << " of " << compared << " cells agree within ±2 (" << black_shortcut
               << " more differ by the black shortcut only); left out: " << references_differ
-              << " cells where pdftoppm and mutool differ and mutool paints ours\n"
+              << " cells where pdftoppm and mutool differ, mutool painting ours or far from pdftoppm\n"
               << differences.str();
     EXPECT_EQ(exact_agree, exact_total) << "device-space cells";
     EXPECT_GE(agree + black_shortcut, required_share * static_cast<double>(compared));

@@ -103,9 +103,10 @@ std::string BoxText(const TBox& b) {
 
 // Our pages' rules applied to pdfinfo's view, in their order: the media box 3 to 14400 units per side
 // (four zeros, which pdfinfo shows as the default, giving 3 by 3), then the crop box cut to it, the
-// media box standing where less than one unit would be left. pdfinfo cuts the crop box to the media
-// box as the file gives it, so a cut crop box of less than one unit reads as the media box too.
-void Normalise(TPageInfo& page, bool zero_media) {
+// media box standing where less than one unit would be left or no crop box is given (pdfinfo shows the
+// media box as the file gives it then). pdfinfo cuts the crop box to the media box as the file gives
+// it, so a cut crop box of less than one unit reads as the media box too.
+void Normalise(TPageInfo& page, bool zero_media, bool crop_given) {
   if (zero_media) page.Media = page.Crop = TBox{};
   auto limit = [](double lower, double& upper) {
     if (upper - lower < 3) upper = lower + 3;
@@ -116,7 +117,7 @@ void Normalise(TPageInfo& page, bool zero_media) {
   const TBox crop{std::max(page.Crop.X1, page.Media.X1), std::max(page.Crop.Y1, page.Media.Y1),
                   std::min(page.Crop.X2, page.Media.X2), std::min(page.Crop.Y2, page.Media.Y2)};
   const bool visible = crop.X2 - crop.X1 >= 1 && crop.Y2 - crop.Y1 >= 1;
-  page.Crop = visible && !zero_media ? crop : page.Media;
+  page.Crop = visible && !zero_media && crop_given ? crop : page.Media;
 }
 
 // Empty when the document agrees with pdfinfo, else the differences.
@@ -132,8 +133,12 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected, const std::strin
     TBounds media, crop;
     page->GetMediaBox(media);
     page->GetCropBox(crop);
+    // pikepdf tells a Letter page from a box of four zeros, and a page under 3 units whether it gives a crop box.
     const bool letter = want.Media.X1 == 0 && want.Media.Y1 == 0 && want.Media.X2 == 612 && want.Media.Y2 == 792;
-    Normalise(want, letter && !SameBox(want.Media, media) && test::MediaBoxIsZero(file, i));
+    const bool small = want.Media.X2 - want.Media.X1 < 3 || want.Media.Y2 - want.Media.Y1 < 3;
+    const std::optional<test::TRawPageBoxes> raw =
+        (letter && !SameBox(want.Media, media)) || small ? test::RawPageBoxes(file, i) : std::nullopt;
+    Normalise(want, raw && raw->ZeroMediaBox, !raw || raw->CropBoxGiven);
     const int32_t rotate = page->getPageRotate();
     try {
       page->GetContentStream();
@@ -231,6 +236,7 @@ TEST(DocumentReference, BoxesAndLoopingTreesAgreeByOurRules) {
       {"crop box of half a unit", "/MediaBox[0 0 612 792]/CropBox[10 10 10.5 10.5]"},
       {"crop box outside", "/MediaBox[0 0 612 792]/CropBox[700 700 800 800]"},
       {"media box under 3 units", "/MediaBox[0 0 1 2]/CropBox[0 0 1 2]"},
+      {"media box under 3 units without a crop box", "/MediaBox[0 0 8 2]"},
   };
   const std::filesystem::path dir = test::ScratchDir("document_reference");
   for (const auto& [label, boxes] : pages) {
