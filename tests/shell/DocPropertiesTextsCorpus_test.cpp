@@ -12,7 +12,7 @@
 #include "pdf/core/QpdfJson.h"
 #include "platform/KV_Utils.h"
 #include "platform/PDF.Crypto.h"
-#include "app/shell/DocPropertiesTexts.h"
+#include "shell/DocPropertiesTexts.h"
 
 namespace vl {
 namespace {
