@@ -42,8 +42,9 @@ inline std::filesystem::path VisibleCopy(const std::filesystem::path& AFile, con
 }
 
 // The file without the annotations whose text the export leaves out, its text kept as it stands; the file
-// itself where it has none. Whether it has any is asked once per file, the answer kept with the reference
-// answers, so that a walk over every file copies only those that have.
+// itself where it has none, or where the copy, which pikepdf writes anew, holds other pages than qpdf finds
+// in the file. Whether it has any is asked once per file, the answer kept with the reference answers, so
+// that a walk over every file copies only those that have.
 inline std::filesystem::path WithoutLeftOutAnnotations(const std::filesystem::path& AFile,
                                                        const std::filesystem::path& AScratch,
                                                        TAnnotationText AAnnotations) {
@@ -55,7 +56,9 @@ inline std::filesystem::path WithoutLeftOutAnnotations(const std::filesystem::pa
   const TProgramResult probe = RunReferenceTool(args, AFile);
   if (probe.Output.find("annotations") == std::string::npos) return AFile;
   const std::filesystem::path copy = AScratch / "without-annotations.pdf";
-  return CopiedBy(VisibleCopyArgs({AFile.string(), copy.string(), "--annotations-only"}, AAnnotations), AFile, copy);
+  const std::filesystem::path read =
+      CopiedBy(VisibleCopyArgs({AFile.string(), copy.string(), "--annotations-only"}, AAnnotations), AFile, copy);
+  return read == AFile || QpdfPageCount(read) == QpdfPageCount(AFile) ? read : AFile;
 }
 
 // pdftotext's text of the visible copy inside its crop box; of the walk's pages when asked.

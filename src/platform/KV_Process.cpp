@@ -63,7 +63,7 @@ int32_t RunProgramAndWait(const std::string& APath, const std::vector<std::strin
   if (AErrorFile.empty())
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   else
-    posix_spawn_file_actions_addopen(&actions, 2, AErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, AErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   pid_t pid = 0;
   const int error = posix_spawn(&pid, APath.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -49,7 +49,8 @@ TProgramResult CropBoxWordBoxes(const fs::path& file, const fs::path& out) {
 }
 
 // The words of each page of the word boxes, cut as the segments' words are; nullopt where pdftotext
-// did not read the file.
+// did not read the file. Where it cannot read the pages, it writes pages of no size, and its text
+// modes nothing.
 std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path& file, const fs::path& out) {
   const TProgramResult reference = CropBoxWordBoxes(file, out);
   pugi::xml_document xml;
@@ -57,6 +58,8 @@ std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path
   std::vector<std::vector<std::string>> pages;
   bool found = false;
   for (const pugi::xpath_node& page : xml.select_nodes("//page")) {
+    if (page.node().attribute("width").as_double() <= 0 || page.node().attribute("height").as_double() <= 0)
+      return std::nullopt;
     std::vector<std::string>& words = pages.emplace_back();
     for (const pugi::xpath_node& word : page.node().select_nodes(".//word"))
       for (const std::string& piece : WordsOf(UTF8ToString(word.node().child_value()))) words.push_back(piece);

@@ -93,7 +93,7 @@ inline std::vector<std::string> WordsOf(const std::string& AText, bool AEastAsia
 inline std::vector<std::string> Words(const std::string& AText) { return WordsOf(AText, false); }
 
 // The words, every East Asian character a word of its own.
-inline std::vector<std::string> WordsSplitAtScripts(const std::string& AText) { return WordsOf(AText, true); }
+inline std::vector<std::string> WordsEastAsianApart(const std::string& AText) { return WordsOf(AText, true); }
 
 // The text with a word broken by a hyphen at a line's end joined, as pdftotext joins it in its default
 // mode: a hyphen (or soft hyphen, U+2010) after a character of a word, then a line break, then a letter
@@ -136,7 +136,7 @@ inline std::vector<std::string> WithoutLeaders(const std::vector<std::string>& A
 // The words of an export's text and of pdftotext's, as the walks that read exports back compare them,
 // both alike: a word broken at a line's end joined, East Asian characters one by one, leaders left out.
 inline std::vector<std::string> ComparedTextWords(const std::string& AText) {
-  return WithoutLeaders(WordsSplitAtScripts(JoinedAtLineEndHyphens(AText)));
+  return WithoutLeaders(WordsEastAsianApart(JoinedAtLineEndHyphens(AText)));
 }
 
 // 2 |A ∩ B| / (|A| + |B|) over the word multisets; 1 when both are empty.
