@@ -226,7 +226,8 @@ TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
   }
   // jbig2dec, the JBIG2 decoder we use, leaves parts of the format out (intermediate generic regions,
   // some Huffman tables) and differs from poppler's decoder on some halftone and symbol images; where
-  // our pixels are jbig2dec's own, the difference is the decoder's and is not held against the codecs.
+  // our pixels are jbig2dec's own, or it said it left a part out and the codec reported that, the
+  // difference is the decoder's and is not held against the codecs.
   const int64_t decoderDiffers = (*total)[2 * FilterGroups.size()], readInPart = (*total)[2 * FilterGroups.size() + 1];
   std::printf("JBIG2 features the system decoder does not read: %lld\n", static_cast<long long>(decoderDiffers));
   std::printf("JBIG2 images the system decoder reads in part, reported as such: %lld\n",
