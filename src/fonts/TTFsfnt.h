@@ -123,6 +123,7 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   void ValidateNamesTable();
   void ValidateLocaTable();
   void ValidateVerticalMetrics();
+  void ValidateCffGlyphCount();
   void FillMaxpMaxima();
   std::vector<int32_t> GetUsedGlyphIndex(const TTrueTypeSubsetFontData& SubsetData);
   void GetCompositeGlyphIndex(std::vector<int32_t>& AGlyphs);
