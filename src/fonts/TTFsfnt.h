@@ -154,5 +154,7 @@ class TTrueTypeSfntWrapper : public TCustomFont {
 
 // Whether the stream holds an sfnt font or a collection whose first font is one.
 bool IsTrueTypeFont(TStream& AStream);
+// An sfnt font whose tables all lie within the stream: a program cut short fails.
+bool SfntTablesWithinData(TStream& AStream);
 
 }  // namespace vl

@@ -2,6 +2,7 @@
 // The font program embedded in a Type 1 or CIDFontType0 font: a CFF font set, a CFF-based or
 // TrueType-based OpenType font, or a Type 1 program.
 #include <memory>
+#include <vector>
 
 #include "fonts/Font.Cff.h"
 #include "fonts/TTFsfnt.h"
@@ -35,5 +36,12 @@ class TPdfEmbeddedProgram {
   std::unique_ptr<TCffFont> FCffFont;
   std::unique_ptr<TTrueTypeSfntWrapper> FOpenTypeFont;
 };
+
+// The chosen tables of an embedded TrueType program, or nothing when the program cannot be read as one:
+// its data was damaged part way, is no sfnt font, holds tables beyond its end or does not load. The
+// text set in such a program keeps what its encoding and ToUnicode map say, shown in a replacement font.
+std::unique_ptr<TTrueTypeSfntWrapper> LoadEmbeddedSfnt(TPdfStream& AProgram, std::vector<uint32_t> ATags);
+// Notes among the document's diagnostics that the font's program is damaged.
+void ReportDamagedProgram(const UnicodeString& AFontName);
 
 }  // namespace vl

@@ -191,6 +191,7 @@ void TPdfDictFontType1::LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream
   }
   // A program that is empty or does not load leaves the font its dictionary describes, as an unused
   // Type 1 program does: its widths place the glyphs, and the exports name the face it declares.
+  if (AStream->GetDecodedStream()->GetSize() > 0) ReportDamagedProgram(ADeclaredName);
   FFontFile = nullptr;
   FFontFileID.clear();
   UseSubstituteNamed(ADeclaredName);
@@ -320,6 +321,15 @@ bool TPdfDictFontType1::DoAddCharactersToEncoding(const std::vector<TUnicodeWith
 
 // ---------------------------------------------------------------- TrueType
 
+namespace {
+
+// What the encoding reads of a TrueType program: its codes, names, metrics and glyph locations.
+std::vector<uint32_t> ProgramTableTags() {
+  return {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")};
+}
+
+}  // namespace
+
 bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
   FSubType = ReadSubtype(AFontDict);
   AFontDict->LookupName(u"BaseFont", FBaseFontName);
@@ -333,6 +343,15 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
     if (descriptor->LookupStream(u"FontFile3", program)) {
       const UnicodeString subtype = ReadSubtype(program->GetDictionary());
       if (SameText(subtype, u"OpenType")) SetFontFile(program);
+    }
+  }
+  if (FFontFile && FFontFile->GetDecodedStream()->GetSize() > 0) {
+    // A program that cannot be read leaves the font its dictionary describes, as a font without one.
+    FProgramTables = LoadEmbeddedSfnt(*FFontFile, ProgramTableTags());
+    if (!FProgramTables) {
+      ReportDamagedProgram(FBaseFontName);
+      FFontFile = nullptr;
+      FFontFileID.clear();
     }
   }
   if (FFontFile) SetBaseFontname(FBaseFontName);
@@ -420,11 +439,10 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
   TMemoryStream* data = FFontFile->GetDecodedStream();
   if (data->GetSize() == 0) return;
-  TTrueTypeSfntWrapper font;
-  font.GetCmap()->FIgnoreErrors = true;
-  data->SetPosition(0);
-  font.LoadTablesSortingOutlines(*data,
-                                 {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
+  std::unique_ptr<TTrueTypeSfntWrapper> tables = std::move(FProgramTables);
+  if (!tables) tables = LoadEmbeddedSfnt(*FFontFile, ProgramTableTags());
+  if (!tables) return;
+  TTrueTypeSfntWrapper& font = *tables;
   FIsTrueTypeFont = font.GetOutlineType() == TOTFOutlineType::otfTrueType;
   FLineGap = font.GetOS2() ? font.GetOS2()->FsTypoLineGap : 0;
   FUnitsPerEM = font.GetHead() ? font.GetHead()->FUnitsPerEm : 0;
