@@ -438,13 +438,15 @@ bool IsTrueTypeFont(TStream& AStream) {
   return ReadFontDirectory(AStream, records) && FindRecord(records, MakeTag("head")) != nullptr;
 }
 
-bool SfntTablesWithinData(TStream& AStream) {
+bool SfntTablesWithinData(TStream& AStream, const std::vector<uint32_t>& ATags) {
   std::vector<TTablesRec> records;
   if (!ReadFontDirectory(AStream, records) || !FindRecord(records, MakeTag("head"))) return false;
   // Writers pad the last table to 4 bytes and some leave that padding out of the file.
   const int64_t size = AStream.GetSize() + 3;
-  return std::all_of(records.begin(), records.end(),
-                     [size](const TTablesRec& r) { return r.Length == 0 || int64_t{r.Offset} + r.Length <= size; });
+  return std::all_of(records.begin(), records.end(), [&](const TTablesRec& r) {
+    const bool asked = ATags.empty() || std::find(ATags.begin(), ATags.end(), r.Tag) != ATags.end();
+    return !asked || r.Length == 0 || int64_t{r.Offset} + r.Length <= size;
+  });
 }
 
 }  // namespace vl

@@ -154,7 +154,8 @@ class TTrueTypeSfntWrapper : public TCustomFont {
 
 // Whether the stream holds an sfnt font or a collection whose first font is one.
 bool IsTrueTypeFont(TStream& AStream);
-// An sfnt font whose tables all lie within the stream: a program cut short fails.
-bool SfntTablesWithinData(TStream& AStream);
+// An sfnt font whose tables (those of the tags, all without tags) lie within the stream: a program cut
+// short fails.
+bool SfntTablesWithinData(TStream& AStream, const std::vector<uint32_t>& ATags = {});
 
 }  // namespace vl

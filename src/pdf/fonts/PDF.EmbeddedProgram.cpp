@@ -49,9 +49,13 @@ bool TPdfEmbeddedProgram::GetIsCidKeyed() const {
   return FCffFont && FCffFont->GetTopDictIndex().GetCount() > 0 && FCffFont->GetTopDictData(0)->GetIsCidKeyed();
 }
 
-std::unique_ptr<TTrueTypeSfntWrapper> LoadEmbeddedSfnt(TPdfStream& AProgram, std::vector<uint32_t> ATags) {
+bool EmbeddedSfntDamaged(TPdfStream& AProgram, const std::vector<uint32_t>& ATags) {
   TMemoryStream* data = AProgram.GetDecodedStream();
-  if (AProgram.GetDamaged() || !AProgram.GetLastError().empty() || !SfntTablesWithinData(*data)) return nullptr;
+  return AProgram.GetDamaged() || !AProgram.GetLastError().empty() || !SfntTablesWithinData(*data, ATags);
+}
+
+std::unique_ptr<TTrueTypeSfntWrapper> LoadSfntTables(TPdfStream& AProgram, std::vector<uint32_t> ATags) {
+  TMemoryStream* data = AProgram.GetDecodedStream();
   auto font = std::make_unique<TTrueTypeSfntWrapper>();
   font->GetCmap()->FIgnoreErrors = true;
   try {

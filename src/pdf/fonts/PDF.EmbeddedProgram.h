@@ -37,10 +37,11 @@ class TPdfEmbeddedProgram {
   std::unique_ptr<TTrueTypeSfntWrapper> FOpenTypeFont;
 };
 
-// The chosen tables of an embedded TrueType program, or nothing when the program cannot be read as one:
-// its data was damaged part way, is no sfnt font, holds tables beyond its end or does not load. The
-// text set in such a program keeps what its encoding and ToUnicode map say, shown in a replacement font.
-std::unique_ptr<TTrueTypeSfntWrapper> LoadEmbeddedSfnt(TPdfStream& AProgram, std::vector<uint32_t> ATags);
+// An embedded TrueType program whose data was damaged part way, is no sfnt font or holds tables (those of
+// the tags, all without tags) beyond its end.
+bool EmbeddedSfntDamaged(TPdfStream& AProgram, const std::vector<uint32_t>& ATags = {});
+// The chosen tables of an embedded TrueType program as far as they load; nothing when none does.
+std::unique_ptr<TTrueTypeSfntWrapper> LoadSfntTables(TPdfStream& AProgram, std::vector<uint32_t> ATags);
 // Notes among the document's diagnostics that the font's program is damaged.
 void ReportDamagedProgram(const UnicodeString& AFontName);
 

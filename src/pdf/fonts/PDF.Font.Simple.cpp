@@ -328,6 +328,9 @@ std::vector<uint32_t> ProgramTableTags() {
   return {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")};
 }
 
+// The tables that give a glyph's codes and name.
+std::vector<uint32_t> TextTableTags() { return {MakeTag("head"), MakeTag("maxp"), MakeTag("cmap"), MakeTag("post")}; }
+
 }  // namespace
 
 bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
@@ -346,10 +349,14 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
     }
   }
   if (FFontFile && FFontFile->GetDecodedStream()->GetSize() > 0) {
-    // A program that cannot be read leaves the font its dictionary describes, as a font without one.
-    FProgramTables = LoadEmbeddedSfnt(*FFontFile, ProgramTableTags());
+    // A program damaged where its codes and names lie leaves the font its dictionary describes, as a font
+    // without one; one damaged in its outlines keeps its codes, and a glyph's text does not need its outline.
+    FProgramDamaged = EmbeddedSfntDamaged(*FFontFile);
+    if (!FProgramDamaged || !EmbeddedSfntDamaged(*FFontFile, TextTableTags()))
+      FProgramTables = LoadSfntTables(*FFontFile, ProgramTableTags());
+    if (FProgramDamaged) ReportDamagedProgram(FBaseFontName);
     if (!FProgramTables) {
-      ReportDamagedProgram(FBaseFontName);
+      if (!FProgramDamaged) ReportDamagedProgram(FBaseFontName);
       FFontFile = nullptr;
       FFontFileID.clear();
     }
@@ -440,7 +447,7 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   TMemoryStream* data = FFontFile->GetDecodedStream();
   if (data->GetSize() == 0) return;
   std::unique_ptr<TTrueTypeSfntWrapper> tables = std::move(FProgramTables);
-  if (!tables) tables = LoadEmbeddedSfnt(*FFontFile, ProgramTableTags());
+  if (!tables) tables = LoadSfntTables(*FFontFile, ProgramTableTags());
   if (!tables) return;
   TTrueTypeSfntWrapper& font = *tables;
   FIsTrueTypeFont = font.GetOutlineType() == TOTFOutlineType::otfTrueType;
@@ -452,7 +459,7 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   double sum = 0;
   int32_t count = 0;
   VisitCodedGlyphs(font, choice.ByCodes && choice.Cmap != T_tt_cmap_type::cmt_3_1, [&](const TSfntGlyph& g) {
-    encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours, g.Width, g.IsSpace);
+    encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours || FProgramDamaged, g.Width, g.IsSpace);
     sum += g.Width;
     ++count;
   });

@@ -61,6 +61,7 @@ class TPdfDictFontTrueType : public TPdfDictBaseFont {
  private:
   // The program's tables as the load read them, until the encoding takes them.
   std::unique_ptr<TTrueTypeSfntWrapper> FProgramTables;
+  bool FProgramDamaged = false;
 };
 
 }  // namespace vl

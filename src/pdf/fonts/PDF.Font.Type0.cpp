@@ -199,8 +199,10 @@ TCIDFontType2::TCIDFontType2(TPdfDictionary* AFontDescriptor) {
   if (!AFontDescriptor ||
       (!AFontDescriptor->LookupStream(u"FontFile2", stream) && !AFontDescriptor->LookupStream(u"FontFile", stream)))
     return;
+  // Glyphs chosen by CID take their text from the tables that survive damage; a program none of
+  // whose tables can be read leaves the font without one.
   if (stream->GetDecodedStream()->GetSize() > 0) {
-    FProgramTables = LoadEmbeddedSfnt(*stream, CidProgramTableTags());
+    FProgramTables = LoadSfntTables(*stream, CidProgramTableTags());
     FProgramDamaged = !FProgramTables;
     if (FProgramDamaged) return;
   }
@@ -217,7 +219,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   if (!FFontFile) return;
   AEncoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
   std::unique_ptr<TTrueTypeSfntWrapper> tables = std::move(FProgramTables);
-  if (!tables && FFontFile->GetDecodedStream()->GetSize() > 0) tables = LoadEmbeddedSfnt(*FFontFile, CidProgramTableTags());
+  if (!tables && FFontFile->GetDecodedStream()->GetSize() > 0) tables = LoadSfntTables(*FFontFile, CidProgramTableTags());
   if (!tables) return;
   TTrueTypeSfntWrapper& font = *tables;
   const int32_t glyphs = font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0;

@@ -74,7 +74,7 @@ class TCIDFontType2 : public TCustomCIDFont {
  public:
   explicit TCIDFontType2(TPdfDictionary* AFontDescriptor);
   TMemoryStream* GetCidToGidStream() const { return FCidToGidStream; }
-  // The descriptor named a program that cannot be read: the font stands without one.
+  // The descriptor named a program none of whose tables can be read: the font stands without one.
   bool GetProgramDamaged() const { return FProgramDamaged; }
 
  protected:
