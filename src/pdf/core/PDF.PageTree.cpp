@@ -119,10 +119,10 @@ bool TPdfPageTree::CatalogLostItsPages() {
   return catalog && !AsDictionary(catalog->LookupReadable(u"Pages"));
 }
 
-// The page-tree objects of the file that the tree does not reach: a node whose parent is lost is walked
-// as a tree of its own, then each page that its surviving node does not list takes what that node's
-// ancestors give it. The pieces follow each other in the order of their first pages' object numbers, as
-// writers number pages in document order.
+// The page-tree objects of the file that the tree does not reach, under the tree's root: a node whose
+// parent is lost is walked as a tree of its own, then each page that its surviving node does not list
+// takes what that node's ancestors give it. The pieces follow each other in the order of their first
+// pages' object numbers, as writers number pages in document order.
 void TPdfPageTree::AddSurvivingPages(TPdfDictPageNode* ARoot, bool ATreeLost) {
   TPdfObjectManager* manager = FDocument->GetPdfObjectManager();
   std::vector<TPdfObjectID> nodes;
@@ -139,7 +139,7 @@ void TPdfPageTree::AddSurvivingPages(TPdfDictPageNode* ARoot, bool ATreeLost) {
       if (!object || (tops && ParentNode(*object)) || (!tops && object->GetType() != u"Page")) continue;
       if (!FVisited.Insert(id.ObjectID, id.GenerationID)) continue;
       const size_t first = FPageList.size();
-      Walk(object, nullptr, InheritedAbove(*object), 0);
+      Walk(object, ARoot, InheritedAbove(*object), 0);
       if (FPageList.size() > first) pieces.emplace_back(FPageList.begin() + static_cast<std::ptrdiff_t>(first), FPageList.end());
     }
   if (pieces.empty()) return;

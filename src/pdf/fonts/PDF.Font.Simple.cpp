@@ -354,9 +354,8 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
     FProgramDamaged = EmbeddedSfntDamaged(*FFontFile);
     if (!FProgramDamaged || !EmbeddedSfntDamaged(*FFontFile, TextTableTags()))
       FProgramTables = LoadSfntTables(*FFontFile, ProgramTableTags());
-    if (FProgramDamaged) ReportDamagedProgram(FBaseFontName);
+    if (FProgramDamaged || !FProgramTables) ReportDamagedProgram(FBaseFontName);
     if (!FProgramTables) {
-      if (!FProgramDamaged) ReportDamagedProgram(FBaseFontName);
       FFontFile = nullptr;
       FFontFileID.clear();
     }
