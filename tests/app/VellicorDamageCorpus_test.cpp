@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 constexpr int kDamageShards = 8;
 // A copy keeps at least this share of what the reference keeps of its original's words.
 constexpr double kKeptShare = 0.9;
-// The share of the compared copies that must, in percent: a CFF program damaged part way is not read,
-// and the text set in it keeps only what the PDF's own encoding says.
+// The share of the compared copies that must, in percent: text set in a font program damaged part way
+// keeps what the program's surviving tables and the PDF's encoding say, which for some CFF programs is
+// less than other readers recover.
 constexpr int kCopiesKeepingTheirText = 95;
 
 enum TDamage { dmCut, dmOverwritten, dmStartXRef, dmKinds };
