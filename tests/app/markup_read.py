@@ -72,7 +72,7 @@ def refs(paths):
 
 
 def svg(path):
-    print(' '.join(t.text or '' for t in etree.parse(path).iter(SVG + 'text')))
+    print(' '.join(''.join(t.itertext()) for t in etree.parse(path).iter(SVG + 'text')))
 
 
 def epub(path):
