@@ -6,7 +6,6 @@
 #include "HTMLOutputDevice.h"
 #include "HTMLTextUtils.h"
 #include "analysis/Graphic.Page.h"
-#include "export/pipeline/Output.LinePieces.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.Text.h"
@@ -71,6 +70,23 @@ bool IsStrokedRun(const TPdfTextRunProperties& ARun) {
 bool IsStrokedOnlyRun(const TPdfTextRunProperties& ARun) {
   const int32_t mode = ARun.FRenderMode & 7;
   return mode == 1 || mode == 5;
+}
+
+// The parts of an unturned line that gaps wider than two ems separate, such as the cells of a table row:
+// each gets a div of its own, so that it stands where the PDF has it, whatever widths the browser's font
+// gives the words before it.
+std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
+  std::vector<std::vector<TPdfText*>> pieces;
+  if (ALine.IsRotated()) return pieces;
+  TPdfText* previous = nullptr;
+  for (int32_t i = 0; i < ALine.GetCount(); ++i) {
+    TPdfText* text = ALine.GetList(i);
+    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right > 2 * previous->FFontSize)
+      pieces.emplace_back();
+    pieces.back().push_back(text);
+    previous = text;
+  }
+  return pieces;
 }
 
 // Right-to-left text is laid out within its own span, so that the spans of a line keep their order.

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "analysis/Graphic.Page.h"
-#include "export/pipeline/Output.LinePieces.h"
 #include "export/pipeline/PageImageSource.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
@@ -124,36 +123,39 @@ void TSVGOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, TCustomSVGCo
 
 namespace {
 
+// The widest gap between words that one element takes in, that of the words of a phrase, in ems: a wider one,
+// as between two columns or the cells of a table row, starts an element of its own where the PDF has it.
+constexpr double kPhraseGap = 2.0 / 3.0;
+
 // Neighbours of a line that one element can show, their faces, sizes, fill colours and heights its pieces': drawn
-// alike, upright on the line, in one scaling.
-bool SetTogether(const TPdfText& A, const TPdfText& B) {
+// alike, upright on the line, in one scaling, and as near as the words of a phrase.
+bool SetTogether(TPdfText& A, TPdfText& B) {
   const TPdfFontInfo& a = A.FFontInfo;
   const TPdfFontInfo& b = B.FFontInfo;
   return !a.FUpright && !b.FUpright && a.FAngle == b.FAngle && (A.FTextRender & 7) == (B.FTextRender & 7) &&
          A.FHorizScaling == B.FHorizScaling && a.FFillOpacity == b.FFillOpacity &&
          a.FStrokeOpacity == b.FStrokeOpacity && a.FOutlineColor.RGB == b.FOutlineColor.RGB &&
-         a.FOutlineWidth == b.FOutlineWidth && a.FFontStyles.Contains(TFontStyle::fsUnderline) ==
-                                                     b.FFontStyles.Contains(TFontStyle::fsUnderline) &&
-         a.FFontStyles.Contains(TFontStyle::fsStrikeOut) == b.FFontStyles.Contains(TFontStyle::fsStrikeOut);
+         a.FOutlineWidth == b.FOutlineWidth &&
+         a.FFontStyles.Contains(TFontStyle::fsUnderline) == b.FFontStyles.Contains(TFontStyle::fsUnderline) &&
+         a.FFontStyles.Contains(TFontStyle::fsStrikeOut) == b.FFontStyles.Contains(TFontStyle::fsStrikeOut) &&
+         B.GetDimRect().Left - A.GetDimRect().Right < kPhraseGap * A.FFontSize;
 }
 
 }  // namespace
 
-// Each piece of an unturned line, such as a line of one column or a cell of a row, is set apart, its words of
-// one formatting in one element each; the texts of a turned line one by one.
+// The words of an unturned line, which the page's analysis parts by its columns, join into elements as
+// SetTogether allows; the texts of a turned line stand one by one.
 void TSVGOutputDevice::WriteTextLine(TPdfTextLineRegion& ALine, TCustomSVGContainer& AContainer) {
-  std::vector<std::vector<TPdfText*>> pieces = LinePieces(ALine);
-  if (pieces.empty())
-    for (int32_t i = 0; i < ALine.GetCount(); ++i)
-      if (TPdfText* text = ALine.GetList(i)) pieces.push_back({text});
-  for (const std::vector<TPdfText*>& piece : pieces) {
-    size_t first = 0;
-    for (size_t i = 1; i <= piece.size(); ++i)
-      if (i == piece.size() || !SetTogether(*piece[i - 1], *piece[i])) {
-        WriteTexts({piece.data() + first, i - first}, AContainer);
-        first = i;
-      }
-  }
+  std::vector<TPdfText*> texts;
+  for (int32_t i = 0; i < ALine.GetCount(); ++i)
+    if (TPdfText* text = ALine.GetList(i)) texts.push_back(text);
+  const bool turned = ALine.IsRotated();
+  size_t first = 0;
+  for (size_t i = 1; i <= texts.size(); ++i)
+    if (i == texts.size() || turned || !SetTogether(*texts[i - 1], *texts[i])) {
+      WriteTexts({texts.data() + first, i - first}, AContainer);
+      first = i;
+    }
 }
 
 void TSVGOutputDevice::WriteTextBlock(TCustomGraphicRegion& ABlock, TCustomSVGContainer& AContainer) {
@@ -176,6 +178,20 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
 // the width from the first's start to the last's end, a blank where a word gap parts two.
 void TSVGOutputDevice::WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGContainer& AContainer) {
   if (!FDrawTexts || ATexts.empty()) return;
+  // A drawing carries none of the PDF's fonts, so it holds the text that the codes stand for, in reading order,
+  // for the viewer's fonts to show.
+  UnicodeString shown;
+  for (size_t i = 0; i < ATexts.size(); ++i) {
+    if (i > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[i - 1], *ATexts[i], false)) shown += u' ';
+    shown += ATexts[i]->GetAsUnicodeText();
+  }
+  ToReadingOrder(shown);
+  // Texts whose runs do not spell that text in its order, as right-to-left ones, get no pieces: each keeps its
+  // own formatting in an element of its own.
+  if (ATexts.size() > 1 && RunsText(ATexts) != shown) {
+    for (TPdfText* text : ATexts) WriteText(*text, AContainer);
+    return;
+  }
   TPdfText& AText = *ATexts.front();
   const TPdfFontInfo& font = AText.FFontInfo;
   const auto turn = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation()))) % 360;
@@ -187,13 +203,7 @@ void TSVGOutputDevice::WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGC
   auto& text = AContainer.AddEntity<TSVGText>();
   text.FX = base.X;
   text.FY = base.Y;
-  // A drawing carries none of the PDF's fonts, so it holds the text that the codes stand for, in reading order,
-  // for the viewer's fonts to show.
-  for (size_t i = 0; i < ATexts.size(); ++i) {
-    if (i > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[i - 1], *ATexts[i], false)) text.FText += u' ';
-    text.FText += ATexts[i]->GetAsUnicodeText();
-  }
-  ToReadingOrder(text.FText);
+  text.FText = shown;
   const double width =
       ATexts.size() == 1 ? AText.FRealWidth : ATexts.back()->GetDimRect().Right - AText.GetDimRect().Left;
   const double scaling = AText.FHorizScaling;
@@ -252,6 +262,30 @@ void TSVGOutputDevice::WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGC
     styles.SetValues("textLength", NumberText(width * FScale / scaling));
 }
 
+namespace {
+
+// The text of a run: the characters its codes stand for; a blank for the gap between two words.
+UnicodeString RunText(const TPdfText& AText, const TPdfTextRunProperties& ARun) {
+  const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
+  if (first >= AText.FText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
+  const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(ARun.GetLength()));
+  return ARun.FFontItem ? CodesToUnicodeText(*ARun.FFontItem, codes) : codes;
+}
+
+}  // namespace
+
+// The texts' runs one after the other, a blank where a word gap parts two texts.
+UnicodeString TSVGOutputDevice::RunsText(std::span<TPdfText* const> ATexts) {
+  UnicodeString joined;
+  TPdfTextRunPropertiesList runs;
+  for (size_t k = 0; k < ATexts.size(); ++k) {
+    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], *ATexts[k], false)) joined += u' ';
+    ATexts[k]->FillRunPropertiesList(&runs);
+    for (int32_t i = 0; i < runs.GetCount(); ++i) joined += RunText(*ATexts[k], *runs.GetList(i));
+  }
+  return joined;
+}
+
 // Runs in other faces, colours, sizes or heights than the element's become pieces with their own family,
 // weight, slant, colour, size and shift off the element's baseline (a subscript inside a word, a bold word in
 // a line), where the pieces give the element's text in its order.
@@ -259,7 +293,6 @@ void TSVGOutputDevice::WriteTextSpans(std::span<TPdfText* const> ATexts, TSVGTex
                                       bool AFills) {
   const TPdfText& element = *ATexts.front();
   std::vector<TSVGTextSpan> spans;
-  UnicodeString joined;
   constexpr double kSameSize = 0.01;  // points
   bool differs = false;
   const TRunFont* previous = nullptr;
@@ -269,19 +302,14 @@ void TSVGOutputDevice::WriteTextSpans(std::span<TPdfText* const> ATexts, TSVGTex
   for (size_t k = 0; k < ATexts.size(); ++k) {
     TPdfText& item = *ATexts[k];
     // A gap between words goes with the piece before it: a piece of blanks alone a viewer drops.
-    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], item, false)) {
-      joined += u' ';
-      if (!spans.empty()) spans.back().Text += u' ';
-    }
+    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], item, false) && !spans.empty())
+      spans.back().Text += u' ';
     TPdfTextRunPropertiesList& runs = runLists[k];
     item.FillRunPropertiesList(&runs);
     for (int32_t i = 0; i < runs.GetCount(); ++i) {
       const TPdfTextRunProperties& run = *runs.GetList(i);
-      const auto first = static_cast<size_t>(std::max(run.FFirstChar, 0));
-      if (first >= item.FText.size() || run.FLastChar < run.FFirstChar) continue;
-      const UnicodeString codes = item.FText.substr(first, static_cast<size_t>(run.GetLength()));
-      const UnicodeString text = run.FFontItem ? CodesToUnicodeText(*run.FFontItem, codes) : codes;
-      joined += text;
+      const UnicodeString text = RunText(item, run);
+      if (text.empty()) continue;
       if (run.FIsWordSpacing && !spans.empty()) {
         spans.back().Text += text;
         continue;
@@ -317,7 +345,7 @@ void TSVGOutputDevice::WriteTextSpans(std::span<TPdfText* const> ATexts, TSVGTex
       }
     }
   }
-  if (!differs || joined != AElement.FText) return;
+  if (!differs || RunsText(ATexts) != AElement.FText) return;
   AElement.FSpans = std::move(spans);
   // Blanks at the ends of pieces are the gaps between their words.
   AElement.Styles().SetValues("xml:space", "preserve");
