@@ -72,16 +72,16 @@ bool IsStrokedOnlyRun(const TPdfTextRunProperties& ARun) {
   return mode == 1 || mode == 5;
 }
 
-// The parts of an unturned line that gaps wider than two ems separate, such as the cells of a table row:
-// each gets a div of its own, so that it stands where the PDF has it, whatever widths the browser's font
-// gives the words before it.
+// The parts of an unturned line that gaps wider than those between the words of a phrase separate, such as
+// the cells of a table row or two columns drawn row by row: each gets a div of its own, so that it stands
+// where the PDF has it, whatever widths the browser's font gives the words before it.
 std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
   std::vector<std::vector<TPdfText*>> pieces;
   if (ALine.IsRotated()) return pieces;
   TPdfText* previous = nullptr;
   for (int32_t i = 0; i < ALine.GetCount(); ++i) {
     TPdfText* text = ALine.GetList(i);
-    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right > 2 * previous->FFontSize)
+    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right >= kPhraseWordGap * previous->FFontSize)
       pieces.emplace_back();
     pieces.back().push_back(text);
     previous = text;

@@ -123,10 +123,6 @@ void TSVGOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, TCustomSVGCo
 
 namespace {
 
-// The widest gap between words that one element takes in, that of the words of a phrase, in ems: a wider one,
-// as between two columns or the cells of a table row, starts an element of its own where the PDF has it.
-constexpr double kPhraseGap = 2.0 / 3.0;
-
 // Neighbours of a line that one element can show, their faces, sizes, fill colours and heights its pieces': drawn
 // alike, upright on the line, in one scaling, and as near as the words of a phrase.
 bool SetTogether(TPdfText& A, TPdfText& B) {
@@ -138,7 +134,7 @@ bool SetTogether(TPdfText& A, TPdfText& B) {
          a.FOutlineWidth == b.FOutlineWidth &&
          a.FFontStyles.Contains(TFontStyle::fsUnderline) == b.FFontStyles.Contains(TFontStyle::fsUnderline) &&
          a.FFontStyles.Contains(TFontStyle::fsStrikeOut) == b.FFontStyles.Contains(TFontStyle::fsStrikeOut) &&
-         B.GetDimRect().Left - A.GetDimRect().Right < kPhraseGap * A.FFontSize;
+         B.GetDimRect().Left - A.GetDimRect().Right < kPhraseWordGap * A.FFontSize;
 }
 
 }  // namespace
