@@ -104,21 +104,26 @@ double VerticalShift(const TRgbImage& A, const TRgbImage& B) {
   return best + (curvature != 0 ? 0.5 * (before - after) / curvature : 0);
 }
 
-// Chromium's picture at 144 dpi of the page at 72 dpi with its canvas, pictures, backgrounds and decorations
-// hidden: the text alone.
+// Chromium's picture of the page file at twice its pixels, 144 dpi for a page at 72 dpi.
+bool Screenshot(const fs::path& APage, const fs::path& AScratch, TRgbImage& AShot) {
+  const fs::path shot = AScratch / "shot.png";
+  RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (AScratch / "chromium").string(),
+              "--hide-scrollbars", "--force-device-scale-factor=2",
+              "--window-size=" + std::to_string(kPageWidth + 10) + "," + std::to_string(kPageHeight + 10),
+              "--screenshot=" + shot.string(), "file://" + APage.string()});
+  return PngImage(shot, AShot);
+}
+
+// The picture of the page with its canvas, pictures, backgrounds and decorations hidden: the text alone.
 bool TextAloneShot(const fs::path& APage, const fs::path& AScratch, TRgbImage& AShot) {
   std::string page = ReadFileBytes(APage);
   const size_t head = page.find("</head>");
   if (head == std::string::npos) return false;
   page.insert(head, "<style type=\"text/css\">canvas,img{display:none !important} div{background-image:none "
                     "!important} *{text-decoration:none !important}</style>");
-  const fs::path copy = APage.parent_path() / ("alone_" + APage.filename().string()), shot = AScratch / "shot.png";
+  const fs::path copy = APage.parent_path() / ("alone_" + APage.filename().string());
   std::ofstream(copy, std::ios::binary) << page;
-  RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (AScratch / "chromium").string(),
-              "--hide-scrollbars", "--force-device-scale-factor=2",
-              "--window-size=" + std::to_string(kPageWidth + 10) + "," + std::to_string(kPageHeight + 10),
-              "--screenshot=" + shot.string(), "file://" + copy.string()});
-  return PngImage(shot, AShot);
+  return Screenshot(copy, AScratch, AShot);
 }
 
 class VellicorHtmlRegister : public ProgramFixture {
@@ -204,13 +209,8 @@ TEST_F(VellicorHtmlRegister, TheCanvasDrawsDashesAtTheReadersPixels) {
                                                     "[2 2] 0 d 20 100 m 380 100 l S"}));
   const fs::path page = Page({"--format", "html", "--standard", "html5"}, pdf, 1);
   ASSERT_FALSE(page.empty());
-  const fs::path shot = Dir / "rules.png";
-  RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
-              "--hide-scrollbars", "--force-device-scale-factor=2",
-              "--window-size=" + std::to_string(kPageWidth + 10) + "," + std::to_string(kPageHeight + 10),
-              "--screenshot=" + shot.string(), "file://" + page.string()});
   TRgbImage picture;
-  ASSERT_TRUE(PngImage(shot, picture));
+  ASSERT_TRUE(Screenshot(page, Dir, picture));
   const struct {
     int32_t Top;
     int MinRuns, MaxRuns;
@@ -259,13 +259,8 @@ TEST_F(VellicorHtmlRegister, StrokedTextIsTextWithItsOutline) {
                                   .Output;
     EXPECT_EQ(Words(words), (std::vector<std::string>{"Outlined", "Head", "Body", "text"})) << flags.back();
     if (flags.back() != "html5") continue;
-    const fs::path shot = Dir / "stroked.png";
-    RunProgram({"chromium", "--headless", "--no-sandbox", "--user-data-dir=" + (Dir / "chromium").string(),
-                "--hide-scrollbars", "--force-device-scale-factor=2",
-                "--window-size=" + std::to_string(kPageWidth + 10) + "," + std::to_string(kPageHeight + 10),
-                "--screenshot=" + shot.string(), "file://" + page.string()});
     TRgbImage shown;
-    ASSERT_TRUE(PngImage(shot, shown));
+    ASSERT_TRUE(Screenshot(page, Dir, shown));
     const int32_t redShown = ColourPixels(shown, 70, 170, 600, 210, red);
     EXPECT_GT(redShown, redInPdf / 2);
     EXPECT_LT(redShown, redInPdf * 2);

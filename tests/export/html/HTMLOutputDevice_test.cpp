@@ -138,6 +138,13 @@ std::unique_ptr<TPdfTextRunProperties> MakeRun(int32_t AFirst, int32_t ALast, bo
   return run;
 }
 
+// The body that the runs of the text make on a page of their own.
+std::string WrittenRuns(HtmlDeviceFixture& AHtml, const TPdfTextRunPropertiesList& ARuns, const std::u16string& AText) {
+  AHtml.Device.DoBeginPage(1);
+  AHtml.Device.WriteTextrunsFixed(ARuns, AText);
+  return AHtml.Device.GetPageContent();
+}
+
 TEST(HTMLDevice, RunsNestInTheFirstSpan) {
   HtmlDeviceFixture html("runs");
   TPdfTextRunPropertiesList runs;
@@ -166,9 +173,7 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
   TPdfTextRunPropertiesList stroked;
   stroked.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
   stroked.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 1));
-  html.Device.DoBeginPage(1);
-  html.Device.WriteTextrunsFixed(stroked, u"Hello!");
-  EXPECT_EQ(html.Device.GetPageContent(),
+  EXPECT_EQ(WrittenRuns(html, stroked, u"Hello!"),
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" "
             "style=\"letter-spacing:0px;color:transparent;\">!</span></span>");
   // HTML 5 has no background: the reader strokes the outline, a zero width as the thinnest line, in the text's
@@ -180,9 +185,7 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
   TPdfTextRunPropertiesList outlined;
   outlined.AddRunProperties(0, 4, std::move(unfilled));
   outlined.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 2));
-  html5.Device.DoBeginPage(1);
-  html5.Device.WriteTextrunsFixed(outlined, u"Hello!");
-  EXPECT_EQ(html5.Device.GetPageContent(),
+  EXPECT_EQ(WrittenRuns(html5, outlined, u"Hello!"),
             "<span class=\"ft0\" style=\"letter-spacing:0px;-webkit-text-fill-color:transparent;"
             "-webkit-text-stroke:0.50px #FF0000;\">Hello<span class=\"ft0\" "
             "style=\"letter-spacing:0px;-webkit-text-stroke:1px;\">!</span></span>");
