@@ -137,6 +137,26 @@ bool SetTogether(TPdfText& A, TPdfText& B) {
          B.GetDimRect().Left - A.GetDimRect().Right < kPhraseWordGap * A.FFontSize;
 }
 
+// The characters that the run's codes stand for.
+UnicodeString RunText(const TPdfText& AText, const TPdfTextRunProperties& ARun) {
+  const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
+  if (first >= AText.FText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
+  const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(ARun.GetLength()));
+  return ARun.FFontItem ? CodesToUnicodeText(*ARun.FFontItem, codes) : codes;
+}
+
+// The texts' runs one after the other, a blank where a word gap parts two texts.
+UnicodeString RunsText(std::span<TPdfText* const> ATexts) {
+  UnicodeString joined;
+  TPdfTextRunPropertiesList runs;
+  for (size_t k = 0; k < ATexts.size(); ++k) {
+    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], *ATexts[k], false)) joined += u' ';
+    ATexts[k]->FillRunPropertiesList(&runs);
+    for (int32_t i = 0; i < runs.GetCount(); ++i) joined += RunText(*ATexts[k], *runs.GetList(i));
+  }
+  return joined;
+}
+
 }  // namespace
 
 // The words of an unturned line, which the page's analysis parts by its columns, join into elements as
@@ -191,10 +211,10 @@ void TSVGOutputDevice::WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGC
   TPdfText& AText = *ATexts.front();
   const TPdfFontInfo& font = AText.FFontInfo;
   const auto turn = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation()))) % 360;
-  // An upright line's text starts where its box does, also where a mark drawn before the baseline's start, such as
-  // a footnote's number, joined it.
-  const bool upright = turn == 0 && !font.FUpright;
-  const TSVGFloatPoint base = {static_cast<float>(upright ? AText.GetDimRect().Left : AText.FBaseLine.X),
+  // An unturned line's text starts where its box does, also where a mark drawn before the baseline's start, such
+  // as a footnote's number, joined it.
+  const bool unturned = turn == 0 && !font.FUpright;
+  const TSVGFloatPoint base = {static_cast<float>(unturned ? AText.GetDimRect().Left : AText.FBaseLine.X),
                                static_cast<float>(AText.FBaseLine.Y)};
   auto& text = AContainer.AddEntity<TSVGText>();
   text.FX = base.X;
@@ -256,30 +276,6 @@ void TSVGOutputDevice::WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGC
   // The reader's font has other widths than the PDF's: the text is spaced to end where the PDF's ends.
   if (text.FText.size() > 1 && width > 0 && scaling > 0)
     styles.SetValues("textLength", NumberText(width * FScale / scaling));
-}
-
-namespace {
-
-// The text of a run: the characters its codes stand for; a blank for the gap between two words.
-UnicodeString RunText(const TPdfText& AText, const TPdfTextRunProperties& ARun) {
-  const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
-  if (first >= AText.FText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
-  const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(ARun.GetLength()));
-  return ARun.FFontItem ? CodesToUnicodeText(*ARun.FFontItem, codes) : codes;
-}
-
-}  // namespace
-
-// The texts' runs one after the other, a blank where a word gap parts two texts.
-UnicodeString TSVGOutputDevice::RunsText(std::span<TPdfText* const> ATexts) {
-  UnicodeString joined;
-  TPdfTextRunPropertiesList runs;
-  for (size_t k = 0; k < ATexts.size(); ++k) {
-    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], *ATexts[k], false)) joined += u' ';
-    ATexts[k]->FillRunPropertiesList(&runs);
-    for (int32_t i = 0; i < runs.GetCount(); ++i) joined += RunText(*ATexts[k], *runs.GetList(i));
-  }
-  return joined;
 }
 
 // Runs in other faces, colours, sizes or heights than the element's become pieces with their own family,

@@ -55,7 +55,6 @@ class TSVGOutputDevice : public TCustomOutputDevice {
   void SetCommonProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
   void SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
   void WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGContainer& AContainer);
-  static UnicodeString RunsText(std::span<TPdfText* const> ATexts);
   void WriteTextSpans(std::span<TPdfText* const> ATexts, TSVGText& AElement, const TRunFont& AFace, bool AFills);
   TSVGFloatPoint Scaled(const TPdfPoint& APoint) const;
 
