@@ -36,12 +36,13 @@ TTabType TabTypeOf(TGraphicHorzAlign AAlign) {
 }
 
 // A gap between two texts of a line takes a tab, unless it lies within a word, as between the pieces of a
-// kerned word: a tab there would part the word.
+// kerned word, which stand closer than a tenth of an em: a tab there would part the word. A thin space, as
+// before a French colon, is a gap between words.
 bool GapBefore(TPdfTextLineRegion& ALine, int32_t AIndex) {
   TPdfText& previous = *ALine.GetList(AIndex - 1);
   TPdfText& text = *ALine.GetList(AIndex);
-  return previous.GetDimRect().Right + 0.1 < text.FBounds.Left &&
-         TPdfTextLineRegion::IsWordGap(previous, text, false);
+  const double gap = text.FBounds.Left - previous.GetDimRect().Right;
+  return gap > 0.1 && (gap > 0.1 * previous.FFontSize || TPdfTextLineRegion::IsWordGap(previous, text, false));
 }
 
 // "x.wav", then "x (2).wav", "x (3).wav" and so on.
