@@ -257,5 +257,55 @@ TEST_F(VellicorExcelTableKinds, TaggedCellsOutOfTheirPageOrderStandInTheirColumn
                          "Date3|Company3|City3|State3\n");
 }
 
+// A tagged table of a header, a body and a footer group, each holding its rows: every Excel export of it
+// ends well and opens, and in tables mode each row keeps its own sheet row (taken as one row per
+// group, a row held more cells than the grid had columns and the workbook overflowed its buffer).
+TEST_F(VellicorExcelTableKinds, TaggedRowGroupsKeepTheirRowsInEveryExcelExport) {
+  const std::vector<double> lefts = {50, 200, 350};
+  const std::vector<std::vector<std::string>> texts = {{"Item", "Shelf", "Supplier"}, {"Nails", "A-1", "Brandt"},
+                                                       {"Screws", "A-2", "Keller"},   {"Bolts", "B-4", "Moser"},
+                                                       {"Total", "C-9", "Several"}};
+  TTaggedPage page;
+  for (size_t r = 0; r < texts.size(); ++r) {
+    TTaggedRow row;
+    for (size_t c = 0; c < lefts.size(); ++c) row.push_back({{lefts[c], 780 - 14.0 * static_cast<double>(r), texts[r][c]}});
+    page.Table.push_back(row);
+  }
+  page.RowGroups = {{"THead", 1}, {"TBody", 3}, {"TFoot", 1}};
+  page.HeaderRows = 1;
+  const fs::path pdf = Write("row_groups.pdf", TaggedTablePdf(page));
+  std::vector<fs::path> books;
+  for (const char* format : {"xlsx", "xls"})
+    for (const char* mode : {"page", "tables"})
+      for (const char* tags : {"yes", "no"}) {
+        const std::string what = std::string(format) + " " + mode + " tags " + tags;
+        SCOPED_TRACE(what);
+        const TProgramResult result =
+            RunExport({"--overwrite", "yes", "--format", format, "--mode", mode, "--use-tags", tags}, {pdf.string()});
+        ASSERT_EQ(result.ExitCode, 0) << result.Output;
+        EXPECT_EQ(result.Output.find("Sanitizer"), std::string::npos) << result.Output;
+        for (const auto& entry : fs::directory_iterator(Out))
+          EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+        const fs::path book = Out / ("row_groups." + std::string(format));
+        const TWorkbookRead read = ReadWorkbook(book);
+        ASSERT_TRUE(read.Opened) << read.Errors;
+        books.push_back(Dir / (what + "." + format));
+        fs::copy_file(book, books.back(), fs::copy_options::overwrite_existing);
+        if (std::string(mode) != "tables") continue;
+        TCellAt at;
+        for (const TSheetCell& cell : read.Cells) at[{cell.Sheet, cell.Row, cell.Col}] = cell.Value;
+        for (const auto& row : texts) {
+          std::vector<TSourceCell> cells;
+          for (const std::string& text : row) cells.push_back({text, 1});
+          EXPECT_TRUE(RowOnSheet(cells, read, at)) << "row " << row.front();
+        }
+      }
+  if (!HaveLibreOffice()) return;
+  const fs::path csv = Dir / "csv";
+  fs::create_directories(csv);
+  ASSERT_EQ(LibreOfficeCsvExport(books, csv).ExitCode, 0);
+  for (const fs::path& book : books) EXPECT_FALSE(LibreOfficeCsvSheets(csv / book.filename()).empty()) << book;
+}
+
 }  // namespace
 }  // namespace vl::test
