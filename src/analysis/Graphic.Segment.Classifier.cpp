@@ -301,7 +301,9 @@ bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfTex
   return false;
 }
 
-// A contents entry has one page number; a line with numbers after two or more wide gaps is a row of figures.
+// A contents entry has one page number and its title, after a section number at most: a line with
+// numbers after two or more wide gaps is a row of figures, and one whose title a wide gap parts from
+// a further text before the number is a row of cells.
 bool TPdfUntaggedSegmentClassifier::IsRowOfFigures(const std::vector<TPdfText*>& Items) {
   int32_t figures = 0;
   for (size_t k = 1; k < Items.size(); ++k) {
@@ -310,6 +312,8 @@ bool TPdfUntaggedSegmentClassifier::IsRowOfFigures(const std::vector<TPdfText*>&
     UnicodeString text = Items[k]->FText;
     DeleteSpaces(text);
     figures += TextContainsNumber(text);
+    const bool afterLabel = !previous.FText.empty() && previous.FText.back() >= u'0' && previous.FText.back() <= u'9';
+    if (k + 1 < Items.size() && !afterLabel) return true;
   }
   return figures >= 2;
 }

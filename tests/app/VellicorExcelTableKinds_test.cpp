@@ -1,11 +1,14 @@
 // The kinds of table a page holds, set by LibreOffice into PDF between paragraphs and converted in
 // tables mode: a table without rules, one aligned by tab stops, spanned header cells, a table across a
 // page break, shaded rows without rules, a table flowing through two text columns, a table turned on
-// its page and a page shown turned (qpdf sets its rotation). Every source row comes back on a sheet
-// row, cell by cell, and the paragraphs stay out.
+// its page, a page shown turned (qpdf sets its rotation), a table in running text without a gap, cells
+// of several lines, two statistical tables, figures with superscript marks and inner columns under
+// outer ones without rules; and generated pages of the kinds report generators draw. Every source row
+// comes back on a sheet row, cell by cell, and the paragraphs stay out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,6 +18,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/excel/ExcelWorkbookReader.h"
+#include "export/excel/TableKindPdfs.h"
 #include "export/excel/TaggedTablePdfs.h"
 
 namespace vl::test {
@@ -42,11 +46,20 @@ const char* const kCellStyles =
     "<style:tab-stop style:position=\"13cm\" style:type=\"right\"/></style:tab-stops></style:paragraph-properties>"
     "</style:style>"
     "<style:style style:name=\"TwoColumns\" style:family=\"section\"><style:section-properties><style:columns "
-    "fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>";
+    "fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>"
+    "<style:style style:name=\"Sup\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/>"
+    "</style:style>"
+    "<style:style style:name=\"Small\" style:family=\"text\"><style:text-properties fo:font-size=\"8pt\"/>"
+    "</style:style>"
+    "<style:style style:name=\"Half\" style:family=\"table\"><style:table-properties style:width=\"9cm\" "
+    "table:align=\"left\"/></style:style>"
+    "<style:style style:name=\"Wide\" style:family=\"table\"><style:table-properties style:width=\"16cm\" "
+    "table:align=\"left\"/></style:style>";
 
-// The cell style of a row: every other row shaded when AShaded.
+// The cell style of a row: every other row shaded when AShaded; with ASpanStyle every cell's text
+// stands in a span of that text style.
 std::string TableXml(const TSourceTable& ATable, const std::string& ATableStyle, const std::string& ACellStyle,
-                     int AHeaderRows = 0, bool AShaded = false) {
+                     int AHeaderRows = 0, bool AShaded = false, const std::string& ASpanStyle = {}) {
   size_t columns = 0;
   for (const TSourceCell& cell : ATable.front()) columns += static_cast<size_t>(cell.Span);
   std::string xml = "<table:table xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
@@ -59,7 +72,10 @@ std::string TableXml(const TSourceTable& ATable, const std::string& ATableStyle,
     for (const TSourceCell& cell : ATable[r]) {
       xml += "<table:table-cell table:style-name=\"" + style + "\" office:value-type=\"string\"";
       if (cell.Span > 1) xml += " table:number-columns-spanned=\"" + std::to_string(cell.Span) + "\"";
-      xml += "><text:p>" + cell.Text + "</text:p></table:table-cell>";
+      const std::string text = ASpanStyle.empty() ? cell.Text
+                                                  : "<text:span text:style-name=\"" + ASpanStyle + "\">" + cell.Text +
+                                                        "</text:span>";
+      xml += "><text:p>" + text + "</text:p></table:table-cell>";
       for (int k = 1; k < cell.Span; ++k) xml += "<table:covered-table-cell/>";
     }
     xml += "</table:table-row>";
@@ -115,6 +131,46 @@ TSourceTable Entries(int ARows, const char* AFirst, const std::vector<std::strin
 }
 const std::vector<std::string> kCities = {"Lyon", "Graz", "Bern", "Turin", "Porto", "Ghent", "Brno", "Split"};
 
+const TSourceTable kClubs = {{{"Name"}, {"Town"}, {"Members"}},         {{"Rowing club"}, {"Turin"}, {"343"}},
+                             {{"Chess circle"}, {"Porto"}, {"58"}},     {{"Choir"}, {"Lyon"}, {"475"}},
+                             {{"Hiking group"}, {"Lyon"}, {"54"}},      {{"Film society"}, {"Graz"}, {"133"}}};
+const TSourceTable kProjects = {
+    {{"No."}, {"Project"}, {"Works"}, {"Cost"}},
+    {{"1"}, {"School roof and hall"}, {"Replacement of the roof, new drainage and lighting of the hall"}, {"4081"}},
+    {{"2"}, {"Market square"}, {"Paving of the square, extension of the water supply and new benches"}, {"3236"}},
+    {{"3"}, {"Health centre wing"}, {"Survey, design and supervision of a new wing of the clinic"}, {"7410"}},
+    {{"4"}, {"Bridge repair"}, {"Repair of the bridge deck and its railings, new lighting"}, {"1525"}}};
+
+// Years of figures for a statistical table of ARows districts.
+TSourceTable Statistics(int ARows, int ASeed) {
+  TSourceTable table = {{{"District"}, {"2015"}, {"2016"}, {"2017"}, {"2018"}, {"2019"}, {"2020"}, {"2021"}}};
+  for (int r = 0; r < ARows; ++r) {
+    std::vector<TSourceCell> row = {{"Area " + std::string(1, static_cast<char>('A' + r))}};
+    for (int c = 0; c < 7; ++c) row.push_back({std::to_string(100 + (ASeed * 97 + r * 31 + c * 53) % 900)});
+    table.push_back(row);
+  }
+  return table;
+}
+
+// Births and deaths by country, most figures with a superscript mark; AMarked the source's text, else
+// the cells as a reader sees them.
+TSourceTable MarkedFigures(bool AMarked) {
+  const char* marks[] = {"a", "", "1", "b", "2", ""};
+  TSourceTable table = {{{"Country"}, {"Births"}, {"Deaths"}}};
+  const std::vector<std::string> countries = {"Austria", "Belgium", "Croatia", "Denmark", "Estonia", "Finland"};
+  for (size_t r = 0; r < countries.size(); ++r) {
+    std::vector<TSourceCell> row = {{countries[r]}};
+    for (size_t c = 0; c < 2; ++c) {
+      const std::string figure = std::to_string(4000 + 311 * static_cast<int>(r) + 97 * static_cast<int>(c));
+      const std::string mark = marks[(2 * r + c) % 6];
+      const std::string shown = AMarked ? "<text:span text:style-name=\"Sup\">" + mark + "</text:span>" : mark;
+      row.push_back({figure + (mark.empty() ? "" : shown)});
+    }
+    table.push_back(row);
+  }
+  return table;
+}
+
 struct TTableKind {
   const char* Name;
   std::string Document;
@@ -127,6 +183,9 @@ std::vector<TTableKind> TableKinds() {
     return FodtDocument(ABody, "0.2cm", kCellStyles + ALayout, AMaster);
   };
   const TSourceTable longList = Entries(60, "Number", kCities);
+  const TSourceTable statisticsA = Statistics(12, 1), statisticsB = Statistics(9, 2);
+  TSourceTable statistics = statisticsA;
+  statistics.insert(statistics.end(), statisticsB.begin(), statisticsB.end());
   const TSourceTable columnList = Entries(40, "Code", kCities);
   const std::string turnedPage =
       "<style:page-layout style:name=\"Turned\"><style:page-layout-properties fo:page-width=\"21cm\" "
@@ -146,20 +205,49 @@ std::vector<TTableKind> TableKinds() {
             "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Turned\"/>", turnedPage),
        kStock},
       {"shown turned", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Ruled") + Paragraphs(1)), kHarvest, true},
+      {"running text",
+       FodtDocument(Paragraphs(4) + TableXml(kClubs, "Half", "Plain") + Paragraphs(4), "0cm", kCellStyles), kClubs},
+      {"cells of several lines", text(Paragraphs(1) + TableXml(kProjects, "Tbl", "Ruled") + Paragraphs(1)), kProjects},
+      {"two statistical tables",
+       text("<text:p>Table 1</text:p>" + TableXml(statisticsA, "Wide", "Ruled", 0, false, "Small") +
+            "<text:p>Table 2</text:p>" + TableXml(statisticsB, "Wide", "Ruled", 0, false, "Small")),
+       statistics},
+      {"superscript marks", text(Paragraphs(1) + TableXml(MarkedFigures(true), "Tbl", "Plain") + Paragraphs(1)),
+       MarkedFigures(false)},
+      {"inner and outer columns", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Plain") + Paragraphs(1)), kHarvest},
   };
 }
 
 using TCellAt = std::map<std::tuple<std::string, int, int>, std::string>;
 
-// Whether the row's texts stand side by side in one sheet row, a spanned cell over its columns.
+// The text without white space and line breaks.
+std::string CellTextSqueezed(const std::string& AText) {
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText.compare(i, 2, "\\n") == 0) {
+      ++i;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(AText[i]))) out += AText[i];
+  }
+  return out;
+}
+
+// Whether the row's texts stand side by side in one sheet row, a spanned cell over its columns; empty
+// texts are not looked for, and a cell's line breaks and blanks do not count.
 bool RowOnSheet(const std::vector<TSourceCell>& ARow, const TWorkbookRead& ABook, const TCellAt& AAt) {
+  size_t anchor = 0;
+  int anchorColumn = 0;
+  while (anchor < ARow.size() && ARow[anchor].Text.empty()) anchorColumn += ARow[anchor++].Span;
+  if (anchor == ARow.size()) return true;
   for (const TSheetCell& start : ABook.Cells) {
-    if (start.Value != ARow.front().Text) continue;
-    int col = start.Col;
+    if (CellTextSqueezed(start.Value) != CellTextSqueezed(ARow[anchor].Text)) continue;
+    int col = start.Col - anchorColumn;
     bool all = true;
     for (const TSourceCell& cell : ARow) {
       const auto found = AAt.find({start.Sheet, start.Row, col});
-      all = all && found != AAt.end() && found->second == cell.Text;
+      const bool same = found != AAt.end() && CellTextSqueezed(found->second) == CellTextSqueezed(cell.Text);
+      all = all && (cell.Text.empty() || same);
       col += cell.Span;
     }
     if (all) return true;
@@ -218,6 +306,35 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
 
 // A producer that tags each row's last cell second (as a spreadsheet's hidden columns leave it): the cells
 // come back in the columns where they stand on the page, in every row.
+// Tables as report generators draw them: every row comes back cell by cell. Before, the first three
+// gave no table at all, the headers written upwards turned the whole page and the table with it.
+TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
+  const struct {
+    const char* Name;
+    TKindPdf Kind;
+  } kinds[] = {{"ruled header over unruled rows", RuledHeaderOverUnruledRows()},
+               {"ruled cells of running text", RuledCellsOfRunningText()},
+               {"figures with raised marks", FiguresWithRaisedMarks()},
+               {"long headers written upwards", LongHeadersWrittenUpwards()},
+               {"turned anticlockwise", TableTurnedAnticlockwise()}};
+  std::vector<std::string> files;
+  for (size_t k = 0; k < std::size(kinds); ++k)
+    files.push_back(Write("generated" + std::to_string(k) + ".pdf", kinds[k].Kind.Pdf).string());
+  ASSERT_EQ(RunExport({"--overwrite", "yes", "--format", "xlsx", "--mode", "tables"}, files).ExitCode, 0);
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    SCOPED_TRACE(kinds[k].Name);
+    const TWorkbookRead book = ReadWorkbook(Out / ("generated" + std::to_string(k) + ".xlsx"));
+    ASSERT_TRUE(book.Opened) << book.Errors;
+    TCellAt at;
+    for (const TSheetCell& cell : book.Cells) at[{cell.Sheet, cell.Row, cell.Col}] = cell.Value;
+    for (const auto& texts : kinds[k].Kind.Rows) {
+      std::vector<TSourceCell> row;
+      for (const std::string& text : texts) row.push_back({text, 1});
+      EXPECT_TRUE(RowOnSheet(row, book, at)) << "row " << texts.back();
+    }
+  }
+}
+
 TEST_F(VellicorExcelTableKinds, TaggedCellsOutOfTheirPageOrderStandInTheirColumns) {
   const std::vector<std::string> heads = {"Date", "Company", "City", "State"};
   const std::vector<double> lefts = {40, 140, 300, 420};
