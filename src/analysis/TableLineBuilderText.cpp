@@ -406,7 +406,10 @@ void TTableLineBuilderText::CompareLine(TPdfTextLineRegion& L, TPosInfo* Infos, 
           endWalk = true;
         }
       }
-      if (phraseLeft < right.Pos && phraseRight > left.Pos) {
+      // A text of a column found before that runs on over this one's place, in a line where this
+      // column's cell is empty, overhangs it and crosses nothing.
+      const bool overhang = first->GetHorzAlign() != TGraphicHorzAlign::ghaNone && phraseLeft < left.Pos;
+      if (phraseLeft < right.Pos && phraseRight > left.Pos && !overhang) {
         const bool none = kind == TGraphicHorzAlign::ghaNone;
         if ((none || kind == TGraphicHorzAlign::ghaRight) && phraseLeft < left.Pos) Cross.Include(TGraphicHorzAlign::ghaLeft);
         if ((none || kind == TGraphicHorzAlign::ghaLeft) && phraseLeft < right.Pos && phraseRight > right.Pos)

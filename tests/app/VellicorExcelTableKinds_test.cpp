@@ -306,7 +306,7 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
 
 // A producer that tags each row's last cell second (as a spreadsheet's hidden columns leave it): the cells
 // come back in the columns where they stand on the page, in every row.
-// Tables as report generators draw them: every row comes back cell by cell. Before, the first three
+// Tables as report generators draw them: every row comes back cell by cell. Before, the first four
 // gave no table at all, the headers written upwards turned the whole page and the table with it.
 TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
   const struct {
@@ -315,6 +315,7 @@ TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
   } kinds[] = {{"ruled header over unruled rows", RuledHeaderOverUnruledRows()},
                {"ruled cells of running text", RuledCellsOfRunningText()},
                {"figures with raised marks", FiguresWithRaisedMarks()},
+               {"texts over the next column's edge", TextsOverTheNextColumnsEdge()},
                {"long headers written upwards", LongHeadersWrittenUpwards()},
                {"turned anticlockwise", TableTurnedAnticlockwise()}};
   std::vector<std::string> files;

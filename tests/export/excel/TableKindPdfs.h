@@ -1,7 +1,8 @@
 #pragma once
 // One-page A4 PDFs of Helvetica tables drawn the way report generators draw them, each with the rows
 // of texts its cells hold: a ruled header over rows without rules, ruled cells of running text, figures
-// with raised footnote marks, long header texts written upwards, and a table turned anticlockwise.
+// with raised footnote marks, texts over the next column's edge, long header texts written upwards,
+// and a table turned anticlockwise.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -130,6 +131,30 @@ inline TKindPdf FiguresWithRaisedMarks() {
     rows.push_back(row);
   }
   page.Line(60, 742 - 12.0 * 14 + 6, 500, 742 - 12.0 * 14 + 6);
+  return {page.Pdf(), rows};
+}
+
+// A table without rules whose second column's long texts run past the third column's left edge where
+// the third is empty, a column of figures last, as a contents list ends its lines with page numbers.
+// Of the rows with a long text only the code is looked for: its text may take the cells up to the figure.
+inline TKindPdf TextsOverTheNextColumnsEdge() {
+  const std::vector<std::string> names = {"Eastbrook clinic", "Westmoor hospital", "Lowmarsh care home",
+                                          "Saint Mary hospital for children and young people"};
+  const std::vector<std::string> towns = {"Lyon", "Graz", "Bern", ""};
+  TPageDrawing page;
+  TKindRows rows = {{"Code", "Name of the establishment", "Town", "Beds"}};
+  for (int r = 0; r < 15; ++r) {
+    const size_t k = static_cast<size_t>(r) % names.size();
+    rows.push_back({"H" + std::to_string(101 + r), names[k], towns[k], std::to_string(400 - 23 * ((r * 7) % 15))});
+  }
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const double y = 760 - 12.0 * static_cast<double>(r);
+    page.Text(60, y, rows[r][0], 8);
+    page.Text(110, y, rows[r][1], 8);
+    page.Text(260, y, rows[r][2], 8);
+    page.RightText(390, y, rows[r][3], 8);
+    if (rows[r][2].empty()) rows[r] = {rows[r][0], "", "", ""};
+  }
   return {page.Pdf(), rows};
 }
 
