@@ -165,9 +165,10 @@ int32_t TTableSegmentRule::LinesInRuledCells() {
         const bool across = right ? other->Left >= V.Y - tolerance && other->Left <= V.Y + reach
                                   : other->Right <= V.Y + tolerance && other->Right >= V.Y - reach;
         if (!across) continue;
+        // Rulings further away than a cell of twenty lines are no sides of it.
         const TPdfRect both = UnionPdfRect(line, *other);
-        const double middle = (line.Top + line.Bottom) / 2;
-        if (RulingAcross(both, -1e9, middle) && RulingAcross(both, middle, 1e9)) return true;
+        const double middle = (line.Top + line.Bottom) / 2, far = 20 * height;
+        if (RulingAcross(both, middle - far, middle) && RulingAcross(both, middle, middle + far)) return true;
       }
       return false;
     };
