@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -220,19 +219,6 @@ std::vector<TTableKind> TableKinds() {
 
 using TCellAt = std::map<std::tuple<std::string, int, int>, std::string>;
 
-// The text without white space and line breaks.
-std::string CellTextSqueezed(const std::string& AText) {
-  std::string out;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText.compare(i, 2, "\\n") == 0) {
-      ++i;
-      continue;
-    }
-    if (!std::isspace(static_cast<unsigned char>(AText[i]))) out += AText[i];
-  }
-  return out;
-}
-
 // Whether the row's texts stand side by side in one sheet row, a spanned cell over its columns; empty
 // texts are not looked for, and a cell's line breaks and blanks do not count.
 bool RowOnSheet(const std::vector<TSourceCell>& ARow, const TWorkbookRead& ABook, const TCellAt& AAt) {
@@ -241,12 +227,12 @@ bool RowOnSheet(const std::vector<TSourceCell>& ARow, const TWorkbookRead& ABook
   while (anchor < ARow.size() && ARow[anchor].Text.empty()) anchorColumn += ARow[anchor++].Span;
   if (anchor == ARow.size()) return true;
   for (const TSheetCell& start : ABook.Cells) {
-    if (CellTextSqueezed(start.Value) != CellTextSqueezed(ARow[anchor].Text)) continue;
+    if (TextWithoutWhiteSpace(start.Value) != TextWithoutWhiteSpace(ARow[anchor].Text)) continue;
     int col = start.Col - anchorColumn;
     bool all = true;
     for (const TSourceCell& cell : ARow) {
       const auto found = AAt.find({start.Sheet, start.Row, col});
-      const bool same = found != AAt.end() && CellTextSqueezed(found->second) == CellTextSqueezed(cell.Text);
+      const bool same = found != AAt.end() && TextWithoutWhiteSpace(found->second) == TextWithoutWhiteSpace(cell.Text);
       all = all && (cell.Text.empty() || same);
       col += cell.Span;
     }
