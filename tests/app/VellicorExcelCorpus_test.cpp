@@ -193,7 +193,7 @@ TEST(ExcelTablesCorpus, TabulaCsvCellsComeBackOnTheSheets) {
     total += fileTotal;
   }
   std::printf("tabula: %d of %d cells agree\n", agree, total);
-  // 1841 of 2033 (91 %), decided mostly by the table recognition; the floor catches a fall.
+  // 1863 of 2033 (92 %), decided mostly by the table recognition; the floor catches a fall.
   EXPECT_GE(agree * 100, total * 90);
 }
 
@@ -227,9 +227,9 @@ TEST(ExcelTablesCorpus, IcdarFilesWithTablesYieldTables) {
   std::printf("converted: %zu of %zu files\nicdar: %zu of %zu files yield tables\n", converted, pdfs.size(), yielding,
               pdfs.size());
   EXPECT_EQ(converted, pdfs.size());
-  // 62 of 67 (93 %): the table recognition finds no table at all in the other five (its own walk lists
+  // 63 of 67 (94 %): the table recognition finds no table at all in the other four (its own walk lists
   // them). The floor catches a fall.
-  EXPECT_GE(yielding * 100, pdfs.size() * 90);
+  EXPECT_GE(yielding * 100, pdfs.size() * 92);
 }
 
 }  // namespace
