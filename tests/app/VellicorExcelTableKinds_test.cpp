@@ -290,8 +290,6 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
   EXPECT_TRUE(HeaderMerged(spanned, "2024"));
 }
 
-// A producer that tags each row's last cell second (as a spreadsheet's hidden columns leave it): the cells
-// come back in the columns where they stand on the page, in every row.
 // Tables as report generators draw them: every row comes back cell by cell. Before, the first four
 // gave no table at all, the headers written upwards turned the whole page and the table with it.
 TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
@@ -322,6 +320,8 @@ TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
   }
 }
 
+// A producer that tags each row's last cell second (as a spreadsheet's hidden columns leave it): the cells
+// come back in the columns where they stand on the page, in every row.
 TEST_F(VellicorExcelTableKinds, TaggedCellsOutOfTheirPageOrderStandInTheirColumns) {
   const std::vector<std::string> heads = {"Date", "Company", "City", "State"};
   const std::vector<double> lefts = {40, 140, 300, 420};
@@ -372,7 +372,8 @@ TEST_F(VellicorExcelTableKinds, TaggedRowGroupsKeepTheirRowsInEveryExcelExport) 
   TTaggedPage page;
   for (size_t r = 0; r < texts.size(); ++r) {
     TTaggedRow row;
-    for (size_t c = 0; c < lefts.size(); ++c) row.push_back({{lefts[c], 780 - 14.0 * static_cast<double>(r), texts[r][c]}});
+    for (size_t c = 0; c < lefts.size(); ++c)
+      row.push_back({{lefts[c], 780 - 14.0 * static_cast<double>(r), texts[r][c]}});
     page.Table.push_back(row);
   }
   page.RowGroups = {{"THead", 1}, {"TBody", 3}, {"TFoot", 1}};

@@ -99,7 +99,8 @@ inline std::string TaggedTablePdf(const TTaggedPage& APage) {
     const int groupObject = element("");
     std::string groupRows;
     for (size_t k = 0; k < count && next < APage.Table.size(); ++k) groupRows += addRow(next++, groupObject);
-    elements[static_cast<size_t>(groupObject - 8)] = "<< /Type /StructElem /S /" + tag + " /P 7 0 R /K [" + groupRows + "] >>";
+    elements[static_cast<size_t>(groupObject - 8)] =
+        "<< /Type /StructElem /S /" + tag + " /P 7 0 R /K [" + groupRows + "] >>";
     rows += ref(groupObject);
   }
   while (next < APage.Table.size()) rows += addRow(next++, 7);
