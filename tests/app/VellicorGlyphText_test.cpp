@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,41 @@ TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
   EXPECT_EQ(words.find(kReplacement), std::string::npos) << words;
   EXPECT_NE(words.find("IA"), std::string::npos) << words;
   EXPECT_EQ(Script({"fonts", (Out / "Fonts").string(), words}), "drawn\n") << words;
+}
+
+// The "fi" ligature and the no-break space of a subset have no display code of their own, yet the
+// /ToUnicode map gives their text: every format writes that text, none a U+FFFD or a made-up code.
+TEST_F(VellicorGlyphText, GlyphsOfAMadeUpCodeKeepTheTextTheirMapGives) {
+  const fs::path pdf = Dir / "mapped.pdf";
+  Script({"mapped", pdf.string()});
+  ASSERT_TRUE(fs::exists(pdf));
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+           {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "svg"},
+           {"--format", "html", "--outline-mode", "none"}}) {
+    const TProgramResult run = RunExport(flags, {pdf.string()});
+    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
+  }
+  const std::string noBreakSpace = "\xC2\xA0";
+  // The readers write the no-break space as a blank.
+  const auto squeezed = [&](std::string AText) {
+    for (size_t at; (at = AText.find(noBreakSpace)) != std::string::npos;) AText.replace(at, noBreakSpace.size(), " ");
+    return SqueezedText(AText);
+  };
+  const std::string reference = SqueezedText(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output);
+  ASSERT_EQ(reference, "Lefichierfini:oui,if");
+  std::string text = ReadFileBytes(Out / "mapped.txt");
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  EXPECT_NE(text.find("fini" + noBreakSpace + ":"), std::string::npos) << text;
+  // python-docx's paragraphs, "paragraph", their number and their text a line.
+  std::string paragraphs;
+  std::istringstream lines(RunProgram({"/usr/bin/python3", SourceDir() + "/tests/word/docx_values.py",
+                                       (Out / "mapped.docx").string()}).Output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("paragraph\t", 0) == 0) paragraphs += line.substr(line.find('\t', 10) + 1);
+  const std::vector<std::pair<std::string, std::string>> exports = {
+      {"txt", text}, {"docx", paragraphs}, {"svg", Markup({"svg", (Out / "mapped.svg").string()})},
+      {"html", Markup({"words", (Out / "mapped_Page_1.html").string()})}};
+  for (const auto& [format, written] : exports) EXPECT_EQ(squeezed(written), reference) << format << ": " << written;
 }
 
 // Lines each led by a bullet of a font the document does not embed: Symbol by its standard name, a

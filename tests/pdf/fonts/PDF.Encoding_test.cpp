@@ -557,6 +557,38 @@ TEST(Encoding, CompositeGlyphsTakeTheToUnicodeValuesOfTheirCids) {
   EXPECT_EQ(fi->GetLigatures(), u"fi");
 }
 
+// Glyphs that get only a made-up display code read as the map gives them: a ligature's letters, a
+// no-break space; a control the map names is no text, so the glyph's name gives it. U+FFFD stands only
+// where nothing gives a character, and there the drawn text keeps the made-up code.
+TEST(Encoding, GlyphsOfAMadeUpCodeReadAsTheirMapGivesThem) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
+  auto to_unicode = StreamOf(
+      "5 beginbfchar\n<0003> <0041>\n<0004> <062D064E0628>\n<0005> <00A0>\n<0006> <0009>\n<0007> <FFFD>\n"
+      "endbfchar\n");
+  ASSERT_TRUE(encoding.ReadToUnicodeCMap(to_unicode.get()));
+  struct TCase {
+    int32_t Cid;
+    UnicodeString Name, Text;
+    bool Drawn;  // the drawn text is the glyph's made-up code
+  };
+  const TCase cases[] = {{3, u"", u"A", false},          {4, u"", u"\u062D\u064E\u0628", false},
+                         {5, u"", u"\u00A0", false},     {6, u"nine", u"9", false},
+                         {7, u"", u"\uFFFD", true},      {8, u"", u"\uFFFD", true}};
+  std::vector<TPdfCharsetEntry*> glyphs;
+  for (const TCase& c : cases) glyphs.push_back(encoding.AddTrueTypeCharsetEntry(c.Name, {c.Cid}, c.Cid, true, 500, false));
+  encoding.InitEncoding(true);
+  using O = TCmapToUnicodeMapOption;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const UnicodeString code(1, static_cast<char16_t>(glyphs[i]->GetMappedCharcode()));
+    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures}), cases[i].Text) << cases[i].Cid;
+    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures, O::umoKeepStandInCodes}),
+              cases[i].Drawn ? code : cases[i].Text)
+        << cases[i].Cid;
+  }
+}
+
 TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   TNamedFont font;
   TPdfCharsetEntry* first = font.Glyph(u"g1", 1);
