@@ -573,16 +573,18 @@ TEST(Encoding, GlyphsOfAMadeUpCodeReadAsTheirMapGivesThem) {
     UnicodeString Name, Text;
     bool Drawn;  // the drawn text is the glyph's made-up code
   };
-  const TCase cases[] = {{3, u"", u"A", false},          {4, u"", u"\u062D\u064E\u0628", false},
-                         {5, u"", u"\u00A0", false},     {6, u"nine", u"9", false},
-                         {7, u"", u"\uFFFD", true},      {8, u"", u"\uFFFD", true}};
+  const TCase cases[] = {{3, u"", u"A", false},      {4, u"", u"\u062D\u064E\u0628", false},
+                         {5, u"", u"\u00A0", false}, {6, u"nine", u"9", false},
+                         {7, u"", u"\uFFFD", true},  {8, u"", u"\uFFFD", true}};
   std::vector<TPdfCharsetEntry*> glyphs;
-  for (const TCase& c : cases) glyphs.push_back(encoding.AddTrueTypeCharsetEntry(c.Name, {c.Cid}, c.Cid, true, 500, false));
+  for (const TCase& c : cases)
+    glyphs.push_back(encoding.AddTrueTypeCharsetEntry(c.Name, {c.Cid}, c.Cid, true, 500, false));
   encoding.InitEncoding(true);
   using O = TCmapToUnicodeMapOption;
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const UnicodeString code(1, static_cast<char16_t>(glyphs[i]->GetMappedCharcode()));
-    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures}), cases[i].Text) << cases[i].Cid;
+    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures}), cases[i].Text)
+        << cases[i].Cid;
     EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures, O::umoKeepStandInCodes}),
               cases[i].Drawn ? code : cases[i].Text)
         << cases[i].Cid;
