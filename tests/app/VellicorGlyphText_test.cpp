@@ -44,6 +44,19 @@ class VellicorGlyphText : public ProgramFixture {
     args.insert(args.end(), AArgs.begin(), AArgs.end());
     return RunProgram(args, true).Output;
   }
+  // The script's page of the kind, and its export to text, Word, SVG and HTML.
+  fs::path ExportedFixture(const std::string& AKind, const std::string& AName) {
+    const fs::path pdf = Dir / AName;
+    Script({AKind, pdf.string()});
+    EXPECT_TRUE(fs::exists(pdf));
+    for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+             {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "svg"},
+             {"--format", "html", "--outline-mode", "none"}}) {
+      const TProgramResult run = RunExport(flags, {pdf.string()});
+      EXPECT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
+    }
+    return pdf;
+  }
   static std::string Markup(const std::vector<std::string>& AArgs) {
     std::vector<std::string> args = {"/usr/bin/python3", SourceDir() + "/tests/app/markup_read.py"};
     args.insert(args.end(), AArgs.begin(), AArgs.end());
@@ -54,15 +67,8 @@ class VellicorGlyphText : public ProgramFixture {
 // "(", ")" and ":" of a subset whose /ToUnicode map gives them U+FFFD: the formats that carry the
 // font write the codes its program draws, the others U+FFFD as pdftotext does; none is dropped.
 TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
-  const fs::path pdf = Dir / "ia.pdf";
-  Script({"cid", pdf.string()});
-  ASSERT_TRUE(fs::exists(pdf));
-  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
-           {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "svg"},
-           {"--format", "html", "--outline-mode", "none"}}) {
-    const TProgramResult run = RunExport(flags, {pdf.string()});
-    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
-  }
+  const fs::path pdf = ExportedFixture("cid", "ia.pdf");
+  ASSERT_FALSE(HasFailure());
   const std::string reference = SqueezedText(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output);
   ASSERT_EQ(PartCount(reference, kReplacement), 6u) << reference;
   std::string text = ReadFileBytes(Out / "ia.txt");
@@ -88,15 +94,8 @@ TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
 // The "fi" ligature and the no-break space of a subset have no display code of their own, yet the
 // /ToUnicode map gives their text: every format writes that text, none a U+FFFD or a made-up code.
 TEST_F(VellicorGlyphText, GlyphsOfAMadeUpCodeKeepTheTextTheirMapGives) {
-  const fs::path pdf = Dir / "mapped.pdf";
-  Script({"mapped", pdf.string()});
-  ASSERT_TRUE(fs::exists(pdf));
-  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
-           {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "svg"},
-           {"--format", "html", "--outline-mode", "none"}}) {
-    const TProgramResult run = RunExport(flags, {pdf.string()});
-    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
-  }
+  const fs::path pdf = ExportedFixture("mapped", "mapped.pdf");
+  ASSERT_FALSE(HasFailure());
   const std::string noBreakSpace = "\xC2\xA0";
   // The readers write the no-break space as a blank.
   const auto squeezed = [&](std::string AText) {

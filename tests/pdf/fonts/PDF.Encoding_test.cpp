@@ -534,16 +534,21 @@ TEST(Encoding, CompositeFontWithoutProgram) {
   ExternalCMaps().SetCMapDirectory(shared_folder);
 }
 
+// An encoding of a composite font's program under Identity-H, its glyphs found by their CIDs, with the
+// ToUnicode map's text.
+void UseCompositeProgram(TPdfEncoding& encoding, const std::string& to_unicode) {
+  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
+  ASSERT_TRUE(encoding.ReadToUnicodeCMap(StreamOf(to_unicode).get()));
+}
+
 // The glyphs of a composite font's program take their values from the ToUnicode map, also at the first
 // and the last code it holds and between its ranges; a code that spells letters gives the glyph those.
 TEST(Encoding, CompositeGlyphsTakeTheToUnicodeValuesOfTheirCids) {
   TPdfEncoding encoding(nullptr, nullptr);
-  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
-  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
-  auto to_unicode = StreamOf(
-      "1 beginbfrange\n<0003> <0005> <0041>\nendbfrange\n"
-      "2 beginbfchar\n<0009> <005A>\n<000B> <00660069>\nendbfchar\n");
-  ASSERT_TRUE(encoding.ReadToUnicodeCMap(to_unicode.get()));
+  UseCompositeProgram(encoding,
+                      "1 beginbfrange\n<0003> <0005> <0041>\nendbfrange\n"
+                      "2 beginbfchar\n<0009> <005A>\n<000B> <00660069>\nendbfchar\n");
   const std::pair<int32_t, int32_t> cases[] = {{2, -1}, {3, 'A'}, {5, 'C'}, {6, -1}, {9, 'Z'}, {12, -1}};
   std::vector<TPdfCharsetEntry*> glyphs;
   for (const auto& [cid, unicode] : cases)
@@ -562,12 +567,9 @@ TEST(Encoding, CompositeGlyphsTakeTheToUnicodeValuesOfTheirCids) {
 // where nothing gives a character, and there the drawn text keeps the made-up code.
 TEST(Encoding, GlyphsOfAMadeUpCodeReadAsTheirMapGivesThem) {
   TPdfEncoding encoding(nullptr, nullptr);
-  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
-  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
-  auto to_unicode = StreamOf(
-      "5 beginbfchar\n<0003> <0041>\n<0004> <062D064E0628>\n<0005> <00A0>\n<0006> <0009>\n<0007> <FFFD>\n"
-      "endbfchar\n");
-  ASSERT_TRUE(encoding.ReadToUnicodeCMap(to_unicode.get()));
+  UseCompositeProgram(encoding,
+                      "5 beginbfchar\n<0003> <0041>\n<0004> <062D064E0628>\n<0005> <00A0>\n<0006> <0009>\n"
+                      "<0007> <FFFD>\nendbfchar\n");
   struct TCase {
     int32_t Cid;
     UnicodeString Name, Text;
