@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <stdexcept>
 
 #include "analysis/Graphic.Page.h"
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/TextRegions.h"
+#include "platform/KV_Classes.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfUtils.h"
 #include "render/PDF.OutputDeviceRegistration.h"
@@ -210,10 +209,7 @@ void TTxtOutputDevice::DeleteLastSpace() {
 }
 
 void TTxtOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& /*ATargetName*/) {
-  std::ofstream out(StringToUTF8(AFilename), std::ios::binary | std::ios::trunc);
-  out.write(FOutputStream.data(), static_cast<std::streamsize>(FOutputStream.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + StringToUTF8(AFilename));
+  WriteFileBytes(AFilename, FOutputStream);
 }
 
 void TTxtOutputDevice::DoWriteMargin() {
