@@ -59,7 +59,7 @@ demo: build
 	@echo "== Word: build/demo/word/sample.docx (editable paragraphs)"
 	build/release/vellicor --export --quiet --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/sample.pdf resources/demo/table.pdf
 	@echo "== Excel: build/demo/excel/table.xlsx, the first sheet's cells (row, column, kind, value, format)"
-	@/usr/bin/python3 tests/export/excel/xlsx_read.py build/demo/excel/table.xlsx | awk -F'\t' '$$1 == "cell" && $$2 == "Seite 1" {print $$3, $$4, $$5, $$6, $$7}'
+	@/usr/bin/python3 tests/export/excel/xlsx_read.py build/demo/excel/table.xlsx | awk -F'\t' '$$1 == "cell" && (sheet == "" || $$2 == sheet) {sheet = $$2; print $$3, $$4, $$5, $$6, $$7}'
 
 # The programs with their resources in $(PREFIX)/lib/vellicor, $(PREFIX)/bin/vellicor and the desktop entry.
 install: build

@@ -326,7 +326,8 @@ UnicodeString TExportProducer::GetOutputFile(const UnicodeString& ADocumentPath,
   }
   for (char16_t& c : name)
     if (ProducerNameCharReplaced(c)) c = u'_';
-  if (APageNo != -1) name += TranslateFormat(u"_SEITE%d", {APageNo});
+  // The names of the files written are the same under every language, for the scripts that read them.
+  if (APageNo != -1) name += Format(u"_SEITE%d", {APageNo});
   return ProducerWithDelimiter(OutputFolderOf(ADocumentPath)) + name + AExtension;
 }
 
