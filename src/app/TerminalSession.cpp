@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "pdf/security/PkiIntf.h"
 #include "platform/KV_Strings.h"
@@ -168,14 +169,16 @@ void TTerminalSession::ConnectEvents() {
   FProducer.OnFileAskOverwrite = [this](TObject*, const UnicodeString& AFileName) { return AskOverwrite(AFileName); };
 }
 
+void TTerminalSession::ClearProgress() {
+  if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
+  FDrawnWidth = 0;
+}
+
 // Error and status lines never mix with the progress line.
 void TTerminalSession::PrintLine(const std::string& AText) {
-  if (FProgressLine && FDrawnWidth > 0) {
-    std::fputs("\r\x1b[K", stderr);
-    FDrawnWidth = 0;
-  }
+  ClearProgress();
   std::fputs((AText + "\n").c_str(), stderr);
-  DrawProgress(true);
+  DrawProgress();
 }
 
 void TTerminalSession::Warn(const std::string& AText) {
@@ -203,6 +206,9 @@ void TTerminalSession::NoteScannedPage(int32_t APage) { FScannedPages.push_back(
 
 void TTerminalSession::FinishDocument() {
   if (FDocument == 0) return;
+  // The document's last lines take the place of its progress line; the next document draws its own.
+  ClearProgress();
+  const bool progress = std::exchange(FProgressLine, false);
   const std::string document = SessionFullPath(FDocumentPath);
   if (FPasswordMissing)
     PrintLine("vellicor: " + CommandFormat("%s is encrypted: --password-file FILE gives its password", {document}));
@@ -226,13 +232,12 @@ void TTerminalSession::FinishDocument() {
       PrintLine(CommandFormat("converted %s -> %s and %d more files", {FDocumentPath, first, count - FReportedFiles - 1}));
   }
   FReportedFiles = count;
+  FProgressLine = progress;
 }
 
 void TTerminalSession::Finish() {
   FinishDocument();
   FDocument = 0;
-  if (FProgressLine && FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-  FDrawnWidth = 0;
   FProgressLine = false;
 }
 
@@ -251,8 +256,7 @@ bool TTerminalSession::AnswerPassword(const UnicodeString& AFileName, UnicodeStr
   if (!FStdinTerminal) FPasswordMissing = true;
   if (!FStdinTerminal || state.Prompts >= 3 || Interrupted()) return false;
   ++state.Prompts;
-  if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-  FDrawnWidth = 0;
+  ClearProgress();
   std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(AFileName)}).c_str(), stderr);
   std::fflush(stderr);
   std::string typed;
@@ -298,8 +302,7 @@ void TTerminalSession::AnswerCertificatePassword(UnicodeString& APassword, bool&
     typed = FCertificatePassword;
   } else {
     if (!FStdinTerminal || Interrupted()) return;
-    if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-    FDrawnWidth = 0;
+    ClearProgress();
     std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(UTF8ToString(FLine.CertificateFile))}).c_str(),
                stderr);
     std::fflush(stderr);
@@ -314,8 +317,7 @@ bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {
       FLine.Overwrite.value_or(FStdinTerminal ? TOverwriteChoice::ocAsk : TOverwriteChoice::ocNo);
   bool replace = choice == TOverwriteChoice::ocYes;
   if (choice == TOverwriteChoice::ocAsk && FStdinTerminal) {
-    if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-    FDrawnWidth = 0;
+    ClearProgress();
     std::fputs(CommandFormat("'%s' exists. Replace it? [y/N] ", {AFileName}).c_str(), stderr);
     std::fflush(stderr);
     std::string answer;

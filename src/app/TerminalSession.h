@@ -36,6 +36,7 @@ class TTerminalSession {
   void ConnectEvents();
   void WatchInterrupts();
   void PrintLine(const std::string& AText);
+  void ClearProgress();
   // Redraws the progress line, at most a few times a second unless forced.
   void DrawProgress(bool AForce = false);
   // The lines that close a document: what it wrote, and the hints its messages call for.

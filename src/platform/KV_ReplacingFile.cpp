@@ -212,9 +212,11 @@ EFileWriteError EFileWriteError::ForFolder(const UnicodeString& AFolder, int AEr
 }
 
 void ForceOutputFolder(const UnicodeString& AFolder) {
+  std::string folder = StringToUTF8(AFolder);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(StringToUTF8(AFolder)), error);
-  if (error) throw EFileWriteError::ForFolder(AFolder, error.value());
+  std::filesystem::create_directories(std::filesystem::path(folder), error);
+  if (error) throw EFileWriteError::ForFolder(UTF8ToString(folder), error.value());
 }
 
 void CheckWritesForTarget(const UnicodeString& ATarget) {
