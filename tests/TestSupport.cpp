@@ -1,6 +1,7 @@
 // Shared helpers of the test programs, compiled once for all of them.
 #include "TestSupport.h"
 
+#include <cctype>
 #include <regex>
 
 #include "raster/RasterLib_PngBitmap32.h"
@@ -692,6 +693,13 @@ std::string PngBytes(TBitmap32& ABitmap) {
   TMemoryStream stream;
   png.SaveToStream(stream);
   return stream.Data();
+}
+
+std::string SqueezedText(const std::string& AText) {
+  std::string out;
+  for (char c : AText)
+    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+  return out;
 }
 
 namespace {

@@ -39,6 +39,9 @@ namespace vl::test {
 // The bitmap as the bytes of a PNG file.
 std::string PngBytes(TBitmap32& ABitmap);
 
+// The text without any white space, line breaks included.
+std::string SqueezedText(const std::string& AText);
+
 // The source tree, as the CMake cache of the build tree that holds the running program names it; empty
 // when there is none. Read at run time, so that no compiled file depends on where the tree lies.
 const std::string& SourceDir();

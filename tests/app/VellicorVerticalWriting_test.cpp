@@ -34,14 +34,6 @@ fs::path VerticalJapanesePdf() {
                                      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"));
 }
 
-// The text without white space, as the columns run on when read in order.
-std::string Squeezed(const std::string& AText) {
-  std::string squeezed;
-  for (char c : AText)
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') squeezed += c;
-  return squeezed;
-}
-
 class VellicorVerticalWriting : public ProgramFixture {
  protected:
   VellicorVerticalWriting() : ProgramFixture("app_vertical_") {}
@@ -67,7 +59,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
   std::vector<std::string> lines;
   for (size_t at = 0, end; at < text.size(); at = end + 1) {
     end = std::min(text.find('\n', at), text.size());
-    if (const std::string line = Squeezed(text.substr(at, end - at)); !line.empty()) lines.push_back(line);
+    if (const std::string line = SqueezedText(text.substr(at, end - at)); !line.empty()) lines.push_back(line);
   }
   EXPECT_EQ(lines, kColumns) << text;
 
@@ -89,7 +81,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
       {"docx", words},
       {"html", markup({"words", (Out / "neko_Page_1.html").string()})},
       {"svg", markup({"svg", (Out / "neko.svg").string()})}};
-  for (const auto& [format, read] : exports) EXPECT_EQ(Squeezed(read), expected) << format << ":\n" << read;
+  for (const auto& [format, read] : exports) EXPECT_EQ(SqueezedText(read), expected) << format << ":\n" << read;
 
   // The columns stand upright: written as vertical text, not turned.
   const std::string svg = ReadFileBytes(Out / "neko.svg"), html = ReadFileBytes(Out / "neko_Page_1.html");
@@ -99,7 +91,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
   // LibreOffice reads the slides' text in the order of their boxes, a column to each.
   const fs::path slides = LibreOfficeConvert(ReadFileBytes(Out / "neko.ppt"), "ppt", "pdf");
   ASSERT_FALSE(slides.empty());
-  EXPECT_EQ(Squeezed(RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", slides.string(), "-"}).Output), expected);
+  EXPECT_EQ(SqueezedText(RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", slides.string(), "-"}).Output), expected);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ShellTestFiles.h"
-#include "app/shell/DocPropertiesTexts.h"
+#include "shell/DocPropertiesTexts.h"
 
 namespace vl {
 namespace {
