@@ -17,9 +17,9 @@
 #include "export/vector/svg/SVGFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
-#include "render/PDF.OutputDevice.h"
 #include "platform/KV_Strings.h"
 #include "platform/TranslateFmtStr.h"
+#include "render/PDF.OutputDevice.h"
 
 namespace vl {
 

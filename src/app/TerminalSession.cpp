@@ -226,10 +226,9 @@ void TTerminalSession::FinishDocument() {
   const auto count = static_cast<int32_t>(written.size());
   if (count > FReportedFiles && !FLine.Quiet) {
     const std::string first = StringToUTF8(written[static_cast<size_t>(FReportedFiles)]);
-    if (count - FReportedFiles == 1)
-      PrintLine(CommandFormat("converted %s -> %s", {FDocumentPath, first}));
-    else
-      PrintLine(CommandFormat("converted %s -> %s and %d more files", {FDocumentPath, first, count - FReportedFiles - 1}));
+    const int32_t more = count - FReportedFiles - 1;
+    PrintLine(more == 0 ? CommandFormat("converted %s -> %s", {FDocumentPath, first})
+                        : CommandFormat("converted %s -> %s and %d more files", {FDocumentPath, first, more}));
   }
   FReportedFiles = count;
   FProgressLine = progress;

@@ -370,10 +370,11 @@ bool WriteReplacing(const UnicodeString& ATarget, const std::function<bool(TStre
 }
 
 void WriteFileReplacing(const UnicodeString& AFileName, std::string_view ABytes) {
-  WriteReplacing(AFileName, [ABytes](TStream& AStream) {
+  const bool written = WriteReplacing(AFileName, [ABytes](TStream& AStream) {
     AStream.WriteString(ABytes);
     return true;
   });
+  if (!written) throw EFileWriteError(AFileName, EIO);
 }
 
 }  // namespace vl
