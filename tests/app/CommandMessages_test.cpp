@@ -58,16 +58,18 @@ bool MessagesCanMountOwnDisk() {
 enum class TDisk { dkReadOnly, dkFull };
 
 // A format's export into a small disk that refuses the write, under a language, and the message it
-// gives: {D} the output folder, {R} the system's reason.
+// gives: {D} the disk's folder, {R} the system's reason. The output goes into the folder Output below it.
 struct TRefusedWrite {
   const char* Format;
   TDisk Disk;
   const char* Language;
   const char* Expected;
+  const char* Output = "";
 };
 
 void PrintTo(const TRefusedWrite& AWrite, std::ostream* AOut) {
-  *AOut << AWrite.Format << (AWrite.Disk == TDisk::dkReadOnly ? " read-only " : " full ") << AWrite.Language;
+  *AOut << AWrite.Format << (AWrite.Disk == TDisk::dkReadOnly ? " read-only " : " full ") << AWrite.Language << " "
+        << AWrite.Output;
 }
 
 class RefusedWrite : public ProgramFixture, public ::testing::WithParamInterface<TRefusedWrite> {
@@ -90,7 +92,8 @@ TEST_P(RefusedWrite, NamesTheOutputFileWithTheSystemsReasonAndExitsOne) {
       "\"$@\"; status=$?\necho \"left: $(ls -A \"$0\" | tr '\\n' ' ')\"\nexit $status\n";
   const ScopedEnv language("LANGUAGE", c.Language);
   const TProgramResult run = RunProgram({"unshare", "-rm", "sh", "-c", script, disk.string(), VELLICOR_PROGRAM,
-                                         "--export", "--format", c.Format, "-o", disk.string(), doc.string()},
+                                         "--export", "--format", c.Format, "-o", *c.Output ? (disk / c.Output).string() : disk.string(),
+                                         doc.string()},
                                         true, "/dev/null");
   ASSERT_NE(run.ExitCode, 97) << run.Output;
   EXPECT_EQ(run.ExitCode, 1) << run.Output;
@@ -108,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryFormat, RefusedWrite,
     ::testing::Values(
         TRefusedWrite{"txt", TDisk::dkReadOnly, "en", "Cannot write {D}/doc.txt: {R}"},
+        TRefusedWrite{"txt", TDisk::dkReadOnly, "en", "Cannot create the folder {D}/sub: {R}", "sub"},
         TRefusedWrite{"txt", TDisk::dkFull, "en", "Cannot write {D}/doc.txt: {R}"},
         TRefusedWrite{"txt", TDisk::dkFull, "de", "Datei {D}/doc.txt kann nicht geschrieben werden: {R}"},
         TRefusedWrite{"docx", TDisk::dkReadOnly, "en", "Cannot write {D}/doc.docx: {R}"},

@@ -221,8 +221,9 @@ std::string THTMLOutputDevice::PageFileText(int32_t APageNo, int32_t AWidth, int
   const std::string& E = FShortEndTag;
   const std::string width = std::to_string(AWidth), height = std::to_string(AHeight);
   std::string text = GetHTMLHeader();
-  text += "<head>\r\n<title>" + Encode(GetOriginalFileName() + u" - " + Format(u"Seite %d", {APageNo})) +
-          "</title>\r\n";
+  // The title is a text of the document: it follows the reader's language.
+  const UnicodeString title = GetOriginalFileName() + u" - " + TranslateFormat(u"Seite %d", {APageNo});
+  text += "<head>\r\n<title>" + Encode(title) + "</title>\r\n";
   text += "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"" + E + ">\r\n";
   text += "<meta name=\"generator\" content=\"Vellicor V" + StringToUTF8(GetBuildInfo(UnicodeString())) + "\"" + E +
           ">\r\n";
