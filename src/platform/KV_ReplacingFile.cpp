@@ -119,16 +119,17 @@ void RemoveEndedStaging(const std::string& folder, const std::string& own) {
 }
 
 // Takes the lock file of the mark for this process; 0 or the system's reason. A sweep of another process
-// may remove the file between its creation and the lock: then it is made again.
+// may hold and remove the file between its creation and the lock: then it is made again, a moment later.
 int HoldLockFile(const std::string& AName, int& AHeld) {
   for (int attempt = 0; attempt < kReplacingNameAttempts; ++attempt) {
     AHeld = ::open(AName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (AHeld < 0) return errno;
     struct stat locked {}, named {};
-    if (::flock(AHeld, LOCK_EX) == 0 && ::fstat(AHeld, &locked) == 0 && ::lstat(AName.c_str(), &named) == 0 &&
-        locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
+    if (::flock(AHeld, LOCK_EX | LOCK_NB) == 0 && ::fstat(AHeld, &locked) == 0 &&
+        ::lstat(AName.c_str(), &named) == 0 && locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
       return 0;
     ::close(AHeld);
+    ::usleep(1000);
   }
   AHeld = -1;
   return EAGAIN;
