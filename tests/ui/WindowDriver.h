@@ -43,10 +43,12 @@ class TExportQuestionDismisser {
   QTimer FTimer;
 };
 
+// The folder is chosen by its name in its parent, which the dialog reads the same way whether its
+// listing of the parent has come in yet or not (the listing comes from a thread of its own).
 inline void ChooseFolder(const std::filesystem::path& AFolder) {
   WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) {
-    ADialog.setDirectory(QString::fromStdString(AFolder.string()));
-    ADialog.selectFile(QString::fromStdString(AFolder.string()));
+    ADialog.setDirectory(QString::fromStdString(AFolder.parent_path().string()));
+    ADialog.selectFile(QString::fromStdString(AFolder.filename().string()));
     static_cast<QDialog&>(ADialog).accept();
   });
 }
