@@ -70,6 +70,9 @@ class TPdfTextList : public TCustomGraphicList {
   void ReadVerticalColumns();
   // 0, or the rotation by which the page is to be turned and drawn again.
   int32_t GetMainTextRotation();
+  // Whether the characters at the page angle AAngle form more words than the upright ones: a page is
+  // read turned only then.
+  bool TurnedWordsPrevail(int32_t AAngle) const;
   void ResetRotationFlags() { FMainTextRotation = 0; }
   void PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, int32_t AZOrder);
 
@@ -171,6 +174,7 @@ class TPdfTextList : public TCustomGraphicList {
   // Bullets
   void SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated);
   bool IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const;
+  void MakeBulletReadable(TPdfText& ABullet);
   // The last index, up to Last, of the run from From of characters drawn one after another on a line.
   int32_t EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const;
   // Umlauts

@@ -3,6 +3,7 @@
 // waiting for an export.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -43,12 +44,14 @@ class TExportQuestionDismisser {
   QTimer FTimer;
 };
 
-// The folder is chosen by its name in its parent, which the dialog reads the same way whether its
-// listing of the parent has come in yet or not (the listing comes from a thread of its own).
 inline void ChooseFolder(const std::filesystem::path& AFolder) {
   WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) {
-    ADialog.setDirectory(QString::fromStdString(AFolder.parent_path().string()));
-    ADialog.selectFile(QString::fromStdString(AFolder.filename().string()));
+    // The whole path is typed: a name would be resolved against the folder the dialog shows, and one
+    // that resolves to nothing makes the dialog ask in a message box that no test answers.
+    const QString folder = QString::fromStdString(AFolder.string());
+    ADialog.setDirectory(folder);
+    if (auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(folder);
+    else ADialog.selectFile(folder);
     static_cast<QDialog&>(ADialog).accept();
   });
 }

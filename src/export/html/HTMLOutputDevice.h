@@ -100,6 +100,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   // A raised or lowered run (superscripts, subscripts) stands off the baseline of the span it is in by
   // AOffset points, positive downwards.
   std::string BaseLineShift(double AOffset) const;
+  std::string OutlineStyle(const TPdfTextRunProperties& ARun) const;
   // The run's characters as the text export reads them, noting for an extracted program which
   // character each code shows.
   UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
