@@ -57,7 +57,7 @@ void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExp
   AProducer.GetSettings() = ASettings;
   AProducer.SetPageWorkers(UsableProcessors());
   std::error_code ignored;
-  const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored);
+  const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored).lexically_normal();
   AProducer.SetOutputDirectory(UTF8ToString(output.string()));
   for (const std::string& file : ALine.Files)
     AProducer.GetInputFiles().Add(UTF8ToString(file), UTF8ToString(ALine.Pages), 0, true);

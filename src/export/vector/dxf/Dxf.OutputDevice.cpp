@@ -175,7 +175,7 @@ void TDxfOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {
 
 void TDxfOutputDevice::DoEndPage(int32_t APageNo) {
   if (FTextFailedCount > 0)
-    AddDeviceMessage(u"Seite " + IntToStr(APageNo + 1) + u" " +
+    AddDeviceMessage(TranslateText(u"Seite ") + IntToStr(APageNo + 1) + u" " +
                      TranslateFormat(u"%d Textelement(e) aus PDF nicht darstellbar", {FTextFailedCount}));
   if (FDxfWriter->GetOutlinedFillCount() > 0)
     AddDeviceMessage(TranslateFormat(u"Seite %d: Füllflächen mit mehr als 1000 Punkten als Umriss ausgegeben",
