@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/WordCompare.h"
 
 namespace vl::test {
 namespace {
@@ -117,6 +119,34 @@ TEST_F(VellicorGlyphText, GlyphsOfAMadeUpCodeKeepTheTextTheirMapGives) {
       {"txt", text}, {"docx", paragraphs}, {"svg", Markup({"svg", (Out / "mapped.svg").string()})},
       {"html", Markup({"words", (Out / "mapped_Page_1.html").string()})}};
   for (const auto& [format, written] : exports) EXPECT_EQ(squeezed(written), reference) << format << ": " << written;
+}
+
+// A browser's print gives the whole Arabic word and a blank to the first letter of "habibi", drawn
+// across the page and turned upwards: the Word document reads, in its paragraphs and its text path, the
+// words of the text export, the Arabic word in reading order (a run ordered as a line that reads right
+// to left split "habibi", and a text path wrote the word backwards).
+TEST_F(VellicorGlyphText, AGlyphOfAClusterReadsInWordAsInTheTextExport) {
+  const fs::path pdf = ExportedFixture("cluster", "cluster.pdf");
+  ASSERT_FALSE(HasFailure());
+  const std::string arabic = "\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8A\xD8\xA8\xD9\x8A";
+  const std::vector<std::string> line = {arabic, "habibi"};
+  std::string text = ReadFileBytes(Out / "cluster.txt");
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::string> expected = line;
+  expected.insert(expected.end(), line.begin(), line.end());
+  EXPECT_EQ(Words(text), expected) << text;
+  std::istringstream records(
+      RunProgram({"/usr/bin/python3", SourceDir() + "/tests/export/word/docx_read.py", (Out / "cluster.docx").string()})
+          .Output);
+  std::set<std::string> kinds;
+  for (std::string record; std::getline(records, record);) {
+    const std::string kind = record.substr(0, record.find('\t'));
+    const std::vector<std::string> words = Words(record.substr(kind.size()));
+    if ((kind != "body" && kind != "path") || words.empty()) continue;
+    kinds.insert(kind);
+    EXPECT_EQ(words, line) << record;
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"body", "path"}));
 }
 
 // Lines each led by a bullet of a font the document does not embed: Symbol by its standard name, a

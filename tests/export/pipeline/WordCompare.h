@@ -56,8 +56,14 @@ inline char16_t HorizontalForm(char16_t c) {
   return c;
 }
 
-// Maximal runs of characters that are not white space, spelt alike: the ligatures U+FB00 to U+FB06
-// expanded, the full-width forms of ASCII and the vertical presentation forms folded; words with a
+// The bidirectional and zero-width format characters: they show nothing, and readers set them where
+// they reorder or part words, some around each right-to-left word, others not at all.
+inline bool IsFormatCharacter(char16_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// Maximal runs of characters that are not white space, spelt alike: format characters left out, the
+// ligatures U+FB00 to U+FB06 expanded, the full-width forms of ASCII and the vertical presentation forms folded; words with a
 // garbled character are left out, as either reader may garble where the other does not. With
 // AEastAsianApart every East Asian character is a word of its own, judged before folding, so that a
 // full-width bracket counts as East Asian: readers part East Asian text at font changes and set space
@@ -77,6 +83,7 @@ inline std::vector<std::string> WordsOf(const std::string& AText, bool AEastAsia
       flush();
       continue;
     }
+    if (IsFormatCharacter(c)) continue;
     const bool apart = AEastAsianApart && IsEastAsian(c);
     if (apart) flush();
     c = HorizontalForm(c);
@@ -160,15 +167,12 @@ inline double WordF1(const std::vector<std::string>& A, const std::vector<std::s
 // noncharacter.
 inline bool ShowsNoCharacter(char16_t c) { return IsGarbled(c) || (c >= 0x80 && c <= 0x9F) || c >= 0xFFFE; }
 
-// The text with the bidirectional and zero-width format characters left out, each run of ASCII white
+// The text with the format characters left out, each run of ASCII white
 // space one blank, and a blank before and after.
 inline UnicodeString BlankSeparated(const std::string& AText) {
-  const auto format = [](char16_t c) {
-    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-  };
   UnicodeString text = u" ";
   for (char16_t c : UTF8ToString(AText)) {
-    if (format(c)) continue;
+    if (IsFormatCharacter(c)) continue;
     const bool blank = c == u' ' || (c >= u'\t' && c <= u'\r');
     if (!blank) text += c;
     else if (text.back() != u' ') text += u' ';

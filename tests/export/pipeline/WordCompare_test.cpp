@@ -18,6 +18,8 @@ TEST(WordCompare, ReadersSpellingsOfOneTextGiveTheSameWords) {
       {"a soft hyphen at a line's end", "exam\xC2\xAD\nple", {"example"}},
       {"a dash alone, or before a blank line", "one -\ntwo three-\n\nfour", {"one", "-", "two", "three-", "four"}},
       {"leaders", "Contents.......7", {"Contents", "7"}},
+      {"direction marks and zero-width spaces", "\xE2\x80\xAB\xD8\xAD\xD8\xA8\xE2\x80\xAC h\xE2\x80\x8E" "abi\xE2\x80\x8B" "bi",
+       {"\xD8\xAD\xD8\xA8", "habibi"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
