@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/TableLineBuilder.h"
 #include "graphic/TextRegions.h"
@@ -77,6 +78,9 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // leaves them out, and the cells take them with their figures.
   std::unordered_map<TPdfText*, TPdfText*> FRaisedMarks;  // the figure of each mark
   TTableLines FTextColLines;
+  // The fills of single cells, narrower than the grid: found when first asked for.
+  std::vector<TPdfRect> FCellFills;
+  bool FCellFillsFound = false;
   TTextAlign FTextAlign;
   double FWordSpaceDiff = 3;
 
@@ -137,6 +141,11 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Whether D, drawn straight after W and aligned with W's last text, without tab gaps and with no
   // other text on its baseline, continues a cell between two rulings: a cell's wrapped text, not a row.
   bool ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
+  // Whether W and D are lines of one row of cells: each of their texts stands in the fill of a cell
+  // that reaches over both lines, or W holds the small labels over the values of a form's boxes
+  // between two rulings of the paths.
+  bool InOneRuledRow(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
+  bool ShareCellFills(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
   void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);

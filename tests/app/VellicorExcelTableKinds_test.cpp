@@ -290,8 +290,11 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
   EXPECT_TRUE(HeaderMerged(spanned, "2024"));
 }
 
-// Tables as report generators draw them: every row comes back cell by cell. Before, the first four
-// gave no table at all, the headers written upwards turned the whole page and the table with it.
+// Tables as report generators, word processors and forms draw them: every row comes back cell by
+// cell. Before, the first four gave no table at all, the headers written upwards turned the whole page
+// and the table with it; the shaded cells stood in a segment each and no table was found, white labels
+// on fills were left unread and the list of them was no table, and the labels of the form's boxes
+// came back a row apart from their values.
 TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
   const struct {
     const char* Name;
@@ -301,7 +304,10 @@ TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
                {"figures with raised marks", FiguresWithRaisedMarks()},
                {"texts over the next column's edge", TextsOverTheNextColumnsEdge()},
                {"long headers written upwards", LongHeadersWrittenUpwards()},
-               {"turned anticlockwise", TableTurnedAnticlockwise()}};
+               {"turned anticlockwise", TableTurnedAnticlockwise()},
+               {"shaded cells without rules", ShadedCellsWithoutRules()},
+               {"shaded labels and figures", ShadedLabelsAndFigures()},
+               {"boxed form fields", BoxedFormFields()}};
   std::vector<std::string> files;
   for (size_t k = 0; k < std::size(kinds); ++k)
     files.push_back(Write("generated" + std::to_string(k) + ".pdf", kinds[k].Kind.Pdf).string());
