@@ -125,6 +125,21 @@ bool TTableLineBuilderText::ShareCellFills(TPdfTextLineRegion& W, TPdfTextLineRe
   return std::all_of(W.FList.begin(), W.FList.end(), inCell) && std::all_of(D.FList.begin(), D.FList.end(), inCell);
 }
 
+double TTableLineBuilderText::MedianPitch(int32_t First, int32_t Last) {
+  std::vector<double> pitches;
+  for (int32_t k = First + 1; k <= Last; ++k) {
+    const double pitch = LineBaseline(Line(k)) - LineBaseline(Line(k - 1));
+    if (pitch > 0.5) pitches.push_back(pitch);
+  }
+  if (pitches.size() < 3) return 0;
+  std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+  return pitches[pitches.size() / 2];
+}
+
+bool TTableLineBuilderText::CloserThanRows(TPdfTextLineRegion& W, TPdfTextLineRegion& D) {
+  return LineBaseline(D) - LineBaseline(W) <= 0.8 * FRowPitch;
+}
+
 bool TTableLineBuilderText::HasBaselineBeside(TPdfTextLineRegion& L) {
   const double top = LineTop(L), baseline = LineBaseline(L);
   const UnicodeString text = LowerCase(L.GetAsText());
@@ -235,7 +250,7 @@ void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float 
         if (!HasBaselineBeside(ld) && !HasRowBetween(BaselineAbove(top), top))
           AddRow(TBorderSide::bsTop, static_cast<float>(top - 2), From, To, ld.GetZOrder());
       } else if (!HasBaselineBeside(lw) && !HasRowBetween(p, top) && !ContinuesRuledCell(lw, ld) &&
-                 !InOneRuledRow(lw, ld)) {
+                 !InOneRuledRow(lw, ld) && !CloserThanRows(lw, ld)) {
         AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, lw.GetZOrder());
       }
       w = d;
@@ -257,7 +272,7 @@ void TTableLineBuilderText::InsertBaselineRows(int32_t First, int32_t Last, floa
     const int32_t cells = TabSeparatedCells(line, &words);
     if (p >= top || cells < 2 || cells < TabSeparatedCells(above, &wordsAbove) ||
         std::max(words, wordsAbove) > (cells > 2 ? MaxRowCellWords : MaxPairCellWords) || HasRowBetween(p, top) ||
-        InOneRuledRow(above, line))
+        InOneRuledRow(above, line) || CloserThanRows(above, line))
       continue;
     AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, above.GetZOrder());
   }
@@ -279,6 +294,7 @@ void TTableLineBuilderText::InsertTextRows() {
   int32_t first = 0, last = 0;
   GetRowIndizes(first, last);
   if (last < first) return;
+  FRowPitch = MedianPitch(first, last);
   TPdfTextLineRegion& firstLine = Line(first);
   if (!HasRowBetween(-kTextGridFar, LineTop(firstLine)))
     AddRow(TBorderSide::bsTop, static_cast<float>(LineTop(firstLine) - 0.1), f, t, LineFirstZOrder(firstLine));

@@ -71,6 +71,9 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Texts written upwards above the first row line, over the columns, are the table's header: the
   // grid reaches up over them, its columns too where no header text stands across them.
   void TakeInTurnedHeader();
+  // Moves a column line the texts set, which cuts through a header text, past that text's edge on the
+  // side of its column where no other text stands in the way; false where it cannot.
+  bool MoveTextColLineOff(TTableLine& ACol, const TPdfRect& AHeader, float ATop);
 
   TPdfTextList* FTextList = nullptr;  // not owned
   std::unique_ptr<TPdfTextBlockRegion> FTextRegion;
@@ -81,6 +84,7 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // The fills of single cells, narrower than the grid: found when first asked for.
   std::vector<TPdfRect> FCellFills;
   bool FCellFillsFound = false;
+  double FRowPitch = 0;  // MedianPitch of the table's lines
   TTextAlign FTextAlign;
   double FWordSpaceDiff = 3;
 
@@ -146,6 +150,11 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // between two rulings of the paths.
   bool InOneRuledRow(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   bool ShareCellFills(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
+  // The median distance between the base lines of the table's lines, 0 for fewer than four lines.
+  double MedianPitch(int32_t First, int32_t Last);
+  // Whether D follows W markedly closer than the table's lines follow each other: it continues W's
+  // row, as the wrapped lines of a cell or a header do where the rows stand apart.
+  bool CloserThanRows(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
   void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);
