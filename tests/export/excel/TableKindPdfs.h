@@ -1,8 +1,10 @@
 #pragma once
-// One-page A4 PDFs of Helvetica tables drawn the way report generators draw them, each with the rows
-// of texts its cells hold: a ruled header over rows without rules, ruled cells of running text, figures
-// with raised footnote marks, texts over the next column's edge, long header texts written upwards,
-// and a table turned anticlockwise.
+// One-page A4 PDFs of Helvetica tables drawn the way report generators, word processors and forms
+// draw them, each with the rows of texts its cells hold: a ruled header over rows without rules, ruled
+// cells of running text, figures with raised footnote marks, texts over the next column's edge, long
+// header texts written upwards over ruled and unruled rows, tables turned anticlockwise, cells shown by
+// fills alone, a form's boxed fields, a statistics table ruled cell by cell, overhangs in the first
+// rows and two-line headers without rules.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -165,11 +167,15 @@ inline TKindPdf TextsOverTheNextColumnsEdge() {
   return {page.Pdf(), rows};
 }
 
+// The header texts of a table of the labour force by town, longer than its figures.
+inline std::vector<std::string> LabourHeads() {
+  return {"Town", "Persons employed in agriculture", "Persons employed in industry", "Persons employed in services",
+          "Persons seeking work for a year", "Persons outside the labour force"};
+}
+
 // A ruled table of a few rows under header texts written upwards that hold more letters than the rows.
 inline TKindPdf LongHeadersWrittenUpwards() {
-  const std::vector<std::string> heads = {"Town", "Persons employed in agriculture", "Persons employed in industry",
-                                          "Persons employed in services", "Persons seeking work for a year",
-                                          "Persons outside the labour force"};
+  const std::vector<std::string> heads = LabourHeads();
   TPageDrawing page;
   const double left = 60, first = 80, width = 40, top = 760, header = 150, rowHeight = 14;
   const size_t rowCount = 5;
@@ -512,9 +518,7 @@ inline TKindPdf TwoLineHeadersWithoutRules() {
 
 // Long header texts written upwards over a table of figures without rules.
 inline TKindPdf UpwardHeadersOverUnruledRows() {
-  const std::vector<std::string> heads = {"Town", "Persons employed in agriculture", "Persons employed in industry",
-                                          "Persons employed in services", "Persons seeking work",
-                                          "Persons outside the labour force"};
+  const std::vector<std::string> heads = LabourHeads();
   TPageDrawing page;
   const double left = 60, first = 80, width = 40, base = 610;
   TKindRows rows = {heads};
