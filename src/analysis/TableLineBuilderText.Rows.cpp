@@ -137,7 +137,7 @@ double TTableLineBuilderText::MedianPitch(int32_t First, int32_t Last) {
 }
 
 bool TTableLineBuilderText::CloserThanRows(TPdfTextLineRegion& W, TPdfTextLineRegion& D) {
-  return LineBaseline(D) - LineBaseline(W) <= 0.8 * FRowPitch;
+  return LineBaseline(D) - LineBaseline(W) <= 0.8 * FRowPitch && IsTabularLine(W);
 }
 
 bool TTableLineBuilderText::HasBaselineBeside(TPdfTextLineRegion& L) {

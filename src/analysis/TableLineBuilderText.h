@@ -152,8 +152,9 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   bool ShareCellFills(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   // The median distance between the base lines of the table's lines, 0 for fewer than four lines.
   double MedianPitch(int32_t First, int32_t Last);
-  // Whether D follows W markedly closer than the table's lines follow each other: it continues W's
-  // row, as the wrapped lines of a cell or a header do where the rows stand apart.
+  // Whether D follows W, a line of several cells, markedly closer than the table's lines follow each
+  // other: it continues W's row, as the wrapped lines of its cells do where the rows stand apart. A
+  // lone text's line stays a row of its own.
   bool CloserThanRows(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
