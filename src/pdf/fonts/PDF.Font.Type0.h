@@ -74,7 +74,8 @@ class TCIDFontType2 : public TCustomCIDFont {
  public:
   explicit TCIDFontType2(TPdfDictionary* AFontDescriptor);
   TMemoryStream* GetCidToGidStream() const { return FCidToGidStream; }
-  // The descriptor named a program none of whose tables can be read: the font stands without one.
+  // The descriptor named a program damaged in part or whole; one none of whose tables can be read
+  // leaves the font without a program.
   bool GetProgramDamaged() const { return FProgramDamaged; }
 
  protected:
