@@ -153,6 +153,7 @@ TCIDFontType0::TCIDFontType0(TPdfDictionary* AFontDescriptor) : FType1EmbeddedFo
     const std::string& data = stream->GetDecodedStream()->Data();
     if (data.size() < 4) {
       FIsValidFont = false;
+      FProgramDamaged = !data.empty();
       return;
     }
     try {
@@ -163,6 +164,7 @@ TCIDFontType0::TCIDFontType0(TPdfDictionary* AFontDescriptor) : FType1EmbeddedFo
     FIsCidKeyed = FType1EmbeddedFont->GetIsCidKeyed();
     FFontType = FType1EmbeddedFont->GetEmbeddedFontType();
   }
+  FProgramDamaged = FFontFile && (FFontFile->GetDataLost() || !FIsValidFont);
 }
 
 void TCIDFontType0::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
@@ -270,7 +272,8 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       else if (cid0Selects) codes.clear();
       else codes.assign(1, 0);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e.Name, codes, e.Index, e.HasContours, e.Width, e.IsSpace);
+    // The locations of a damaged program may be garbage: its glyphs are taken as drawing.
+    AEncoding.AddTrueTypeCharsetEntry(e.Name, codes, e.Index, e.HasContours || FProgramDamaged, e.Width, e.IsSpace);
   });
 }
 
@@ -346,7 +349,7 @@ bool TPdfDictFontType0::DoLoadFont(TPdfDictionary* AFontDict) {
   bool result = LoadDescendantFont(AFontDict);
   if (!result) return false;
   if (FFontFile && FFontFile->GetDecodedStream()->GetSize() == 0) return false;
-  if (auto* type2 = dynamic_cast<TCIDFontType2*>(FDescendantFont.get()); type2 && type2->GetProgramDamaged()) {
+  if (FDescendantFont->GetProgramDamaged()) {
     UnicodeString name;
     AFontDict->LookupName(u"BaseFont", name);
     ReportDamagedProgram(name);
