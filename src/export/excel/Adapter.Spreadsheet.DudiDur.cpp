@@ -11,6 +11,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/PdfGraphic.h"
+#include "platform/TranslateFmtStr.h"
 #include "platform/Vellicor.ExportUtils.h"
 #include "spreadsheet/DocumentProperties.h"
 #include "spreadsheet/WbConsts.h"
@@ -106,7 +107,8 @@ void TDudiDurAdapter::AddWorkBook(const UnicodeString& /*ABookName*/) {
 }
 
 void TDudiDurAdapter::AddWorkSheet(int32_t APageNumber, bool AFirstSheet) {
-  const UnicodeString wanted = u"Seite " + IntToStr(APageNumber);
+  // The sheet's name is a text of the document: it follows the reader's language.
+  const UnicodeString wanted = TranslateFormat(u"Seite %d", {APageNumber});
   const UnicodeString name = UniqueSheetName(*FExcel, wanted, AFirstSheet ? 1 : 0);
   if (!AFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());

@@ -14,7 +14,6 @@
 #include "HTMLTypes.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "export/pipeline/Output.RunFonts.h"
-#include "platform/KV_ReplacingFile.h"
 
 namespace vl {
 
@@ -206,8 +205,6 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   std::string FShortEndTag;
   UnicodeString FHTMLExtension = u".html";
   UnicodeString FHTMLOutputDir;
-  // The document's files take their names when it ends, so a cancelled export leaves the older ones.
-  std::unique_ptr<TReplacingFileBatch> FFileBatch;
   std::unique_ptr<TEBookDocument> FEBookDocument;
   UnicodeString FEBookFolder;  // the export's private folder of the book's files, with a delimiter
   THTML5Canvas FHTML5Canvas;

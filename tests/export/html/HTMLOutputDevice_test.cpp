@@ -64,12 +64,7 @@ class HtmlDeviceFixture {
     Device.SetPageIndex(APageNo - 1);
     Device.DoBeginPage(APageNo);
     for (TCustomGraphicRegion* region : ARegions) Device.DoWriteRegion(*region);
-    {
-      // The page file as it stands once committed; the device's own batch waits for the document's end.
-      TReplacingFileBatch page;
-      Device.DoEndPage(APageNo);
-      page.Commit();
-    }
+    Device.DoEndPage(APageNo);
     return test::ReadFileBytes(Out / ("Report_2_Page_" + std::to_string(APageNo) + ".html"));
   }
 
