@@ -459,10 +459,10 @@ top.__dict__.pop('Private', None)
 sys.stdout.buffer.write(fb.font.getTableData('CFF '))
 )";
 
-// A line set by CID in a CID-keyed CFF program whose compressed bytes stop in the middle of its
-// charstrings, one glyph standing for the two letters "γγ"; a line of Helvetica follows. Empty without
-// fontTools.
-std::string DamagedCidProgramPdf(const std::string& AText) {
+// A line set by CID in a CID-keyed CFF program, whole or with its compressed bytes stopping in the
+// middle of its charstrings, one glyph standing for the two letters "γγ"; a line of Helvetica follows.
+// Empty without fontTools.
+std::string CidProgramPdf(const std::string& AText, bool ACut) {
   const std::string ligature = "\u03b3\u03b3";
   std::map<std::string, int> cidOf;
   std::vector<std::pair<int, std::string>> letters;
@@ -489,10 +489,10 @@ std::string DamagedCidProgramPdf(const std::string& AText) {
   }
   const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", kCidCffScript, std::to_string(cidOf.size())});
   if (made.ExitCode != 0 || made.Output.empty()) return {};
-  TMemoryStream half(made.Output.substr(0, made.Output.size() / 2)), packed;
-  FlateEncode(half, packed);
-  // An invalid block follows the bytes that survive.
-  const std::string data = packed.Data() + std::string(16, '\xFF');
+  TMemoryStream kept(ACut ? made.Output.substr(0, made.Output.size() / 2) : made.Output), packed;
+  FlateEncode(kept, packed);
+  // An invalid block follows the bytes that survive a cut.
+  const std::string data = packed.Data() + (ACut ? std::string(16, '\xFF') : std::string());
   return BuildPdf(
       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 200] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> "
@@ -509,6 +509,8 @@ std::string DamagedCidProgramPdf(const std::string& AText) {
        "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>"});
 }
 
+const char* const kAngelLine = "\u1f0c\u03b3\u03b3\u03b5\u03bb\u03bf\u03c2 means angel";
+
 // Text set in a font program that cannot be read keeps what the encoding and the ToUnicode map say,
 // drawn in a replacement font: the text export and a Word document hold every word, and --verbose says
 // which font was damaged. So for a TrueType program overwritten in its middle and for a CID-keyed CFF
@@ -521,7 +523,7 @@ TEST_F(VellicorFonts, TextOfADamagedFontProgramKeepsItsWords) {
     const char* Font;
   } cases[] = {
       {"damaged", "Damaged fonts keep their words", DamagedProgramPdf, "ABCDEF+LiberationSans"},
-      {"damaged_cid", "\u1f0c\u03b3\u03b3\u03b5\u03bb\u03bf\u03c2 means angel", DamagedCidProgramPdf, "ABCDEF+BoxesCid"},
+      {"damaged_cid", kAngelLine, [](const std::string& AText) { return CidProgramPdf(AText, true); }, "ABCDEF+BoxesCid"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -545,6 +547,17 @@ TEST_F(VellicorFonts, TextOfADamagedFontProgramKeepsItsWords) {
       shown += (*it)[1].str();
     for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown;
   }
+}
+
+// A glyph of a whole CID-keyed program that stands for two letters gives both in the text export.
+TEST_F(VellicorFonts, AGlyphOfTwoLettersInACidProgramGivesBoth) {
+  const std::string bytes = CidProgramPdf(kAngelLine, false);
+  if (bytes.empty()) GTEST_SKIP() << "fontTools absent";
+  const fs::path pdf = Write("whole_cid.pdf", bytes);
+  ASSERT_EQ(RunExport({"--encoding", "utf8"}, {pdf.string()}).ExitCode, 0);
+  const std::string exported = ReadFileBytes(Out / "whole_cid.txt");
+  EXPECT_EQ(Words(exported.substr(exported.starts_with("\xEF\xBB\xBF") ? 3 : 0)),
+            Words(std::string(kAngelLine) + " Another line stays too"));
 }
 
 TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {
