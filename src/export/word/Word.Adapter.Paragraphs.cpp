@@ -23,6 +23,7 @@ namespace vl {
 namespace {
 
 constexpr double kBlankParagraphHeight = 12;
+constexpr char16_t kSoftHyphen = u'\u00AD';
 
 
 // Font sizes in half points.
@@ -333,9 +334,13 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FColor = R.FColor.RGB;
   const UnicodeString characters = RunCharacters(AText, R);
   // The runs hold the characters the codes stand for, also where the document carries the program.
-  const UnicodeString shown = RunCodesToUnicodeText(R, characters);
+  UnicodeString shown = RunCodesToUnicodeText(R, characters);
+  // The hyphen that broke a word at the line's end becomes a soft one: the word reads whole, and a
+  // reader that breaks it at the same place shows the hyphen again.
+  if (AItem.FJoinsNextLine && R.FLastChar + 1 == static_cast<int32_t>(AText.size()) && !shown.empty())
+    shown.back() = kSoftHyphen;
   properties.FHorzScaling =
-      R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
+      R.FIsWordSpacing ? 100 : TWordMetrics::GetRunScalePercent(characters, R);
   UnicodeString fontName;
   if (R.FIsWordSpacing) {
     double width = 0;

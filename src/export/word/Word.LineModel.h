@@ -125,6 +125,9 @@ class TWordTextItem : public TWordTextLineItem {
   TPdfTextBlockRegion* FBelongsToTextBlock = nullptr;
   int32_t FWidthAdjust = 0;  // twips
   bool FUseBlockAlignSpace = false;
+  // The text ends in a hyphen that broke its last word at the line's end: the paragraph joins the word
+  // to the next line's.
+  bool FJoinsNextLine = false;
 
  protected:
   void DoAssign(const TWordTextLineItem& ASource) override;

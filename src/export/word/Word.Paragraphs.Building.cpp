@@ -8,6 +8,7 @@
 #include "Word.Paragraphs.h"
 #include "graphic/Graphic.Text.h"
 #include "platform/KV_Strings.h"
+#include "platform/PdfUtils.h"
 
 namespace vl {
 
@@ -18,6 +19,8 @@ using T = TWordTextLineItemType;
 enum TLineDecision : int32_t { kJoin = 0, kNewParagraph = 1, kJoinWithBreak = 2 };
 
 constexpr size_t kMaxLabelLength = 3;  // of a note's number or a list's label
+// Typesetters let a line's first letter stand out into the margin by a little of its width.
+constexpr double kMarginKerning = 1;
 // Points a cell's line keeps free before the cell's edge: a reader's layout rounds widths, and a line with
 // no room to spare wraps there, a figure digit by digit.
 constexpr double kCellLineEndReserve = 5;
@@ -271,7 +274,8 @@ int32_t TWordParagraphProcessingData::CanAddBlockAlignedTextLine(TWordParagraph&
     return kNewParagraph;
   if (!HasEqualWordSpacing(ALine)) return kNewParagraph;
   if (std::fabs(ABlockRight - last.FBounds.Right) > 2) return kNewParagraph;
-  if (AParagraph.GetCount() >= 2 && std::fabs(ALine.FBounds.Left - last.FBounds.Left) > 0.2) return kNewParagraph;
+  if (AParagraph.GetCount() >= 2 && std::fabs(ALine.FBounds.Left - last.FBounds.Left) > kMarginKerning)
+    return kNewParagraph;
   // A line too long for the block must shrink to fit it.
   const auto fits = [&](TWordTextLine& ABlockLine) {
     double width = 0;
@@ -400,12 +404,23 @@ void TWordParagraphProcessingData::AddSpacesToParagraph(TWordParagraph& AParagra
     if (line.GetCount() == 0 || HasBreak(line)) continue;
     if (next.GetCount() > 0 && next.GetTextLineList(0)->Is(T::wordTextLineItemType_Break)) continue;
     TWordTextLineItem* last = line.Last();
+    if (JoinHyphenatedWord(last, next.GetCount() > 0 ? next.GetTextLineList(0) : nullptr)) continue;
     std::unique_ptr<TWordHSpaceItem> space = OneSpaceAfter(last);
     auto* text = dynamic_cast<TWordTextItem*>(last);
     const double width = text ? FWordMetrics.GetLastRunSpaceCharWidth(*text->FPdfText) : FWordMetrics.GetDefaultSpaceCharwidth();
     space->FBounds = {last->FBounds.Right, last->FBounds.Top, last->FBounds.Right + width, last->FBounds.Bottom};
     line.AddItem(std::move(space));
   }
+}
+
+bool TWordParagraphProcessingData::JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext) {
+  auto* last = dynamic_cast<TWordTextItem*>(ALast);
+  auto* next = dynamic_cast<TWordTextItem*>(ANext);
+  if (!last || !next || !last->FPdfText || !next->FPdfText ||
+      !IsLineEndHyphenation(last->FPdfText->GetAsUnicodeText(), next->FPdfText->GetAsUnicodeText()))
+    return false;
+  last->FJoinsNextLine = true;
+  return true;
 }
 
 void TWordParagraphProcessingData::SetVSpace() {

@@ -11,6 +11,7 @@ namespace vl {
 namespace {
 
 constexpr double kNoGap = 0.05;
+constexpr double kLineFillScaling = 0.03;  // of a justified line's letters
 
 using T = TWordTextLineItemType;
 
@@ -237,6 +238,8 @@ bool TWordParagraphProcessingData::HasBreak(const TWordTextLine& ALine) {
   return ALine.GetCount() > 0 && ALine.Last()->Is(T::wordTextLineItemType_Break);
 }
 
+// Typesetters widen or narrow the letters of a justified line by a few percent to fill it: such a line
+// is running text; a line squeezed further is set to fit a place.
 bool TWordParagraphProcessingData::HasTextlineHScaling(TWordTextLine& ALine) {
   for (const auto& item : ALine.FTextItems) {
     auto* text = dynamic_cast<TWordTextItem*>(item.get());
@@ -244,7 +247,7 @@ bool TWordParagraphProcessingData::HasTextlineHScaling(TWordTextLine& ALine) {
     TPdfTextRunPropertiesList scratch;
     const TPdfTextRunPropertiesList& runs = text->FPdfText->RunPropertiesListOrFill(scratch);
     for (int32_t i = 0; i < runs.GetCount(); ++i)
-      if (std::fabs(runs.GetList(i)->FHorizScaling - 1) > 0.01) return true;
+      if (std::fabs(runs.GetList(i)->FHorizScaling - 1) > kLineFillScaling) return true;
   }
   return false;
 }

@@ -221,6 +221,8 @@ class TWordParagraphProcessingData {
   void ComputeBlockAlignedIndent(TWordParagraph& AParagraph);
   void DefineTabs(TWordParagraph& AParagraph);
   void AddSpacesToParagraph(TWordParagraph& AParagraph);
+  // A word the line's end hyphenated goes on in the next line's first item: the two join without a space.
+  static bool JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext);
   void SetVSpace();
   // Text flow.
   void RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth);
