@@ -349,7 +349,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               ? 0
                               : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
   } else {
-    fontName = ownProgram ? R.FWinFontname.Get() : font.ReaderFamily();
+    fontName =
+        ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : font.ReaderFamily();
     // A wider family of the reader's would push the line past its end and wrap it: the letters close up
     // to the page's width. A narrower one is left as it is, its words kept together.
     const double fit = ownProgram || !R.FFontItem || properties.FHorzScaling != 100
@@ -357,7 +358,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                            : FRunFonts.ReaderSpacingFit(font, *R.FFontItem, shown, R.FFontsize);
     properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing + std::min(fit, 0.0));
   }
-  if (!ownProgram && fontName == R.FWinFontname.Get()) fontName = font.ReaderFamily();
+  if (fontName == R.FWinFontname.Get())
+    fontName = ownProgram ? ReaderFontName(R.FFontItem.get(), fontName, R.FFontStyles) : font.ReaderFamily();
   SetRunFonts(properties, fontName, shown);
   if (AItem.FAdjustSuperSubScript) {
     properties.FFontSize = HalfPoints(AItem.FSuperSubScriptFontsize);
@@ -370,8 +372,9 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight
                                    ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
                                    : attributes.FHighLightColor.RGB;
-  if (TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName); added && added->FEmbedded && !R.FIsWordSpacing)
-    NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
+  AddFont(R.FFontItem.get(), fontName);
+  if (TOfficeMLEmbeddedFace* face = EmbeddedFace(R.FFontItem.get()); face && !R.FIsWordSpacing)
+    NoteCodeCharacters(*R.FFontItem, characters, face->FCodeCharacters);
   ARun.AddText()->Text = InDrawnPlace(shown);
 }
 

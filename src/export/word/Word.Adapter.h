@@ -5,6 +5,7 @@
 // Word 2003 XML or RTF. Positions arrive in PDF points; lengths go out in twips, sizes in half points.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "Word.LineModel.h"
@@ -131,8 +132,10 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   TOfficeMLFont* AddFont(IFontItem* AFont, const UnicodeString& AName = {});
   // Whether the document carries the font's extracted program, which draws the run's codes.
   bool CarriesProgram(IFontItem* AFont) const;
-  // The name under which a reader finds the font of a run named AWinFontName: its own while the
-  // document carries its program, else a family the reader has.
+  // The font table's face that carries the font's program, null when the document does not carry it.
+  TOfficeMLEmbeddedFace* EmbeddedFace(IFontItem* AFont);
+  // The name under which a reader finds the font of a run named AWinFontName: the family whose face the
+  // program is while the document carries it, else a family the reader has.
   UnicodeString ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
   // The same for a text item's font.
   UnicodeString ReaderFontName(const TPdfFontInfo& AFont);
@@ -198,7 +201,17 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   // The safe target of a link annotation's action: a URL or a page bookmark; empty for none.
   bool LinkTarget(TCustomGraphic* AAnnotation, UnicodeString& AURL, UnicodeString& ABookmark) const;
 
+  // A carried program is the face of a family, as the font's name and weight tell it: the family of the
+  // PDF's name, or one numbered after it when the family carries another program of that face already.
+  struct TCarriedFace {
+    UnicodeString Family;
+    TOfficeMLFontFace Face;
+  };
+  const TCarriedFace& CarriedFace(IFontItem& AFont);
+  TOfficeMLFont* FindFont(const UnicodeString& AName) const;
+
   std::unique_ptr<TWordDocument> FDocument;
+  std::map<IFontItem*, TCarriedFace> FCarriedFaces;
   UnicodeString FDefaultFontName = u"Arial";
   int32_t FCurrentPageNumber = 0;
   TWordMLSection* FCurrentSection = nullptr;
