@@ -583,6 +583,63 @@ TEST_F(VellicorWord, FiguresFlushWithTheirCellsEdgeStayWhole) {
   }
 }
 
+// The thickness in pixels of each dark rule that the pixel column at AX (or the row at AY when AColumn
+// is false) crosses, from the top (or left).
+std::vector<int32_t> RuleThicknesses(const TRgbImage& AImage, int32_t AAt, bool AColumn) {
+  std::vector<int32_t> rules;
+  int32_t run = 0;
+  const int32_t length = AColumn ? AImage.Height : AImage.Width;
+  for (int32_t i = 0; i <= length; ++i) {
+    const bool dark = i < length && *PixelAt(AImage, AColumn ? AAt : i, AColumn ? i : AAt) < 128;
+    if (dark) ++run;
+    if (!dark && run > 0) rules.push_back(run);
+    if (!dark) run = 0;
+  }
+  return rules;
+}
+
+// A grid of 0.48-point rules, stroked across and filled as thin rectangles down, with a label above it.
+std::string ThinRulesPdf() {
+  std::string c = "BT /F1 14 Tf 72 760 Td (A table of thin rules) Tj ET\n0.48 w\n";
+  for (int r = 0; r < 6; ++r) c += "72 " + std::to_string(700 - 20 * r) + " m 432 " + std::to_string(700 - 20 * r) + " l S\n";
+  for (int x : {72, 192, 312, 432}) c += std::to_string(x) + " 600 0.48 100 re f\n";
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 3; ++k)
+      c += "BT /F1 10 Tf " + std::to_string(76 + 120 * k) + " " + std::to_string(686 - 20 * r) + " Td (R" +
+           std::to_string(r + 1) + "C" + std::to_string(k + 1) + ") Tj ET\n";
+  return HelveticaPdf({c});
+}
+
+// Rules of half a point keep their width as shapes and as the borders of a Word table, where they are
+// no shapes as well: a thin filled rule was raised to a point, and a table's inner borders had half
+// the width of its rules.
+TEST_F(VellicorWord, ThinRulesKeepTheirWidthAsShapesAndAsTableBorders) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path file = Write("thin.pdf", ThinRulesPdf());
+  constexpr int32_t kDpi = 600;
+  const auto at = [](double APoints) { return static_cast<int32_t>(APoints * kDpi / 72); };
+  TRgbImage source;
+  ASSERT_TRUE(PdftoppmPage(file, 1, kDpi, source));
+  const std::vector<int32_t> across = RuleThicknesses(source, at(150), true);
+  const std::vector<int32_t> down = RuleThicknesses(source, at(185), false);
+  ASSERT_EQ(across.size(), 6u);
+  ASSERT_EQ(down.size(), 4u);
+  for (const char* tables : {"no", "yes"}) {
+    SCOPED_TRACE(std::string("tables ") + tables);
+    ASSERT_EQ(Run({"--format", "docx", "--build-tables", tables, file.string()}).ExitCode, 0);
+    const std::string docx = ReadFileBytes(Out / "thin.docx");
+    const std::string xml = RunProgram({"unzip", "-p", (Out / "thin.docx").string(), "word/document.xml"}).Output;
+    if (tables == std::string("yes")) EXPECT_EQ(xml.find("<v:line"), std::string::npos) << "a border drawn twice";
+    TRgbImage shown;
+    ASSERT_TRUE(PdftoppmPage(LibreOfficeConvert(docx, "docx", "pdf"), 1, kDpi, shown));
+    for (const auto& [rules, reference] : {std::pair{RuleThicknesses(shown, at(150), true), across},
+                                           std::pair{RuleThicknesses(shown, at(185), false), down}}) {
+      ASSERT_EQ(rules.size(), reference.size());
+      for (size_t k = 0; k < rules.size(); ++k) EXPECT_NEAR(rules[k], reference[k], 1.5) << "rule " << k;
+    }
+  }
+}
+
 // A bar drawn over a picture stays in front of it in LibreOffice, which draws a shape numbered 0 in
 // front of every other: the numbers in front of the text start at 1.
 TEST_F(VellicorWord, ABarDrawnOverAPictureStaysInFront) {

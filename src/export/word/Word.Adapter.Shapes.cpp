@@ -156,6 +156,16 @@ std::vector<TPolylineShape> GetPolylineShapes(TPdfPath& APath) {
   return shapes;
 }
 
+// A filled rectangle this thin and long is a rule: a line as wide as the rectangle is thin draws it as
+// the page does, where a rectangle would be raised to a point.
+bool IsFilledRule(const TPdfPath& APath, const TPdfRect& ABox) {
+  constexpr double kThickestRule = 1.5, kRuleLengths = 3;
+  const double width = ABox.Right - ABox.Left, height = ABox.Bottom - ABox.Top;
+  const double thin = std::min(width, height);
+  return APath.FPathType == TPathType::ptFill && thin > 0 && thin < kThickestRule &&
+         std::max(width, height) >= kRuleLengths * thin;
+}
+
 void RaiseTo(TPdfRect& ABox, double AMinWidth, double AMinHeight) {
   if (ABox.Right - ABox.Left < AMinWidth) ABox.Right = ABox.Left + AMinWidth;
   if (ABox.Bottom - ABox.Top < AMinHeight) ABox.Bottom = ABox.Top + AMinHeight;
@@ -422,6 +432,7 @@ void TNativeWordAdapter::WritePath(TWordPathItem& APathItem) {
       case TGeometricForm::gfPolyLine:
       case TGeometricForm::gfFreeForm: AddPolyLine(APathItem, box); return;
       case TGeometricForm::gfRect:
+        if (IsFilledRule(path, box)) return WriteFilledRule(APathItem, box);
         RaiseTo(box, 1, 1);
         shape = AddShape<TWordMLRect>();
         break;
@@ -433,6 +444,24 @@ void TNativeWordAdapter::WritePath(TWordPathItem& APathItem) {
   SetShapePosition(*shape, box);
   shape->FZIndex = APathItem.ZOrder;
   SetPathPropertiesToShape(APathItem, shape);
+}
+
+void TNativeWordAdapter::WriteFilledRule(TWordPathItem& APathItem, TPdfRect ABox) {
+  const TPathFill& fill = APathItem.PdfPath->FFill;
+  const bool horizontal = ABox.Right - ABox.Left >= ABox.Bottom - ABox.Top;
+  const double thickness = horizontal ? ABox.Bottom - ABox.Top : ABox.Right - ABox.Left;
+  if (horizontal)
+    ABox.Top = ABox.Bottom = (ABox.Top + ABox.Bottom) / 2;
+  else
+    ABox.Left = ABox.Right = (ABox.Left + ABox.Right) / 2;
+  TWordMLLine& line = *AddShape<TWordMLLine>();
+  SetShapePosition(line, ABox);
+  line.FZIndex = APathItem.ZOrder;
+  line.SetStrokeColor(fill.FColor.RGB);
+  line.FStrokeProperties.FOpacity = fill.FOpacity;
+  line.FStrokeWeight = thickness;
+  line.FStrokeProperties.FEndCap = TVMLStrokeEndCap::vmlStrokeEndCap_Flat;
+  if (APathItem.PdfPath->FLinkAnnotation) AddHyperlinkToShape(APathItem.PdfPath->FLinkAnnotation, line);
 }
 
 void TNativeWordAdapter::SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLShape* AShape) {

@@ -19,8 +19,9 @@ constexpr double kCellMarginReserve = 2;
 constexpr double kSmallestRowHeight = 1;
 constexpr double kAutomaticFieldFontSize = 12;
 
-void SetBorder(TWordMLCustomTableBorderProperties& ABorder, const TCustomTableBorder& APdfBorder) {
-  ABorder.FLineWidth = RoundPointToTwip(APdfBorder.FWidth);
+// AShare: the part of the rule's width the border holds; a rule between two cells gives each half of it.
+void SetBorder(TWordMLCustomTableBorderProperties& ABorder, const TCustomTableBorder& APdfBorder, double AShare = 1) {
+  ABorder.FLineWidth = RoundPointToTwip(APdfBorder.FWidth / AShare);
   ABorder.FColor = APdfBorder.FColor;
   ABorder.FAutoColor = APdfBorder.FColor == 0;
   ABorder.FLineStyle = TWMLTableBorderLineStyle::wmlTableBorderLineStyle_Single;
@@ -190,12 +191,18 @@ void TNativeWordAdapter::WriteTableCell(TWordTableCellItem& ATableCellItem) {
   }
 }
 
+// Word draws the border two cells share once, at the width of the wider: each gets the rule's whole width.
 void TNativeWordAdapter::SetCellBorders(TWordMLTableCell& ACell, TTableCell& APdfCell) {
+  constexpr double kInner = 0.5, kOuter = 1;
   TWordMLTableCellProperties& properties = ACell.FProperties;
-  SetBorder(properties.FLeftBorder, APdfCell.GetCellBorder(TBorderAnchor::baLeft));
-  SetBorder(properties.FRightBorder, APdfCell.GetCellBorder(TBorderAnchor::baRight));
-  SetBorder(properties.FTopBorder, APdfCell.GetCellBorder(TBorderAnchor::baTop));
-  SetBorder(properties.FBottomBorder, APdfCell.GetCellBorder(TBorderAnchor::baBottom));
+  const size_t cells = APdfCell.FParentRow ? APdfCell.FParentRow->FCellList.size() : 1;
+  const size_t rows = FCurrentTableItem && FCurrentTableItem->FTable ? FCurrentTableItem->FTable->FRowList.size() : 1;
+  const auto column = static_cast<size_t>(std::max(APdfCell.FCellIndex, 0));
+  const auto row = static_cast<size_t>(std::max(APdfCell.GetRowIndex(), 0));
+  SetBorder(properties.FLeftBorder, APdfCell.GetCellBorder(TBorderAnchor::baLeft), column > 0 ? kInner : kOuter);
+  SetBorder(properties.FRightBorder, APdfCell.GetCellBorder(TBorderAnchor::baRight), column + 1 < cells ? kInner : kOuter);
+  SetBorder(properties.FTopBorder, APdfCell.GetCellBorder(TBorderAnchor::baTop), row > 0 ? kInner : kOuter);
+  SetBorder(properties.FBottomBorder, APdfCell.GetCellBorder(TBorderAnchor::baBottom), row + 1 < rows ? kInner : kOuter);
 }
 
 void TNativeWordAdapter::WriteEndTable(TWordTableItem& ATableItem) {

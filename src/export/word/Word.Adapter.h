@@ -195,6 +195,8 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteImageToParagraph(TWordMLPicture& APicture, TPdfImage& AImage, bool AFloating, int32_t AZOrder,
                              TWordImageFormat AFormat);
   void SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLShape* AShape);
+  // A rule the page fills as a thin rectangle, as a line along its middle.
+  void WriteFilledRule(TWordPathItem& APathItem, TPdfRect ABox);
   TWordMLShape* AddPolyLine(TWordPathItem& AItem, const TPdfRect& ABox);
   TWordMLShape* NewPolyline(TWordPathItem& AItem, const TPdfShapes& ASegments, bool AClosed, const TPdfRect& ABox);
   void AddHyperlinkToShape(TCustomGraphic* AAnnotation, TWordMLShape& AShape);
