@@ -1,6 +1,7 @@
 // What the page places freely: text boxes, rotated text as text paths, outlined text as WordArt,
 // pictures, vector paths as lines, rectangles, ellipses and polylines, and nested groups of these, all
 // as floating shapes positioned on the page in points.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -164,6 +165,20 @@ bool IsFilledRule(const TPdfPath& APath, const TPdfRect& ABox) {
   const double thin = std::min(width, height);
   return APath.FPathType == TPathType::ptFill && thin > 0 && thin < kThickestRule &&
          std::max(width, height) >= kRuleLengths * thin;
+}
+
+// The opacity the transparency groups around the item lend it: the page composes each group with the
+// alpha it was drawn with, and the shapes of a dissolved group carry it themselves.
+double GroupOpacity(const TCustomGraphic& AItem, bool AFill) {
+  constexpr int32_t kMostNestedGroups = 256;
+  double opacity = 1;
+  int32_t depth = 0;
+  for (const TPdfCustomGroupRegion* group = AItem.FGroupRegion; group && depth < kMostNestedGroups;
+       group = group->FGroupRegion, ++depth)
+    if (const auto* transparency = dynamic_cast<const TTransparencyGroupRegion*>(group);
+        transparency && !transparency->FIsPageTransparencyGroup)
+      opacity *= AFill ? transparency->FFillOpacity : transparency->FStrokeOpacity;
+  return std::clamp(opacity, 0.0, 1.0);
 }
 
 void RaiseTo(TPdfRect& ABox, double AMinWidth, double AMinHeight) {
@@ -458,7 +473,7 @@ void TNativeWordAdapter::WriteFilledRule(TWordPathItem& APathItem, TPdfRect ABox
   SetShapePosition(line, ABox);
   line.FZIndex = APathItem.ZOrder;
   line.SetStrokeColor(fill.FColor.RGB);
-  line.FStrokeProperties.FOpacity = fill.FOpacity;
+  line.FStrokeProperties.FOpacity = fill.FOpacity * GroupOpacity(*APathItem.PdfPath, true);
   line.FStrokeWeight = thickness;
   line.FStrokeProperties.FEndCap = TVMLStrokeEndCap::vmlStrokeEndCap_Flat;
   if (APathItem.PdfPath->FLinkAnnotation) AddHyperlinkToShape(APathItem.PdfPath->FLinkAnnotation, line);
@@ -492,6 +507,10 @@ void TNativeWordAdapter::SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLS
     AShape->SetFillColor(path.FOutline.Color.RGB);
     AShape->FFillProperties.FOpacity = path.FOutline.Opacity;
   }
+  // A filled shape's outline is its fill's edge; a stroked one's points are its stroke.
+  const bool strokeOnly = path.FPathType == TPathType::ptStroke, fillOnly = path.FPathType == TPathType::ptFill;
+  AShape->FFillProperties.FOpacity *= GroupOpacity(path, !strokeOnly);
+  AShape->FStrokeProperties.FOpacity *= GroupOpacity(path, fillOnly);
   if (path.FLinkAnnotation) AddHyperlinkToShape(path.FLinkAnnotation, *AShape);
 }
 
