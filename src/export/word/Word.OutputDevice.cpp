@@ -18,6 +18,9 @@ constexpr double kMarginStep = 14.173;     // 5 mm
 constexpr double kMarginNarrow = 56.69;    // 2 cm
 constexpr double kMarginWide = 70.86;      // 2.5 cm
 constexpr double kLargestPage = 1584;      // 22 inches
+// The flow may run on to the foot of the page: text a reader sets a little taller stays on its page,
+// and the places of the page's text, measured from its top, do not change.
+constexpr double kFlowFoot = 14.173;       // 5 mm
 
 // Empties a list of borrowed items without freeing them.
 void ReleaseItems(TCustomGraphicList& AList) {
@@ -155,7 +158,7 @@ void TWordOutputDevice::DoWriteMargin() {
   const double bottom = WordMargin(0, wide ? kMarginWide : kMarginNarrow, FPageDimensions.Bottom - text.Bottom - 4);
   FPageTextBounds = {left, top, FPageDimensions.Right - right, FPageDimensions.Bottom - bottom};
   FWordAdapter->SetPageSize(FPageDimensions.Right, FPageDimensions.Bottom);
-  FWordAdapter->SetPageMargin({left, top, right, bottom});
+  FWordAdapter->SetPageMargin({left, top, right, std::min(bottom, kFlowFoot)});
 }
 
 void TWordOutputDevice::DoWriteRegion(TCustomGraphicRegion& ARegion) {
@@ -247,6 +250,25 @@ bool StandsBesideWrittenText(const std::vector<std::unique_ptr<TWordRegionData>>
   return beside;
 }
 
+// A short text in the page's foot that reaches lower than all other text, as a footer or a page number,
+// stays at its place: in the flow it would go on to a page of its own when the text above it takes a
+// little more room.
+bool StandsAtPageFoot(const std::vector<std::unique_ptr<TWordRegionData>>& ARegions, size_t AIndex,
+                      const TPdfRect& APage) {
+  constexpr double kFootShare = 0.8, kFootLine = 6;
+  constexpr int32_t kFootCharacters = 200;
+  const TWordRegionData& own = *ARegions[AIndex];
+  if (!own.FContainsText) return false;
+  if (own.FRegion->FRegionType == TRegionType::rtFooter) return true;
+  const TPdfRect& text = own.FTextBounds;
+  if (own.FCharCount > kFootCharacters || text.Top < APage.Top + kFootShare * (APage.Bottom - APage.Top))
+    return false;
+  for (size_t i = 0; i < ARegions.size(); ++i)
+    if (i != AIndex && ARegions[i]->FContainsText && ARegions[i]->FTextBounds.Bottom >= text.Bottom - kFootLine)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 void TWordOutputDevice::FillGraphicItems() {
@@ -256,6 +278,7 @@ void TWordOutputDevice::FillGraphicItems() {
 }
 
 bool TWordOutputDevice::WriteParagraphRegions() {
+  constexpr int32_t kMostBoxingRounds = 8;
   if (FDocumentType != TWordDocumentType::wdtParagraph && FDocumentType != TWordDocumentType::wdtTextColumn)
     return false;
   const TEmptiedAtEnd emptied{FGraphicItems};
@@ -263,6 +286,42 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   if constexpr (kWordDiagnostics) DumpRegionContent();
   MergeParagraphbasedAnnotsIntoRegion();
+  // Text on both sides of a shape stands beside the flow in text boxes of its blocks, which can lie
+  // between the shapes; only where that does not resolve it is the page written as text boxes.
+  for (int32_t round = 0;; ++round) {
+    BuildParagraphRegions();
+    if (ComputeZOrder(FRegions, FGraphicItems)) break;
+    if (round == kMostBoxingRounds || !BoxBlocksInConflict()) return false;
+  }
+  SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  for (const auto& data : FRegions) WriteFramedObjects(*data);
+  int32_t index = 0;
+  for (const auto& data : FRegions) {
+    FWordAdapter->WriteParagraphList(data->GetParagraphList());
+    if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
+    index += data->FGraphicItemCount;
+  }
+  WriteGraphicItems(*FAnnotationRegion, index);
+  return true;
+}
+
+bool TWordOutputDevice::BoxBlocksInConflict() {
+  bool boxed = false;
+  for (const auto& data : FRegions)
+    for (TCustomGraphic* block : data->FBlocksInConflict)
+      boxed = data->GetParagraphData().FBoxedBlocks.insert(block).second || boxed;
+  return boxed;
+}
+
+void TWordOutputDevice::BuildParagraphRegions() {
+  for (const auto& data : FRegions) {
+    data->GetParagraphData().FreeParagraphProcessingdata();
+    data->FBlocksInConflict.clear();
+    data->ComputeTextBounds();
+  }
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  std::vector<bool> atFoot(FRegions.size());
+  for (size_t i = 0; i < FRegions.size(); ++i) atFoot[i] = StandsAtPageFoot(FRegions, i, FPageDimensions);
   TPdfRect bounds = FPageTextBounds;
   int32_t total = 0;
   for (size_t i = 0; i < FRegions.size(); ++i) {
@@ -271,7 +330,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
     data.FContainsText = false;
     TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
     paragraphs.FBounds = bounds;
-    if (hasText && i > 0 && StandsBesideWrittenText(FRegions, i, bounds.Top)) {
+    if (hasText && i > 0 && (atFoot[i] || StandsBesideWrittenText(FRegions, i, bounds.Top))) {
       paragraphs.RegionTextBoxProcessing(*data.FRegion);
       total += data.ComputeGraphicItemCount();
       continue;
@@ -293,17 +352,6 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   FillGraphicItems();
   if constexpr (kWordDiagnostics) DumpParagraphbasedText();
-  if (!ComputeZOrder(FRegions, FGraphicItems)) return false;
-  SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
-  for (const auto& data : FRegions) WriteFramedObjects(*data);
-  int32_t index = 0;
-  for (const auto& data : FRegions) {
-    FWordAdapter->WriteParagraphList(data->GetParagraphList());
-    if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
-    index += data->FGraphicItemCount;
-  }
-  WriteGraphicItems(*FAnnotationRegion, index);
-  return true;
 }
 
 void TWordOutputDevice::WriteTextBoxRegions() {

@@ -68,6 +68,10 @@ class TWordOutputDevice : public TCustomOutputDevice {
 
  private:
   bool WriteParagraphRegions();
+  // The paragraphs of every region and the positioned objects of the page.
+  void BuildParagraphRegions();
+  // Whether a region took text blocks of a failed z-order check out of its flow.
+  bool BoxBlocksInConflict();
   void WriteTextBoxRegions();
   void WriteTextFlowRegions();
   void FillGraphicItems();

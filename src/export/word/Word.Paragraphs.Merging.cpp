@@ -268,6 +268,7 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
     wordColumn.ColumnSpace = i + 1 < columns.size() ? gap - share : 0;
     TWordParagraphProcessingData nested(FPdfDocument, *wordColumn.Content);
     nested.FLiftedText = FLiftedText;
+    nested.FBoxedBlocks = FBoxedBlocks;
     nested.FBounds = {i == 0 ? FBounds.Left : left, ARect.Top, right + share, ARect.Bottom};
     nested.FAdditionalVSpace = ARect.Top - ABottomAbove;
     nested.ParagraphProcessingColumn(column);

@@ -173,6 +173,8 @@ class TWordParagraphProcessingData {
   std::unordered_map<int32_t, double> FColumnRights;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
+  // Text blocks that stand as text boxes beside the flow; not owned.
+  std::unordered_set<const TCustomGraphic*> FBoxedBlocks;
 
  private:
   // Collection.
