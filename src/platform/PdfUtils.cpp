@@ -488,13 +488,15 @@ bool IsLineEndHyphenation(std::u16string_view first, std::u16string_view second)
   static constexpr std::u16string_view kConjunctions[] = {u"and", u"or", u"nor", u"und", u"oder", u"bzw",
                                                           u"sowie", u"bis", u"et", u"ou", u"y", u"o"};
   if (first.size() < 2 || second.empty() || !IsHyphen(first.back()) || !IsLetter(first[first.size() - 2]) ||
-      !IsLowerLetter(second.front()))
+      !StartsInLowerCase(second))
     return false;
   size_t end = 0;
   while (end < second.size() && IsLetter(second[end])) ++end;
   const std::u16string_view word = second.substr(0, end);
   return std::find(std::begin(kConjunctions), std::end(kConjunctions), word) == std::end(kConjunctions);
 }
+
+bool StartsInLowerCase(std::u16string_view text) { return !text.empty() && IsLowerLetter(text.front()); }
 
 bool DeHyphenateLines(UnicodeString& first, UnicodeString& second) {
   if (first.empty() || second.empty() || !IsHyphen(first.back())) return false;

@@ -52,6 +52,8 @@ bool DeHyphenateLines(UnicodeString& first, UnicodeString& second);
 // hyphen end first, and second goes on with a word in lower case that is no conjunction (in "pre- and
 // post-" the hyphen belongs to the word).
 bool IsLineEndHyphenation(std::u16string_view first, std::u16string_view second);
+// The text opens with a letter in lower case (Latin, Greek or Cyrillic).
+bool StartsInLowerCase(std::u16string_view text);
 
 // Equality and hash of text keys, ignoring the case of ASCII letters.
 class TCaseInsensitiveComparer {

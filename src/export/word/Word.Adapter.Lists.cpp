@@ -135,7 +135,7 @@ void TNativeWordAdapter::WriteColumnSection(TWordColumnSectionItem& AItem) {
       if (FCurrentParagraph == before) FNeedParagraph = true;
       GetParagraph()->AddRun()->AddBreak(TWMLBreakKind::wmlBreakKind_Column);
     }
-    FNeedSectionBreak = i + 1 < AItem.GetCount();
+    FNeedSectionBreak = i + 1 < AItem.GetCount() && !AItem.GetColumn(i).FlowsOn;
   }
   FCurrentSection = nullptr;
   FNeedParagraph = true;

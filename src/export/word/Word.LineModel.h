@@ -231,6 +231,7 @@ struct TWordColumn {
   ~TWordColumn();
   double ColumnWidth = 0;
   double ColumnSpace = 0;  // the gap after the column
+  bool FlowsOn = false;     // its last paragraph goes on in the next column: no column break after it
   std::unique_ptr<TWordParagraphList> Content;
 };
 
