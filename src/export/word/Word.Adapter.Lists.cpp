@@ -139,6 +139,7 @@ void TNativeWordAdapter::WriteColumnSection(TWordColumnSectionItem& AItem) {
   }
   FCurrentSection = nullptr;
   FNeedParagraph = true;
+  FLastFlowParagraph = nullptr;
 }
 
 }  // namespace vl

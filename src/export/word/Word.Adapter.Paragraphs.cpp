@@ -13,6 +13,7 @@
 #include "pdf/core/PDF.Document.h"
 #include "pdf/interactive/PDF.Actions.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/PdfUtils.h"
 #include "word/WordML.Document.h"
 #include "word/WordML.Fields.h"
 #include "word/WordML.Styles.h"
@@ -125,6 +126,43 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   if (!FCurrentTextBox) ++FParagraphCount;
   CheckParagraphWithPageAnnotationHasTextRun();
   if (FCurrentParagraph) FCurrentParagraph->Optimize();
+  if (FCurrentTextBox || FCurrentTableCell) return;
+  FLastFlowParagraph = FCurrentParagraph;
+  FLastFlowSection = FCurrentSection;
+}
+
+bool TNativeWordAdapter::ContinueLastParagraph(TWordParagraph& AParagraph, double ABottomMargin) {
+  if (!FLastFlowParagraph || !FLastFlowSection || !FCurrentSection || FLastFlowSection == FCurrentSection ||
+      AParagraph.GetCount() == 0)
+    return false;
+  TWordMLParagraph* cursor = FCurrentParagraph;
+  FCurrentParagraph = FLastFlowParagraph;
+  JoinLastWord(*FLastFlowParagraph, AParagraph.GetTextline(0));
+  for (int32_t i = 0; i < AParagraph.GetCount(); ++i) WriteTextline(AParagraph.GetTextline(i));
+  FLastFlowParagraph->Optimize();
+  // The page before ends where its text ends, and this page goes on after the paragraph's last line.
+  FLastFlowSection->FProperties.FMarginBottom = RoundPointToTwip(std::max(ABottomMargin, 0.0));
+  FCurrentSection->FProperties.FSectionType = TWMLSectionType::wmlSectionType_Continuous;
+  FLastFlowParagraph = nullptr;
+  FCurrentParagraph = cursor;
+  return true;
+}
+
+// The word that ends the written paragraph goes on in the line: a space between them, or the hyphen
+// that broke it made a soft one.
+void TNativeWordAdapter::JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine) {
+  TWordMLText* last = nullptr;
+  for (int32_t r = AParagraph.GetCount(); r-- > 0 && !last;)
+    if (auto* run = As<TWordMLRun>(AParagraph.GetList(r)))
+      for (int32_t t = run->GetCount(); t-- > 0 && !last;) last = As<TWordMLText>(run->GetList(t));
+  auto* next = ALine.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(ALine.GetTextLineList(0)) : nullptr;
+  if (last && next && next->FPdfText && IsLineEndHyphenation(last->Text, next->FPdfText->GetAsUnicodeText())) {
+    last->Text.back() = kSoftHyphen;
+    return;
+  }
+  TWordHSpaceItem space(TWordHSpaceType::hSpaceType_OneSpace);
+  space.FFontsize = last ? FWordMetrics.GetDefaultSpaceCharFontsize() : space.FFontsize;
+  WriteHSpace(space, AParagraph);
 }
 
 // The space above a column section goes after the paragraph before it, or into its columns.

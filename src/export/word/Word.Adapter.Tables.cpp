@@ -91,6 +91,7 @@ void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
   if (FCurrentTableItem || !table || table->FColumns->GetCount() == 0) return;
   FOldShapeAnchorParagraph = FShapeAnchorParagraph;
   FCurrentTableItem = &ATableItem;
+  FLastFlowParagraph = nullptr;
   const TPdfRect bounds = table->GetDimRect();
   TWordMLBody& body = *FDocument->FDocument->FBody;
   TWordMLTable* wordTable = nullptr;

@@ -46,7 +46,8 @@ void TNativeWordAdapter::NewDocument() {
   FCurrentPageNumber = 0;
   FPageCount = FParagraphCount = FLineCount = FCharacterCount = FCharacterWithSpacesCount = 0;
   FCurrentSection = nullptr;
-  FCurrentParagraph = FShapeAnchorParagraph = nullptr;
+  FCurrentParagraph = FShapeAnchorParagraph = FLastFlowParagraph = nullptr;
+  FLastFlowSection = nullptr;
   FCarriedFaces.clear();
   TWordMLDocument& document = *FDocument->FDocument;
   document.FDocumentProperties->FViewStyle = TWMLWordViewStyle::wmlViewStyle_Print;
@@ -173,7 +174,7 @@ TWordMLParagraph* TNativeWordAdapter::GetShapeParagraph() {
   return FShapeAnchorParagraph;
 }
 
-bool TNativeWordAdapter::CarriesProgram(IFontItem* AFont) const {
+bool TCustomWordAdapter::CarriesProgram(IFontItem* AFont) const {
   return FEmbeddFonts && AFont && !AFont->GetIsSystemFont() && !AFont->GetFontfilename().empty();
 }
 

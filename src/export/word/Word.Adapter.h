@@ -59,6 +59,9 @@ class TCustomWordAdapter : public TObject {
   virtual void BeginPage() = 0;
   virtual void WriteParagraphList(TWordParagraphList& AParagraphList) = 0;
   virtual void WriteParagraph(TWordParagraph& AParagraph) = 0;
+  virtual bool ContinueLastParagraph(TWordParagraph& AParagraph, double ABottomMargin) = 0;
+  // Whether the document carries the font's extracted program, which draws the run's codes.
+  bool CarriesProgram(IFontItem* AFont) const;
   virtual void WriteTextBox(TWordTextboxItem& ATextBoxItem) = 0;
   virtual void WriteTextPath(TWordTextPathItem& ATextPathItem) = 0;
   virtual void WriteImage(TWordImageItem& AImage) = 0;
@@ -104,6 +107,10 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void BeginPage() override;
   void WriteParagraphList(TWordParagraphList& AParagraphList) override;
   void WriteParagraph(TWordParagraph& AParagraph) override;
+  // The paragraph goes on in the last one the flow of a page before wrote, which ends its page
+  // ABottomMargin points above the page's foot; this page's section follows it without a page break.
+  // False when no paragraph of another page ended the flow.
+  bool ContinueLastParagraph(TWordParagraph& AParagraph, double ABottomMargin) override;
   void WriteTextBox(TWordTextboxItem& ATextBoxItem) override;
   void WriteTextPath(TWordTextPathItem& ATextPathItem) override;
   void WriteVerticalColumn(TWordTextPathItem& AColumn);
@@ -130,8 +137,6 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   // AName: the name the runs give the font, its platform name when none is given. The font table's
   // entry, null without a font.
   TOfficeMLFont* AddFont(IFontItem* AFont, const UnicodeString& AName = {});
-  // Whether the document carries the font's extracted program, which draws the run's codes.
-  bool CarriesProgram(IFontItem* AFont) const;
   // The font table's face that carries the font's program, null when the document does not carry it.
   TOfficeMLEmbeddedFace* EmbeddedFace(IFontItem* AFont);
   // The name under which a reader finds the font of a run named AWinFontName: the family whose face the
@@ -155,6 +160,7 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin);
   void SetParagraphProperties(TWordParagraph& AParagraph, double ASpace);
   void WriteTextline(TWordTextLine& ALine);
+  void JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine);
   void WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem);
   void WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& ARunProperties,
                 int32_t& ARemaining, const TWordTextItem& AItem);
@@ -221,6 +227,9 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   bool FNeedParagraph = false;
   bool FParagraphContainsText = false;
   TWordMLParagraph* FShapeAnchorParagraph = nullptr;
+  // The paragraph the flow wrote last and its section, while nothing else followed it.
+  TWordMLParagraph* FLastFlowParagraph = nullptr;
+  TWordMLSection* FLastFlowSection = nullptr;
   TWordMLTextBox* FCurrentTextBox = nullptr;
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;
   TShapeGroupStack FGroupShapeStack;

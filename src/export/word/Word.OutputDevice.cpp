@@ -5,7 +5,9 @@
 #include "Word.Debug.h"
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.Objects.h"
+#include "graphic/Graphic.Text.h"
 #include "graphic/TextRegions.h"
+#include "platform/PdfUtils.h"
 #include "pdf/core/PDF.Document.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PDF.OutputDeviceRegistration.h"
@@ -295,6 +297,9 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   }
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
   for (const auto& data : FRegions) WriteFramedObjects(*data);
+  ContinueOpenParagraph();
+  TWordTextboxItem foot;
+  TakeFootParagraphs(foot.ParagraphList);
   int32_t index = 0;
   for (const auto& data : FRegions) {
     FWordAdapter->WriteParagraphList(data->GetParagraphList());
@@ -302,7 +307,123 @@ bool TWordOutputDevice::WriteParagraphRegions() {
     index += data->FGraphicItemCount;
   }
   WriteGraphicItems(*FAnnotationRegion, index);
+  NoteOpenParagraph();
+  foot.ZOrder = static_cast<int32_t>(FGraphicItems.size());
+  FWordAdapter->WriteTextBox(foot);
   return true;
+}
+
+// The lines below the flow at the page's foot, as a footer or a page number, leave the flow: in it
+// they would go on to a page of their own when the text above them takes a little more room.
+void TWordOutputDevice::TakeFootParagraphs(TWordParagraphList& AFoot) {
+  constexpr double kFootShare = 0.8, kFootGap = 0.9;  // the gap above in lines, more than between paragraphs
+  constexpr int32_t kFootLines = 3;
+  constexpr size_t kFootCharacters = 200;
+  TWordRegionData* last = nullptr;
+  for (const auto& data : FRegions)
+    if (data->GetParagraphList().GetCount() > 0) last = data.get();
+  if (!last) return;
+  TWordParagraphList& list = last->GetParagraphList();
+  const double foot = FPageDimensions.Top + kFootShare * (FPageDimensions.Bottom - FPageDimensions.Top);
+  size_t from = list.FParagraphList.size();
+  while (from > 1) {
+    const TWordParagraph& paragraph = *list.FParagraphList[from - 1];
+    const TWordParagraph& above = *list.FParagraphList[from - 2];
+    size_t characters = 0;
+    for (const auto& line : paragraph.FTextlineList)
+      for (const auto& item : line->FTextItems)
+        if (const auto* text = dynamic_cast<const TWordTextItem*>(item.get()); text && text->FPdfText)
+          characters += text->FPdfText->FText.size();
+    if (!TWordParagraphProcessingData::IsRunningText(paragraph) || paragraph.GetCount() > kFootLines ||
+        characters > kFootCharacters || paragraph.FBounds.Top < foot || above.GetCount() == 0 ||
+        paragraph.FBounds.Top - above.FBounds.Bottom < kFootGap * paragraph.GetTextline(0).Height())
+      break;
+    --from;
+  }
+  if (from == list.FParagraphList.size()) return;
+  for (size_t i = from; i < list.FParagraphList.size(); ++i) {
+    TWordParagraph& paragraph = *list.FParagraphList[i];
+    paragraph.FVSpaceBefore = i == from ? 0 : paragraph.FVSpaceBefore;
+    const TPdfRect& b = paragraph.FBounds;
+    AFoot.FBounds = i == from ? b
+                              : TPdfRect{std::min(AFoot.FBounds.Left, b.Left), std::min(AFoot.FBounds.Top, b.Top),
+                                         std::max(AFoot.FBounds.Right, b.Right), std::max(AFoot.FBounds.Bottom, b.Bottom)};
+    AFoot.FParagraphList.push_back(std::move(list.FParagraphList[i]));
+  }
+  list.FParagraphList.resize(from);
+}
+
+void TWordOutputDevice::NoteOpenParagraph() {
+  FOpenParagraph.Open = false;
+  std::vector<const TWordParagraphList*> lists;
+  TWordRegionData* last = nullptr;
+  for (const auto& data : FRegions) {
+    lists.push_back(&data->GetParagraphList());
+    if (data->GetParagraphList().GetCount() > 0) last = data.get();
+  }
+  if (!last) return;
+  TWordParagraphList& list = last->GetParagraphList();
+  TWordParagraph& paragraph = list.GetParagraph(list.GetCount() - 1);
+  if (!TWordParagraphProcessingData::IsRunningText(paragraph)) return;
+  TWordTextLine& end = paragraph.GetTextline(paragraph.GetCount() - 1);
+  auto* text = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
+  if (!text || !text->FPdfText || EndsSentence(text->FPdfText->GetAsUnicodeText())) return;
+  FOpenParagraph = {true,
+                    end.FBounds,
+                    last->FTextBounds.Right,
+                    FPageDimensions.Right - FPageDimensions.Left,
+                    FPageDimensions.Bottom - end.FBounds.Bottom - paragraph.FLineHeight / 2,
+                    last->GetParagraphData().GetLastWordSpaceWidth(end),
+                    paragraph.FAlignment == TGraphicHorzAlign::ghaBlock || paragraph.GetCount() == 1,
+                    TWordParagraphProcessingData::EndsItsSentences(lists),
+                    SetInOwnPrograms(end)};
+}
+
+// Only a reader that sets the line in the page's own programs breaks its lines where the page did: in
+// another family, an installed one too, a paragraph that runs on over the page break would push every
+// page after it.
+bool TWordOutputDevice::SetInOwnPrograms(TWordTextLine& ALine) const {
+  for (const auto& item : ALine.FTextItems) {
+    const auto* text = dynamic_cast<const TWordTextItem*>(item.get());
+    if (!text || !text->FPdfText) continue;
+    TPdfTextRunPropertiesList scratch;
+    const TPdfTextRunPropertiesList& runs = text->FPdfText->RunPropertiesListOrFill(scratch);
+    for (int32_t i = 0; i < runs.GetCount(); ++i)
+      if (!runs.GetList(i)->FIsWordSpacing && !FWordAdapter->CarriesProgram(runs.GetList(i)->FFontItem.get()))
+        return false;
+  }
+  return true;
+}
+
+// A paragraph that the page before ended within a sentence on a full line, and that this page's flow
+// opens with at its indent in its size, is one paragraph across the pages.
+void TWordOutputDevice::ContinueOpenParagraph() {
+  constexpr double kFullLine = 2, kSameWidth = 1;
+  const TOpenParagraph open = FOpenParagraph;
+  FOpenParagraph.Open = false;
+  if (!open.Open || std::fabs(open.PageWidth - (FPageDimensions.Right - FPageDimensions.Left)) > kSameWidth) return;
+  for (const auto& data : FRegions) {
+    TWordParagraphList& list = data->GetParagraphList();
+    if (list.GetCount() == 0) continue;
+    // A blank paragraph that stands for the space above the page's first one goes with it.
+    const size_t at = list.GetParagraph(0).GetCount() == 0 && list.GetCount() > 1 ? 1 : 0;
+    TWordParagraph& first = *list.FParagraphList[at];
+    if (!TWordParagraphProcessingData::IsRunningText(first)) return;
+    TWordTextLine& head = first.GetTextline(0);
+    auto* text = head.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(head.GetTextLineList(0)) : nullptr;
+    double word = 0;
+    if (!text || !text->FPdfText || !data->GetParagraphData().GetFirstWordTextWidth(head, word)) return;
+    const bool full = open.LastLine.Right + open.SpaceWidth + word >= open.BlockRight;
+    const bool justified = open.Justified && std::fabs(open.LastLine.Right - open.BlockRight) <= kFullLine;
+    const bool lower = open.Punctuated && StartsInLowerCase(text->FPdfText->GetAsUnicodeText());
+    if (!full || !(justified || lower) || !open.OwnPrograms || !SetInOwnPrograms(head) ||
+        std::fabs(head.FBounds.Left - open.LastLine.Left) > kSameWidth ||
+        std::fabs(head.Height() - (open.LastLine.Bottom - open.LastLine.Top)) > 0.5)
+      return;
+    if (FWordAdapter->ContinueLastParagraph(first, open.FootRoom))
+      list.FParagraphList.erase(list.FParagraphList.begin(), list.FParagraphList.begin() + static_cast<ptrdiff_t>(at) + 1);
+    return;
+  }
 }
 
 bool TWordOutputDevice::BoxBlocksInConflict() {

@@ -457,9 +457,7 @@ bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect&
   constexpr double kFullLine = 2;
   if (ALast.GetCount() == 0 || AFirst.GetCount() == 0) return false;
   TWordTextLine &end = ALast.GetTextline(ALast.GetCount() - 1), &head = AFirst.GetTextline(0);
-  const auto running = [](TGraphicHorzAlign A) { return A == TGraphicHorzAlign::ghaLeft || A == TGraphicHorzAlign::ghaBlock; };
-  if (!running(ALast.FAlignment) || !running(AFirst.FAlignment) || HoldsStructure(end) || HoldsStructure(head) ||
-      std::fabs(end.Height() - head.Height()) > 0.5 ||
+  if (!IsRunningText(ALast) || !IsRunningText(AFirst) || std::fabs(end.Height() - head.Height()) > 0.5 ||
       std::fabs((head.FBounds.Left - AFirstColumn.Left) - (end.FBounds.Left - ALastColumn.Left)) > kMarginKerning)
     return false;
   const double right = ALastColumn.Right;
@@ -473,6 +471,15 @@ bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect&
   const bool justified = (ALast.FAlignment == TGraphicHorzAlign::ghaBlock || ALast.GetCount() == 1) &&
                          std::fabs(end.FBounds.Right - right) <= kFullLine;
   return justified || (APunctuated && StartsInLowerCase(headText->FPdfText->GetAsUnicodeText()));
+}
+
+bool TWordParagraphProcessingData::IsRunningText(const TWordParagraph& AParagraph) {
+  if (AParagraph.GetCount() == 0 ||
+      (AParagraph.FAlignment != TGraphicHorzAlign::ghaLeft && AParagraph.FAlignment != TGraphicHorzAlign::ghaBlock))
+    return false;
+  for (const auto& line : AParagraph.FTextlineList)
+    if (HoldsStructure(*line)) return false;
+  return true;
 }
 
 bool TWordParagraphProcessingData::EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists) {

@@ -143,6 +143,19 @@ class TWordParagraphProcessingData {
   void ComputeParagraphProperties();
   void BuildParagraphsTextFlow();
   void MergeTextlines();
+  // A word the line's end hyphenated goes on in the next line's first item: the two join without a space.
+  static bool JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext);
+  // The line goes on in the next: a space between them, or none after a hyphenated word.
+  void JoinLines(TWordTextLine& ALine, TWordTextLine& ANext);
+  // The paragraph that ends a column goes on in the one that opens the next: its last line is full and
+  // ends within a sentence, and the next opens at its indent in its size. The columns' rectangles are
+  // those of their text; APunctuated: the text's paragraphs end their sentences.
+  bool RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst, const TPdfRect& AFirstColumn,
+              bool APunctuated);
+  // Most paragraphs of more than one line end a sentence.
+  static bool EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists);
+  // Lines of text, left-aligned or justified, that hold no table, list or column section.
+  static bool IsRunningText(const TWordParagraph& AParagraph);
 
   TPdfDocument* FPdfDocument;  // not owned
   TFontInfoCache FFontInfoCache;
@@ -230,17 +243,6 @@ class TWordParagraphProcessingData {
   void ComputeBlockAlignedIndent(TWordParagraph& AParagraph);
   void DefineTabs(TWordParagraph& AParagraph);
   void AddSpacesToParagraph(TWordParagraph& AParagraph);
-  // A word the line's end hyphenated goes on in the next line's first item: the two join without a space.
-  static bool JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext);
-  // The line goes on in the next: a space between them, or none after a hyphenated word.
-  void JoinLines(TWordTextLine& ALine, TWordTextLine& ANext);
-  // The paragraph that ends a column goes on in the one that opens the next: its last line is full and
-  // ends within a sentence, and the next opens at its indent in its size. The columns' rectangles are
-  // those of their text; APunctuated: the text's paragraphs end their sentences.
-  bool RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst, const TPdfRect& AFirstColumn,
-              bool APunctuated);
-  // Most paragraphs of more than one line end a sentence.
-  static bool EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists);
   // ALast takes over the lines of AFirst, which is left empty.
   void JoinRunningParagraph(TWordParagraph& ALast, TWordParagraph& AFirst);
   void SetVSpace();
