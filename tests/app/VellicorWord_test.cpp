@@ -9,12 +9,14 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PageComparison.h"
 #include "ProgramFixture.h"
+#include "TextGroundTruthDocuments.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "render/RenderPage.h"
@@ -638,6 +640,301 @@ TEST_F(VellicorWord, ThinRulesKeepTheirWidthAsShapesAndAsTableBorders) {
       for (size_t k = 0; k < rules.size(); ++k) EXPECT_NEAR(rules[k], reference[k], 1.5) << "rule " << k;
     }
   }
+}
+
+// Two pages set in subsets of a family no reader has, made by fontTools from DejaVu Sans with its
+// outlines moved: a bold heading; a justified paragraph whose lines end in "pre-" before "liminary" and
+// before "and post-war"; a justified paragraph that runs on from the first page to the second; and a
+// note in a second subset of the regular face. Argument: the PDF to write.
+const char* const kQuillmarkScript = R"(
+import io, sys
+from fontTools.ttLib import TTFont
+from fontTools import subset
+
+SIZE, LEFT, WIDTH = 11, 72, 451
+def face(path, family, style, text):
+    font = TTFont(path)
+    options = subset.Options()
+    options.name_IDs = ['*']
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    # Outlines moved up are no installed font's: the document's program is not replaced.
+    glyf = font['glyf']
+    for name in font.getGlyphOrder():
+        if glyf[name].numberOfContours > 0:
+            glyf[name].coordinates.translate((0, 20))
+            glyf[name].recalcBounds(glyf)
+    font['name'].names = [r for r in font['name'].names if r.nameID in (1, 2, 4, 6)]
+    for record in font['name'].names:
+        if record.nameID == 1: record.string = family
+        if record.nameID in (4, 6): record.string = family + ('-' if record.nameID == 6 else ' ') + style
+    data = io.BytesIO()
+    font.save(data)
+    cmap, hmtx, em = font.getBestCmap(), font['hmtx'], font['head'].unitsPerEm
+    return data.getvalue(), [round(hmtx[cmap[c]][0] * 1000 / em) if c in cmap else 0 for c in range(32, 127)]
+
+def width(text, widths): return sum(widths[ord(c) - 32] for c in text) * SIZE / 1000
+
+# Lines of filler words, each full; the pending breaks end a line with a hyphen where its word goes on.
+def compose(filler, breaks, widths, count):
+    lines, line, k = [], '', 0
+    while len(lines) < count:
+        if breaks and line:
+            head, rest = breaks[0]
+            if width(line + ' ' + head, widths) <= WIDTH < width(line + ' ' + head + rest.split()[0], widths):
+                lines.append(line + ' ' + head)
+                line = rest
+                breaks.pop(0)
+                continue
+        word = filler[k % len(filler)]
+        k += 1
+        if width((line + ' ' + word).strip(), widths) <= WIDTH:
+            line = (line + ' ' + word).strip()
+        else:
+            lines.append(line)
+            line = word
+    return lines, line
+
+filler = ('the harbour works went on through the quarter as the board had planned and the crews kept to the '
+          'schedule that the engineers drew up for the old quay walls of the eastern basin').split()
+sans = '/usr/share/fonts/truetype/dejavu/DejaVuSans'
+every = ''.join(chr(c) for c in range(32, 127))
+regular, widths = face(sans + '.ttf', 'Quillmark', 'Regular', every)
+bold, bold_widths = face(sans + '-Bold.ttf', 'Quillmark', 'Bold', every)
+note, note_widths = face(sans + '.ttf', 'Quillmark', 'Regular', 'Note: soundings taken at low water.')
+first, tail = compose(filler, [('pre-', 'liminary survey'), ('pre-', ' and post-war piers')], widths, 7)
+first.append(tail + ' of the port.')
+running, tail = compose(filler[5:] + ['survey'], [], widths, 62)
+
+def escape(text): return text.replace('\\', '\\\\').replace('(', '\\(').replace(')', '\\)')
+def show(font, size, x, y, text, spacing=0):
+    return 'BT /%s %g Tf %.2f Tw %.2f %.2f Td (%s) Tj ET\n' % (font, size, spacing, x, y, escape(text))
+def justified(lines, font, widths, y, last_full=False):
+    content = ''
+    for i, line in enumerate(lines):
+        gaps = line.count(' ')
+        full = i + 1 < len(lines) or last_full
+        spacing = (WIDTH - width(line, widths)) / gaps if full and gaps else 0
+        content += show(font, SIZE, LEFT, y, line, spacing)
+        y -= 14
+    return content, y
+
+page1 = show('F2', 14, LEFT, 770, 'Quarterly review of the harbour works')
+text, y = justified(first, 'F1', widths, 740)
+page1 += text
+split = int((y - 14 - 72) / 14) + 1
+text, _ = justified(running[:split], 'F1', widths, y - 14, True)
+page1 += text + show('F1', 9, 292, 40, '1')
+running[-1] += '.'
+text, y = justified(running[split:], 'F1', widths, 772)
+page2 = text + show('F3', SIZE, LEFT, y - 14, 'Note: soundings taken at low water.') + show('F1', 9, 292, 40, '2')
+
+objects = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>']
+resources = '/Resources << /Font << /F1 7 0 R /F2 8 0 R /F3 9 0 R >> >>'
+for n, content in ((5, page1), (6, page2)):
+    objects.append('<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] %s /Contents %d 0 R >>' % (resources, n))
+streams = {}
+for n, content in ((5, page1), (6, page2)):
+    streams[len(objects) + 1] = content.encode('latin-1')
+    objects.append(None)
+fonts = [('ABCDEF+Quillmark', widths, regular), ('GHIJKL+Quillmark-Bold', bold_widths, bold),
+         ('MNOPQR+Quillmark', note_widths, note)]
+for k, (name, w, program) in enumerate(fonts):
+    objects.append('<< /Type /Font /Subtype /TrueType /BaseFont /%s /FirstChar 32 /LastChar 126 /Widths [%s] '
+                   '/Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>' % (name, ' '.join(map(str, w)), 10 + 2 * k))
+for k, (name, w, program) in enumerate(fonts):
+    objects.append('<< /Type /FontDescriptor /FontName /%s /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 '
+                   '/Ascent 928 /Descent -236 /CapHeight 729 /StemV %d /FontFile2 %d 0 R >>' % (name, 140 if 'Bold' in name else 80, 11 + 2 * k))
+    streams[len(objects) + 1] = program
+    objects.append(None)
+out = b'%PDF-1.4\n'
+offsets = []
+for i, obj in enumerate(objects):
+    offsets.append(len(out))
+    body = obj.encode('latin-1') if obj is not None else \
+        b'<< /Length %d >>\nstream\n' % len(streams[i + 1]) + streams[i + 1] + b'\nendstream'
+    out += b'%d 0 obj\n' % (i + 1) + body + b'\nendobj\n'
+xref = len(out)
+out += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1) + b''.join(b'%010d 00000 n \n' % o for o in offsets)
+out += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+open(sys.argv[1], 'wb').write(out)
+)";
+
+// The runs name the family of the embedded subsets with their bold, its faces are embedded under it (a
+// second program of the regular face as a family of its own), and LibreOffice sets the pages in them,
+// page for page, with the words the page shows. The word the line's end hyphenated is joined by a soft
+// hyphen, the compound cut at its own hyphen keeps it, and the paragraph that runs on over the page
+// break is one.
+TEST_F(VellicorWord, EmbeddedSubsetsAreFacesOfTheirFamilyAndParagraphsStayWhole) {
+  const fs::path file = Dir / "quillmark.pdf";
+  if (RunProgram({"/usr/bin/python3", "-c", kQuillmarkScript, file.string()}).ExitCode != 0 || !fs::exists(file))
+    GTEST_SKIP() << "fontTools or DejaVu Sans absent";
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path docx = Out / "quillmark.docx";
+  const std::string table = RunProgram({"unzip", "-p", docx.string(), "word/fontTable.xml"}).Output;
+  const std::string xml = RunProgram({"unzip", "-p", docx.string(), "word/document.xml"}).Output;
+  const std::regex face(R"re(<w:font w:name="([^"]*)">((?:(?!</w:font>).)*)</w:font>)re");
+  std::map<std::string, std::string> faces;
+  for (std::sregex_iterator it(table.begin(), table.end(), face), end; it != end; ++it)
+    faces[(*it)[1]] = (*it)[2];
+  EXPECT_NE(faces["Quillmark"].find("<w:embedRegular"), std::string::npos) << table;
+  EXPECT_NE(faces["Quillmark"].find("<w:embedBold "), std::string::npos) << table;
+  EXPECT_NE(faces["Quillmark 2"].find("<w:embedRegular"), std::string::npos) << table;
+  const std::regex runFont("w:ascii=\"([^\"]*)\"");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), runFont), end; it != end; ++it) names.insert((*it)[1]);
+  EXPECT_EQ(names, (std::set<std::string>{"Arial", "Quillmark", "Quillmark 2"}));
+  const std::vector<std::string> body = Texts(ReadDocx(docx), "body");
+  ASSERT_EQ(body.size(), 4u) << "the heading, two paragraphs and the note";
+  EXPECT_NE(body[1].find("pre\u00ADliminary"), std::string::npos) << body[1];
+  EXPECT_NE(body[1].find("pre- and post-war"), std::string::npos) << body[1];
+  EXPECT_NE(body[2].find("eastern basin."), std::string::npos) << "the paragraph runs on to its end on page 2";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(docx), "docx", "pdf");
+  ASSERT_EQ(PdfPageCount(shown), 2);
+  const std::string fonts = RunProgram({"pdffonts", shown.string()}).Output;
+  EXPECT_NE(fonts.find("Quillmark-Regular"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("Quillmark-Bold"), std::string::npos) << fonts;
+  for (int32_t page = 1; page <= 2; ++page) {
+    TRgbImage ours, source;
+    ASSERT_TRUE(PdftoppmPage(shown, page, 50, ours) && PdftoppmPage(file, page, 50, source));
+    EXPECT_GE(InkOverlap(ours, source), 0.9) << "page " << page;
+  }
+}
+
+// Two pages of justified paragraphs filled to their foot, with a footer, as LibreOffice sets them.
+std::string FullPagesFodt() {
+  TWordSource source;
+  std::string body;
+  for (int p = 0; p < 14; ++p) body += "<text:p text:style-name=\"J\">" + source.Words(70) + "</text:p>\n";
+  const std::string styles =
+      "<style:style style:name=\"J\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/>"
+      "</style:style><style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+      "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"1cm\" fo:margin-left=\"2cm\" "
+      "fo:margin-right=\"2cm\"/><style:footer-style><style:header-footer-properties fo:min-height=\"0.6cm\" "
+      "fo:margin-top=\"0.3cm\"/></style:footer-style></style:page-layout>";
+  return FodtDocument(body, "0.2cm", styles,
+                      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:footer>"
+                      "<text:p>Page <text:page-number text:select-page=\"current\"/> of the report</text:p>"
+                      "</style:footer></style:master-page>");
+}
+
+// Pages whose text reaches their foot keep their pages in LibreOffice, the footer on its page: in the
+// flow below the text it went on to a page of its own.
+TEST_F(VellicorWord, APageFilledToItsFootStaysOnePage) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path pdf = LibreOfficePdf(FullPagesFodt());
+  ASSERT_EQ(PdfPageCount(pdf), 2);
+  const fs::path file = CopyIn(pdf, "full.pdf");
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "full.docx"), "docx", "pdf");
+  ASSERT_EQ(PdfPageCount(shown), 2);
+  for (int32_t page = 1; page <= 2; ++page) {
+    const std::string text = RunReferenceTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page),
+                                               shown.string(), "-"}, shown).Output;
+    EXPECT_NE(text.find("Page " + std::to_string(page) + " of the report"), std::string::npos) << text;
+  }
+}
+
+// Two columns of Helvetica lines of running text of one height: the second paragraph goes on from the
+// foot of the left column at the head of the right one, in lower case.
+std::string RunningColumnsPdf() {
+  const char* const words[] = {"harbour", "crews", "schedule", "engineers", "survey", "walls", "basin", "record"};
+  std::string c;
+  int n = 0;
+  const auto lines = [&](int AX, int& AY, int ACount) {
+    for (int l = 0; l < ACount; ++l, AY -= 14) {
+      std::string text;
+      for (int w = 0; w < 5; ++w) text += std::string(w ? " " : "") + words[(n++ * 5) % 8];
+      c += "BT /F1 11 Tf " + std::to_string(AX) + " " + std::to_string(AY) + " Td (" + text +
+           (l + 1 == ACount && ACount != 18 ? "." : "") + ") Tj ET\n";
+    }
+    AY -= 8;
+  };
+  int left = 760, right = 760;
+  lines(72, left, 4);
+  lines(72, left, 18);  // runs on
+  c += "BT /F1 11 Tf 320 760 Td (straightforwardly the walls) Tj ET\n";
+  right -= 14;
+  lines(320, right, 2);
+  lines(320, right, 19);
+  return HelveticaPdf({c});
+}
+
+// The paragraph that runs on from one column into the next is one paragraph in the column section,
+// which flows on there in LibreOffice without a column break.
+TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
+  const fs::path file = Write("running.pdf", RunningColumnsPdf());
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "running.docx"), "body");
+  const auto joined = std::find_if(body.begin(), body.end(), [](const std::string& AText) {
+    return AText.find("straightforwardly the walls") != std::string::npos;
+  });
+  ASSERT_NE(joined, body.end());
+  EXPECT_EQ(joined->rfind("straightforwardly", 0), std::string::npos) << "the paragraph opens in the left column";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "running.docx"), "docx", "pdf");
+  EXPECT_EQ(PdfPageCount(shown), 1);
+  const auto [left, top] = WordPlace(shown, "straightforwardly");
+  EXPECT_GT(left, 300) << "at the head of the right column";
+  EXPECT_NEAR(top, WordPlace(file, "straightforwardly").second, 8);
+}
+
+// A page of body lines, one of them under a highlight drawn in a form at 59 % opacity; a seal picture
+// hidden under a white notice box with its text; and a figure whose left label lies under a grey box
+// drawn after it and whose right label is drawn over the box.
+std::string FloatingThingsPdf() {
+  std::string c;
+  for (int i = 0; i < 10; ++i)
+    c += "BT /F1 11 Tf 72 " + std::to_string(760 - 14 * i) + " Td (Body line " + std::to_string(i + 1) +
+         " of the report with ordinary words in it.) Tj ET\n";
+  c += "q /GH gs /Fm1 Do Q\n";
+  const std::string seal = "\xcc\x22\x22\xcc\x22\x22\xcc\x22\x22\xcc\x22\x22";
+  c += "q 120 0 0 120 360 420 cm BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + seal + " EI Q\n1 g 340 400 200 170 re f 0 g\n";
+  c += "BT /F1 10 Tf 350 540 Td (This notice covers the seal.) Tj ET\n";
+  c += "BT /F1 10 Tf 80 500 Td (Left label) Tj ET\n0.7 g 70 440 200 75 re f 0 g\n"
+       "BT /F1 10 Tf 160 500 Td (Right label) Tj ET\n";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> /ExtGState << /GH << /Type "
+                   "/ExtGState /ca 0.59 /CA 0.59 >> >> /XObject << /Fm1 5 0 R >> >> /Contents 4 0 R >>",
+                   StreamObject("", c),
+                   StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Group << /S /Transparency >>",
+                                "1 0.8 0 rg 100 700 150 14 re f")});
+}
+
+// Pixels in the rectangle (points from the page's top left) whose colour AIs accepts.
+int64_t PixelsIn(const TRgbImage& AImage, int32_t ADpi, double ALeft, double ATop, double ARight, double ABottom,
+                 const std::function<bool(const uint8_t*)>& AIs) {
+  const auto at = [ADpi](double APoints) { return static_cast<int32_t>(APoints * ADpi / 72); };
+  int64_t count = 0;
+  for (int32_t y = at(ATop); y < std::min(at(ABottom), AImage.Height); ++y)
+    for (int32_t x = at(ALeft); x < std::min(at(ARight), AImage.Width); ++x) count += AIs(PixelAt(AImage, x, y));
+  return count;
+}
+
+// What floats keeps the page's painting order and opacity, and text the page draws on both sides of a
+// shape leaves the body text flowing: the highlight lets its words show (it was opaque), the seal stays
+// hidden under the notice, and the body lines stay paragraphs (the page was all text boxes).
+TEST_F(VellicorWord, WhatFloatsKeepsItsOrderAndOpacityAndTheBodyFlows) {
+  const fs::path file = Write("floating.pdf", FloatingThingsPdf());
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "floating.docx"), "body");
+  EXPECT_TRUE(std::any_of(body.begin(), body.end(), [](const std::string& AText) {
+    return AText.find("Body line 5 of the report") != std::string::npos;
+  })) << "the body lines are text boxes";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "floating.docx"), "docx", "pdf");
+  EXPECT_EQ(PdfPageCount(shown), 1);
+  TRgbImage ours, source;
+  ASSERT_TRUE(PdftoppmPage(shown, 1, 100, ours) && PdftoppmPage(file, 1, 100, source));
+  const auto dark = [](const uint8_t* P) { return std::max({P[0], P[1], P[2]}) < 140; };
+  const auto seal = [](const uint8_t* P) { return P[0] > 180 && P[1] < 80 && P[2] < 80; };
+  // The highlighted words (128 to 142 points down) show through at the 59 % the page paints them.
+  const int64_t words = PixelsIn(source, 100, 100, 128, 250, 142, dark);
+  EXPECT_GE(PixelsIn(ours, 100, 100, 128, 250, 142, dark) * 2, words) << words;
+  EXPECT_EQ(PixelsIn(ours, 100, 340, 272, 540, 442, seal), 0) << "the seal shows through its notice";
 }
 
 // A bar drawn over a picture stays in front of it in LibreOffice, which draws a shape numbered 0 in

@@ -140,6 +140,11 @@ void TNativeWordAdapter::WriteColumnSection(TWordColumnSectionItem& AItem) {
   FCurrentSection = nullptr;
   FNeedParagraph = true;
   FLastFlowParagraph = nullptr;
+  // Text that flows on from column to column breaks where the reader balances the columns: the section
+  // ends in a section of its own, as the page set them side by side.
+  bool flows = false;
+  for (int32_t i = 0; i < AItem.GetCount(); ++i) flows = flows || AItem.GetColumn(i).FlowsOn;
+  if (flows) MakeOnePointHigh(*CurrentSection().AddParagraph());
 }
 
 }  // namespace vl

@@ -141,8 +141,16 @@ bool TNativeWordAdapter::ContinueLastParagraph(TWordParagraph& AParagraph, doubl
   for (int32_t i = 0; i < AParagraph.GetCount(); ++i) WriteTextline(AParagraph.GetTextline(i));
   FLastFlowParagraph->Optimize();
   // The page before ends where its text ends, and this page goes on after the paragraph's last line.
-  FLastFlowSection->FProperties.FMarginBottom = RoundPointToTwip(std::max(ABottomMargin, 0.0));
-  FCurrentSection->FProperties.FSectionType = TWMLSectionType::wmlSectionType_Continuous;
+  // Its top margin is this page's now, the page before's first paragraph further down by the difference.
+  TWordMLSectionProperties &before = FLastFlowSection->FProperties, &page = FCurrentSection->FProperties;
+  before.FMarginBottom = RoundPointToTwip(std::max(ABottomMargin, 0.0));
+  if (auto* first = FLastFlowSection->GetCount() > 0 ? As<TWordMLParagraph>(FLastFlowSection->GetList(0)) : nullptr) {
+    TWordMLSpacingProperties& spacing = first->FProperties.FSpacing;
+    spacing.FBefore = std::max(spacing.FBefore + before.FMarginTop - page.FMarginTop, 0);
+    spacing.FBeforeAuto = false;
+  }
+  before.FMarginTop = page.FMarginTop;
+  page.FSectionType = TWMLSectionType::wmlSectionType_Continuous;
   FLastFlowParagraph = nullptr;
   FCurrentParagraph = cursor;
   return true;

@@ -61,22 +61,22 @@ bool EndsWithTable(const TCustomOfficeMLList& AList) {
   return frame && EndsWithTable(*frame);
 }
 
-void MakeOnePointHigh(TWordMLParagraph& AParagraph) {
+// Word and its readers join a table to a table right before it, so a paragraph one point high stands
+// between them.
+void SeparateFromTableBefore(TWordMLBody& ABody) {
+  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
+  TNativeWordAdapter::MakeOnePointHigh(*ABody.FCurrentSection->AddParagraph());
+}
+
+}  // namespace
+
+void TNativeWordAdapter::MakeOnePointHigh(TWordMLParagraph& AParagraph) {
   TWordMLSpacingProperties& spacing = AParagraph.FProperties.FSpacing;
   spacing.FBefore = spacing.FAfter = 0;
   spacing.FBeforeAuto = spacing.FAfterAuto = false;
   spacing.FLine = RoundPointToTwip(1);
   spacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
 }
-
-// Word and its readers join a table to a table right before it, so a paragraph one point high stands
-// between them.
-void SeparateFromTableBefore(TWordMLBody& ABody) {
-  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
-  MakeOnePointHigh(*ABody.FCurrentSection->AddParagraph());
-}
-
-}  // namespace
 
 void TNativeWordAdapter::EndColumnBeforeTable() {
   FNeedSectionBreak = false;

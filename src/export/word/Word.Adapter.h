@@ -123,6 +123,7 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteBeginTable(TWordTableItem& ATableItem) override;
   // A table that starts a column: the column before ends in a paragraph one point high.
   void EndColumnBeforeTable();
+  static void MakeOnePointHigh(TWordMLParagraph& AParagraph);
   void WriteEndTable(TWordTableItem& ATableItem) override;
   void WriteTableRow(TWordTableRowItem& ATableRowItem) override;
   void WriteTableCell(TWordTableCellItem& ATableCellItem) override;
