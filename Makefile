@@ -3,15 +3,21 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-corpus test-build test-run bench fuzz deps clean demo demo-sample layers run install
+.PHONY: all build test test-corpus test-build test-run bench fuzz deps test-deps clean demo demo-sample layers run install
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
+test-deps:
+	@bash scripts/install-deps.sh --tests
+
+RELEASE_CONFIGURE = cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+
+# The programs a user runs, vellicor and vellicor-window, with their resources.
 build: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELLICOR_BENCH=ON
+	$(RELEASE_CONFIGURE) -DVELLICOR_TESTS=OFF -DVELLICOR_BENCH=OFF
 	cmake --build build/release -j $(JOBS)
 
 test: layers test-build
@@ -26,7 +32,7 @@ layers:
 	@bash scripts/check-layers.sh
 
 # clang builds the sanitizer build in about two thirds of GCC's time, and its tests run faster.
-test-build: deps
+test-build: test-deps
 	cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELLICOR_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 
@@ -39,10 +45,12 @@ test-run:
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
-bench: build
+bench: test-deps
+	$(RELEASE_CONFIGURE) -DVELLICOR_TESTS=ON -DVELLICOR_BENCH=ON
+	cmake --build build/release -j $(JOBS)
 	for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-fuzz: deps
+fuzz: test-deps
 	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVELLICOR_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
@@ -58,8 +66,7 @@ demo: build
 	build/release/vellicor --export --quiet --overwrite yes --format docx -o build/demo/word resources/demo/sample.pdf
 	@echo "== Word: build/demo/word/sample.docx (editable paragraphs)"
 	build/release/vellicor --export --quiet --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/sample.pdf resources/demo/table.pdf
-	@echo "== Excel: build/demo/excel/table.xlsx, the first sheet's cells (row, column, kind, value, format)"
-	@/usr/bin/python3 tests/export/excel/xlsx_read.py build/demo/excel/table.xlsx | awk -F'\t' '$$1 == "cell" && $$2 == "Seite 1" {print $$3, $$4, $$5, $$6, $$7}'
+	@echo "== Excel: build/demo/excel/sample.xlsx and table.xlsx (the recognised tables as cells)"
 
 # The programs with their resources in $(PREFIX)/lib/vellicor, $(PREFIX)/bin/vellicor and the desktop entry.
 install: build

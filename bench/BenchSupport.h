@@ -85,7 +85,13 @@ inline TTimes TimesOf(const std::function<void()>& ATask) {
 struct TRunCost {
   double Seconds = -1;
   long PeakKiB = 0;
+  double CpuSeconds = 0;  // user and system time of the program and the children it waited for
 };
+
+inline double CpuSecondsOf(const rusage& AUsage) {
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds(AUsage.ru_utime) + seconds(AUsage.ru_stime);
+}
 
 // Starts the program without a shell, its output and errors discarded; false when it cannot start.
 inline bool SpawnQuietly(std::vector<std::string> AArgs, pid_t& APid) {
@@ -109,7 +115,8 @@ inline TRunCost RunCost(std::vector<std::string> AArgs) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss};
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss,
+          CpuSecondsOf(usage)};
 }
 
 inline double RunSeconds(std::vector<std::string> AArgs) { return RunCost(std::move(AArgs)).Seconds; }

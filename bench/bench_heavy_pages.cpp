@@ -1,8 +1,10 @@
 // The corpus's heaviest pages in every format: the ten pages with the largest content streams and the
-// ten with the most painting operators (twenty pages in all), each converted alone by the program as a
-// user runs it. Per format it prints the time and the peak memory against the text export of the same
-// pages, and the worst page. --benchmark_filter picks formats (BM_HeavyPages/docx). BM_StopOnSigterm
-// sends SIGTERM to exports of the heaviest page and of a 1,000-page document while they run and
+// ten with the most painting operators (twenty pages in all), and a generated data sheet of thousands
+// of soft masks under a curved clip, each converted alone by the program as a user runs it. Per format
+// it prints the time and the peak memory against the text export of the same pages, and the worst
+// page; BM_HeavySheet prints each format's time on the data sheet against the text export's and
+// pdftotext's. --benchmark_filter picks formats (BM_HeavyPages/docx). BM_StopOnSigterm sends SIGTERM
+// to exports of the heaviest page, of the data sheet and of a 1,000-page document while they run and
 // prints how long each took to end, and with what status.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "platform/KV_Strings.h"
+#include "render/HeavyPage.h"
 #include "render/PS.CommandList.h"
 #include "render/RenderPage.h"
 
@@ -94,12 +97,25 @@ void TakeLargest(std::vector<THeavyPage> APages, int64_t THeavyPage::*AMeasure, 
   }
 }
 
+// The data sheet of 3,600 soft-masked pictures under an outline of 4,096 curves.
+const THeavyPage& HeavySheet() {
+  static const THeavyPage sheet = [] {
+    const fs::path file = Scratch() / "data-sheet.pdf";
+    std::ofstream(file, std::ios::binary) << vl::test::HeavySoftMaskPagePdf();
+    std::vector<THeavyPage> measured;
+    MeasurePages(file, measured);
+    return measured.empty() ? THeavyPage{file, 1} : measured.front();
+  }();
+  return sheet;
+}
+
 const std::vector<THeavyPage>& HeavyPages() {
   static const std::vector<THeavyPage> chosen = [] {
     std::vector<THeavyPage> all, pages;
     for (const fs::path& file : vl::test::CorpusPdfFiles()) MeasurePages(file, all);
     TakeLargest(all, &THeavyPage::ContentBytes, pages);
     TakeLargest(all, &THeavyPage::PaintingOperators, pages);
+    pages.push_back(HeavySheet());
     std::printf("heavy pages:\n");
     for (const THeavyPage& page : pages)
       std::printf("  %-70s %9lld bytes %8lld painting operators\n", page.Name().c_str(),
@@ -163,7 +179,6 @@ const std::vector<bench::TBoundedRunCost>& TextCosts() {
 double MiB(long AKiB) { return static_cast<double>(AKiB) / 1024; }
 
 void BM_HeavyPages(benchmark::State& state, const TConfiguration& AConfiguration) {
-  if (HeavyPages().empty()) return state.SkipWithError("no corpus");
   const std::vector<bench::TBoundedRunCost>& text = TextCosts();
   std::vector<bench::TBoundedRunCost> costs;
   for (auto _ : state) costs = ConvertAll(AConfiguration);
@@ -190,6 +205,29 @@ void BM_HeavyPages(benchmark::State& state, const TConfiguration& AConfiguration
               MiB(costs[worst].PeakKiB));
   std::fflush(stdout);
 }
+
+// Every format on the data sheet: its time against the text export's and pdftotext's on it.
+void BM_HeavySheet(benchmark::State& state) {
+  const THeavyPage& sheet = HeavySheet();
+  std::vector<double> seconds(Configurations().size());
+  double pdftotext = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < Configurations().size(); ++i) seconds[i] = Convert(Configurations()[i], sheet).Seconds;
+    pdftotext = bench::RunSeconds({"pdftotext", sheet.File.string(), (Scratch() / "sheet.txt").string()});
+  }
+  std::printf("data sheet (%lld bytes, %lld painting operators), pdftotext %.2f s:\n",
+              static_cast<long long>(sheet.ContentBytes), static_cast<long long>(sheet.PaintingOperators), pdftotext);
+  double worst = 0;
+  for (size_t i = 0; i < Configurations().size(); ++i) {
+    worst = std::max(worst, seconds[i] / seconds.front());
+    std::printf("  %-13s %6.2f s, %6.2fx the text export, %6.2fx pdftotext\n", Configurations()[i].Name.c_str(),
+                seconds[i], seconds[i] / seconds.front(), seconds[i] / pdftotext);
+  }
+  state.counters["worst_text_ratio"] = worst;
+  state.counters["text_pdftotext_ratio"] = seconds.front() / pdftotext;
+  std::fflush(stdout);
+}
+BENCHMARK(BM_HeavySheet)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A thousand pages of two columns of numbered words.
 fs::path LongDocument() {
@@ -238,17 +276,17 @@ std::pair<double, int> StopAfter(const std::string& AFormat, const fs::path& AFi
 }
 
 void BM_StopOnSigterm(benchmark::State& state) {
-  if (HeavyPages().empty()) return state.SkipWithError("no corpus");
-  const THeavyPage& heaviest = HeavyPages().front();
+  std::vector<THeavyPage> stopped = {HeavySheet(), {LongDocument(), 0}};
+  if (HeavyPages().size() > 1) stopped.insert(stopped.begin(), HeavyPages().front());
   double worst = 0;
   for (auto _ : state)
     for (const char* format : {"docx", "xlsx", "ppt", "html"})
-      for (const auto& [file, page] : {std::pair{heaviest.File, heaviest.Page}, std::pair{LongDocument(), 0}})
+      for (const THeavyPage& page : stopped)
         for (double delay : {0.5, 1.5, 3.0}) {
-          const auto [seconds, status] = StopAfter(format, file, page, delay);
+          const auto [seconds, status] = StopAfter(format, page.File, page.Page, delay);
           worst = std::max(worst, seconds);
           std::printf("%-5s %s, SIGTERM after %.1f s: ended %.2f s later, status %d\n", format,
-                      page ? heaviest.Name().c_str() : "1,000 pages", delay, seconds, status);
+                      page.Page ? page.Name().c_str() : "1,000 pages", delay, seconds, status);
         }
   state.counters["worst_stop_s"] = worst;
   std::printf("longest stop: %.2f s\n", worst);

@@ -1,8 +1,10 @@
 // The text export against pdftotext, one process per file for both, side by side in rounds: in page
 // layout and in text flow over the corpus files pdftotext converts, two-column documents of 240 and
-// 1,000 pages and 1,000 pages of the corpus's longest document repeated; the start of a process on a
-// one-page file without fonts, and a page holding a very large image against the same page without it.
+// 1,000 pages and 1,000 pages of the corpus's longest document repeated; the corpus files with both
+// programs pinned to one processor (processor and wall time); the start of a process on a one-page file
+// without fonts, and a page holding a very large image against the same page without it.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -214,6 +216,52 @@ void CompareMode(benchmark::State& state, bool AFlow) {
   }
 }
 
+// The first processor the benchmark may run on.
+int FirstProcessor() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) return cpu;
+  return 0;
+}
+
+std::vector<std::string> OnOneProcessor(std::vector<std::string> ACommand) {
+  ACommand.insert(ACommand.begin(), {"taskset", "-c", std::to_string(FirstProcessor())});
+  return ACommand;
+}
+
+// Both programs pinned to one processor, where the parts of a long document cannot run side by side:
+// the best round's processor and wall times, ours and theirs taking turns.
+void CompareOnOneProcessor(benchmark::State& state, bool AFlow) {
+  const TTxtBenchInput& in = Inputs();
+  const fs::path out = in.Dir / "one-processor";
+  fs::create_directories(out);
+  TSideBySide cpu, wall;
+  for (auto _ : state)
+    for (int round = 0; round < kRounds; ++round) {
+      TSideBySide roundCpu{0, 0}, roundWall{0, 0};
+      for (const fs::path& file : in.CorpusHalf) {
+        const bench::TRunCost ours = bench::RunCost(OnOneProcessor(OurCommand(file, AFlow, out)));
+        const bench::TRunCost theirs = bench::RunCost(OnOneProcessor(TheirCommand(file, AFlow, out)));
+        roundCpu.Ours += ours.CpuSeconds;
+        roundCpu.Theirs += theirs.CpuSeconds;
+        roundWall.Ours += ours.Seconds;
+        roundWall.Theirs += theirs.Seconds;
+      }
+      cpu = {std::min(cpu.Ours, roundCpu.Ours), std::min(cpu.Theirs, roundCpu.Theirs)};
+      wall = {std::min(wall.Ours, roundWall.Ours), std::min(wall.Theirs, roundWall.Theirs)};
+    }
+  state.counters["cpu_ratio"] = cpu.Ratio();
+  state.counters["wall_ratio"] = wall.Ratio();
+  std::printf("%s on one processor, corpus half: processor time %.2fx pdftotext (%.2f s against %.2f s), wall "
+              "%.2fx (%.2f s against %.2f s)\n",
+              AFlow ? "text flow" : "layout", cpu.Ratio(), cpu.Ours, cpu.Theirs, wall.Ratio(), wall.Ours, wall.Theirs);
+}
+
+void BM_TxtLayoutOnOneProcessor(benchmark::State& state) { CompareOnOneProcessor(state, false); }
+void BM_TxtFlowOnOneProcessor(benchmark::State& state) { CompareOnOneProcessor(state, true); }
+
 // The best run of each of the two files in the mode, taking turns.
 void CompareLargeImage(bool AFlow, double& ARatio, long& AExtraKiB) {
   const TTxtBenchInput& in = Inputs();
@@ -258,6 +306,8 @@ void BM_TxtStartUp(benchmark::State& state) {
 
 BENCHMARK(BM_TxtLayoutAgainstPdftotext)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TxtFlowAgainstPdftotext)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TxtLayoutOnOneProcessor)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TxtFlowOnOneProcessor)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TxtLargeImage)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TxtStartUp)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -11,7 +11,7 @@
 
 #include "../tests/TestSupport.h"
 #include "BenchSupport.h"
-#include "app/shell/ZipAndMail.h"
+#include "shell/ZipAndMail.h"
 #include "platform/KV_Classes.h"
 #include "raster/RasterLib.h"
 

@@ -13,7 +13,7 @@ LEVELS = [
     ("renderer, page model, analysis", ["render", "graphic", "analysis"]),
     ("exporters", ["export/pipeline", "export/image", "export/word", "export/excel", "export/ppt",
                    "export/html", "export/vector"]),
-    ("front ends", ["app/shell", "ui", "app"]),
+    ("front ends", ["shell", "ui", "app"]),
 ]
 SHARED_EXPORT = "export/pipeline"
 # Test helpers beside the test programs and the fuzz targets may use every folder.

@@ -28,7 +28,7 @@ if [ "$warm" -eq 0 ]; then
   export XDG_CACHE_HOME="$work/cache" CCACHE_DIR="$work/cache/ccache"
 fi
 cd "$work/vellicor"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 jobs=$(taskset -c "$cpus" nproc)
 
 # Runs one make target on the chosen processors; writes "wall user system" seconds to $work/<target>.time.

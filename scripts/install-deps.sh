@@ -1,38 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need; silent when all are present.
+# Installs the Debian packages the programs need to build and run; with --tests also those that the tests
+# and benchmarks need. Silent when all are present.
+#   scripts/install-deps.sh [--tests]
 set -euo pipefail
 
+# The build, and what the programs load, start or read at run time.
 packages=(
-  cmake ninja-build g++ pkg-config make ccache lld
-  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build g++ pkg-config make ccache lld gettext
   zlib1g-dev libpugixml-dev libssl-dev libcurl4-openssl-dev poppler-data
-  clang libclang-rt-14-dev
-  qpdf poppler-utils nlohmann-json3-dev
-  libfreetype-dev libfontconfig-dev libbrotli-dev libexpat1-dev imagemagick
-  libp11-kit-dev p11-kit libengine-pkcs11-openssl softhsm2 opensc
-  python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools slapd
-  mupdf-tools
-  default-jdk-headless libpdfbox2-java libbcprov-java libbcpkix-java libbcutil-java
-  liblcms2-dev liblcms2-utils
-  fontconfig fonttools opentype-sanitizer woff-tools
-  fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk lmodern t1utils
-  locales
-  tzdata
-  python3-png python3-pil pngcheck libcairo2-dev libpng-dev
+  libfreetype-dev libfontconfig-dev libbrotli-dev libexpat1-dev libpng-dev
+  libp11-kit-dev p11-kit liblcms2-dev
   libpcre2-dev uuid-dev libfribidi-dev
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-7 jbig2dec
-  libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf
-  libreoffice-writer-nogui libreoffice-impress-nogui python3-olefile
+  libtiff-dev libgif-dev libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu potrace
+  qt6-base-dev xdg-utils libglib2.0-dev libpulse-dev
+  fontconfig fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea
+  locales libc-l10n tzdata
+)
+
+# The tests: the sanitizer build, the reference tools and readers the tests compare with, their fixtures' fonts.
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcairo2-dev
+  qpdf poppler-utils mupdf-tools imagemagick ghostscript pstoedit
+  libengine-pkcs11-openssl softhsm2 opensc
+  python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools slapd
+  default-jdk-headless libpdfbox2-java libbcprov-java libbcpkix-java libbcutil-java
+  liblcms2-utils fonttools opentype-sanitizer woff-tools
+  fonts-noto-cjk lmodern t1utils
+  python3-png python3-pil pngcheck
+  libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf giflib-tools
+  libreoffice-writer-nogui libreoffice-impress-nogui libreoffice-calc-nogui libreoffice-draw-nogui python3-olefile
   zip unzip libxml2-utils python3-docx python3-lxml
   chromium epubcheck librsvg2-bin
-  python3-openpyxl python3-xlrd python3-xlwt python3-webcolors libreoffice-calc-nogui python3-xlsxwriter
-  fonts-crosextra-carlito fonts-crosextra-caladea
-  file libwmf-bin
-  qt6-base-dev xdg-utils libglib2.0-dev gettext desktop-file-utils libc-l10n
-  libpulse-dev pulseaudio pulseaudio-utils
-  python3-ezdxf python3-matplotlib libreoffice-draw-nogui pstoedit ghostscript
-  libtiff-dev libgif-dev giflib-tools libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu potrace
+  python3-openpyxl python3-xlrd python3-xlwt python3-webcolors python3-xlsxwriter
+  file libwmf-bin desktop-file-utils
+  pulseaudio pulseaudio-utils
+  python3-ezdxf python3-matplotlib
 )
+
+[ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 
 #include "ExportCommand.h"
 #include "WindowLauncher.h"
-#include "app/shell/InterfaceLanguage.h"
+#include "shell/InterfaceLanguage.h"
 #include "platform/PageHeap.h"
 
 int main(int argc, char** argv) {

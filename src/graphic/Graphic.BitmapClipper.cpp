@@ -116,22 +116,23 @@ class TBcMaskBuilder {
 
  private:
   void AddClipPath(const TPdfClipPath& clip, TArrayOfArrayOfFloatPoint& polygons) const {
-    TPdfPoints points;
+    TPdfPoints rect;
+    const TPdfPoints* polygon = &rect;
     if (clip.GetClipPathType() == TPdfClipPathType::cptPath) {
       if (!clip.GetHasClipPath()) return;
-      ShapesToPoints(clip.GetClipPath(), points);
+      polygon = &clip.GetClipPolygon();
     } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
       const TPdfRect& r = clip.GetClipRect();
       if (clip.GetPathDirection() == TPathDirection::pdClockwise)
-        points = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+        rect = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
       else
-        points = {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
+        rect = {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
     } else {
       return;  // text clips add nothing
     }
     TArrayOfFloatPoint pixels;
-    pixels.reserve(points.size());
-    for (const TPdfPoint& p : points) {
+    pixels.reserve(polygon->size());
+    for (const TPdfPoint& p : *polygon) {
       const TFloatPoint q = BcToPixel(FMatrix, FHeight, p);
       if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return;
       pixels.push_back(q);

@@ -75,6 +75,9 @@ TPathFillRule ClipModeFillRule(TGraphicClipMode mode) {
 void TPdfClipPath::SetClipPath(const TPdfShapes& ClipPath) {
   FClipPath = ClipPath;
   FHasClipPath = !FClipPath.empty();
+  FClipPathDimRect = {};
+  for (const TPdfShape& shape : FClipPath) UniteRunning(FClipPathDimRect, GetShapeBounds(shape));
+  ShapesToPoints(FClipPath, FClipPolygon);
   if (FClipPathType == TPdfClipPathType::cptUnknown) FClipPathType = TPdfClipPathType::cptPath;
 }
 
@@ -118,7 +121,7 @@ TPdfRect TPdfClipPath::GetDimRect() const {
   TPdfRect result;
   switch (FClipPathType) {
     case TPdfClipPathType::cptPath:
-      for (const TPdfShape& shape : FClipPath) UniteRunning(result, GetShapeBounds(shape));
+      result = FClipPathDimRect;
       break;
     case TPdfClipPathType::cptRect:
       result = FClipRect;
@@ -203,31 +206,31 @@ void TPdfClipPathCmd::AddClipPath(TPdfClipPath* ClipPath) {
   FIsCmdClipCalculated = false;
 }
 
-bool TPdfClipPathCmd::GetCmdClippingShapes(const TPdfShapesList*& ClippingShapes) {
+bool TPdfClipPathCmd::GetCmdClippingShapes(const TMeasuredShapesList*& ClippingShapes) {
   if (!FIsCmdClipCalculated) {
-    FCmdClippingShapes.clear();
-    FHollowSpaceRects.clear();
+    TPdfShapesList shapes;
     for (const TPdfClipPath* clip : FClipList)
-      if (clip->GetHasClipPath()) FCmdClippingShapes.push_back({clip->GetClipPath(), true});
-    ProcessHollowSpaces();
+      if (clip->GetHasClipPath()) shapes.push_back({clip->GetClipPath(), true});
+    ProcessHollowSpaces(shapes);
+    FCmdClippingShapes = MeasureShapesList(shapes);
     FIsCmdClipCalculated = true;
   }
   ClippingShapes = &FCmdClippingShapes;
   return !FCmdClippingShapes.empty();
 }
 
-void TPdfClipPathCmd::ProcessHollowSpaces() {
+void TPdfClipPathCmd::ProcessHollowSpaces(TPdfShapesList& AShapes) {
   FHollowSpaceRects.clear();
-  if (FCmdClippingShapes.empty()) return;
+  if (AShapes.empty()) return;
   THollowspaceRecs recs;
-  GetHollowspacePaths(FCmdClippingShapes, ClipModeFillRule(FClipMode), recs, nullptr);
-  for (size_t j = 0; j < FCmdClippingShapes.size(); ++j) {
+  GetHollowspacePaths(AShapes, ClipModeFillRule(FClipMode), recs, nullptr);
+  for (size_t j = 0; j < AShapes.size(); ++j) {
     const bool isHole = std::any_of(recs.begin(), recs.end(), [j](const THollowspaceRec& r) {
       return r.InPathIndex == static_cast<int32_t>(j);
     });
-    if (isHole) FHollowSpaceRects.push_back(GetShapesBounds(FCmdClippingShapes[j].Shapes));
+    if (isHole) FHollowSpaceRects.push_back(GetShapesBounds(AShapes[j].Shapes));
   }
-  ConnectHollowSpacePaths(FCmdClippingShapes, std::move(recs), u"Clip0", nullptr);
+  ConnectHollowSpacePaths(AShapes, std::move(recs), u"Clip0", nullptr);
 }
 
 // TPdfObjectClipPath
@@ -254,15 +257,15 @@ void TPdfObjectClipPath::InvalidatePathClip() {
   FHollowSpaceRects.clear();
 }
 
-bool TPdfObjectClipPath::GetPathClippingShapes(const TPdfShapesListArray*& ClippingShapes) {
+bool TPdfObjectClipPath::GetPathClippingShapes(const TMeasuredClip*& ClippingShapes) {
   if (!FIsPathClipCalculated) {
     InvalidatePathClip();
     const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
     for (size_t i = chain.size(); i-- > 0;) {
       for (TPdfClipPathCmd* cmd : chain[i]->FObjectClipPath) {
-        const TPdfShapesList* shapes = nullptr;
+        const TMeasuredShapesList* shapes = nullptr;
         if (!cmd->GetCmdClippingShapes(shapes)) continue;
-        FPathClippingShapes.push_back(*shapes);
+        FPathClippingShapes.push_back(shapes);
         const TPdfRectArray& rects = cmd->GetHollowSpaceRects();
         FHollowSpaceRects.insert(FHollowSpaceRects.end(), rects.begin(), rects.end());
       }

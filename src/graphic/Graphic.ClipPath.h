@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphic/Graphic.Elements.h"
+#include "graphic/Graphic.PathClip.h"
 #include "platform/PdfGraphic.h"
 #include "raster/RasterLib.h"
 
@@ -32,6 +33,8 @@ class TPdfClipPath {
 
   TPdfClipPathType GetClipPathType() const { return FClipPathType; }
   const TPdfShapes& GetClipPath() const { return FClipPath; }
+  // The clip path flattened (ShapesToPoints).
+  const TPdfPoints& GetClipPolygon() const { return FClipPolygon; }
   const TPdfRect& GetClipRect() const { return FClipRect; }
   TCustomGraphicList* GetClipText() const { return FClipText.get(); }
   const TArrayOfArrayOfFloatPoint* GetClipTextOutline() const { return FClipTextOutline.get(); }
@@ -42,6 +45,9 @@ class TPdfClipPath {
  private:
   TPdfClipPathType FClipPathType = TPdfClipPathType::cptUnknown;
   TPdfShapes FClipPath;
+  // Of FClipPath, computed once: every item under the clip asks for them.
+  TPdfRect FClipPathDimRect;
+  TPdfPoints FClipPolygon;
   TPdfRect FClipRect;
   std::unique_ptr<TCustomGraphicList> FClipText;
   std::shared_ptr<const TArrayOfArrayOfFloatPoint> FClipTextOutline;  // shared with the caller
@@ -62,9 +68,9 @@ class TPdfClipPathCmd {
   bool IsRect(TPdfRect& ClipRect) const;
   bool HasCurvedClipPath() const;
   TPdfRect GetDimRect() const;
-  // One closed sub-path per clip path with an outline, holes joined to their outlines; cached until the
-  // command changes. ClippingShapes points at the cache. True when there is a sub-path.
-  bool GetCmdClippingShapes(const TPdfShapesList*& ClippingShapes);
+  // One closed sub-path per clip path with an outline, holes joined to their outlines, measured; cached
+  // until the command changes. ClippingShapes points at the cache. True when there is a sub-path.
+  bool GetCmdClippingShapes(const TMeasuredShapesList*& ClippingShapes);
   const TPdfRectArray& GetHollowSpaceRects() const { return FHollowSpaceRects; }
 
   int32_t GetCount() const { return static_cast<int32_t>(FClipList.size()); }
@@ -74,12 +80,12 @@ class TPdfClipPathCmd {
   void SetClipMode(TGraphicClipMode Value) { FClipMode = Value; }
 
  private:
-  void ProcessHollowSpaces();
+  void ProcessHollowSpaces(TPdfShapesList& AShapes);
 
   std::vector<TPdfClipPath*> FClipList;  // owned by the page's clip path list
   TGraphicClipMode FClipMode = TGraphicClipMode::gcmNone;
   bool FIsCmdClipCalculated = false;
-  TPdfShapesList FCmdClippingShapes;
+  TMeasuredShapesList FCmdClippingShapes;
   TPdfRectArray FHollowSpaceRects;
 };
 
@@ -98,9 +104,9 @@ class TPdfObjectClipPath {
   bool IsEqual(const TPdfObjectClipPath& APdfObjectClipPath) const;
   // Cached on the first call: an object clip path is complete before anything asks.
   TPdfRect GetDimRect();
-  // One shape list per command, the parents' commands first; cached until the object changes.
-  // ClippingShapes points at the cache. True when there is a list.
-  bool GetPathClippingShapes(const TPdfShapesListArray*& ClippingShapes);
+  // One shape list per command, the parents' commands first; cached until the object changes. The lists
+  // are the commands' own. ClippingShapes points at the cache. True when there is a list.
+  bool GetPathClippingShapes(const TMeasuredClip*& ClippingShapes);
   // Removes the sub-paths lying in a hole of the clip (widened by 2); needs the clipping shapes first.
   bool EliminateHollowSpacesFromPaths(TPdfShapesList& APaths) const;
 
@@ -122,7 +128,7 @@ class TPdfObjectClipPath {
   TPdfObjectClipPath* FParent = nullptr;
   TPdfRect FDimRect;
   bool FIsPathClipCalculated = false;
-  TPdfShapesListArray FPathClippingShapes;
+  TMeasuredClip FPathClippingShapes;
   TPdfRectArray FHollowSpaceRects;
 };
 

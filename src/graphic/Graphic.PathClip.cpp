@@ -7,6 +7,7 @@
 #include "Graphic.PathIntersect.h"
 #include "Graphic.RectClip.h"
 #include "Graphic.StrokeClip.h"
+#include "platform/PdfProgress.h"
 
 namespace vl {
 
@@ -36,8 +37,9 @@ void PcCarryOn(TPdfShapesList& from, TPdfShapesList& to) {
 }
 
 // The visible parts of one input piece against one clip sub-path, appended to Current.
-void PcClipPair(const TPdfShapes& piece, const TPdfShapes& clip, TPathType pathType, bool singleLine,
-                double halfLineWidth, TPdfShapesList& current) {
+void PcClipPair(const TMeasuredShapes& measuredPiece, const TMeasuredShapes& measuredClip, TPathType pathType,
+                bool singleLine, double halfLineWidth, IPdfProgress* progress, TPdfShapesList& current) {
+  const TPdfShapes &piece = measuredPiece.Shapes, &clip = measuredClip.Shapes;
   if (clip.empty() || AreSameShapes(piece, clip, 1.0)) {
     current.push_back({piece, false});
     return;
@@ -49,7 +51,7 @@ void PcClipPair(const TPdfShapes& piece, const TPdfShapes& clip, TPathType pathT
   }
   TPdfInterceptPoints points;
   bool inside = false;
-  GetPathIntersections(piece, clip, points, inside);
+  GetPathIntersections(measuredPiece, measuredClip, points, inside, progress);
   if (!points.empty()) {
     if (pathType == TPathType::ptStroke || singleLine)
       ClipPathStroke(piece, clip, points, inside, current);
@@ -69,13 +71,16 @@ void PcClipPair(const TPdfShapes& piece, const TPdfShapes& clip, TPathType pathT
   if (!PcIsFill(pathType)) return;
   // A filled area holding the whole clip region shows that region.
   bool clipInside = false;
-  GetPathIntersections(clip, piece, points, clipInside);
+  GetPathIntersections(measuredClip, measuredPiece, points, clipInside, progress);
   if (clipInside) current.push_back({clip, false});
 }
 
-void PcClipSubPath(const TPdfShapesSubPath& subPath, const TPdfShapesListArray& clipPaths, TPathType pathType,
-                   double halfLineWidth, TPdfShapesList& result) {
-  if (subPath.Shapes.empty()) return;
+bool PcAborted(IPdfProgress* progress) { return progress && progress->GetAborted(); }
+
+// False when cancelled.
+bool PcClipSubPath(const TPdfShapesSubPath& subPath, const TMeasuredClip& clipPaths, TPathType pathType,
+                   double halfLineWidth, IPdfProgress* progress, TPdfShapesList& result) {
+  if (subPath.Shapes.empty()) return true;
   const bool singleLine = PcIsSingleLine(subPath.Shapes);
   TPdfShapesList current(1);
   TPdfShapes& shapes = current.front().Shapes;
@@ -84,19 +89,30 @@ void PcClipSubPath(const TPdfShapesSubPath& subPath, const TPdfShapesListArray& 
   if (PcIsFill(pathType) && !singleLine &&
       !IsSamePoint(shapes.front().StartPoint, shapes.back().EndPoint, kPcOpenFillTolerance))
     shapes.push_back({TPdfLineType::ltLine, shapes.back().EndPoint, {}, {}, shapes.front().StartPoint});
-  TPdfShapesList input;
-  for (const TPdfShapesList& clipList : clipPaths) {
-    input.swap(current);
+  TMeasuredShapesList input;
+  for (const TMeasuredShapesList* clipList : clipPaths) {
+    input.clear();
+    for (TPdfShapesSubPath& piece : current)
+      if (!piece.Shapes.empty()) input.emplace_back(std::move(piece.Shapes));
     current.clear();
-    for (const TPdfShapesSubPath& clip : clipList)
-      for (const TPdfShapesSubPath& piece : input)
-        if (!piece.Shapes.empty())
-          PcClipPair(piece.Shapes, clip.Shapes, pathType, singleLine, halfLineWidth, current);
+    for (const TMeasuredShapes& clip : *clipList)
+      for (const TMeasuredShapes& piece : input) {
+        if (PcAborted(progress)) return false;
+        PcClipPair(piece, clip, pathType, singleLine, halfLineWidth, progress, current);
+      }
   }
   PcCarryOn(current, result);
+  return true;
 }
 
 }  // namespace
+
+TMeasuredShapesList MeasureShapesList(const TPdfShapesList& AList) {
+  TMeasuredShapesList measured;
+  measured.reserve(AList.size());
+  for (const TPdfShapesSubPath& subPath : AList) measured.emplace_back(subPath.Shapes);
+  return measured;
+}
 
 void ClipPath(const TPdfShapesList& ObjectPath, const TPdfShapesListArray& ClipPaths, TPathType PathType,
               double HalfLineWidth, TPdfShapesList& Result) {
@@ -105,13 +121,30 @@ void ClipPath(const TPdfShapesList& ObjectPath, const TPdfShapesListArray& ClipP
 
 void ClipPathRelease(const TPdfShapesList& ObjectPath, const TPdfShapesListArray& ClipPaths, TPathType PathType,
                      double HalfLineWidth, TPdfShapesList& Result) {
+  std::vector<TMeasuredShapesList> lists;
+  lists.reserve(ClipPaths.size());
+  TMeasuredClip clip;
+  for (const TPdfShapesList& list : ClipPaths) clip.push_back(&lists.emplace_back(MeasureShapesList(list)));
+  ClipPathRelease(ObjectPath, clip, PathType, HalfLineWidth, Result);
+}
+
+void ClipPath(const TPdfShapesList& ObjectPath, const TMeasuredClip& ClipPaths, TPathType PathType,
+              double HalfLineWidth, TPdfShapesList& Result, IPdfProgress* Progress) {
+  ClipPathRelease(ObjectPath, ClipPaths, PathType, HalfLineWidth, Result, Progress);
+}
+
+void ClipPathRelease(const TPdfShapesList& ObjectPath, const TMeasuredClip& ClipPaths, TPathType PathType,
+                     double HalfLineWidth, TPdfShapesList& Result, IPdfProgress* Progress) {
   if (ObjectPath.empty() || ClipPaths.empty()) {
     Result = ObjectPath;
     return;
   }
   TPdfShapesList result;
   for (const TPdfShapesSubPath& subPath : ObjectPath)
-    PcClipSubPath(subPath, ClipPaths, PathType, HalfLineWidth, result);
+    if (!PcClipSubPath(subPath, ClipPaths, PathType, HalfLineWidth, Progress, result)) {
+      Result.clear();
+      return;
+    }
   Result = std::move(result);
 }
 

@@ -6,6 +6,7 @@
 #include "Graphic.Path.h"
 #include "Graphic.PointInPolygon.h"
 #include "Graphic.ShapeIntersect.h"
+#include "platform/PdfProgress.h"
 
 namespace vl {
 
@@ -39,16 +40,23 @@ bool PiStartOnOutline(const TPdfPoint& s, const TPdfPoints& poly) {
 void GetPathIntersections(const TPdfShapes& Path, const TPdfShapes& Clip, TPdfInterceptPoints& Points, bool& Inside) {
   Points.clear();
   if (Path.empty() || Clip.empty()) return;
-  GetShapesIntersections(Path, Clip, kShapeIntersectClipping, Points);
-  TPdfPoints poly;
-  ShapesToPoints(Clip, poly);
+  GetPathIntersections(TMeasuredShapes(Path), TMeasuredShapes(Clip), Points, Inside);
+}
+
+void GetPathIntersections(const TMeasuredShapes& Path, const TMeasuredShapes& Clip, TPdfInterceptPoints& Points,
+                          bool& Inside, IPdfProgress* Progress) {
+  Points.clear();
+  if (Path.Shapes.empty() || Clip.Shapes.empty()) return;
+  GetShapesIntersections(Path, Clip, kShapeIntersectClipping, Points, Progress);
+  if (Progress && Progress->GetAborted()) return;
+  const TPdfPoints& poly = Clip.Polygon;
   if (Points.empty()) {
-    const TPdfRect box = GetShapesBounds(Path);
+    const TPdfRect& box = Path.Box;
     const TPdfPoint centre{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
-    Inside = PiBoxWithin(box, GetShapesBounds(Clip)) && PtInPolygonEvenOdd(centre, poly);
+    Inside = PiBoxWithin(box, Clip.Box) && PtInPolygonEvenOdd(centre, poly);
     return;
   }
-  const TPdfPoint& start = Path.front().StartPoint;
+  const TPdfPoint& start = Path.Shapes.front().StartPoint;
   if (!PiStartOnOutline(start, poly)) {
     Inside = PtInPolygon(start, poly);
     return;
@@ -56,7 +64,7 @@ void GetPathIntersections(const TPdfShapes& Path, const TPdfShapes& Clip, TPdfIn
   // The start on the outline says nothing: wind back from the end of the first shape.
   const auto onFirstShape =
       std::count_if(Points.begin(), Points.end(), [](const TPdfInterceptPoint& p) { return p.PosOne.Index == 0; });
-  Inside = PtInPolygon(Path.front().EndPoint, poly) != (onFirstShape % 2 == 1);
+  Inside = PtInPolygon(Path.Shapes.front().EndPoint, poly) != (onFirstShape % 2 == 1);
 }
 
 }  // namespace vl

@@ -7,12 +7,17 @@
 
 #include "Graphic.Path.h"
 #include "Graphic.PointInPolygon.h"
+#include "platform/PdfProgress.h"
 
 namespace vl {
 
 namespace {
 
 constexpr double kShapeBoxSlack = 0.0001;
+// Identical shapes have their points within 0.01, so their boxes meet with this slack; shapes whose
+// boxes do not can give no point.
+constexpr double kIdenticalReach = 0.02;
+constexpr size_t kShapesPerCancelCheck = 64;
 constexpr double kSamePointTolerance = 0.01;
 constexpr double kVertexTolerance = 1e-6;
 
@@ -112,30 +117,53 @@ bool SegmentsOverlapCollinear(const TPdfPoint& P1, const TPdfPoint& P2, const TP
          std::max(P1.Y, P2.Y) >= std::min(Q1.Y, Q2.Y) && std::min(P1.Y, P2.Y) <= std::max(Q1.Y, Q2.Y);
 }
 
+TMeasuredShapes::TMeasuredShapes(TPdfShapes AShapes) : Shapes(std::move(AShapes)) {
+  ShapeBoxes.reserve(Shapes.size());
+  for (const TPdfShape& s : Shapes) ShapeBoxes.push_back(GetShapeBounds(s));
+  Box = GetShapesBounds(Shapes);
+  ShapesToPoints(Shapes, Polygon);
+}
+
 void GetShapesIntersections(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, uint8_t Mode,
                             TPdfInterceptPoints& Points) {
   Points.clear();
   if (Shapes1.empty() || Shapes2.empty()) return;
-  if (!RectsOverlapWithSlack(GetShapesBounds(Shapes1), GetShapesBounds(Shapes2), kShapeBoxSlack)) return;
-  std::vector<TPdfRect> boxes2;
-  boxes2.reserve(Shapes2.size());
-  for (const TPdfShape& s : Shapes2) boxes2.push_back(GetShapeBounds(s));
+  GetShapesIntersections(TMeasuredShapes(Shapes1), TMeasuredShapes(Shapes2), Mode, Points);
+}
+
+void GetShapesIntersections(const TMeasuredShapes& Shapes1, const TMeasuredShapes& Shapes2, uint8_t Mode,
+                            TPdfInterceptPoints& Points, IPdfProgress* Progress) {
+  Points.clear();
+  const TPdfShapes &one = Shapes1.Shapes, &two = Shapes2.Shapes;
+  if (one.empty() || two.empty()) return;
+  if (!RectsOverlapWithSlack(Shapes1.Box, Shapes2.Box, kShapeBoxSlack)) return;
+  // Shapes of the second list away from the whole first list meet none of its shapes.
+  std::vector<size_t> near;
+  for (size_t j = 0; j < two.size(); ++j)
+    if (RectsOverlapWithSlack(Shapes1.Box, Shapes2.ShapeBoxes[j], kIdenticalReach)) near.push_back(j);
   const bool includeEnds = Mode != kShapeIntersectInterior;
   TPdfInterceptPoints atEnds, found;
-  for (size_t i = 0; i < Shapes1.size(); ++i) {
-    const TPdfRect box1 = GetShapeBounds(Shapes1[i]);
-    for (size_t j = 0; j < Shapes2.size(); ++j) {
-      if (!ExistsShapeIntersectPoint(Shapes1[i], Shapes2[j], box1, boxes2[j], includeEnds, found)) continue;
+  for (size_t i = 0; i < one.size(); ++i) {
+    if (i % kShapesPerCancelCheck == 0 && Progress && Progress->GetAborted()) {
+      Points.clear();
+      return;
+    }
+    const TPdfRect& box1 = Shapes1.ShapeBoxes[i];
+    for (size_t j : near) {
+      const TPdfRect& box2 = Shapes2.ShapeBoxes[j];
+      if (!RectsOverlapWithSlack(box1, box2, kIdenticalReach) ||
+          !ExistsShapeIntersectPoint(one[i], two[j], box1, box2, includeEnds, found))
+        continue;
       for (TPdfInterceptPoint& p : found) {
         p.PosOne.Index = static_cast<int32_t>(i);
         p.PosTwo.Index = static_cast<int32_t>(j);
-        const bool atEnd = Mode == kShapeIntersectClipping && PointAtShapeBounds(p.Point, Shapes1[i], Shapes2[j]);
+        const bool atEnd = Mode == kShapeIntersectClipping && PointAtShapeBounds(p.Point, one[i], two[j]);
         (atEnd ? atEnds : Points).push_back(p);
       }
     }
   }
   if (atEnds.empty()) return;
-  CheckBoundIntercepts(Shapes1, Shapes2, atEnds);
+  CheckBoundIntercepts(one, two, Shapes2.Polygon, atEnds);
   Points.insert(Points.end(), atEnds.begin(), atEnds.end());
 }
 
@@ -174,10 +202,16 @@ bool PointAtShapeBounds(const TPdfPoint& Point, const TPdfShape& Shape1, const T
 
 void CheckBoundIntercepts(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, TPdfInterceptPoints& Points) {
   if (Points.empty()) return;
-  SortInterceptPoints(Points);
-  SiOrderVertexPairs(Points);
   TPdfPoints poly;
   ShapesToPoints(Shapes2, poly);
+  CheckBoundIntercepts(Shapes1, Shapes2, poly, Points);
+}
+
+void CheckBoundIntercepts(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, const TPdfPoints& poly,
+                          TPdfInterceptPoints& Points) {
+  if (Points.empty()) return;
+  SortInterceptPoints(Points);
+  SiOrderVertexPairs(Points);
   SiDeleteDoubles(Shapes1, Shapes2, poly, Points);
   if (Points.empty()) return;
   size_t i = 0;

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {

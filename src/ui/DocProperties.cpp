@@ -10,7 +10,7 @@
 
 #include "FormHelper.h"
 #include "MessageDialogs.h"
-#include "app/shell/DocPropertiesTexts.h"
+#include "shell/DocPropertiesTexts.h"
 #include "platform/TranslateFmtStr.h"
 
 namespace vl {

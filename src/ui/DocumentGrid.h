@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/DocumentCollection.h"
-#include "app/shell/DocumentInfoThread.h"
+#include "shell/DocumentCollection.h"
+#include "shell/DocumentInfoThread.h"
 
 class QCheckBox;
 class QLabel;

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "FormHelper.h"
-#include "app/shell/PageRangeCheck.h"
+#include "shell/PageRangeCheck.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/TranslateFmtStr.h"
 

@@ -11,7 +11,7 @@
 #include "FileInfo.h"
 #include "FormHelper.h"
 #include "MessageDialogs.h"
-#include "app/shell/ZipAndMail.h"
+#include "shell/ZipAndMail.h"
 #include "platform/DesktopApplications.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/SecurityBookmark.h"

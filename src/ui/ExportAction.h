@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QPixmap>
 
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "platform/Vellicor.ExportUtils.h"
 
 class QComboBox;

@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_ReplacingFile.h"
 #include "platform/TranslateFmtStr.h"

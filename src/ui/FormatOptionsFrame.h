@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
 #include "platform/ExportTypes.h"
 

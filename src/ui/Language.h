@@ -3,7 +3,7 @@
 #include <QObject>
 #include <functional>
 
-#include "app/shell/InterfaceLanguage.h"
+#include "shell/InterfaceLanguage.h"
 
 class QWidget;
 

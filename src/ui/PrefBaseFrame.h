@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 
 namespace vl {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/UpdateCheckThread.h"
-#include "app/shell/Vellicor.Config.h"
+#include "shell/UpdateCheckThread.h"
+#include "shell/Vellicor.Config.h"
 
 namespace vl {
 

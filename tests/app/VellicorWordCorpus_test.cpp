@@ -32,14 +32,6 @@ constexpr int CorpusWordShards = 8;
 const TWordDocumentType kModes[] = {TWordDocumentType::wdtParagraph, TWordDocumentType::wdtTextColumn,
                                     TWordDocumentType::wdtTextBox, TWordDocumentType::wdtTextFlow};
 
-// The text without any white space.
-std::string Squeezed(const std::string& AText) {
-  std::string out;
-  for (char c : AText)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
 std::string ModeName(TWordDocumentType AMode) {
   switch (AMode) {
     case TWordDocumentType::wdtTextBox: return "textbox";
@@ -315,7 +307,7 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
     if (fields.size() >= 4 && fields[0] == "cell" && !tables[current].empty())
       for (int k = 0; k < std::stoi(fields[3]); ++k)
         tables[current].back().Cells[{std::stoi(fields[1]), std::stoi(fields[2]) + k}] =
-            fields.size() > 4 ? Squeezed(fields[4]) : std::string();
+            fields.size() > 4 ? SqueezedText(fields[4]) : std::string();
   }
   int agree = 0, total = 0;
   std::ostringstream report;
@@ -330,7 +322,7 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
       std::vector<std::string> wanted;
       for (const nlohmann::json& row : data)
         for (const nlohmann::json& cell : row)
-          if (std::string s = Squeezed(cell.value("text", "")); !s.empty()) wanted.push_back(s);
+          if (std::string s = SqueezedText(cell.value("text", "")); !s.empty()) wanted.push_back(s);
       const TWordTable* best = nullptr;
       size_t bestShared = 0;
       for (const TWordTable& table : tables[prefix + name]) {
@@ -346,7 +338,7 @@ TEST(WordCorpus, RuledTablesComeOutAsWordTablesCellByCell) {
       if (best)
         for (size_t r = 0; r < data.size(); ++r)
           for (size_t c = 0; c < data[r].size(); ++c) {
-            const std::string want = Squeezed(data[r][c].value("text", ""));
+            const std::string want = SqueezedText(data[r][c].value("text", ""));
             const auto found = best->Cells.find({static_cast<int>(r), static_cast<int>(c)});
             matched += !want.empty() && found != best->Cells.end() && found->second == want;
           }

@@ -223,7 +223,7 @@ TEST(ClippingShapes, CommandsGiveTheirOutlines) {
   TClipFixture f;
   TPdfClipPathCmd text;
   text.AddClipPath(f.clips.AddTextClipPath(std::make_unique<TPdfTextList>()));
-  const TPdfShapesList* shapes = nullptr;
+  const TMeasuredShapesList* shapes = nullptr;
   EXPECT_FALSE(text.GetCmdClippingShapes(shapes));
   ASSERT_NE(shapes, nullptr);
   EXPECT_TRUE(shapes->empty());
@@ -237,11 +237,10 @@ TEST(ClippingShapes, CommandsGiveTheirOutlines) {
   rects.AddClipPath(outlined);  // invalidates the cache
   ASSERT_TRUE(rects.GetCmdClippingShapes(shapes));
   ASSERT_EQ(shapes->size(), 1u);
-  EXPECT_TRUE((*shapes)[0].IsClosed);
   EXPECT_EQ((*shapes)[0].Shapes[0].StartPoint.X, 20);
 
   TPdfObjectClipPath* object = f.Object({&text});
-  const TPdfShapesListArray* lists = nullptr;
+  const TMeasuredClip* lists = nullptr;
   EXPECT_FALSE(object->GetPathClippingShapes(lists));
 }
 
@@ -261,12 +260,12 @@ TEST(ClippingShapes, ParentsFirstAndHolesJoinedOnce) {
                        {test::RectShapes(1, 1, 5, 5), true}};
   EXPECT_FALSE(child->EliminateHollowSpacesFromPaths(paths));  // before the shapes are asked for
 
-  const TPdfShapesListArray* lists = nullptr;
+  const TMeasuredClip* lists = nullptr;
   ASSERT_TRUE(child->GetPathClippingShapes(lists));
   ASSERT_EQ(lists->size(), 2u);
-  ASSERT_EQ((*lists)[0].size(), 1u);  // the hole joined into the outline
-  EXPECT_EQ((*lists)[0][0].Shapes.size(), 10u);
-  EXPECT_EQ((*lists)[1][0].Shapes.size(), 3u);
+  ASSERT_EQ((*lists)[0]->size(), 1u);  // the hole joined into the outline
+  EXPECT_EQ((*(*lists)[0])[0].Shapes.size(), 10u);
+  EXPECT_EQ((*(*lists)[1])[0].Shapes.size(), 3u);
   ASSERT_EQ(ring->GetHollowSpaceRects().size(), 1u);
   EXPECT_EQ(ring->GetHollowSpaceRects()[0].Left, 40);
 
@@ -278,12 +277,13 @@ TEST(ClippingShapes, ParentsFirstAndHolesJoinedOnce) {
   EXPECT_TRUE(child->EliminateHollowSpacesFromPaths(inside));
   EXPECT_TRUE(inside.empty());
 
-  // The command's shapes are computed once, also for a second object sharing it.
-  const TPdfShapesList* first = nullptr;
+  // The command's shapes are computed once and shared, not copied, by every object using it.
+  const TMeasuredShapesList* first = nullptr;
   ring->GetCmdClippingShapes(first);
   TPdfObjectClipPath* other = f.Object({ring});
   ASSERT_TRUE(other->GetPathClippingShapes(lists));
-  EXPECT_EQ((*lists)[0][0].Shapes.size(), 10u);
+  EXPECT_EQ((*lists)[0], first);
+  EXPECT_EQ((*(*lists)[0])[0].Shapes.size(), 10u);
   other->AddClipPathCmd(triangle);
   ASSERT_TRUE(other->GetPathClippingShapes(lists));
   EXPECT_EQ(lists->size(), 2u);

@@ -14,6 +14,7 @@
 #include "graphic/Graphic.RectClip.h"
 #include "graphic/Graphic.ShapeIntersect.h"
 #include "graphic/Graphic.StrokeClip.h"
+#include "platform/PdfProgress.h"
 
 namespace vl {
 namespace {
@@ -293,15 +294,32 @@ TEST(CoincidentPaths, LinesOnClipEdges) {
   EXPECT_FALSE(CoincidentPath(rule, curveClip, 1));
 }
 
+// A cancelled export ends the clipping of a path at once: nothing of it is kept, no crossing is sought.
+TEST(PathClipping, ACancelledClippingGivesNothing) {
+  TPdfProgressObject progress;
+  progress.SetAbortFlag();
+  const TMeasuredShapesList clip = MeasureShapesList({{EllipseShapes(50, 50, 40, 30), true}});
+  const TPdfShapesList path{{Polyline({{0, 50}, {100, 50}}), false}, {Polyline({{50, 0}, {50, 100}}), false}};
+  TPdfShapesList result;
+  ClipPath(path, TMeasuredClip{&clip}, TPathType::ptStroke, 0, result, &progress);
+  EXPECT_TRUE(result.empty());
+  TPdfInterceptPoints points;
+  GetShapesIntersections(TMeasuredShapes(path[0].Shapes), clip[0], kShapeIntersectClipping, points, &progress);
+  EXPECT_TRUE(points.empty());
+  // Not cancelled, the same clipping keeps both lines' inner parts.
+  ClipPath(path, TMeasuredClip{&clip}, TPathType::ptStroke, 0, result);
+  EXPECT_EQ(result.size(), 2u);
+}
+
 TEST(PathClipping, TrivialCasesAndClosing) {
   const TPdfShapesList path{{Polyline({{0, 0}, {5, 0}}), true}, {{}, true}};
   TPdfShapesList result{{{LineShape(1, 1, 2, 2)}, false}};
-  ClipPath(path, {}, TPathType::ptStroke, 0, result);
+  ClipPath(path, TPdfShapesListArray{}, TPathType::ptStroke, 0, result);
   ASSERT_EQ(result.size(), 2u);
   EXPECT_TRUE(result[0].IsClosed);
   EXPECT_TRUE(result[1].Shapes.empty());
   // No sub-path of a clip list: nothing is visible.
-  ClipPath(path, {{}}, TPathType::ptStroke, 0, result);
+  ClipPath(path, TPdfShapesListArray{{}}, TPathType::ptStroke, 0, result);
   EXPECT_TRUE(result.empty());
 
   for (auto [gap, shapes] : {std::pair{0.02, 4u}, std::pair{0.01, 3u}}) {

@@ -113,6 +113,12 @@ TEST(ShapeIntersections, BoxesGateTheArithmetic) {
   EXPECT_TRUE(Intersect({LineShape(0, 0, 10, 0)}, {LineShape(0, 5, 10, 5), LineShape(10, 5, 10, 20)},
                         kShapeIntersectAll)
                   .empty());
+  // Lines 0.005 apart are identical although their boxes do not meet, once the lists' boxes do.
+  const auto twins =
+      Intersect({LineShape(0, 0, 10, 0), LineShape(10, 0, 10, 5)}, {LineShape(0, 0.005, 10, 0.005)}, kShapeIntersectAll);
+  ASSERT_GE(twins.size(), 2u);
+  EXPECT_TRUE(IsSamePoint(twins[0].Point, {0, 0}, 0) && IsSamePoint(twins[1].Point, {10, 0}, 0));
+  EXPECT_EQ(twins[1].PosOne.Value, 1);
 }
 
 TEST(ShapeIntersections, PositionOneFollowsTheFirstListWhateverItsType) {

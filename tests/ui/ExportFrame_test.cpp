@@ -14,9 +14,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "UiHarness.h"
 #include "export/pipeline/ExportFormats.h"
@@ -200,12 +202,27 @@ TEST_F(ExportFrameTest, CancelStopsTheExportAndLeavesNoOutput) {
   {
     TPdfDocument document;
     document.NewDocument();
-    for (int i = 0; i < 1000; ++i) document.NewPage(612, 792);
+    for (int i = 0; i < 10; ++i) document.NewPage(612, 792);
     document.SaveToFile(Native(big), {});
   }
-  Export({big, SamplePdf()}, [this] {
-    QTimer::singleShot(300, [this] { frame_.CancelExport(); });
+  // The export waits on its second page until the panel has cancelled it.
+  TExportProducer& producer = frame_.GetExportProducer();
+  const TPositionProgressEvent shown = producer.OnProgressTotal;
+  std::atomic<bool> reached{false}, cancelled{false};
+  producer.OnProgressTotal = [&](TObject* ASender, int32_t APosition, int32_t AMax) {
+    shown(ASender, APosition, AMax);
+    if (APosition == 2 && !reached.exchange(true))
+      while (!cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (!reached || cancelled) return;
+    frame_.CancelExport();
+    cancelled = true;
   });
+  cancel.start(10);
+  Export({big, SamplePdf()});
+  producer.OnProgressTotal = shown;
   EXPECT_FALSE(fs::exists(dir_ / "out" / "big.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "out" / "sample.txt"));
   EXPECT_EQ(FilesIn(dir_ / "out"), std::vector<fs::path>{"Vellicor.log"});

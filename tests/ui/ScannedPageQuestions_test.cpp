@@ -11,7 +11,7 @@
 
 #include "UiHarness.h"
 #include "WindowDriver.h"
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "ui/AskOCRDialog.h"
 #include "ui/VectorizeDialog.h"
 

@@ -12,7 +12,7 @@
 
 #include "StandInFrames.h"
 #include "UiHarness.h"
-#include "app/shell/DocumentCollection.h"
+#include "shell/DocumentCollection.h"
 #include "ui/DocumentGrid.h"
 #include "ui/DocumentsFrame.h"
 #include "ui/ExportFrame.h"

@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/ExportFormats.h"
 #include "export/pipeline/TxtFormatOptions.h"

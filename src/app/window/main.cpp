@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "ExportCommand.h"
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 #include "export/pipeline/ExportFormats.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "ui/FormHelper.h"

@@ -102,16 +102,27 @@ bool SameCommands(const TClippathStackItem& A, const TClippathStackItem& B) {
 
 }  // namespace
 
+void TBitmap32OutputDevice::ReleaseClipValues() {
+  std::vector<TFixed>().swap(FClipValues);
+  FClipValuesWidth = FClipValuesHeight = 0;
+  FClipValuesRect = {};
+  FProcessedClip.reset();
+}
+
 void TBitmap32OutputDevice::ProcessClip() {
   FHasClipPath = false;
   FClipPathChanged = false;
   FBitmap32->ResetClipRect();
   RecomputeOpaque();
   const int32_t W = FBitmap32->GetWidth(), H = FBitmap32->GetHeight();
-  const size_t size = static_cast<size_t>(W) * static_cast<size_t>(H);
-  if (FClipValues.size() != size) {
-    FClipValues.assign(size, 0);
+  if (W != FClipValuesWidth || H != FClipValuesHeight) {
+    // Soft masks and groups draw into bitmaps of their own size and back: only what was covered is
+    // cleared, and the buffer only grows.
+    ZeroRect(FClipValues, FClipValuesWidth, FClipValuesRect);
     FClipValuesRect = {};
+    FClipValuesWidth = W;
+    FClipValuesHeight = H;
+    FClipValues.resize(std::max(FClipValues.size(), static_cast<size_t>(W) * static_cast<size_t>(H)), 0);
     FProcessedClip.reset();
   }
   TClippathStackItem& top = FClippathstack.Top();

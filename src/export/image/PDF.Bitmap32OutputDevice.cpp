@@ -64,9 +64,7 @@ bool TBitmap32OutputDevice::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64
 void TBitmap32OutputDevice::Initialize() {
   const int32_t w = FBitmap32->GetWidth();
   // The coverage array is made by the first clip that needs it.
-  FClipValues.clear();
-  FClipValuesRect = {};
-  FProcessedClip.reset();
+  ReleaseClipValues();
   FPdfBlendFunctions.SetMaxLineLength(w);
   FPdfBlendFunctions.SetConstantAlpha(65536);
   FPdfBlendFunctions.SetIsolated(false);
@@ -172,9 +170,7 @@ void TBitmap32OutputDevice::EndPage(int32_t) {
   while (FTransparencyGroup) EndTargetGroup(nullptr);
   // The clip coverage is as large as the page: it is made again by the next page that clips, not held
   // while the page's file is written.
-  std::vector<TFixed>().swap(FClipValues);
-  FClipValuesRect = {};
-  FProcessedClip.reset();
+  ReleaseClipValues();
   FHasClipPath = false;
   if (FBackdropColor == 0x1FFFFFFFu) return;
   const int32_t w = FBitmap32->GetWidth();

@@ -163,6 +163,7 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   void AddClipPath(TPSGraphicState& AGraphicState, TPdfClipMode AClipMode);
   void AddTextClipPath();
   void ProcessClip();
+  void ReleaseClipValues();
   void OptimizeClippath(TClippathStackItem& AItem) const;
   static void MergeClipRects(TClippathStackItem& AItem);
 
@@ -223,7 +224,8 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   bool FHasClipPath = false;
   TClippathStack FClippathstack;
   TBitmap32 FClipBitmap;
-  std::vector<TFixed> FClipValues;
+  std::vector<TFixed> FClipValues;  // rows of the bitmap's width, at least its size
+  int32_t FClipValuesWidth = 0, FClipValuesHeight = 0;  // of the bitmap the values were made for
   TRect FClipValuesRect;  // outside it every coverage value is 0
   // The commands and offset FClipValues was last built from.
   std::unique_ptr<TClippathStackItem> FProcessedClip;

@@ -66,6 +66,7 @@ bool IsRectInsideRect(const TFloatRect& A, const TFloatRect& B) {
 bool TClippathCmdItem::IsEqual(const TClippathCmdItem& AOther) const {
   if (FClipmode != AOther.FClipmode || FIsClipRect != AOther.FIsClipRect) return false;
   if (FIsClipRect) return IsDuplicateRect(FClipRect, AOther.FClipRect);
+  if (FClippath == AOther.FClippath) return true;
   const TArrayOfArrayOfFloatPoint &a = *FClippath, &b = *AOther.FClippath;
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -100,6 +101,7 @@ void TClippathStackItem::AddClipPath(TArrayOfArrayOfFloatPoint APolygons, TPdfCl
     command->FIsClipRect = true;
     command->FClipRect = GetBoundsFloatRect(APolygons[0]);
   }
+  command->FBounds = PolygonsBounds(APolygons);
   command->FClippath = std::make_shared<const TArrayOfArrayOfFloatPoint>(std::move(APolygons));
   if (!FClipCmdList.empty() && command->IsEqual(*FClipCmdList.back())) return;
   FClipCmdList.push_back(std::move(command));
@@ -111,13 +113,13 @@ void TClippathStackItem::Remove(int32_t AIndex) {
 }
 
 TFloatRect TClippathStackItem::GetBounds() {
-  if (IsZeroRect(FBounds)) {
-    TArrayOfArrayOfFloatPoint all;
+  if (IsZeroRect(FBounds) && !FClipCmdList.empty()) {
+    FBounds = FClipCmdList.front()->FBounds;
     for (const auto& command : FClipCmdList) {
-      const TFloatRect r = PolygonsBounds(command->GetClippath());
-      all.push_back({r.TopLeft(), r.BottomRight()});
+      const TFloatRect& r = command->FBounds;
+      FBounds = {std::max(FBounds.Left, r.Left), std::max(FBounds.Top, r.Top), std::min(FBounds.Right, r.Right),
+                 std::min(FBounds.Bottom, r.Bottom)};
     }
-    FBounds = PolygonsBounds(all);
   }
   return FBounds;
 }

@@ -26,6 +26,7 @@ class TClippathCmdItem {
   std::shared_ptr<const TArrayOfArrayOfFloatPoint> FClippath = std::make_shared<TArrayOfArrayOfFloatPoint>();
   bool FIsClipRect = false;
   TFloatRect FClipRect;
+  TFloatRect FBounds;  // of the polygons; zeros without points
 };
 
 class TClippathStackItem {
@@ -39,7 +40,8 @@ class TClippathStackItem {
   void Remove(int32_t AIndex);
   int32_t GetCount() const { return static_cast<int32_t>(FClipCmdList.size()); }
   const TClippathCmdItem& GetItem(int32_t AIndex) const { return *FClipCmdList[static_cast<size_t>(AIndex)]; }
-  // The union of the bounds of all commands, cached.
+  // The box that the bounds of all commands share, cached: outside it the clip covers nothing. Its
+  // right or bottom lies before its left or top when two commands do not meet.
   TFloatRect GetBounds();
   // One command of one closed five-point polygon forming an axis-aligned rectangle.
   bool GetIsRect() const;

@@ -156,7 +156,7 @@ void TCustomOutputDevice::ProcessPath(TPdfShapesList& AShapes, TPathType APathTy
     path->CalcDimRectWithClip(FPage->GetDimRect());
     return;
   }
-  const TPdfShapesListArray* clip = nullptr;
+  const TMeasuredClip* clip = nullptr;
   if (FPdfObjectClipPath && !FPdfObjectClipPath->GetPathClippingShapes(clip)) clip = nullptr;
   if (clip && FPdfObjectClipPath->EliminateHollowSpacesFromPaths(AShapes) && AShapes.empty()) return;
   const bool split = APathType == TPathType::ptFillStroke && clip &&
@@ -172,10 +172,13 @@ void TCustomOutputDevice::ProcessPath(TPdfShapesList& AShapes, TPathType APathTy
 }
 
 void TCustomOutputDevice::ProcessPathWithPathType(TPdfShapesList& AShapes, TPathType APathType,
-                                                  const TPdfShapesListArray* AClip) {
+                                                  const TMeasuredClip* AClip) {
   FPathState.FPathType = APathType;
   if (AClip) ClipPathShapesList(AShapes, *AClip, false);
-  if (FPage->GetUseRange()) ClipPathShapesList(AShapes, {FPage->GetPageClipRectShapes()}, true);
+  if (FPage->GetUseRange()) {
+    const TMeasuredShapesList range = MeasureShapesList(FPage->GetPageClipRectShapes());
+    ClipPathShapesList(AShapes, {&range}, true);
+  }
   if (AShapes.empty()) return;
   TPdfPathList& paths = *FPage->GetGraphicObjects()->FPathList;
   if (DoWriteSubPaths()) {
@@ -187,12 +190,12 @@ void TCustomOutputDevice::ProcessPathWithPathType(TPdfShapesList& AShapes, TPath
                   subPath.IsClosed);
 }
 
-void TCustomOutputDevice::ClipPathShapesList(TPdfShapesList& AShapes, const TPdfShapesListArray& AClipShapes,
+void TCustomOutputDevice::ClipPathShapesList(TPdfShapesList& AShapes, const TMeasuredClip& AClipShapes,
                                              bool ARange) {
   if (AShapes.empty() || AClipShapes.empty()) return;
   const double tolerance = ARange || FPathState.FPathType == TPathType::ptFill ? 0 : FPathState.FLineWidth / 2;
   TPdfShapesList clipped;
-  ClipPath(AShapes, AClipShapes, FPathState.FPathType, tolerance, clipped);
+  ClipPath(AShapes, AClipShapes, FPathState.FPathType, tolerance, clipped, FProgress.get());
   if (!ARange) {
     const TPdfRect& range = FPage->GetPageClipRect();
     std::erase_if(clipped, [&range](const TPdfShapesSubPath& subPath) {

@@ -400,8 +400,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void UpdatePathState(const TPSGraphicState& AGraphicState);
   void ProcessFill(TPdfShapesList& AShapes, TPathType APathType, int32_t AFillRule);
   void ProcessPath(TPdfShapesList& AShapes, TPathType APathType, int32_t AFillRule);
-  void ProcessPathWithPathType(TPdfShapesList& AShapes, TPathType APathType, const TPdfShapesListArray* AClip);
-  void ClipPathShapesList(TPdfShapesList& AShapes, const TPdfShapesListArray& AClipShapes, bool ARange);
+  void ProcessPathWithPathType(TPdfShapesList& AShapes, TPathType APathType, const TMeasuredClip* AClip);
+  void ClipPathShapesList(TPdfShapesList& AShapes, const TMeasuredClip& AClipShapes, bool ARange);
   // Images.
   bool ImageOnPage(const TPdfRect& ABounds) const;
   TPdfRect ClippedImageRect(const TPdfRect& ABounds) const;

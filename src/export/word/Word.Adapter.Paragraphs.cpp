@@ -383,8 +383,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   UnicodeString shown = RunCodesToUnicodeText(R, characters);
   // The hyphen that broke a word at the line's end becomes a soft one: the word reads whole, and a
   // reader that breaks it at the same place shows the hyphen again.
-  if (AItem.FJoinsNextLine && R.FLastChar + 1 == static_cast<int32_t>(AText.size()) && !shown.empty())
-    shown.back() = kSoftHyphen;
+  const bool softHyphen = AItem.FJoinsNextLine && R.FLastChar + 1 == static_cast<int32_t>(AText.size());
+  if (softHyphen && !shown.empty()) shown.back() = kSoftHyphen;
   properties.FHorzScaling =
       R.FIsWordSpacing ? 100 : TWordMetrics::GetRunScalePercent(characters, R);
   UnicodeString fontName;
@@ -419,9 +419,15 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                                    ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
                                    : attributes.FHighLightColor.RGB;
   AddFont(R.FFontItem.get(), fontName);
-  if (TOfficeMLEmbeddedFace* face = EmbeddedFace(R.FFontItem.get()); face && !R.FIsWordSpacing)
-    NoteCodeCharacters(*R.FFontItem, characters, face->FCodeCharacters);
-  ARun.AddText()->Text = InDrawnPlace(shown);
+  TOfficeMLEmbeddedFace* face = EmbeddedFace(R.FFontItem.get());
+  if (!face || R.FIsWordSpacing) {
+    ARun.AddText()->Text = InDrawnPlace(shown);
+    return;
+  }
+  NoteCodeCharacters(*R.FFontItem, characters, face->FCodeCharacters);
+  UnicodeString drawn = CodesToDrawnText(*R.FFontItem, characters);
+  if (softHyphen && !drawn.empty()) drawn.back() = kSoftHyphen;
+  ARun.AddText()->Text = InDrawnPlace(drawn);
 }
 
 int32_t TNativeWordAdapter::AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing) {

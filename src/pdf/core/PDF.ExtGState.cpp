@@ -34,6 +34,19 @@ bool TPSExtendedGraphicState::IsEqual(const TPSExtendedGraphicState& Other) cons
          Within(GetFlatnessTolerance(), Other.GetFlatnessTolerance(), 0.001);
 }
 
+size_t TPSExtendedGraphicState::ExactValuesHash() const {
+  size_t hash = 0;
+  auto mix = [&hash](int64_t value) { hash = hash * 1000003u ^ std::hash<int64_t>{}(value); };
+  for (int64_t value : {int64_t{GetSoftmaskResourceID()}, int64_t{GetBlackGenerationFunctionResourceID()},
+                        int64_t{GetUnderColorRemovalResourceID()}, int64_t{GetTransferFunctionResourceID()},
+                        int64_t{GetHalftoneResourceID()}, int64_t{GetOverPrintMode()},
+                        static_cast<int64_t>(GetBlendMode()), static_cast<int64_t>(GetRenderingIntent())})
+    mix(value);
+  mix(GetAlphaIsShape() | GetFillOverprint() << 1 | GetStrokeOverprint() << 2 | GetStrokeAdjustment() << 3 |
+      GetTextKnockout() << 4);
+  return hash;
+}
+
 bool TPSExtendedGraphicState::IsDefault() const { return IsEqual(TPSExtendedGraphicState()); }
 
 bool TPSExtendedGraphicState::IsOutputEminent() const {

@@ -16,6 +16,8 @@ class TPSExtendedGraphicState : public TPsGraphicStateParams {
   bool IsEqualExtended(const TPSExtendedGraphicState& ExtGraphicState) const;
   // IsEqualExtended, the same intent and flatness within 0.001.
   bool IsEqual(const TPSExtendedGraphicState& ExtGraphicState) const;
+  // Of the values IsEqual compares exactly: states it accepts as equal share it.
+  size_t ExactValuesHash() const;
   bool IsDefault() const;
   // Whether the state makes a visible difference to the output.
   bool IsOutputEminent() const;

@@ -134,6 +134,7 @@ TPdfResourceObject* TPdfResourceObjectList::AddNewResource(std::unique_ptr<TPdfR
   TPdfResourceObject* entry = FItems.emplace_back(std::move(AEntry)).get();
   FFirstByObject.try_emplace(ObjectKey(entry->GetObjectID(), entry->GetGenerationID()), entry);
   FFirstByResourceID.try_emplace(entry->GetResourceID(), entry);
+  FByEqualityKey[entry->EqualityKey()].push_back(entry);
   return entry;
 }
 
@@ -141,6 +142,7 @@ void TPdfResourceObjectList::Clear() {
   FItems.clear();
   FFirstByObject.clear();
   FFirstByResourceID.clear();
+  FByEqualityKey.clear();
 }
 
 int32_t TPdfResourceObjectList::GetResourceID(TPdfResourceObject* AProbe) const {
@@ -159,8 +161,11 @@ TPdfResourceObject* TPdfResourceObjectList::GetResourceObject(int32_t AResourceI
 }
 
 TPdfResourceObject* TPdfResourceObjectList::GetResourceObject(TPdfResourceObject* AProbe) const {
-  for (const auto& item : FItems)
-    if (item->IsEqual(AProbe)) return item.get();
+  if (!AProbe) return nullptr;
+  const auto bucket = FByEqualityKey.find(AProbe->EqualityKey());
+  if (bucket == FByEqualityKey.end()) return nullptr;
+  for (TPdfResourceObject* item : bucket->second)
+    if (item->IsEqual(AProbe)) return item;
   return nullptr;
 }
 

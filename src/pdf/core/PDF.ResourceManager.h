@@ -59,6 +59,8 @@ class TPdfResourceObject {
   void Assign(TPdfResourceObject* Source) { DoAssign(Source); }
   // Base rule: the same kind, and both objects are names of the same text.
   virtual bool IsEqual(TPdfResourceObject* Other);
+  // Entries that IsEqual accepts as equal give the same key; the base key is the same for all.
+  virtual size_t EqualityKey() const { return 0; }
 
  protected:
   explicit TPdfResourceObject(TPdfResourceType AType) : FPdfResourceType(AType) {}
@@ -82,6 +84,7 @@ class TPdfExtendedGraphicStateResource : public TPdfResourceObject {
       : TPdfResourceObject(TPdfResourceType::prtExtendedGraphicState), FState(AState) {}
   TPSExtendedGraphicState* GetExtendedGraphicState() { return &FState; }
   bool IsEqual(TPdfResourceObject* Other) override;
+  size_t EqualityKey() const override { return FState.ExactValuesHash(); }
 
  private:
   TPSExtendedGraphicState FState;
@@ -187,6 +190,9 @@ class TPdfResourceObjectList {
   // annotations is not searched entry by entry; an entry keeps both once it is listed.
   std::unordered_map<uint64_t, TPdfResourceObject*> FFirstByObject;
   std::unordered_map<int32_t, TPdfResourceObject*> FFirstByResourceID;
+  // The entries of each equality key in list order: a page setting thousands of soft masks makes
+  // thousands of graphics states that are searched for on every form.
+  std::unordered_map<size_t, std::vector<TPdfResourceObject*>> FByEqualityKey;
 };
 
 struct TPdfInlineImageResource {

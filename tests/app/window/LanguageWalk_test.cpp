@@ -27,7 +27,7 @@
 #include "ExportCommand.h"
 #include "UiHarness.h"
 #include "WindowDriver.h"
-#include "app/shell/InterfaceLanguage.h"
+#include "shell/InterfaceLanguage.h"
 #include "export/pipeline/ExportFormats.h"
 #include "platform/TranslateFmtStr.h"
 #include "ui/AskOCRDialog.h"

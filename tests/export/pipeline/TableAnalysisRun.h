@@ -2,7 +2,6 @@
 // Runs documents through the export job with the recording exporter whose page wants tables and
 // lists, and records every table region (rows of cell texts with their columns and spans) and
 // every list region (items with their levels, list kinds and start numbers) it writes.
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,14 +47,6 @@ struct TRecordedDocument {
   std::vector<TRecordedTable> Tables;
   std::vector<TRecordedList> Lists;
 };
-
-// The text without any white space, line breaks included.
-inline std::string SqueezedText(const std::string& AText) {
-  std::string out;
-  for (char c : AText)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
 
 inline const TOutputTypes kTableListTypes{TOutputType::otHeader, TOutputType::otFooter, TOutputType::otText,
                                           TOutputType::otTable,  TOutputType::otList,   TOutputType::otBackground,

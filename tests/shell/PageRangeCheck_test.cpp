@@ -1,4 +1,4 @@
-#include "app/shell/PageRangeCheck.h"
+#include "shell/PageRangeCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/shell/DocumentCollection.h"
+#include "shell/DocumentCollection.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ShellTestFiles.h"
-#include "app/shell/DocumentInfoThread.h"
+#include "shell/DocumentInfoThread.h"
 #include "pdf/core/PDF.Document.h"
 
 namespace vl {

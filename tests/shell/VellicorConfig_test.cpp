@@ -1,4 +1,4 @@
-#include "app/shell/Vellicor.Config.h"
+#include "shell/Vellicor.Config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/shell/UpdateCheckThread.h"
+#include "shell/UpdateCheckThread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/ZipAndMail.h"
+#include "shell/ZipAndMail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/DocPropertiesTexts.h"
+#include "shell/DocPropertiesTexts.h"
 
 #include <gtest/gtest.h>
 

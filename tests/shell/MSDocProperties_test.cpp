@@ -1,4 +1,4 @@
-#include "app/shell/MSDocProperties.h"
+#include "shell/MSDocProperties.h"
 
 #include <gtest/gtest.h>
 
