@@ -1,7 +1,5 @@
 #include "Font.EmbeddedFace.h"
 
-#include <exception>
-
 #include "TTFsfnt.h"
 
 namespace vl {
@@ -21,12 +19,8 @@ UnicodeString WithoutSpaces(const UnicodeString& AText) {
 }  // namespace
 
 std::string NameFontFace(const std::string& AProgram, const UnicodeString& AFamily, TFontStyles AStyles) {
-  try {
-    TTrueTypeSfntWrapper font;
-    font.GetCmap()->FIgnoreErrors = true;
-    TMemoryStream in(AProgram);
-    font.LoadFromStream(in);
-    if (font.GetMaxp()->FNumGlyphs <= 0) return {};
+  return RewriteFontProgram(AProgram, [&AFamily, AStyles](TTrueTypeSfntWrapper& font) {
+    if (font.GetMaxp()->FNumGlyphs <= 0) return false;
     const bool bold = AStyles.Contains(TFontStyle::fsBold), italic = AStyles.Contains(TFontStyle::fsItalic);
     const UnicodeString style = bold && italic ? u"Bold Italic" : bold ? u"Bold" : italic ? u"Italic" : u"Regular";
     TttName& name = *font.GetName();
@@ -43,12 +37,8 @@ std::string NameFontFace(const std::string& AProgram, const UnicodeString& AFami
     font.GetOS2()->FusWeightClass = bold ? kBoldWeight : kRegularWeight;
     font.GetHead()->FMacStyles = {};
     font.ValidateTables(AStyles);
-    TMemoryStream out;
-    font.SaveToStream(out);
-    return out.Data();
-  } catch (const std::exception&) {
-    return {};
-  }
+    return true;
+  });
 }
 
 }  // namespace vl

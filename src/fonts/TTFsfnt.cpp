@@ -1,6 +1,7 @@
 #include "TTFsfnt.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 
 #include "Font.Cff.h"
@@ -426,6 +427,21 @@ bool IsTrueTypeFont(TStream& AStream) {
   AStream.Seek(6, TSeekOrigin::soCurrent);
   const std::vector<TTablesRec> records = ReadRecords(AStream, numTables);
   return FindRecord(records, MakeTag("head")) != nullptr;
+}
+
+std::string RewriteFontProgram(const std::string& AProgram, const std::function<bool(TTrueTypeSfntWrapper&)>& AEdit) {
+  try {
+    TTrueTypeSfntWrapper font;
+    font.GetCmap()->FIgnoreErrors = true;
+    TMemoryStream in(AProgram);
+    font.LoadFromStream(in);
+    if (!AEdit(font)) return {};
+    TMemoryStream out;
+    font.SaveToStream(out);
+    return out.Data();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace vl

@@ -1,6 +1,8 @@
 #pragma once
 // One sfnt font file in memory: typed core tables, opaque other tables, loading and check-summed saving.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Font.Base.h"
@@ -153,5 +155,9 @@ class TTrueTypeSfntWrapper : public TCustomFont {
 
 // Whether the stream holds an sfnt font or a collection whose first font is one.
 bool IsTrueTypeFont(TStream& AStream);
+
+// The program loaded (cmap errors ignored), changed by AEdit and saved again. Empty when it cannot be
+// read or written, or when AEdit declines it by giving false.
+std::string RewriteFontProgram(const std::string& AProgram, const std::function<bool(TTrueTypeSfntWrapper&)>& AEdit);
 
 }  // namespace vl

@@ -64,7 +64,8 @@ bool EmbeddedFontProgram(const TOfficeMLFont& AFont, TOfficeMLFontFace AFace, Ra
       AProgram = std::move(reachable);
   if (program == AFont.FFontName) return true;
   TFontStyles styles;
-  if (AFace == TOfficeMLFontFace::offBold || AFace == TOfficeMLFontFace::offBoldItalic) styles.Include(TFontStyle::fsBold);
+  if (AFace == TOfficeMLFontFace::offBold || AFace == TOfficeMLFontFace::offBoldItalic)
+    styles.Include(TFontStyle::fsBold);
   if (AFace == TOfficeMLFontFace::offItalic || AFace == TOfficeMLFontFace::offBoldItalic)
     styles.Include(TFontStyle::fsItalic);
   if (std::string named = NameFontFace(AProgram, AFont.FFontName, styles); !named.empty()) AProgram = std::move(named);

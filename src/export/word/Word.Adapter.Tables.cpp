@@ -200,10 +200,11 @@ void TNativeWordAdapter::SetCellBorders(TWordMLTableCell& ACell, TTableCell& APd
   const size_t rows = FCurrentTableItem && FCurrentTableItem->FTable ? FCurrentTableItem->FTable->FRowList.size() : 1;
   const auto column = static_cast<size_t>(std::max(APdfCell.FCellIndex, 0));
   const auto row = static_cast<size_t>(std::max(APdfCell.GetRowIndex(), 0));
-  SetBorder(properties.FLeftBorder, APdfCell.GetCellBorder(TBorderAnchor::baLeft), column > 0 ? kInner : kOuter);
-  SetBorder(properties.FRightBorder, APdfCell.GetCellBorder(TBorderAnchor::baRight), column + 1 < cells ? kInner : kOuter);
-  SetBorder(properties.FTopBorder, APdfCell.GetCellBorder(TBorderAnchor::baTop), row > 0 ? kInner : kOuter);
-  SetBorder(properties.FBottomBorder, APdfCell.GetCellBorder(TBorderAnchor::baBottom), row + 1 < rows ? kInner : kOuter);
+  const auto share = [](bool AInner) { return AInner ? kInner : kOuter; };
+  SetBorder(properties.FLeftBorder, APdfCell.GetCellBorder(TBorderAnchor::baLeft), share(column > 0));
+  SetBorder(properties.FRightBorder, APdfCell.GetCellBorder(TBorderAnchor::baRight), share(column + 1 < cells));
+  SetBorder(properties.FTopBorder, APdfCell.GetCellBorder(TBorderAnchor::baTop), share(row > 0));
+  SetBorder(properties.FBottomBorder, APdfCell.GetCellBorder(TBorderAnchor::baBottom), share(row + 1 < rows));
 }
 
 void TNativeWordAdapter::WriteEndTable(TWordTableItem& ATableItem) {

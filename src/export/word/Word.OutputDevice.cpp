@@ -344,10 +344,7 @@ void TWordOutputDevice::TakeFootParagraphs(TWordParagraphList& AFoot) {
   for (size_t i = from; i < list.FParagraphList.size(); ++i) {
     TWordParagraph& paragraph = *list.FParagraphList[i];
     paragraph.FVSpaceBefore = i == from ? 0 : paragraph.FVSpaceBefore;
-    const TPdfRect& b = paragraph.FBounds;
-    AFoot.FBounds = i == from ? b
-                              : TPdfRect{std::min(AFoot.FBounds.Left, b.Left), std::min(AFoot.FBounds.Top, b.Top),
-                                         std::max(AFoot.FBounds.Right, b.Right), std::max(AFoot.FBounds.Bottom, b.Bottom)};
+    AFoot.FBounds = i == from ? paragraph.FBounds : UnionPdfRect(AFoot.FBounds, paragraph.FBounds);
     AFoot.FParagraphList.push_back(std::move(list.FParagraphList[i]));
   }
   list.FParagraphList.resize(from);
@@ -421,7 +418,8 @@ void TWordOutputDevice::ContinueOpenParagraph() {
         std::fabs(head.Height() - (open.LastLine.Bottom - open.LastLine.Top)) > 0.5)
       return;
     if (FWordAdapter->ContinueLastParagraph(first, open.FootRoom))
-      list.FParagraphList.erase(list.FParagraphList.begin(), list.FParagraphList.begin() + static_cast<ptrdiff_t>(at) + 1);
+      list.FParagraphList.erase(list.FParagraphList.begin(),
+                                list.FParagraphList.begin() + static_cast<ptrdiff_t>(at) + 1);
     return;
   }
 }

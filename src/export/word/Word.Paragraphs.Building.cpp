@@ -437,7 +437,8 @@ void TWordParagraphProcessingData::ComputeBlockAlignedIndent(TWordParagraph& APa
 }
 
 void TWordParagraphProcessingData::AddSpacesToParagraph(TWordParagraph& AParagraph) {
-  for (int32_t i = 0; i + 1 < AParagraph.GetCount(); ++i) JoinLines(AParagraph.GetTextline(i), AParagraph.GetTextline(i + 1));
+  for (int32_t i = 0; i + 1 < AParagraph.GetCount(); ++i)
+    JoinLines(AParagraph.GetTextline(i), AParagraph.GetTextline(i + 1));
 }
 
 void TWordParagraphProcessingData::JoinLines(TWordTextLine& ALine, TWordTextLine& ANext) {
@@ -447,7 +448,8 @@ void TWordParagraphProcessingData::JoinLines(TWordTextLine& ALine, TWordTextLine
   if (JoinHyphenatedWord(last, ANext.GetCount() > 0 ? ANext.GetTextLineList(0) : nullptr)) return;
   std::unique_ptr<TWordHSpaceItem> space = OneSpaceAfter(last);
   auto* text = dynamic_cast<TWordTextItem*>(last);
-  const double width = text ? FWordMetrics.GetLastRunSpaceCharWidth(*text->FPdfText) : FWordMetrics.GetDefaultSpaceCharwidth();
+  const double width =
+      text ? FWordMetrics.GetLastRunSpaceCharWidth(*text->FPdfText) : FWordMetrics.GetDefaultSpaceCharwidth();
   space->FBounds = {last->FBounds.Right, last->FBounds.Top, last->FBounds.Right + width, last->FBounds.Bottom};
   ALine.AddItem(std::move(space));
 }
@@ -499,8 +501,7 @@ void TWordParagraphProcessingData::JoinRunningParagraph(TWordParagraph& ALast, T
   JoinLines(ALast.GetTextline(ALast.GetCount() - 1), AFirst.GetTextline(0));
   for (auto& line : AFirst.FTextlineList) ALast.FTextlineList.push_back(std::move(line));
   AFirst.FTextlineList.clear();
-  ALast.FBounds = {std::min(ALast.FBounds.Left, AFirst.FBounds.Left), std::min(ALast.FBounds.Top, AFirst.FBounds.Top),
-                   std::max(ALast.FBounds.Right, AFirst.FBounds.Right), std::max(ALast.FBounds.Bottom, AFirst.FBounds.Bottom)};
+  ALast.FBounds = UnionPdfRect(ALast.FBounds, AFirst.FBounds);
 }
 
 bool TWordParagraphProcessingData::JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext) {
