@@ -703,6 +703,8 @@ every = ''.join(chr(c) for c in range(32, 127))
 regular, widths = face(sans + '.ttf', 'Quillmark', 'Regular', every)
 bold, bold_widths = face(sans + '-Bold.ttf', 'Quillmark', 'Bold', every)
 note, note_widths = face(sans + '.ttf', 'Quillmark', 'Regular', 'Note: soundings taken at low water.')
+# A program named as TeX's math italic, whose reader stand-in is another family.
+digits, digit_widths = face(sans + '.ttf', 'CMMI10', 'Regular', '0123456789')
 first, tail = compose(filler, [('pre-', 'liminary survey'), ('pre-', ' and post-war piers')], widths, 7)
 first.append(tail + ' of the port.')
 running, tail = compose(filler[5:] + ['survey'], [], widths, 62)
@@ -728,10 +730,10 @@ text, _ = justified(running[:split], 'F1', widths, y - 14, True)
 page1 += text + show('F1', 9, 292, 40, '1')
 running[-1] += '.'
 text, y = justified(running[split:], 'F1', widths, 772)
-page2 = text + show('F3', SIZE, LEFT, y - 14, 'Note: soundings taken at low water.') + show('F1', 9, 292, 40, '2')
+page2 = text + show('F3', SIZE, LEFT, y - 14, 'Note: soundings taken at low water.') + show('F4', 9, 292, 40, '2')
 
 objects = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>']
-resources = '/Resources << /Font << /F1 7 0 R /F2 8 0 R /F3 9 0 R >> >>'
+resources = '/Resources << /Font << /F1 7 0 R /F2 8 0 R /F3 9 0 R /F4 10 0 R >> >>'
 for n, content in ((5, page1), (6, page2)):
     objects.append('<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] %s /Contents %d 0 R >>' % (resources, n))
 streams = {}
@@ -739,13 +741,13 @@ for n, content in ((5, page1), (6, page2)):
     streams[len(objects) + 1] = content.encode('latin-1')
     objects.append(None)
 fonts = [('ABCDEF+Quillmark', widths, regular), ('GHIJKL+Quillmark-Bold', bold_widths, bold),
-         ('MNOPQR+Quillmark', note_widths, note)]
+         ('MNOPQR+Quillmark', note_widths, note), ('STUVWX+CMMI10', digit_widths, digits)]
 for k, (name, w, program) in enumerate(fonts):
     objects.append('<< /Type /Font /Subtype /TrueType /BaseFont /%s /FirstChar 32 /LastChar 126 /Widths [%s] '
-                   '/Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>' % (name, ' '.join(map(str, w)), 10 + 2 * k))
+                   '/Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>' % (name, ' '.join(map(str, w)), 11 + 2 * k))
 for k, (name, w, program) in enumerate(fonts):
     objects.append('<< /Type /FontDescriptor /FontName /%s /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 '
-                   '/Ascent 928 /Descent -236 /CapHeight 729 /StemV %d /FontFile2 %d 0 R >>' % (name, 140 if 'Bold' in name else 80, 11 + 2 * k))
+                   '/Ascent 928 /Descent -236 /CapHeight 729 /StemV %d /FontFile2 %d 0 R >>' % (name, 140 if 'Bold' in name else 80, 12 + 2 * k))
     streams[len(objects) + 1] = program
     objects.append(None)
 out = b'%PDF-1.4\n'
@@ -762,10 +764,10 @@ open(sys.argv[1], 'wb').write(out)
 )";
 
 // The runs name the family of the embedded subsets with their bold, its faces are embedded under it (a
-// second program of the regular face as a family of its own), and LibreOffice sets the pages in them,
-// page for page, with the words the page shows. The word the line's end hyphenated is joined by a soft
-// hyphen, the compound cut at its own hyphen keeps it, and the paragraph that runs on over the page
-// break is one.
+// second program of the regular face as a family of its own, a program named as TeX's math italic under
+// its own name, not under the reader's stand-in for it), and LibreOffice sets the pages in them, page for
+// page, with the words the page shows. The word the line's end hyphenated is joined by a soft hyphen, the
+// compound cut at its own hyphen keeps it, and the paragraph that runs on over the page break is one.
 TEST_F(VellicorWord, EmbeddedSubsetsAreFacesOfTheirFamilyAndParagraphsStayWhole) {
   const fs::path file = Dir / "quillmark.pdf";
   if (RunProgram({"/usr/bin/python3", "-c", kQuillmarkScript, file.string()}).ExitCode != 0 || !fs::exists(file))
@@ -781,10 +783,12 @@ TEST_F(VellicorWord, EmbeddedSubsetsAreFacesOfTheirFamilyAndParagraphsStayWhole)
   EXPECT_NE(faces["Quillmark"].find("<w:embedRegular"), std::string::npos) << table;
   EXPECT_NE(faces["Quillmark"].find("<w:embedBold "), std::string::npos) << table;
   EXPECT_NE(faces["Quillmark 2"].find("<w:embedRegular"), std::string::npos) << table;
+  EXPECT_NE(faces["CMMI10"].find("<w:embedRegular"), std::string::npos) << table;
+  EXPECT_EQ(faces["Arial"].find("<w:embed"), std::string::npos) << "no stand-in family carries a program";
   const std::regex runFont("w:ascii=\"([^\"]*)\"");
   std::set<std::string> names;
   for (std::sregex_iterator it(xml.begin(), xml.end(), runFont), end; it != end; ++it) names.insert((*it)[1]);
-  EXPECT_EQ(names, (std::set<std::string>{"Arial", "Quillmark", "Quillmark 2"}));
+  EXPECT_EQ(names, (std::set<std::string>{"Arial", "CMMI10", "Quillmark", "Quillmark 2"}));
   const std::vector<std::string> body = Texts(ReadDocx(docx), "body");
   ASSERT_EQ(body.size(), 4u) << "the heading, two paragraphs and the note";
   EXPECT_NE(body[1].find("pre\u00ADliminary"), std::string::npos) << body[1];

@@ -198,7 +198,9 @@ const TNativeWordAdapter::TCarriedFace& TNativeWordAdapter::CarriedFace(IFontIte
   if (const auto known = FCarriedFaces.find(&AFont); known != FCarriedFaces.end()) return known->second;
   const UnicodeString program = AFont.GetWinFontName();
   const TRunFont& described = FRunFonts.Describe(&AFont, program, {});
-  const UnicodeString family = described.Family.empty() ? program : described.Family;
+  // The family a reader without the program takes for it, as Times New Roman for TeX's math italic, is
+  // another design: the program keeps the family its own name gives.
+  const UnicodeString family = described.PdfFamily.empty() ? program : described.PdfFamily;
   TCarriedFace carried{family, FaceOf(described)};
   const auto faceFree = [&] {
     const TOfficeMLFont* font = FindFont(carried.Family);
