@@ -841,48 +841,57 @@ TEST_F(VellicorWord, APageFilledToItsFootStaysOnePage) {
   }
 }
 
-// Two columns of Helvetica lines of running text of one height: the second paragraph goes on from the
-// foot of the left column at the head of the right one, in lower case.
-std::string RunningColumnsPdf() {
+// Two columns of Helvetica lines of running text of one height: the second paragraph, ARunning lines
+// at the foot of the left column, goes on at the head of the right one in lower case, in AHead and the
+// lines below it where AHead fills its line.
+std::string RunningColumnsPdf(int ARunning, const std::string& AHead) {
   const char* const words[] = {"harbour", "crews", "schedule", "engineers", "survey", "walls", "basin", "record"};
   std::string c;
   int n = 0;
-  const auto lines = [&](int AX, int& AY, int ACount) {
+  const auto lines = [&](int AX, int& AY, int ACount, bool AEnds) {
     for (int l = 0; l < ACount; ++l, AY -= 14) {
       std::string text;
       for (int w = 0; w < 5; ++w) text += std::string(w ? " " : "") + words[(n++ * 5) % 8];
       c += "BT /F1 11 Tf " + std::to_string(AX) + " " + std::to_string(AY) + " Td (" + text +
-           (l + 1 == ACount && ACount != 18 ? "." : "") + ") Tj ET\n";
+           (l + 1 == ACount && AEnds ? "." : "") + ") Tj ET\n";
     }
     AY -= 8;
   };
-  int left = 760, right = 760;
-  lines(72, left, 4);
-  lines(72, left, 18);  // runs on
-  c += "BT /F1 11 Tf 320 760 Td (straightforwardly the walls) Tj ET\n";
-  right -= 14;
-  lines(320, right, 2);
-  lines(320, right, 19);
+  int left = 760, right = 718 - 22;
+  lines(72, left, 22 - ARunning, true);
+  lines(72, left, ARunning, false);
+  c += "BT /F1 11 Tf 320 760 Td (" + AHead + ") Tj ET\n"
+       "BT /F1 11 Tf 320 746 Td (breakwater crews schedule walls basin) Tj ET\n"
+       "BT /F1 11 Tf 320 732 Td (record crews quayside engineers survey) Tj ET\n"
+       "BT /F1 11 Tf 320 718 Td (harbour walls basin and piers.) Tj ET\n";
+  lines(320, right, 18, true);
   return HelveticaPdf({c});
 }
 
 // The paragraph that runs on from one column into the next is one paragraph in the column section,
-// which flows on there in LibreOffice without a column break.
+// which flows on there in LibreOffice without a column break, at the pitch of its lines also where one
+// line of it stands at the foot of the left column.
 TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
-  const fs::path file = Write("running.pdf", RunningColumnsPdf());
-  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const std::vector<std::string> body = Texts(ReadDocx(Out / "running.docx"), "body");
-  const auto joined = std::find_if(body.begin(), body.end(), [](const std::string& AText) {
-    return AText.find("straightforwardly the walls") != std::string::npos;
-  });
-  ASSERT_NE(joined, body.end());
-  EXPECT_EQ(joined->rfind("straightforwardly", 0), std::string::npos) << "the paragraph opens in the left column";
-  if (!HaveLibreOffice()) return;
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "running.docx"), "docx", "pdf");
-  EXPECT_EQ(PdfPageCount(shown), 1);
-  const auto [left, top] = WordPlace(shown, "straightforwardly");
-  EXPECT_GT(left, 300) << "at the head of the right column";
-  EXPECT_NEAR(top, WordPlace(file, "straightforwardly").second, 8);
+  for (const auto& [running, head] : {std::pair{18, "straightforwardly the walls"},
+                                      std::pair{1, "straightforwardly the walls basin"}}) {
+    SCOPED_TRACE("lines in the left column: " + std::to_string(running));
+    const fs::path file = Write("running.pdf", RunningColumnsPdf(running, head));
+    ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+    const std::vector<std::string> body = Texts(ReadDocx(Out / "running.docx"), "body");
+    const auto joined = std::find_if(body.begin(), body.end(), [](const std::string& AText) {
+      return AText.find("straightforwardly the walls") != std::string::npos;
+    });
+    ASSERT_NE(joined, body.end());
+    EXPECT_EQ(joined->rfind("straightforwardly", 0), std::string::npos) << "the paragraph opens in the left column";
+    if (!HaveLibreOffice()) continue;
+    const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "running.docx"), "docx", "pdf");
+    EXPECT_EQ(PdfPageCount(shown), 1);
+    const auto [left, top] = WordPlace(shown, "straightforwardly");
+    EXPECT_GT(left, 300) << "at the head of the right column";
+    EXPECT_NEAR(top, WordPlace(file, "straightforwardly").second, 8);
+    EXPECT_NEAR(WordTop(shown, "piers.") - top, WordTop(file, "piers.") - WordTop(file, "straightforwardly"), 2)
+        << "the lines keep their pitch";
+  }
 }
 
 // A page of body lines, one of them under a highlight drawn in a form at 59 % opacity; a seal picture

@@ -498,6 +498,14 @@ bool TWordParagraphProcessingData::EndsItsSentences(const std::vector<const TWor
 }
 
 void TWordParagraphProcessingData::JoinRunningParagraph(TWordParagraph& ALast, TWordParagraph& AFirst) {
+  // A single line at a column's foot has no pitch or alignment of its own: it takes those of the lines
+  // it goes on in, its first line staying where it stands.
+  if (ALast.GetCount() == 1 && AFirst.GetCount() >= 2) {
+    ALast.FVSpaceBefore = std::max(0.0, ALast.FVSpaceBefore - (AFirst.FLineHeight - ALast.FLineHeight));
+    ALast.FLineHeight = AFirst.FLineHeight;
+    ALast.FLineSpacing = AFirst.FLineSpacing;
+    ALast.FAlignment = AFirst.FAlignment;
+  }
   JoinLines(ALast.GetTextline(ALast.GetCount() - 1), AFirst.GetTextline(0));
   for (auto& line : AFirst.FTextlineList) ALast.FTextlineList.push_back(std::move(line));
   AFirst.FTextlineList.clear();
