@@ -101,6 +101,13 @@ bool TooFarBelow(const TWordTextLine& ALine, double ADistance, double APreviousG
   return ALine.Height() + APreviousGap + 1 < ADistance || 2 * ALine.Height() < ADistance;
 }
 
+// The line starts where the one above it starts and follows it closely, as the next line of one
+// column does where the blocks of a column were cut between two of its lines.
+bool StandsRightBelow(const TWordTextLine& AAbove, const TWordTextLine& ALine) {
+  constexpr double kSameLeft = 0.5;
+  const double gap = ALine.FBounds.Top - AAbove.FBounds.Bottom;
+  return std::fabs(AAbove.FBounds.Left - ALine.FBounds.Left) <= kSameLeft && gap >= -1 && gap < ALine.Height();
+}
 
 void AppendBreak(TWordTextLine& ALine) {
   TWordTextLineItem* mark = ALine.Add<TWordBreakItem>();
@@ -237,7 +244,8 @@ int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph,
     return kNewParagraph;
   if (AParagraph.GetCount() > 0) {
     const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
-    if (HoldsStructure(last) || last.FReadingColumn != ALine.FReadingColumn) return kNewParagraph;
+    if (HoldsStructure(last) || (last.FReadingColumn != ALine.FReadingColumn && !StandsRightBelow(last, ALine)))
+      return kNewParagraph;
   }
   if (HoldsStructure(ALine)) return kNewParagraph;
   if (ALine.FAlignment == TGraphicHorzAlign::ghaLeft)
