@@ -894,6 +894,48 @@ TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
   }
 }
 
+// A lettered list of items of two lines and of one, between two paragraphs; the labels "a)" to "d)" stand
+// at 72 points and their text at 90.
+std::string LetteredItemsPdf() {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> items = {
+      {"a", {"the supplier delivers the goods to the site named in the order within the",
+             "agreed time and in the agreed quantity;"}},
+      {"b", {"the buyer pays the invoice within thirty days of its receipt, unless the", "goods are defective;"}},
+      {"c", {"either party may end the contract by written notice where the other breaks",
+             "any of its terms and does not remedy the breach within fourteen days;"}},
+      {"d", {"disputes go to the courts of the place where the supplier has its seat."}}};
+  const auto show = [](int AX, int AY, const std::string& AText) {
+    return "BT /F1 11 Tf " + std::to_string(AX) + " " + std::to_string(AY) + " Td (" + AText + ") Tj ET\n";
+  };
+  int y = 760;
+  std::string c = show(72, y, "The contract sets out the duties of both parties as follows, in this order:");
+  for (const auto& [label, lines] : items) {
+    c += show(72, y -= 14, label + "\\)");
+    for (size_t l = 0; l < lines.size(); ++l) c += show(90, l == 0 ? y : y -= 14, lines[l]);
+  }
+  return HelveticaPdf({c + show(72, y - 20, "The parties sign the contract in two copies, one for each of them.")});
+}
+
+// Every lettered item hangs from its label, whatever the gap after the label and however many its
+// lines: "c)" lost its indent where its label stood a little further from its text, and so did an item
+// of one line.
+TEST_F(VellicorWord, LetteredItemsHangFromTheirLabels) {
+  const fs::path file = Write("items.pdf", LetteredItemsPdf());
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "items.docx"), "body");
+  EXPECT_EQ(body.size(), 6u) << "the two paragraphs and the four items";
+  const std::string xml = RunProgram({"unzip", "-p", (Out / "items.docx").string(), "word/document.xml"}).Output;
+  const std::regex hanging("w:hanging=\"360\"");  // the 18 points from label to text
+  EXPECT_EQ(std::distance(std::sregex_iterator(xml.begin(), xml.end(), hanging), std::sregex_iterator()), 4) << xml;
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "items.docx"), "docx", "pdf");
+  for (const char* word : {"agreed", "either", "any", "disputes"}) {
+    const auto [left, top] = WordPlace(shown, word);
+    EXPECT_NEAR(left, WordPlace(file, word).first, 2) << word;
+    EXPECT_NEAR(top, WordPlace(file, word).second, 4) << word;
+  }
+}
+
 // A page of body lines, one of them under a highlight drawn in a form at 59 % opacity; a seal picture
 // hidden under a white notice box with its text; and a figure whose left label lies under a grey box
 // drawn after it and whose right label is drawn over the box.

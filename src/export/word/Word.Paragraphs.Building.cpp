@@ -216,8 +216,9 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
 }
 
 // A line whose texts stand apart by a tab's gap, as the row of a table, is no line of running text.
+// The gap after a list item's label is its hanging indent.
 bool TWordParagraphProcessingData::IsTabular(const TWordTextLine& ALine) const {
-  for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
+  for (size_t i = StartsWithBullet(ALine) ? 1 : 0; i + 1 < ALine.FTextItems.size(); ++i)
     if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right >= FWordMetrics.GetSmallGapSize())
       return true;
   return false;
@@ -401,8 +402,13 @@ void TWordParagraphProcessingData::ComputeLeftAlignedIndent(TWordParagraph& APar
   double maxIndent = 0, minIndent = 0;
   ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent);
   AParagraph.FRightIndent = (maxIndent + minIndent) / 2;
-  const double e = AParagraph.GetTextline(0).FBounds.Left;
-  double m = AParagraph.GetCount() > 1 ? AParagraph.GetTextline(1).FBounds.Left : e;
+  const TWordTextLine& first = AParagraph.GetTextline(0);
+  const double e = first.FBounds.Left;
+  // A list item of one line hangs from its label as an item of more lines does.
+  const bool labelled = StartsWithBullet(first) && first.GetCount() >= 2;
+  double m = AParagraph.GetCount() > 1 ? AParagraph.GetTextline(1).FBounds.Left
+             : labelled                ? first.GetTextLineList(1)->FBounds.Left
+                                       : e;
   for (int32_t i = 1; i < AParagraph.GetCount(); ++i) {
     const TWordTextLine& line = AParagraph.GetTextline(i);
     if (line.GetCount() == 0) return;
