@@ -1,5 +1,6 @@
 #include "Graphic.BitmapClipper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,14 +79,51 @@ TFloatPoint BcToPixel(const TClipMatrix& m, double height, const TPdfPoint& p) {
   return {static_cast<float>(x), static_cast<float>(height - y)};
 }
 
+// The box in clip space of the bitmap's pixels and the margin; false when the matrix has no inverse.
+bool BcFrameBox(const TClipMatrix& m, double w, double h, TRunBox& box) {
+  const double det = m[0] * m[3] - m[2] * m[1];
+  if (!std::isfinite(det) || det == 0) return false;
+  bool first = true;
+  for (const double px : {-double(kBcMargin), w + kBcMargin})
+    for (const double py : {-double(kBcMargin), h + kBcMargin}) {
+      const double u = px - m[4], v = h - py - m[5];
+      const double x = (m[3] * u - m[2] * v) / det, y = (m[0] * v - m[1] * u) / det;
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      box = first ? TRunBox{x, y, x, y}
+                  : TRunBox{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+      first = false;
+    }
+  return true;
+}
+
+// The closed outline of a rectangle clip, in its direction.
+TPdfPoints BcRectPolygon(const TPdfClipPath& clip) {
+  const TPdfRect& r = clip.GetClipRect();
+  if (clip.GetPathDirection() == TPathDirection::pdClockwise)
+    return {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+  return {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
+}
+
 class TBcMaskBuilder {
  public:
   TBcMaskBuilder(TBitmap32& bitmap, const TClipMatrix& matrix)
       : FBitmap(bitmap), FMatrix(matrix), FWidth(bitmap.GetWidth()), FHeight(bitmap.GetHeight()),
-        FCoverage(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 1) {}
+        FCoverage(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 1),
+        FHasBox(BcFrameBox(matrix, FWidth, FHeight, FBox)) {}
 
   // The command's area intersects the clip so far; a command without outlines changes nothing.
   void ApplyClipCmd(const TPdfClipPathCmd& cmd) {
+    // Outlines that do not reach into the bitmap's box cover all of it or nothing: a long outline
+    // around many small pictures is not drawn for each of them.
+    switch (CoverOfBitmap(cmd)) {
+      case TBoxCover::bcInside:
+        return;
+      case TBoxCover::bcOutside:
+        std::fill(FCoverage.begin(), FCoverage.end(), 0);
+        return;
+      case TBoxCover::bcCrossed:
+        break;
+    }
     TArrayOfArrayOfFloatPoint polygons;
     for (int32_t i = 0; i < cmd.GetCount(); ++i) AddClipPath(*cmd.GetList(i), polygons);
     if (polygons.empty()) return;
@@ -115,18 +153,40 @@ class TBcMaskBuilder {
   }
 
  private:
+  // Crossed also for a command without outlines, which changes nothing.
+  TBoxCover CoverOfBitmap(const TPdfClipPathCmd& cmd) const {
+    if (!FHasBox) return TBoxCover::bcCrossed;
+    int winding = 0;
+    bool any = false;
+    for (int32_t i = 0; i < cmd.GetCount(); ++i) {
+      const TPdfClipPath& clip = *cmd.GetList(i);
+      if (clip.GetClipPathType() == TPdfClipPathType::cptPath && clip.GetHasClipPath()) {
+        if (!AddWindingAroundBox(clip.GetClipPolygon(), clip.GetClipPolygonRuns(), FBox, winding))
+          return TBoxCover::bcCrossed;
+      } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
+        const TPdfPoints rect = BcRectPolygon(clip);
+        if (!AddWindingAroundBox(rect, TPolygonRuns<TPdfPoint>(rect), FBox, winding)) return TBoxCover::bcCrossed;
+      } else {
+        continue;
+      }
+      any = true;
+    }
+    if (!any) return TBoxCover::bcCrossed;
+    return CoverByWinding(winding, cmd.GetClipMode() != TGraphicClipMode::gcmWinding);
+  }
+
   void AddClipPath(const TPdfClipPath& clip, TArrayOfArrayOfFloatPoint& polygons) const {
-    TPdfPoints rect;
+    TPdfPoints rect, near;
     const TPdfPoints* polygon = &rect;
     if (clip.GetClipPathType() == TPdfClipPathType::cptPath) {
       if (!clip.GetHasClipPath()) return;
       polygon = &clip.GetClipPolygon();
+      if (FHasBox) {
+        near = clip.GetClipPolygonRuns().ReducedAround(*polygon, FBox);
+        polygon = &near;
+      }
     } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
-      const TPdfRect& r = clip.GetClipRect();
-      if (clip.GetPathDirection() == TPathDirection::pdClockwise)
-        rect = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
-      else
-        rect = {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
+      rect = BcRectPolygon(clip);
     } else {
       return;  // text clips add nothing
     }
@@ -147,6 +207,8 @@ class TBcMaskBuilder {
   const TClipMatrix& FMatrix;
   const int32_t FWidth, FHeight;
   std::vector<uint8_t> FCoverage;  // 1: covered by every command so far
+  TRunBox FBox;  // the bitmap and its margin in clip space
+  const bool FHasBox;
 };
 
 }  // namespace

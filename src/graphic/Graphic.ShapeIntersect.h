@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/PdfGraphic.h"
+#include "raster/RasterLib_PolygonRuns.h"
 
 namespace vl {
 
@@ -17,10 +18,15 @@ struct TMeasuredShapes {
   TMeasuredShapes() = default;
   explicit TMeasuredShapes(TPdfShapes AShapes);
 
+  // Shapes in runs of this many: a run whose box is away from a point or box holds no shape near it.
+  static constexpr size_t kShapesPerRun = 32;
+
   TPdfShapes Shapes;
   std::vector<TPdfRect> ShapeBoxes;
+  std::vector<TPdfRect> RunBoxes;  // of shapes kShapesPerRun * i onward
   TPdfRect Box;
   TPdfPoints Polygon;
+  TPolygonRuns<TPdfPoint> PolygonRuns;
 };
 
 // Modes of GetShapesIntersections: how points at shape ends are treated.

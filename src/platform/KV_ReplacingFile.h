@@ -44,8 +44,8 @@ class TReplacingFile {
 
   TStream& Stream() { return *FStream; }
   const UnicodeString& GetFileName() const { return FName; }
-  // Closes the file, gives it the target's mode (0666 less the umask for a new target), puts it on the disk and
-  // renames it over the target (when the thread's batch commits, while it has one); false when any of
+  // Closes the file, gives it the target's mode (0666 less the umask for a new target), puts it on the disk
+  // when it replaces a file and renames it over the target (when the thread's batch commits, while it has one); false when any of
   // that fails. Without `replace` it only takes the target's name when nothing holds it yet, at once.
   bool Commit(bool replace = true);
 
