@@ -27,6 +27,7 @@ struct TMeasuredShapes {
   TPdfRect Box;
   TPdfPoints Polygon;
   TPolygonRuns<TPdfPoint> PolygonRuns;
+  bool IsRect = false;  // IsRectIgnoringPoints
 };
 
 // Modes of GetShapesIntersections: how points at shape ends are treated.
