@@ -1,5 +1,6 @@
 #include "TempFileManager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KV_System.Platform.h"
 #include "KV_SysUtils.h"
@@ -170,14 +172,20 @@ bool IsAbandonedFolder(const std::string& path, time_t now) {
 
 // The folders of processes that ended without removing theirs (killed, crashed), with the fonts and
 // files they hold.
+// Every program start looks: the names are read as they stand, and only the few that fit are looked at.
 void RemoveAbandonedFolders(const std::string& temp) {
   const time_t now = std::time(nullptr);
-  std::error_code ec;
-  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != kFolderPattern.size() || name.rfind(kFolderPrefix, 0) != 0) continue;
-    if (IsAbandonedFolder(it->path().string(), now)) RemoveTree(it->path().string());
+  DIR* folder = opendir(temp.c_str());
+  if (!folder) return;
+  std::vector<std::string> abandoned;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != kFolderPattern.size() || name.substr(0, kFolderPrefix.size()) != kFolderPrefix) continue;
+    std::string path = temp + std::string(name);
+    if (IsAbandonedFolder(path, now)) abandoned.push_back(std::move(path));
   }
+  closedir(folder);
+  for (const std::string& path : abandoned) RemoveTree(path);
 }
 
 struct TProcessFolder {
