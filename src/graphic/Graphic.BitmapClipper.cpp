@@ -96,14 +96,6 @@ bool BcFrameBox(const TClipMatrix& m, double w, double h, TRunBox& box) {
   return true;
 }
 
-// The closed outline of a rectangle clip, in its direction.
-TPdfPoints BcRectPolygon(const TPdfClipPath& clip) {
-  const TPdfRect& r = clip.GetClipRect();
-  if (clip.GetPathDirection() == TPathDirection::pdClockwise)
-    return {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
-  return {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
-}
-
 class TBcMaskBuilder {
  public:
   TBcMaskBuilder(TBitmap32& bitmap, const TClipMatrix& matrix)
@@ -125,8 +117,14 @@ class TBcMaskBuilder {
         break;
     }
     TArrayOfArrayOfFloatPoint polygons;
-    for (int32_t i = 0; i < cmd.GetCount(); ++i) AddClipPath(*cmd.GetList(i), polygons);
-    if (polygons.empty()) return;
+    bool outlined = false;
+    for (int32_t i = 0; i < cmd.GetCount(); ++i) outlined = AddClipPath(*cmd.GetList(i), polygons) || outlined;
+    if (!outlined) return;
+    // Outlines wholly beyond the bitmap's frame cover none of it.
+    if (polygons.empty()) {
+      std::fill(FCoverage.begin(), FCoverage.end(), 0);
+      return;
+    }
     const bool winding = cmd.GetClipMode() == TGraphicClipMode::gcmWinding;
     // The signed area is the winding number away from edges; a pixel counts by its larger part.
     const TRenderSpanEvent mark = [this, winding](const TCoverageSpan& span, int32_t y) {
@@ -164,8 +162,7 @@ class TBcMaskBuilder {
         if (!AddWindingAroundBox(clip.GetClipPolygon(), clip.GetClipPolygonRuns(), FBox, winding))
           return TBoxCover::bcCrossed;
       } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
-        const TPdfPoints rect = BcRectPolygon(clip);
-        if (!AddWindingAroundBox(rect, TPolygonRuns<TPdfPoint>(rect), FBox, winding)) return TBoxCover::bcCrossed;
+        return TBoxCover::bcCrossed;  // drawn at once
       } else {
         continue;
       }
@@ -175,32 +172,37 @@ class TBcMaskBuilder {
     return CoverByWinding(winding, cmd.GetClipMode() != TGraphicClipMode::gcmWinding);
   }
 
-  void AddClipPath(const TPdfClipPath& clip, TArrayOfArrayOfFloatPoint& polygons) const {
+  // False when the clip adds no outline: a text clip, a path without points or one not finite.
+  bool AddClipPath(const TPdfClipPath& clip, TArrayOfArrayOfFloatPoint& polygons) const {
     TPdfPoints rect, near;
     const TPdfPoints* polygon = &rect;
     if (clip.GetClipPathType() == TPdfClipPathType::cptPath) {
-      if (!clip.GetHasClipPath()) return;
+      if (!clip.GetHasClipPath()) return false;
       polygon = &clip.GetClipPolygon();
       if (FHasBox) {
         near = clip.GetClipPolygonRuns().ReducedAround(*polygon, FBox);
         polygon = &near;
       }
     } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
-      rect = BcRectPolygon(clip);
+      const TPdfRect& r = clip.GetClipRect();
+      if (clip.GetPathDirection() == TPathDirection::pdClockwise)
+        rect = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+      else
+        rect = {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
     } else {
-      return;  // text clips add nothing
+      return false;  // text clips add nothing
     }
     TArrayOfFloatPoint pixels;
     pixels.reserve(polygon->size());
     for (const TPdfPoint& p : *polygon) {
       const TFloatPoint q = BcToPixel(FMatrix, FHeight, p);
-      if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return;
+      if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return false;
       pixels.push_back(q);
     }
     const TFloatRect frame = FloatRect(-kBcMargin, -kBcMargin, FWidth + kBcMargin, FHeight + kBcMargin);
     TArrayOfFloatPoint cut = ClipPolygon(pixels, frame);
-    if (cut.size() < 3) return;
-    polygons.push_back(std::move(cut));
+    if (cut.size() >= 3) polygons.push_back(std::move(cut));
+    return true;
   }
 
   TBitmap32& FBitmap;

@@ -162,7 +162,7 @@ bool SegmentsOverlapCollinear(const TPdfPoint& P1, const TPdfPoint& P2, const TP
 TMeasuredShapes::TMeasuredShapes(TPdfShapes AShapes) : Shapes(std::move(AShapes)) {
   ShapeBoxes.reserve(Shapes.size());
   for (const TPdfShape& s : Shapes) ShapeBoxes.push_back(GetShapeBounds(s));
-  for (size_t first = 0; first < ShapeBoxes.size(); first += kShapesPerRun) {
+  for (size_t first = 0; ShapeBoxes.size() > kShapesPerRun && first < ShapeBoxes.size(); first += kShapesPerRun) {
     TPdfRect run = ShapeBoxes[first];
     for (size_t i = first + 1; i < std::min(first + kShapesPerRun, ShapeBoxes.size()); ++i)
       run = UnionPdfRect(run, ShapeBoxes[i]);
@@ -189,11 +189,15 @@ void GetShapesIntersections(const TMeasuredShapes& Shapes1, const TMeasuredShape
   if (!RectsOverlapWithSlack(Shapes1.Box, Shapes2.Box, kShapeBoxSlack)) return;
   // Shapes of the second list away from the whole first list meet none of its shapes.
   std::vector<size_t> near;
-  for (size_t run = 0; run < Shapes2.RunBoxes.size(); ++run) {
-    if (!RectsOverlapWithSlack(Shapes1.Box, Shapes2.RunBoxes[run], kIdenticalReach)) continue;
-    const size_t first = run * TMeasuredShapes::kShapesPerRun;
-    for (size_t j = first; j < std::min(first + TMeasuredShapes::kShapesPerRun, two.size()); ++j)
+  const auto addNear = [&](size_t first, size_t last) {
+    for (size_t j = first; j < last; ++j)
       if (RectsOverlapWithSlack(Shapes1.Box, Shapes2.ShapeBoxes[j], kIdenticalReach)) near.push_back(j);
+  };
+  if (Shapes2.RunBoxes.empty()) addNear(0, two.size());
+  for (size_t run = 0; run < Shapes2.RunBoxes.size(); ++run) {
+    const size_t first = run * TMeasuredShapes::kShapesPerRun;
+    if (RectsOverlapWithSlack(Shapes1.Box, Shapes2.RunBoxes[run], kIdenticalReach))
+      addNear(first, std::min(first + TMeasuredShapes::kShapesPerRun, two.size()));
   }
   const bool includeEnds = Mode != kShapeIntersectInterior;
   TPdfInterceptPoints atEnds, found;

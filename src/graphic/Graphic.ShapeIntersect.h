@@ -23,7 +23,7 @@ struct TMeasuredShapes {
 
   TPdfShapes Shapes;
   std::vector<TPdfRect> ShapeBoxes;
-  std::vector<TPdfRect> RunBoxes;  // of shapes kShapesPerRun * i onward
+  std::vector<TPdfRect> RunBoxes;  // of shapes kShapesPerRun * i onward; none for a short list
   TPdfRect Box;
   TPdfPoints Polygon;
   TPolygonRuns<TPdfPoint> PolygonRuns;

@@ -19,14 +19,16 @@ template <class TPoint>
 class TPolygonRuns {
  public:
   static constexpr size_t kRunEdges = 32;
+  // Up to this many points a polygon is not indexed: walking it whole costs less.
+  static constexpr size_t kShortPolygon = 2 * kRunEdges;
 
   TPolygonRuns() = default;
   explicit TPolygonRuns(const std::vector<TPoint>& APolygon) {
     const size_t n = APolygon.size();
+    if (n <= kShortPolygon) return;
     for (const TPoint& p : APolygon)
       if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;
     FIndexed = true;
-    if (n < 2) return;
     FRuns.reserve((n + kRunEdges - 1) / kRunEdges);
     for (size_t first = 0; first < n; first += kRunEdges) {
       const size_t last = std::min(first + kRunEdges, n);  // edges first .. last - 1
@@ -36,7 +38,8 @@ class TPolygonRuns {
     }
   }
 
-  // False for a polygon with a point that is not finite: the runs answer nothing for it.
+  // False for a short polygon and for one with a point that is not finite: the runs answer nothing
+  // for them, and the caller walks the polygon itself.
   bool GetIndexed() const { return FIndexed; }
 
   // Calls AEdge(A, B) for the edges of the runs whose boxes meet ABox: every edge that meets it among them.
