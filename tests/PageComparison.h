@@ -125,6 +125,14 @@ inline int32_t PdfPageCount(const std::filesystem::path& AFile) {
   return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
 }
 
+// Whether pdftoppm's picture of the page (from 1) stands in the default Letter size for a media box of
+// four zeros, where the page is 3 by 3 units: its size and pixels are then no reference.
+inline bool ReferenceOfAZeroBox(const TRgbImage& AReference, const std::filesystem::path& AFile, int32_t APage,
+                                int32_t ADpi) {
+  return std::abs(AReference.Width - 612 * ADpi / 72) <= 1 && std::abs(AReference.Height - 792 * ADpi / 72) <= 1 &&
+         RawPageBoxes(AFile, APage - 1).value_or(TRawPageBoxes{}).ZeroMediaBox;
+}
+
 // pdftoppm's rendering of one page (from 1) of the crop box without annotations; cached by the input.
 inline bool PdftoppmPage(const std::filesystem::path& AFile, int32_t APage, int32_t ADpi, TRgbImage& AImage) {
   const std::string page = std::to_string(APage);

@@ -624,15 +624,58 @@ TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file) {
   return RunReferenceTool({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file.string()}, file);
 }
 
+std::optional<TRawPageBoxes> RawPageBoxes(const std::filesystem::path& file, int32_t page) {
+  // One line a page: the media box, then whether the page or a node above it gives a crop box.
+  static const char* const kScript = R"(
+import sys, pikepdf
+try:
+    with pikepdf.open(sys.argv[1]) as pdf:
+        for page in pdf.pages:
+            node, crop, depth = page.obj, 0, 0
+            while isinstance(node, pikepdf.Dictionary) and depth < 64 and not crop:
+                crop, node, depth = int('/CropBox' in node), node.get('/Parent'), depth + 1
+            print(' '.join(str(float(v)) for v in page.mediabox), crop)
+except Exception:
+    pass
+)";
+  std::istringstream lines(RunReferenceTool({"/usr/bin/python3", "-c", kScript, file.string()}, file).Output);
+  std::string line;
+  for (int32_t i = 0; i <= page; ++i)
+    if (!std::getline(lines, line)) return std::nullopt;
+  std::istringstream fields(line);
+  fields.imbue(std::locale::classic());
+  double x1 = 1, y1 = 1, x2 = 1, y2 = 1;
+  int crop = 0;
+  if (!(fields >> x1 >> y1 >> x2 >> y2 >> crop)) return std::nullopt;
+  return TRawPageBoxes{x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0, crop != 0};
+}
+
+int32_t QpdfPageCount(const std::filesystem::path& file) {
+  const TProgramResult qpdf = RunReferenceTool({"qpdf", "--show-pages", file.string()}, file);
+  // qpdf exits with 3 where it read the file with warnings.
+  if (qpdf.ExitCode != 0 && qpdf.ExitCode != 3) return -1;
+  int32_t pages = 0;
+  std::istringstream lines(qpdf.Output);
+  for (std::string line; std::getline(lines, line);) pages += line.rfind("page ", 0) == 0;
+  return pages;
+}
+
 int32_t ReferencePageCount(const std::filesystem::path& file) {
   const std::string info = RunReferenceTool({"pdfinfo", file.string()}, file).Output;
   const size_t at = info.find("Pages:");
   if (at == std::string::npos) return -1;
   const int32_t pages = std::atoi(info.c_str() + at + 6);
-  const TProgramResult qpdf = RunReferenceTool({"qpdf", "--show-npages", file.string()}, file);
-  // qpdf exits with 3 where it read the file with warnings.
-  if (qpdf.ExitCode != 0 && qpdf.ExitCode != 3) return -1;
-  return std::atoi(qpdf.Output.c_str()) == pages ? pages : -1;
+  return QpdfPageCount(file) == pages ? pages : -1;
+}
+
+bool QpdfFindsEncryption(const std::filesystem::path& file) {
+  const TProgramResult shown = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
+  return shown.ExitCode >= 0 && shown.Output.find("File is not encrypted") == std::string::npos;
+}
+
+bool PdftotextRead(const TProgramResult& ARun, bool AFoundWords, const std::filesystem::path& AFile) {
+  if (ARun.ExitCode != 0 || ARun.Output.empty()) return false;
+  return AFoundWords || QpdfPageCount(AFile) >= 0;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -217,9 +217,33 @@ std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeCsvSheet
 // pdfinfo's document summary with every page's boxes: one run per file serves every test that reads it.
 TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file);
 
+// A page's boxes as the file gives them, inherited ones too, read by pikepdf: whether the media box is
+// four zeros, which poppler's tools show in the default Letter size where the page is 3 by 3 units, and
+// whether a crop box is given, which they show as the media box where there is none.
+struct TRawPageBoxes {
+  bool ZeroMediaBox = false;
+  bool CropBoxGiven = false;
+};
+
+// The boxes of the page (from 0); nullopt where pikepdf cannot read it.
+std::optional<TRawPageBoxes> RawPageBoxes(const std::filesystem::path& file, int32_t page);
+
+// The pages qpdf finds walking the page tree, else -1: it fails on a tree that loops, where its page
+// count (--show-npages) and pdfinfo's repeat the tree's /Count.
+int32_t QpdfPageCount(const std::filesystem::path& file);
+
 // The page count of a file where two readers agree on it, else -1: pdfinfo takes a broken page tree's
 // /Count, which qpdf does not, so where they differ neither is a reference.
 int32_t ReferencePageCount(const std::filesystem::path& file);
+
+// Whether qpdf finds the file encrypted; pdfinfo says "Encrypted: no" for a file that encrypts only its
+// attachments.
+bool QpdfFindsEncryption(const std::filesystem::path& file);
+
+// Whether a pdftotext run on the file read it: it ended with status 0 and wrote a page. pdftotext also
+// ends so, with one empty page, on a file it cannot decrypt: where it found no word, qpdf must open
+// the file too.
+bool PdftotextRead(const TProgramResult& ARun, bool AFoundWords, const std::filesystem::path& AFile);
 
 // Sets (or, with nullptr, removes) an environment variable for the scope.
 class ScopedEnv {

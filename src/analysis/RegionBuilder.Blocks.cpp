@@ -270,6 +270,19 @@ bool TPdfNormalRegionBuilder::CanMergeBlockTexts(const TTextBlock& A, const TTex
          std::fabs(a->FFontSize - b->FFontSize) <= 2;
 }
 
+namespace {
+
+// Columns of vertical writing join a block where they span its stretch of the page from top to bottom,
+// apart by a third of the type size at most: a column holds no gaps between words, so that a column
+// further down, of the lower tier below the columns of the upper one, starts a block of its own.
+bool InColumnsOfBlock(const TTextBlock& A, const TTextBlock& B, const TPdfText& ABFirst) {
+  if (!A.Texts.front()->FFontInfo.FUpright || !ABFirst.FFontInfo.FUpright) return true;
+  const double gap = std::max(A.DimRect.Top, B.DimRect.Top) - std::min(A.DimRect.Bottom, B.DimRect.Bottom);
+  return gap <= 0.3 * std::max(A.Texts.front()->FFontSize, ABFirst.FFontSize);
+}
+
+}  // namespace
+
 bool TPdfNormalRegionBuilder::CanMergeBlocksRotated(const TTextBlocks& ABlocks, const std::vector<bool>& AMerged,
                                                     size_t ACur, size_t AIndex, const TTextBlock& A) {
   const TTextBlock& B = ABlocks[AIndex];
@@ -277,7 +290,7 @@ bool TPdfNormalRegionBuilder::CanMergeBlocksRotated(const TTextBlocks& ABlocks, 
   const TPdfText* b = B.Texts.front();
   const int32_t angleA = a->FRotationInfo ? a->FRotationInfo->FAngle : 0;
   const int32_t angleB = b->FRotationInfo ? b->FRotationInfo->FAngle : 0;
-  if (angleA != angleB) return false;
+  if (angleA != angleB || !InColumnsOfBlock(A, B, *b)) return false;
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
   if (B.ZOrder - A.MaxZOrder > 1 && IsZOrderBetween(A.ZOrder, B.MaxZOrder, A, B)) return false;
   if (IsDimRectBetween(A, B) || !CanMergeBlockTexts(A, B)) return false;

@@ -680,18 +680,16 @@ bool RunRange(const TPdfTextRunProperties& ARun, size_t ASize, size_t& AFirst, s
 
 namespace {
 
-UnicodeString MappedGlyphs(IFontItem& AFont, const UnicodeString& APiece) {
-  return AFont.MappedCodeStringToUnicodeString(APiece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures});
-}
-
 // A glyph whose text is several characters, a ligature of a right-to-left script say, gives them
 // in reading order; among the glyphs in drawing order they stand in drawing order too.
-UnicodeString GlyphTextsInDrawingOrder(IFontItem& AFont, const UnicodeString& APiece, UnicodeString AMapped) {
-  if (AMapped.size() == APiece.size() || !MayHoldRightToLeft(AMapped)) return AMapped;
+UnicodeString GlyphTextsInDrawingOrder(IFontItem& AFont, const UnicodeString& APiece,
+                                       TCmapToUnicodeMapOptions AOptions) {
+  UnicodeString mapped = AFont.MappedCodeStringToUnicodeString(APiece, AOptions);
+  if (mapped.size() == APiece.size() || !MayHoldRightToLeft(mapped)) return mapped;
   UnicodeString result;
   for (size_t i = 0; i < APiece.size(); ++i) {
     const bool pair = APiece[i] >= 0xD800 && APiece[i] < 0xDC00 && i + 1 < APiece.size();
-    UnicodeString glyph = MappedGlyphs(AFont, APiece.substr(i, pair ? 2 : 1));
+    UnicodeString glyph = AFont.MappedCodeStringToUnicodeString(APiece.substr(i, pair ? 2 : 1), AOptions);
     if (pair) ++i;
     ToDrawingOrder(glyph);
     result += glyph;
@@ -702,7 +700,12 @@ UnicodeString GlyphTextsInDrawingOrder(IFontItem& AFont, const UnicodeString& AP
 }  // namespace
 
 UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes) {
-  return GlyphTextsInDrawingOrder(AFont, ACodes, MappedGlyphs(AFont, ACodes));
+  return GlyphTextsInDrawingOrder(AFont, ACodes, {TCmapToUnicodeMapOption::umoReplaceAllLigatures});
+}
+
+UnicodeString CodesToDrawnText(IFontItem& AFont, const UnicodeString& ACodes) {
+  return GlyphTextsInDrawingOrder(
+      AFont, ACodes, {TCmapToUnicodeMapOption::umoReplaceAllLigatures, TCmapToUnicodeMapOption::umoKeepStandInCodes});
 }
 
 UnicodeString RunCodesToUnicodeText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes) {

@@ -368,10 +368,16 @@ bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B);
 // narrow the gap is.
 bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap);
 TBulletType ListFormatFromChar(char16_t C);
+// The character a list bullet is written as where its font gives none a reader draws.
+inline constexpr char16_t kBulletCharacter = u'\u2022';
+inline bool IsPrivateUseCharacter(char16_t C) { return C >= 0xE000 && C <= 0xF8FF; }
 // An optional sign followed by decimal digits.
 bool IsIntegerText(const UnicodeString& text);
 // The text that a font's display codes stand for, the glyphs kept in drawing order.
 UnicodeString CodesToUnicodeText(IFontItem& AFont, const UnicodeString& ACodes);
+// As CodesToUnicodeText, but a glyph without a character keeps the code that a program written for
+// its font draws, where the export carries that program.
+UnicodeString CodesToDrawnText(IFontItem& AFont, const UnicodeString& ACodes);
 // The letters of a run's codes; a gap between words keeps its blanks, a run without a font its codes.
 UnicodeString RunCodesToUnicodeText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
 

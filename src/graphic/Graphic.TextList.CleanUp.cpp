@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "Graphic.TextList.h"
+#include "fonts/Font.Utils.h"
 
 namespace vl {
 
@@ -443,13 +444,29 @@ void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated
       prev = nullptr;
     }
     if (!IsOnNextLine(item, next, Rotated) && PositionOf(next, Rotated) > PositionOf(item, Rotated) &&
-        item->IsBulletSymbol() && !next->IsBulletSymbol() && !IsRejectedBullet(a, Last, item, next, Rotated))
+        item->IsBulletSymbol() && !next->IsBulletSymbol() && !IsRejectedBullet(a, Last, item, next, Rotated)) {
       item->FBulletType = TBulletType::btUnnumbered;
+      MakeBulletReadable(*item);
+    }
     prev = item;
     const int32_t end = EndOfDrawnRun(a + 1, Last, Rotated);
     lineStart = end < Last && IsOnNextLine(GetText(end), GetText(end + 1), Rotated);
     a = end + 1;
   }
+}
+
+// A bullet whose font gives no character a reader draws for it, a symbol font's private-use code or a
+// glyph without Unicode, is the bullet character in the default font, which has it.
+void TPdfTextList::MakeBulletReadable(TPdfText& ABullet) {
+  const UnicodeString shown = ABullet.GetAsUnicodeText();
+  if (shown.size() == 1 && !IsPrivateUseCharacter(shown[0]) && IsUnicodeDefined(shown[0], false) &&
+      shown[0] != kReplacementCharacter)
+    return;
+  const std::shared_ptr<IFontItem>& font = GetDefaultFontItem();
+  if (!font) return;
+  ABullet.FText = UnicodeString(1, kBulletCharacter);
+  ABullet.FRunProperties.reset();
+  ABullet.FFontInfo.UpdateFont(font);
 }
 
 int32_t TPdfTextList::EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const {

@@ -171,6 +171,7 @@ class TPdfTextList : public TCustomGraphicList {
   // Bullets
   void SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated);
   bool IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const;
+  void MakeBulletReadable(TPdfText& ABullet);
   // The last index, up to Last, of the run from From of characters drawn one after another on a line.
   int32_t EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const;
   // Umlauts

@@ -50,7 +50,7 @@ int32_t StartDetachedProgram(const std::string& program, const std::vector<std::
 }
 
 int32_t RunProgramAndWait(const std::string& APath, const std::vector<std::string>& AArgs, int32_t ATimeoutMs,
-                          const std::function<bool()>& AStop) {
+                          const std::function<bool()>& AStop, const std::string& AErrorFile) {
   std::vector<char*> argv;
   argv.reserve(AArgs.size() + 2);
   argv.push_back(const_cast<char*>(APath.c_str()));
@@ -58,7 +58,12 @@ int32_t RunProgramAndWait(const std::string& APath, const std::vector<std::strin
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (AErrorFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, AErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   pid_t pid = 0;
   const int error = posix_spawn(&pid, APath.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -16,11 +16,11 @@ namespace vl {
 int32_t StartDetachedProgram(const std::string& program, const std::vector<std::string>& args);
 
 // Runs the program at the path (not searched on PATH) with the arguments as its argument vector and
-// its standard streams on /dev/null, and waits for it. Answers its exit status, or -1 when it could
-// not start or ended by a signal. A program still running after ATimeoutMs milliseconds, or when
-// AStop answers true, is killed and answers -1.
+// its standard streams on /dev/null, standard error in AErrorFile when one is named, and waits for it.
+// Answers its exit status, or -1 when it could not start or ended by a signal. A program still
+// running after ATimeoutMs milliseconds, or when AStop answers true, is killed and answers -1.
 int32_t RunProgramAndWait(const std::string& APath, const std::vector<std::string>& AArgs, int32_t ATimeoutMs,
-                          const std::function<bool()>& AStop = {});
+                          const std::function<bool()>& AStop = {}, const std::string& AErrorFile = {});
 
 // Starts the URI opener with the URI, UTF-8 encoded, as its single argument; same codes. A URI
 // beginning with '-' would be read as an option and is refused with 1.

@@ -110,6 +110,15 @@ class TPbmHeader {
   size_t FPosition = 0;
 };
 
+// The decoder's first message of a part it does not implement ("unhandled segment type 'intermediate
+// generic region' (NYI)"), which it leaves out of an image it writes all the same; empty when none.
+std::string NotImplementedPart(const std::string& AErrorFile) {
+  std::ifstream errors(AErrorFile);
+  for (std::string line; std::getline(errors, line);)
+    if (line.find("(NYI)") != std::string::npos) return line.substr(0, 300);
+  return {};
+}
+
 }  // namespace
 
 std::string JBIG2DecoderPath() {
@@ -168,7 +177,7 @@ bool DecodeJBIG2(const std::string& AData, const std::string* AGlobals, TBitmap3
   std::vector<std::string> args;
   if (globals) args.push_back(folder.File("globals"));
   args.insert(args.end(), {folder.File("data.jb2"), "-o", folder.File("data.pbm")});
-  const int32_t status = RunProgramAndWait(decoder, args, DecoderTimeoutMs, AStop);
+  const int32_t status = RunProgramAndWait(decoder, args, DecoderTimeoutMs, AStop, folder.File("errors"));
   if (status != 0) {
     AError = status < 0 ? TranslateFormat(u"Der JBIG2-Dekoder %s konnte nicht ausgeführt werden.", {decoder})
                         : TranslateFormat(u"Der JBIG2-Dekoder endete mit dem Status %d.", {status});
@@ -178,7 +187,10 @@ bool DecodeJBIG2(const std::string& AData, const std::string* AGlobals, TBitmap3
     AError = TranslateText(u"Der JBIG2-Dekoder hat kein Bild geschrieben.");
     return false;
   }
-  return LoadPbmToBitmap32(folder.File("data.pbm"), ABitmap);
+  if (!LoadPbmToBitmap32(folder.File("data.pbm"), ABitmap)) return false;
+  if (const std::string missing = NotImplementedPart(folder.File("errors")); !missing.empty())
+    AError = TranslateFormat(u"Der JBIG2-Dekoder liest Teile des Bildes nicht: %s", {UTF8ToString(missing)});
+  return true;
 }
 
 bool TPdfJBIG2ImageCodec::ReadGlobals(std::string& AGlobals) {
@@ -216,6 +228,7 @@ bool TPdfJBIG2ImageCodec::DoDecodeImage() {
                                      [this] { return FProgress->GetAborted(); });
     if (decoded) {
       ApplyDecodeArray();
+      if (!error.empty()) CodecError(error, TStreamFilter::sfJBig2);
     } else {
       ShowErrorImage(TStreamFilter::sfJBig2, error);
     }

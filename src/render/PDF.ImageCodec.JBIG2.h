@@ -16,7 +16,9 @@ std::string JBIG2DecoderPath();
 bool LoadPbmToBitmap32(const std::string& AFileName, TBitmap32& ABitmap);
 
 // Decodes the data (with the global segments, when given) into the bitmap; false with the reason
-// when the decoder is missing, fails or writes nothing. The exchange files are gone afterwards.
+// when the decoder is missing, fails or writes nothing. Where it decodes the image but says it left a
+// part of it out (a kind of segment it does not implement), the answer is true with that reason. The
+// exchange files are gone afterwards.
 bool DecodeJBIG2(const std::string& AData, const std::string* AGlobals, TBitmap32& ABitmap, UnicodeString& AError,
                  const std::function<bool()>& AStop = {});
 

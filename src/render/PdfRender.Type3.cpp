@@ -95,7 +95,7 @@ void TPdfRenderer::RenderType3Text(const RawByteString& S, const std::shared_ptr
         TPSObjectList* procedure = asGlyph ? glyphs->GetGlyphProcedure(code) : nullptr;
         if (asText && (!procedure || Type3CharacterCarriesGlyph(unicode, *procedure))) {
           openGroup(false);
-          DrawType3Char(m.Tm, code, unicode == -1 ? 32 : unicode, pdfWidth, std::fabs(glyphs->GetMaxGlyphHeight() * fontMatrix[3]));
+          DrawType3Char(m.Tm, code, unicode == -1 ? 32 : unicode, pdfWidth, glyphs->TextSizeScale());
         } else if (procedure) {
           // A glyph without a procedure stream is skipped; the rest of the string is shown.
           openGroup(true);
@@ -128,15 +128,15 @@ void TPdfRenderer::RenderType3Text(const RawByteString& S, const std::shared_ptr
 // A Type 3 glyph as a character. Where the glyphs' height in text space is far from one unit, the font
 // size follows it, so that the character is as large as the glyph; the advance stays.
 void TPdfRenderer::DrawType3Char(const TCTM& ATextMatrix, int32_t ACode, int32_t AUnicode, double APdfWidth,
-                                 double AHeight) {
-  if ((AHeight <= 2.0 && AHeight >= 0.5) || AHeight == 0) {
+                                 double ASizeScale) {
+  if (ASizeScale == 1.0) {
     FOutputDev->DrawChar(*FGraphicState, ATextMatrix[4], ATextMatrix[5], ACode, 1, AUnicode, static_cast<int32_t>(APdfWidth));
     return;
   }
   const double size = FGraphicState->GetFontSize();
-  FGraphicState->SetFontSize(std::fabs(AHeight * size));
+  FGraphicState->SetFontSize(std::fabs(ASizeScale * size));
   FOutputDev->DrawChar(*FGraphicState, ATextMatrix[4], ATextMatrix[5], ACode, 1, AUnicode,
-                       static_cast<int32_t>(APdfWidth / AHeight));
+                       static_cast<int32_t>(APdfWidth / ASizeScale));
   FGraphicState->SetFontSize(size);
 }
 

@@ -289,7 +289,7 @@ class TPdfRenderer {
   void ShowString(const RawByteString& S, IFontItem& AFont);
   void ShowPatternText(const RawByteString& S, IFontItem& AFont);
   void RenderType3Text(const RawByteString& S, const std::shared_ptr<IFontItem>& AFont);
-  void DrawType3Char(const TCTM& ATextMatrix, int32_t ACode, int32_t AUnicode, double APdfWidth, double AHeight);
+  void DrawType3Char(const TCTM& ATextMatrix, int32_t ACode, int32_t AUnicode, double APdfWidth, double ASizeScale);
   void RenderType3Glyph(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AGlyphMatrix,
                         const TBounds& ABox);
 

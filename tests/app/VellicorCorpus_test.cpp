@@ -2,6 +2,7 @@
 // recognised by OCR, and the words of text flow agree with pdftotext's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,8 +87,8 @@ class TxtCorpusShard : public ::testing::TestWithParam<int> {};
 bool PdftotextReads(const fs::path& AFile) {
   const std::vector<std::string> args = {"pdftotext", "-cropbox", "-enc", "UTF-8", AFile.string(), "-"};
   const TProgramResult text = RunReferenceTool(args, AFile);
-  if (text.ExitCode != 0) return false;
-  return !Words(text.Output).empty() || RunReferenceTool(args, AFile, true).Output == text.Output;
+  const bool found = !Words(text.Output).empty();
+  return PdftotextRead(text, found, AFile) && (found || RunReferenceTool(args, AFile, true).Output == text.Output);
 }
 
 // The permissions forbid copying the content: such a file converts only with its owner password.
@@ -150,6 +151,12 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
 
+// pdftotext's text of what the text export writes with invisible text: the form fields' text, but no
+// other annotation's.
+TProgramResult TxtReference(const fs::path& AFile, const fs::path& AScratch) {
+  return VisibleTextReference(AFile, AScratch, true, false, TAnnotationText::FieldsOnly);
+}
+
 // The files of the two collections that pdftotext converts, with its text of what the program shows
 // when it writes invisible text too.
 std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
@@ -158,37 +165,53 @@ std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
   for (const fs::path& file : CorpusPdfFiles()) {
     const std::string collection = file.parent_path().filename().string();
     if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
-    const TProgramResult reference = VisibleTextReference(file, scratch, true);
+    const TProgramResult reference = TxtReference(file, scratch);
     if (reference.ExitCode == 0 && !Words(reference.Output).empty() && !ForbidsCopying(file))
       files.emplace_back(file, reference.Output);
   }
   return files;
 }
 
+// The text flow's words of a text export, as the walk compares them with the reference's.
+std::vector<std::string> ExportedWords(const fs::path& AText) {
+  std::string text = ReadFileBytes(AText);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return ComparedTextWords(text);
+}
+
 // The reference leaves out what the program leaves out with invisible text exported: text in render
-// mode 7 and a fully transparent annotation, which pdftotext reads.
+// mode 7, a fully transparent annotation and the text of annotations other than form fields, which
+// pdftotext reads; a word broken at a line's end, which pdftotext joins, is joined on both sides.
 TEST(TxtReference, TextThatIsNeverShownIsLeftOutOfTheReference) {
   const fs::path dir = ScratchDir("txt_reference_visible");
   const fs::path pdf = dir / "modes.pdf";
+  const std::string helvetica = "/Resources << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
   std::ofstream(pdf, std::ios::binary) << BuildPdf(
-      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype "
-       "/Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
-       StreamObject("", "BT /F1 12 Tf 20 150 Td (Shown) Tj 7 Tr 0 -20 Td (Clipped) Tj 3 Tr 0 -20 Td (Hidden) Tj "
-                        "0 Tr 0 -20 Td (Again) Tj ET"),
+      {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [9 0 R] >> >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 260] /Resources << /Font << /F1 << /Type /Font /Subtype "
+       "/Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R 7 0 R 9 0 R] >>",
+       StreamObject("", "BT /F1 12 Tf 20 230 Td (Shown) Tj 7 Tr 0 -20 Td (Clipped) Tj 3 Tr 0 -20 Td (Hidden) Tj "
+                        "0 Tr 0 -20 Td (Again, hyphen-) Tj 0 -14 Td (ated at the line end) Tj ET"),
        "<< /Type /Annot /Subtype /FreeText /Rect [20 10 200 40] /CA 0 /DA (/Helv 12 Tf 0 g) /Contents (Faded) "
        "/AP << /N 6 0 R >> >>",
-       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 180 30] /Resources << /Font << /Helv << /Type /Font "
-                    "/Subtype /Type1 /BaseFont /Helvetica >> >> >>",
-                    "BT /Helv 12 Tf 2 10 Td (Faded) Tj ET")});
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 180 30] " + helvetica, "BT /Helv 12 Tf 2 10 Td (Faded) Tj ET"),
+       "<< /Type /Annot /Subtype /FreeText /Rect [20 50 200 80] /DA (/Helv 12 Tf 0 g) /Contents (Comment) "
+       "/AP << /N 8 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 180 30] " + helvetica, "BT /Helv 12 Tf 2 10 Td (Comment) Tj ET"),
+       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Fieldvalue) /F 4 /Rect [20 90 200 110] "
+       "/DA (/Helv 12 Tf 0 g) /AP << /N 10 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 180 20] " + helvetica,
+                    "/Tx BMC BT /Helv 12 Tf 2 6 Td (Fieldvalue) Tj ET EMC")});
   const TProgramResult run = RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--encoding", "utf8", "--mode", "flow",
                                          "--invisible-text", "yes", "--overwrite", "yes", "-o", dir.string(), pdf.string()});
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
-  const std::vector<std::string> reference = Words(VisibleTextReference(pdf, dir, true).Output);
-  EXPECT_EQ(reference, (std::vector<std::string>{"Shown", "Hidden", "Again"}));
-  std::string text = ReadFileBytes(dir / "modes.txt");
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  EXPECT_EQ(Words(text), reference);
+  std::vector<std::string> reference = ComparedTextWords(TxtReference(pdf, dir).Output);
+  std::sort(reference.begin(), reference.end());
+  EXPECT_EQ(reference, (std::vector<std::string>{"Again,", "Fieldvalue", "Hidden", "Shown", "at", "end", "hyphenated",
+                                                 "line", "the"}));
+  std::vector<std::string> exported = ExportedWords(dir / "modes.txt");
+  std::sort(exported.begin(), exported.end());
+  EXPECT_EQ(exported, reference);
 }
 
 TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
@@ -205,9 +228,7 @@ TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
   std::string others;
   for (size_t i = 0; i < references.size(); ++i) {
     const fs::path output = out / (references[i].first.stem().string() + ".txt");
-    std::string text = ReadFileBytes(output);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    const double f1 = WordF1(Words(text), Words(references[i].second));
+    const double f1 = WordF1(ExportedWords(output), ComparedTextWords(references[i].second));
     if (f1 >= 0.98)
       ++agree;
     else
@@ -215,8 +236,8 @@ TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
   }
   std::printf("text flow: %zu of %zu files agree (files that forbid copying left out)\n%s", agree,
               references.size(), others.c_str());
-  // The aim is 90 %. Most files that differ are right-to-left text, annotation appearances, text
-  // clipped away, drawn twice or mirrored, hyphens kept at line ends, and words broken otherwise.
+  // The aim is 90 %. Most files that differ are right-to-left text, text clipped away, drawn twice or
+  // mirrored, and words broken otherwise.
   EXPECT_GE(agree * 10, references.size() * 7);
   std::printf("%s\n", left_out.Line().c_str());
 }

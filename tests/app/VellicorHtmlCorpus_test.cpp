@@ -95,15 +95,14 @@ fs::path HtmlEpubCheckJar() {
   return {};
 }
 
-// The words of a file's drawings as a reader gets them: librsvg sets them into one PDF, which pdftotext reads
-// as it reads the source. A word that the drawing writes in several text elements, each at its place, comes
-// back as one word, as in the source.
-std::string DrawingWords(const std::vector<fs::path>& ADrawings, const fs::path& AScratch) {
+// The words of a file's drawings as their text elements hold them: a word that the drawing writes in
+// several text elements, each at its place, comes back as one word, as in the source. Setting them with
+// a renderer and reading its PDF breaks letter-spaced and vertical text apart.
+std::string DrawingWords(const std::vector<fs::path>& ADrawings) {
   if (ADrawings.empty()) return {};
-  std::vector<std::string> args = {"rsvg-convert", "-f", "pdf", "-o", AScratch.string()};
+  std::vector<std::string> args = {"svgwords"};
   for (const fs::path& drawing : ADrawings) args.push_back(drawing.string());
-  if (RunProgram(args, true).ExitCode != 0) return {};
-  return RunProgram({"pdftotext", "-enc", "UTF-8", AScratch.string(), "-"}).Output;
+  return MarkupReader(args);
 }
 
 // The words of the shard's HTML 4.01 pages and drawings against pdftotext's, as multisets, for the files on
@@ -123,12 +122,9 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
     const std::vector<fs::path> pages = FilesOf(AOut / "html401", file, ".html");
     std::vector<std::string> read = {"words"};
     for (const fs::path& page : pages) read.push_back(page.string());
-    const auto words = [](const std::string& AText) { return WithoutLeaders(Words(AText)); };
+    const auto words = [](const std::string& AText) { return ComparedTextWords(AText); };
     const double html = WordF1(words(pages.empty() ? std::string() : MarkupReader(read)), words(text.Output));
-    // librsvg paints no invisible text, which the drawings hold unfilled: they are read against the visible text.
-    const std::string visible = VisibleTextReference(file, AOut, false, true).Output;
-    const double svg =
-        WordF1(words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"), AOut / "drawings.pdf")), words(visible));
+    const double svg = WordF1(words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"))), words(text.Output));
     htmlAgree += html >= 0.95;
     svgAgree += svg >= 0.95;
     if (html < 0.95 || svg < 0.95)
@@ -160,6 +156,10 @@ TEST_P(HtmlCorpusShard, EveryFileExportsInFiveFormatsOrFailsAlone) {
   const TTimedOutFiles left_out;
   const std::vector<fs::path> files = HtmlCorpusFiles(GetParam());
   const fs::path out = ScratchDir("html_corpus_" + std::to_string(GetParam()));
+  if (files.empty()) {
+    ExpectWordsAgree(GetParam(), files, out);  // the shard's figures count in the sums all the same
+    GTEST_SKIP() << "no file of the two collections in this shard";
+  }
   const fs::path profile = out / "chromium";
   struct TFormat {
     std::string Name;

@@ -3,6 +3,8 @@
 // glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +34,64 @@ fs::path VerticalJapanesePdf() {
   for (const std::string& column : kColumns) body += "<text:p text:style-name=\"J\">" + column + "</text:p>\n";
   return LibreOfficePdf(FodtDocument(body, "0cm", styles,
                                      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"));
+}
+
+// A page of vertical writing in two tiers, as laws and newspapers set it: columns of five glyphs, the
+// upper tier read right to left, then the lower one below it at the same places, a line's height
+// apart. The face is not embedded; its /ToUnicode map gives the characters.
+std::string TwoTierPdf(const std::string& AText) {
+  std::u16string text = UTF8ToString(AText), chars = text;
+  std::sort(chars.begin(), chars.end());
+  chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+  const auto cid = [&chars](char16_t c) { return std::lower_bound(chars.begin(), chars.end(), c) - chars.begin() + 1; };
+  std::string content, bfchars;
+  constexpr int kPerColumn = 5, kColumns = 21, kSize = 12;
+  for (size_t k = 0; k * kPerColumn < text.size(); ++k) {
+    const int x = 400 - 18 * static_cast<int>(k % kColumns) - kSize / 2;
+    const int y = 280 - static_cast<int>(k / kColumns) * (kPerColumn + 1) * kSize;
+    content += "BT /F1 12 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td <";
+    for (char16_t c : text.substr(k * kPerColumn, kPerColumn)) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(cid(c)));
+      content += code;
+    }
+    content += "> Tj ET\n";
+  }
+  for (char16_t c : chars) {
+    char line[24];
+    std::snprintf(line, sizeof line, "<%04X> <%04X>\n", static_cast<unsigned>(cid(c)), static_cast<unsigned>(c));
+    bfchars += line;
+  }
+  const std::string toUnicode = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+                                std::to_string(chars.size()) + " beginbfchar\n" + bfchars +
+                                "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 300] /Resources << /Font << /F1 5 0 R >> >> "
+                   "/Contents 4 0 R >>",
+                   StreamObject("", content),
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /NotoSerifCJKjp-Regular /Encoding /Identity-V "
+                   "/DescendantFonts [6 0 R] /ToUnicode 8 0 R >>",
+                   "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NotoSerifCJKjp-Regular /CIDSystemInfo << "
+                   "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /DW 1000 "
+                   "/DW2 [880 -1000] >>",
+                   "<< /Type /FontDescriptor /FontName /NotoSerifCJKjp-Regular /Flags 4 /FontBBox [0 -120 1000 880] "
+                   "/ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>",
+                   StreamObject("", toUnicode)});
+}
+
+// The texts of a Word document's runs in document order.
+std::string DocumentText(const fs::path& ADocument) {
+  const std::string docx = RunProgram({"unzip", "-p", ADocument.string(), "word/document.xml"}).Output;
+  std::string words;
+  for (size_t at = 0; (at = docx.find("<w:t", at)) != std::string::npos;) {
+    at += 4;
+    if (docx[at] != '>' && docx[at] != ' ') continue;
+    const size_t start = docx.find('>', at) + 1;
+    at = docx.find('<', start);
+    words += docx.substr(start, at - start);
+  }
+  return words;
 }
 
 class VellicorVerticalWriting : public ProgramFixture {
@@ -68,15 +128,7 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
     args.insert(args.end(), AArgs.begin(), AArgs.end());
     return RunProgram(args, true).Output;
   };
-  std::string docx = RunProgram({"unzip", "-p", (Out / "neko.docx").string(), "word/document.xml"}).Output;
-  std::string words;
-  for (size_t at = 0; (at = docx.find("<w:t", at)) != std::string::npos;) {
-    at += 4;
-    if (docx[at] != '>' && docx[at] != ' ') continue;
-    const size_t start = docx.find('>', at) + 1;
-    at = docx.find('<', start);
-    words += docx.substr(start, at - start);
-  }
+  const std::string words = DocumentText(Out / "neko.docx");
   const std::pair<std::string, std::string> exports[] = {
       {"docx", words},
       {"html", markup({"words", (Out / "neko_Page_1.html").string()})},
@@ -92,6 +144,24 @@ TEST_F(VellicorVerticalWriting, ColumnsAreReadDownFromTheRightInEveryExport) {
   const fs::path slides = LibreOfficeConvert(ReadFileBytes(Out / "neko.ppt"), "ppt", "pdf");
   ASSERT_FALSE(slides.empty());
   EXPECT_EQ(SqueezedText(RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", slides.string(), "-"}).Output), expected);
+}
+
+TEST_F(VellicorVerticalWriting, TiersAreReadOneAfterTheOther) {
+  std::string text;
+  for (int i = 0; i < 3; ++i)
+    for (const std::string& column : kColumns) text += column;
+  text += "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。";
+  const fs::path pdf = Write("tiers.pdf", TwoTierPdf(text));
+  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+           {"--format", "txt", "--encoding", "utf8", "--mode", "flow"}, {"--format", "docx", "--mode", "flow"}}) {
+    const TProgramResult run = RunExport(flags, {pdf.string()});
+    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
+  }
+  std::string flow = ReadFileBytes(Out / "tiers.txt");
+  if (flow.rfind("\xEF\xBB\xBF", 0) == 0) flow.erase(0, 3);
+  EXPECT_EQ(SqueezedText(flow), text) << flow;
+  const std::string words = DocumentText(Out / "tiers.docx");
+  EXPECT_EQ(SqueezedText(words), text) << words;
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
                     box of its first word on that page, widened by one point
   words FILE...     the text nodes of HTML pages, a word broken by a hyphen at a line's end joined, as pdftotext
                     joins it
+  svgwords FILE...  the text elements of drawings, a line per baseline: the elements of one baseline (and
+                    transform) in the order of their x, joined where one ends (x and textLength) less than a
+                    fifth of the font size before the next begins, else parted by a blank; a word broken by a
+                    hyphen at a line's end joined
 """
 import re
 import struct
@@ -72,7 +76,7 @@ def refs(paths):
 
 
 def svg(path):
-    print(' '.join(t.text or '' for t in etree.parse(path).iter(SVG + 'text')))
+    print(' '.join(''.join(t.itertext()) for t in etree.parse(path).iter(SVG + 'text')))
 
 
 def epub(path):
@@ -203,19 +207,54 @@ def placed(bbox, page, path):
         print('ok' if inside else 'bad', word, *([] if inside else [x, y]))
 
 
+def joined_at_hyphens(text):
+    return re.sub(r'(\w)[-\u00ad\u2010]\s*\n\s*(?=\w)', r'\1', text)
+
+
 def words(paths):
     parts = []
     for path in paths:
         with open(path, 'rb') as f:
             root = html.document_fromstring(f.read().decode('utf-8', 'replace') or '<html/>')
-        parts.append(re.sub(r'(\w)[-\u00ad\u2010]\s*\n\s*(?=\w)', r'\1', body_text(root)))
+        parts.append(joined_at_hyphens(body_text(root)))
     print('\n'.join(parts))
+
+
+def number(element, name, default=0.0):
+    try:
+        return float((element.get(name) or '').split()[0])
+    except (IndexError, ValueError):
+        return default
+
+
+def drawing_lines(path):
+    """The drawing's text elements joined into lines of one baseline and transform each."""
+    lines = {}
+    for t in etree.parse(path).iter(SVG + 'text'):
+        text = ''.join(t.itertext())
+        if text.strip():
+            key = (t.get('transform') or '', round(number(t, 'y'), 1))
+            lines.setdefault(key, []).append((number(t, 'x'), number(t, 'textLength'), number(t, 'font-size', 12), text))
+    out = []
+    for key in sorted(lines, key=lambda k: (k[0], k[1])):
+        line, end = '', None
+        for x, length, size, text in sorted(lines[key], key=lambda item: item[0]):
+            if line and (end is None or x - end > size / 5):
+                line += ' '
+            line += text
+            end = x + length if length > 0 else None
+        out.append(line)
+    return '\n'.join(out)
+
+
+def svg_words(paths):
+    print('\n'.join(joined_at_hyphens(drawing_lines(path)) for path in paths))
 
 
 if __name__ == '__main__':
     mode, args = sys.argv[1], sys.argv[2:]
-    if mode in ('refs', 'words'):
-        {'refs': refs, 'words': words}[mode](args)
+    if mode in ('refs', 'words', 'svgwords'):
+        {'refs': refs, 'words': words, 'svgwords': svg_words}[mode](args)
     elif mode == 'cells':
         cells(args[0], args[1], args[2], args[3:])
     elif mode == 'placed':

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """Writes a copy of a PDF without the text that the program leaves out by default, for pdftotext to read
 as a reference: text shown in render mode 7 (clipping only), in mode 3 unless --keep-mode-3 is given, and
-annotations drawn fully transparent (/CA 0). Prints "saved" when anything was removed, else nothing.
+annotations drawn fully transparent (/CA 0); every annotation with --without-annotations, every one but
+the form fields' widgets with --only-field-annotations, for an export that leaves their text out; with
+--annotations-only the text is kept and only annotations are removed. Prints "saved" when anything was
+removed, else nothing; with --probe (and no OUT) it only prints "annotations" where it would remove one.
 
-  visible_copy.py IN OUT [--keep-mode-3]
+  visible_copy.py IN OUT [--keep-mode-3] [--without-annotations | --only-field-annotations] [--annotations-only]
+  visible_copy.py IN --probe [--without-annotations | --only-field-annotations]
 """
 import sys
 
@@ -41,22 +45,45 @@ def transparent(annotation):
         return False
 
 
+def left_out(annotation, options):
+    """Whether the export leaves the annotation's text out."""
+    if not isinstance(annotation, pikepdf.Dictionary):
+        return "--without-annotations" in options
+    if "--without-annotations" in options:
+        return True
+    if "--only-field-annotations" in options and annotation.get("/Subtype") != pikepdf.Name.Widget:
+        return True
+    return transparent(annotation)
+
+
+def probe(source, options):
+    with pikepdf.open(source) as pdf:
+        for page in pdf.pages:
+            annotations = page.obj.get("/Annots")
+            if isinstance(annotations, pikepdf.Array) and any(left_out(a, options) for a in annotations):
+                print("annotations")
+                return
+
+
 def main():
+    if sys.argv[2:3] == ["--probe"]:
+        probe(sys.argv[1], sys.argv[3:])
+        return
     source, target = sys.argv[1], sys.argv[2]
-    hidden = {7} if "--keep-mode-3" in sys.argv[3:] else {3, 7}
+    hidden = set() if "--annotations-only" in sys.argv[3:] else {7} if "--keep-mode-3" in sys.argv[3:] else {3, 7}
     changed = False
     with pikepdf.open(source) as pdf:
         for page in pdf.pages:
             try:
-                operations, dropped = visible_operations(pikepdf.parse_content_stream(page), hidden)
+                operations, dropped = visible_operations(pikepdf.parse_content_stream(page), hidden) if hidden else ([], False)
             except Exception:
-                continue
+                operations, dropped = [], False
             if dropped:
                 page.obj["/Contents"] = pdf.make_stream(pikepdf.unparse_content_stream(operations))
                 changed = True
             annotations = page.obj.get("/Annots")
             if isinstance(annotations, pikepdf.Array):
-                kept = [a for a in annotations if not (isinstance(a, pikepdf.Dictionary) and transparent(a))]
+                kept = [a for a in annotations if not left_out(a, sys.argv[3:])]
                 if len(kept) != len(annotations):
                     page.obj["/Annots"] = pikepdf.Array(kept)
                     changed = True

@@ -102,9 +102,10 @@ TEST_P(WordsCorpus, WordsAndPhrasesAgreeWithPdftotext) {
   TCounts counts;
   for (const fs::path& file : test::BalancedShard(TextFolderFiles(), GetParam(), WordsShards)) {
     const auto pages = test::ReadStextPages(test::CachedToolOutput(test::StextArgs(), file));
-    // The layout output holds the same words as plain -bbox, grouped in lines: one run serves both.
-    const auto layout =
-        test::ReadPdftotextWords(test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file));
+    // The layout output holds the same words as plain -bbox, grouped in lines: one run serves both. It is
+    // read in the crop box's frame, mutool's, and of what the crop box shows.
+    const auto layout = test::ReadPdftotextWords(
+        test::CachedToolOutput({"pdftotext", "-cropbox", "-bbox-layout", "{input}", "-"}, file));
     const size_t n = std::min(pages.size(), layout.size());
     for (size_t p = 0; p < n; ++p) {
       if (layout[p].empty() || !pages[p].Unrotated) continue;

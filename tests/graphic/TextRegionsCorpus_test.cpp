@@ -172,7 +172,8 @@ TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
   const test::TTimedOutFiles left_out;
   TBlockCounts counts;
   for (const fs::path& file : test::CorpusShard(GetParam(), TextLinesShards)) {
-    const std::string xhtml = test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file);
+    // In the crop box's frame, as mutool's glyphs are.
+    const std::string xhtml = test::CachedToolOutput({"pdftotext", "-cropbox", "-bbox-layout", "{input}", "-"}, file);
     pugi::xml_document doc;
     if (xhtml.empty() || !doc.load_buffer(xhtml.data(), xhtml.size())) continue;
     const std::vector<test::TStextPage> pages = test::ReadStextPages(test::CachedToolOutput(test::StextArgs(), file));

@@ -90,5 +90,27 @@ TEST(ReferenceAnswers, AToolPastTheTimeLimitIsStoppedAndItsFileLeftOut) {
   EXPECT_EQ(left_out.Line(), "left out: 1 file (reference tool timed out)");
 }
 
+// pdftotext's answer counts as a reading where it wrote words, or an empty page of a file qpdf opens
+// too; an empty page of a file nobody else opens, as pdftotext gives for one it cannot decrypt, does not.
+TEST(ReferenceAnswers, AnEmptyPageIsAReadingOnlyWhereQpdfOpensTheFileToo) {
+  const fs::path dir = ScratchDir("pdftotext_read");
+  const std::string empty_page =
+      "%PDF-1.4\n1 0 obj\n<</Type/Catalog/Pages 2 0 R>>\nendobj\n2 0 obj\n<</Type/Pages/Kids[3 0 R]/Count 1>>\n"
+      "endobj\n3 0 obj\n<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>\nendobj\ntrailer\n<</Root 1 0 R>>\n";
+  std::ofstream(dir / "empty.pdf", std::ios::binary) << empty_page;
+  std::ofstream(dir / "unreadable.pdf", std::ios::binary) << "%PDF-1.4\n%\xE2\xE3 nothing more\n";
+  struct TCase {
+    const char* file;
+    TProgramResult run;
+    bool found, read;
+  } cases[] = {{"empty.pdf", {0, "\f"}, false, true},      {"unreadable.pdf", {0, "\f"}, false, false},
+               {"unreadable.pdf", {0, "Word\f"}, true, true}, {"empty.pdf", {0, ""}, false, false},
+               {"empty.pdf", {1, "\f"}, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.run.Output);
+    EXPECT_EQ(PdftotextRead(c.run, c.found, dir / c.file), c.read);
+  }
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -89,6 +89,27 @@ TEST(JBIG2Images, a_failing_decoder_reports_paints_the_error_image_and_leaves_no
   EXPECT_EQ(LeftBesideTheProcessFolder(temp.path()), std::vector<std::string>{});
 }
 
+// The page's region as an intermediate generic region that an immediate refinement region refines:
+// jbig2dec implements no intermediate region, writes the page without it and says so. The image is
+// what it wrote, and the codec reports the part left out.
+TEST(JBIG2Images, a_part_the_decoder_does_not_implement_is_reported) {
+  const ScopedTempDir temp("jbig2_refinement_" + std::to_string(getpid()));
+  const std::string segments = PageSegments();
+  std::string intermediate = segments.substr(0, segments.rfind(Segment(2, 49, 1, "")));
+  intermediate[intermediate.find(BigEndian(1, 4) + '\x26') + 4] = '\x24';  // the region's type 38 made 36
+  const std::string region = BigEndian(8, 4) + BigEndian(2, 4) + std::string(8, '\0') + '\0';
+  const std::string refinement = BigEndian(2, 4) + '\x2A' + '\x20' + '\x01' + '\x01' + BigEndian(20, 4) + region +
+                                 '\x01' + std::string(2, '\0');
+  const TDecodedImage image = DecodeImageData("<< /Width 8 /Height 2 /Filter /JBIG2Decode >>",
+                                              intermediate + refinement + Segment(3, 49, 1, ""));
+  EXPECT_TRUE(image.Decoded);
+  ASSERT_EQ(image.Errors.size(), 1u);
+  EXPECT_EQ(image.Errors[0].rfind("JBig2-Dekoding Fehler: Der JBIG2-Dekoder liest Teile des Bildes nicht: ", 0), 0u)
+      << image.Errors[0];
+  EXPECT_NE(image.Errors[0].find("intermediate generic region"), std::string::npos) << image.Errors[0];
+  EXPECT_EQ(LeftBesideTheProcessFolder(temp.path()), std::vector<std::string>{});
+}
+
 TEST(JBIG2Images, files_planted_in_the_temporary_folder_stay_untouched) {
   const ScopedTempDir temp("jbig2_planted_" + std::to_string(getpid()));
   const std::string script = "#!/bin/sh\ntouch \"$TMPDIR/planted-decoder-ran\"\n";

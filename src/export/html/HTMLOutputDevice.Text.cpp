@@ -219,10 +219,10 @@ void THTMLOutputDevice::WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARun
 
 UnicodeString THTMLOutputDevice::ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes) {
   if (!ARun.FFontItem || ACodes.empty()) return ACodes;
-  UnicodeString text = CodesToUnicodeText(*ARun.FFontItem, ACodes);
   const UnicodeString file = ARun.FFontItem->GetFontfilename();
-  if (FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file))
-    NoteCodeCharacters(*ARun.FFontItem, ACodes, FFontUnicodes[file]);
+  const bool embedded = FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file);
+  UnicodeString text = embedded ? CodesToDrawnText(*ARun.FFontItem, ACodes) : CodesToUnicodeText(*ARun.FFontItem, ACodes);
+  if (embedded) NoteCodeCharacters(*ARun.FFontItem, ACodes, FFontUnicodes[file]);
   ToReadingOrder(text);
   FSpacingFit = ReaderSpacingFit(ARun, text);
   return text;

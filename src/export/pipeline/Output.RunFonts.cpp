@@ -172,11 +172,21 @@ bool IsSymbolFamily(const UnicodeString& AFamily) {
   return false;
 }
 
+// TeX's math and symbol faces keep their glyphs at TeX's positions: an installed copy draws a paragraph
+// sign for "{" and a diamond for "}", so that none stands in for the characters the runs hold.
+bool IsTeXPositionedFamily(const UnicodeString& AFamily) {
+  const UnicodeString l = Letters(AFamily);
+  for (std::u16string_view w : {u"cmsy", u"cmbsy", u"cmmi", u"cmex", u"msam", u"msbm", u"lasy", u"wasy", u"stmary",
+                                u"esint", u"rsfs", u"eufm", u"eurm"})
+    if (l.rfind(w, 0) == 0) return true;
+  return false;
+}
+
 // Letters and digits compared: the copies the export registers of the PDF's programs carry numbers after
 // the family and stay apart from it.
 UnicodeString InstalledFamily(const UnicodeString& AFamily) {
   const UnicodeString key = Letters(AFamily);
-  if (key.empty()) return {};
+  if (key.empty() || IsTeXPositionedFamily(AFamily)) return {};
   for (const UnicodeString& installed : FontPlatform().ScreenFonts())
     if (Letters(installed) == key) return installed;
   return {};
@@ -315,13 +325,15 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
     font.Fallback = u"Arial";
     font.FallbackAlias = u"Liberation Sans";
   }
+  // A reader would take its copy of a TeX face by the name.
+  if (IsTeXPositionedFamily(font.Family)) font.Family = font.Fallback;
   return font;
 }
 
 void NoteCodeCharacters(IFontItem& AFont, const UnicodeString& ACodes, std::map<uint32_t, uint32_t>& ACharacters) {
   for (char16_t code : ACodes) {
     if (ACharacters.count(code)) continue;
-    const UnicodeString character = CodesToUnicodeText(AFont, UnicodeString(1, code));
+    const UnicodeString character = CodesToDrawnText(AFont, UnicodeString(1, code));
     if (character.size() == 1) ACharacters.emplace(code, character[0]);
   }
 }

@@ -66,7 +66,8 @@ bool IsFakeBold(int32_t ARenderMode, double AOutlineWidth);
 TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
 
 // Notes for each code of the text the character it shows, where it shows one and none was noted: a copy
-// of the font's program that a document carries is reached by these characters.
+// of the font's program that a document carries is reached by these characters. A glyph without a
+// character is reached by its code, which the run writes (CodesToDrawnText).
 void NoteCodeCharacters(IFontItem& AFont, const UnicodeString& ACodes, std::map<uint32_t, uint32_t>& ACharacters);
 
 // The family and style words of a PDF font name: "ABCDEF+TimesNewRomanPS-BoldItalicMT" gives

@@ -59,7 +59,7 @@ void TNativeWordAdapter::FillListDefLevel(TWordMLListDefLevel& ALevel, TListItem
   if (AItems.GetCount() == 0 || !AItems.GetItem(0)->FBulletText) return;
   TPdfText& bullet = *AItems.GetItem(0)->FBulletText;
   const bool privateUse = ALevel.FNumberFormat == TWMLNumberingFormat::wmlNumberFormat_Bullet && IsPrivateUseBullet(bullet.FText);
-  ALevel.FText = privateUse ? UnicodeString(1, kReadableBullet) : bullet.FText;
+  ALevel.FText = privateUse ? UnicodeString(1, kBulletCharacter) : bullet.GetAsUnicodeText();
   const double origin = FCurrentTextBox ? FCurrentTextBox->FLeft + FCurrentTextBox->FLeftMargin : FPageLeftMargin;
   ALevel.FParagraphProperties.FIndentLeft = RoundPointToTwip(AItems.FListTextIndent - origin);
   ALevel.FParagraphProperties.FIndentFirstLine = RoundPointToTwip(bullet.GetDimRect().Left - AItems.FListTextIndent);

@@ -365,9 +365,13 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight
                                    ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
                                    : attributes.FHighLightColor.RGB;
-  if (TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName); added && added->FEmbedded && !R.FIsWordSpacing)
-    NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
-  ARun.AddText()->Text = InDrawnPlace(shown);
+  TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName);
+  if (!added || !added->FEmbedded || R.FIsWordSpacing) {
+    ARun.AddText()->Text = InDrawnPlace(shown);
+    return;
+  }
+  NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
+  ARun.AddText()->Text = InDrawnPlace(CodesToDrawnText(*R.FFontItem, characters));
 }
 
 int32_t TNativeWordAdapter::AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing) {

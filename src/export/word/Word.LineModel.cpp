@@ -28,7 +28,7 @@ bool WordRectsIntersect(const TPdfRect& A, const TPdfRect& B) {
 }
 
 bool IsPrivateUseBullet(std::u16string_view AText) {
-  return !AText.empty() && std::all_of(AText.begin(), AText.end(), [](char16_t c) { return c >= 0xE000 && c <= 0xF8FF; });
+  return !AText.empty() && std::all_of(AText.begin(), AText.end(), IsPrivateUseCharacter);
 }
 
 std::shared_ptr<IFontItem> TFontInfoCache::GetFontItem(int32_t AFontID) {

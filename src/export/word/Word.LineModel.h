@@ -58,8 +58,7 @@ enum class TWordImageFormat : uint8_t { wifBMP, wifPNG, wifJpeg };
 bool WordRectsIntersect(const TPdfRect& A, const TPdfRect& B);
 
 // A bullet drawn with a private-use code of a symbol font means nothing to a reader's search, copy or
-// speech: such a bullet is written as the bullet character U+2022.
-inline constexpr char16_t kReadableBullet = u'\u2022';
+// speech: such a bullet is written as the bullet character U+2022 (kBulletCharacter).
 bool IsPrivateUseBullet(std::u16string_view AText);
 
 // Font items by identifier on the document's font manager; a miss that finds none is asked again.

@@ -180,8 +180,8 @@ void TWordParagraphProcessingData::ParagraphProcessingNumbering(TPdfListRegion& 
           bullet->FItemCharacter = UnicodeString(1, AListItems.FBulletChar);
           bullet->FBulletUnicode = AListItems.FBulletUnicode;
           if (IsPrivateUseBullet(bullet->FItemCharacter)) {
-            bullet->FItemCharacter = UnicodeString(1, kReadableBullet);
-            bullet->FBulletUnicode = kReadableBullet;
+            bullet->FItemCharacter = UnicodeString(1, kBulletCharacter);
+            bullet->FBulletUnicode = kBulletCharacter;
             bullet->FBulletFont.reset();
           }
         } else {

@@ -322,7 +322,7 @@ void TWordParagraphProcessingData::AddTextFlowTexts(const std::vector<TPdfText*>
   for (TPdfText* text : ATexts) {
     // Without list recognition the bullet stays a text of the line.
     if (text->GetBulletType() == TBulletType::btUnnumbered && IsPrivateUseBullet(text->FText))
-      text->FText = UnicodeString(1, kReadableBullet);
+      text->FText = UnicodeString(1, kBulletCharacter);
     auto* item = line->Add<TWordTextItem>();
     item->SetPdfText(text, FFontInfoCache);
     double width = 0;

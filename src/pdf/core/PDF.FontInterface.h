@@ -3,6 +3,7 @@
 // need it and configured by the document. The font subsystem implements it and registers its
 // factory at start-up; without one a stand-in keeps nothing. The font set of a resource dictionary
 // and one font in use are held and passed on by the renderer.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,8 +45,12 @@ class TUnicodeWithEntry {
   int32_t Width = 0;
 };
 
-// How display codes turn back into Unicode text.
-enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures };
+// The text of a glyph whose character no one knows, as a /ToUnicode map names it too.
+inline constexpr char16_t kReplacementCharacter = 0xFFFD;
+
+// How display codes turn back into Unicode text. A glyph without a character gives U+FFFD, or with
+// umoKeepStandInCodes the display code that a program written for the font draws.
+enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures, umoKeepStandInCodes };
 using TCmapToUnicodeMapOptions = TSet<TCmapToUnicodeMapOption>;
 
 // What the renderer reads of a Type 3 font: the glyph procedures by character code, the font
@@ -64,6 +69,12 @@ class IType3Glyphs {
   virtual bool HasGlyph(int32_t ACharcode) = 0;
   // The parsed procedure of the code's glyph; nothing when the glyph has no procedure stream.
   virtual TPSObjectList* GetGlyphProcedure(int32_t ACharcode) = 0;
+  // The size that text of the font is set in, as a share of the font size: the tallest glyph's height
+  // in text space where that lies outside 0.5 to 2 (a font matrix of its own scale), else 1.
+  double TextSizeScale() {
+    const double height = std::fabs(GetMaxGlyphHeight() * GetFontMatrix()[3]);
+    return (height <= 2.0 && height >= 0.5) || height == 0 ? 1.0 : height;
+  }
 };
 
 // One font in use: what the renderer asks while it shows text (widths in thousandths of text

@@ -10,6 +10,7 @@
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.System.h"
+#include "fonts/Font.Utils.h"
 #include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Stream.h"
@@ -382,10 +383,16 @@ int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
   return FCMap->GetMappedCharCode(ACharcode);
 }
 
-// Values beyond the last code point give none, except the mark of a replacement glyph without one.
+// Values beyond the last code point give none, except the mark of a replacement glyph without one. A
+// target of U+FFFD stays one: the code itself would read as a character the glyph does not show.
 int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
-  const int32_t value = FPdfToUniCodeMap ? FPdfToUniCodeMap->GetUniCode(ACode) : -1;
+  const int32_t value = FPdfToUniCodeMap ? FPdfToUniCodeMap->GetMappedCharCode(ACode) : -1;
   return value > 0x10FFFF && value != kUnmappedReplacementUnicode ? -1 : value;
+}
+
+int32_t TPdfEncoding::KnownToUnicodeValue(int32_t ACode) const {
+  const int32_t value = ToUnicodeValue(ACode);
+  return value == kReplacementCharacter ? -1 : value;
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {
@@ -524,6 +531,8 @@ size_t WritePlainCodes(std::u16string_view ACodes, size_t AFrom, std::span<TPdfC
 UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr,
                                                             TCmapToUnicodeMapOptions MapOptions) {
   InitReverseMapping();
+  const bool keep_stand_ins = MapOptions.Contains(TCmapToUnicodeMapOption::umoKeepStandInCodes);
+  MapOptions.Exclude(TCmapToUnicodeMapOption::umoKeepStandInCodes);
   const bool all_ligatures = MapOptions == TCmapToUnicodeMapOptions{TCmapToUnicodeMapOption::umoReplaceAllLigatures};
   const TNameUnicodeMapper& names = NameUnicodeMapper();
   // Written through a pointer, as appending unit by unit cost more than looking the codes up. A code
@@ -556,6 +565,10 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
       continue;
     }
     if ((unicode == -1 || toUnicodeMap) && GivesNoText(*entry)) continue;
+    if (entry->GetIsStandIn() && (unicode < 0 || !IsUnicodeDefined(static_cast<uint32_t>(unicode), false))) {
+      out[length++] = keep_stand_ins ? unit : kReplacementCharacter;
+      continue;
+    }
     const std::u16string_view ligatures = entry->GetLigatures();
     const size_t codesLeft = codes.size() - i - 1;
     if (ligatures.empty()) {

@@ -117,6 +117,9 @@ class TPdfCharsetEntry {
   void SetFontWidth(int32_t Value) { FFontWidth = Value; }
   bool GetIsSpaceChar() const { return FIsSpaceChar; }
   void SetIsSpaceChar(bool Value) { FIsSpaceChar = Value; }
+  // Whether the display code is a free one that stands in for a character the font does not give.
+  bool GetIsStandIn() const { return FIsStandIn; }
+  void SetIsStandIn(bool Value) { FIsStandIn = Value; }
   std::u16string_view GetLigatures() const { return FLigatures; }
   // The text must outlive the entry, as the charset's texts do.
   void SetLigatures(std::u16string_view Value) { FLigatures = Value; }
@@ -134,6 +137,7 @@ class TPdfCharsetEntry {
   bool FHasContours = true;
   bool FIsSpaceChar = false;
   bool FIsUnnamed = false;
+  bool FIsStandIn = false;
 };
 
 // Key to charset entry; the entries are not owned. Key -1 is never stored. The keys from 0 up to a
@@ -432,6 +436,10 @@ class TPdfEncoding {
   void CreateHashTableByCharCode();
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
+  enum class TSymbolFamily : uint8_t { sfNone, sfSymbol, sfDingbats };
+  TSymbolFamily SymbolFamily() const;
+  // As ToUnicodeValue, but a U+FFFD target gives none: the glyph's name or a stand-in code tells more.
+  int32_t KnownToUnicodeValue(int32_t ACode) const;
   bool GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const;
   int32_t CodeOfCid(int32_t ACid) const;
   bool GivesNoText(const TPdfCharsetEntry& AEntry) const;

@@ -206,16 +206,30 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
   }
 }
 
+// The symbol font whose encoding a font without program has: the Symbol or the ZapfDingbats family,
+// whatever the producer calls it ("SymbolMT", "ABCDEF+ZapfDingbatsITC", "Symbol,Bold").
+TPdfEncoding::TSymbolFamily TPdfEncoding::SymbolFamily() const {
+  UnicodeString family = LowerCase(FStandardFontName.empty() ? FBaseFontname : FStandardFontName);
+  if (const size_t plus = family.find(u'+'); plus != UnicodeString::npos) family.erase(0, plus + 1);
+  family = family.substr(0, family.find_first_of(u",-_ "));
+  for (std::u16string_view name : {u"symbol", u"symbolmt", u"symbolps", u"standardsymbolsps"})
+    if (family == name) return TSymbolFamily::sfSymbol;
+  for (std::u16string_view name : {u"zapfdingbats", u"zapfdingbatsitc", u"itczapfdingbats", u"dingbats"})
+    if (family == name) return TSymbolFamily::sfDingbats;
+  return TSymbolFamily::sfNone;
+}
+
 void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
   // A document map or a program's names make the values the font's own.
   if (FPdfToUniCodeMap || FBuiltInEncoding.GetCount() > 0) {
     NameStandardFontUnicodes(U, D);
     return;
   }
-  const uint8_t rule = FStandardFontName == u"Symbol"         ? 1
-                       : FStandardFontName == u"ZapfDingbats" ? 2
-                       : FIsSymbolFontEncoding                ? 3
-                                                              : 0;
+  const TSymbolFamily family = SymbolFamily();
+  const uint8_t rule = family == TSymbolFamily::sfSymbol     ? 1
+                       : family == TSymbolFamily::sfDingbats ? 2
+                       : FIsSymbolFontEncoding               ? 3
+                                                             : 0;
   using TNaming = std::pair<uint8_t, TCodeTable>;  // the rule and the fallback values
   using TNamed = std::pair<TCodeTable, TCodeTable>;
   static TLastForGlyphNames<TNaming, TNamed> last;
@@ -233,10 +247,19 @@ void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const 
     if (!windows_codes) windows_codes = NamesCarryWindowsCodes(true);
     return *windows_codes;
   };
-  const bool symbol = FStandardFontName == u"Symbol", dingbats = FStandardFontName == u"ZapfDingbats";
+  const TSymbolFamily family = SymbolFamily();
+  const bool symbol = family == TSymbolFamily::sfSymbol, dingbats = family == TSymbolFamily::sfDingbats;
+  // A code the encoding leaves unnamed, or names by a glyph the family lacks (WinAnsi's names given to
+  // a Symbol font), is the glyph of the family's own encoding.
+  const TEncodingNames* own = symbol ? &SymbolEncodingNames : dingbats ? &ZapfDingbatsEncodingNames : nullptr;
+  const auto inFamily = [symbol](std::u16string_view AName) {
+    return AName != u".notdef" && (symbol ? GetWinSymbolCharCode(AName) != -1
+                                          : GetWinZapfDingbatsCharCode(AName) != 32 || AName == kSpaceName);
+  };
   for (int32_t code = 0; code < 256; ++code) {
-    const UnicodeString& name = FEncodingArray.GetItem(code);
     const size_t k = static_cast<size_t>(code);
+    const UnicodeString& named = FEncodingArray.GetItem(code);
+    const UnicodeString name = own && (*own)[k] && !inFamily(named) ? UnicodeString((*own)[k]) : named;
     if (symbol) {
       D[k] = GetWinSymbolCharCode(name);
       U[k] = GlyphUnicode(name) == 0x2206 ? 0x0394 : GlyphUnicode(name);
@@ -250,7 +273,7 @@ void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const 
         D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }
     // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
-    const int32_t mapped = ToUnicodeValue(code);
+    const int32_t mapped = KnownToUnicodeValue(code);
     if (mapped != -1) D[k] = U[k] = mapped;
     if (U[k] == -1 && FFallbackUnicodes[k] != -1) D[k] = U[k] = FFallbackUnicodes[k];
     if (D[k] == -1) D[k] = 32;
@@ -261,7 +284,7 @@ void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const 
 void TPdfEncoding::GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const {
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
-    D[k] = U[k] = ToUnicodeValue(code);
+    D[k] = U[k] = KnownToUnicodeValue(code);
     if (U[k] == -1) D[k] = U[k] = GlyphUnicode(FEncodingArray.GetItem(code));
     if (U[k] == -1 && code >= 32) D[k] = U[k] = code;
   }
@@ -374,7 +397,7 @@ void TPdfEncoding::AttachPdfCodes(const TCharsetHashTable& AByFontCode) {
       entry = by_font_code(GlyphUnicode(name));
       if (!entry) entry = by_name(name);
       // A name that neither the glyph list nor the program knows: the glyph of the code's /ToUnicode value.
-      if (!entry) entry = by_font_code(ToUnicodeValue(k));
+      if (!entry) entry = by_font_code(KnownToUnicodeValue(k));
     } else if (FTTCmap == T_tt_cmap_type::cmt_1_0) {
       entry = by_font_code(GetMacOSRomanCode(name));
       if (entry && entry->GetGlyphIndex() == 0) entry = nullptr;  // an unmapped Mac code
@@ -406,7 +429,7 @@ void TPdfEncoding::GetUnicodesForTrueTypeFonts(TCodeTable& U) const {
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
     int32_t& u = U[static_cast<size_t>(code)];
-    u = ToUnicodeValue(code);
+    u = KnownToUnicodeValue(code);
     if (u == -1 && !name.empty()) u = GlyphUnicode(name);
   }
 }
@@ -479,7 +502,7 @@ bool TPdfEncoding::NamesCarryWindowsCodes(bool AOnlyUnknownNames) const {
 }
 
 int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const {
-  int32_t b = ToUnicodeValue(ACode);
+  int32_t b = KnownToUnicodeValue(ACode);
   std::optional<std::u16string_view> last_name;  // in the encoding arrays or the static tables
   const auto look_up = [&](std::u16string_view name) {
     last_name = name;
@@ -519,7 +542,7 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
   const TCodeBounds mapped = BoundsOf(FPdfToUniCodeMap.get(), false);
   const auto unicode_of = [&](int32_t cid) {
     const int32_t code = CodeOfCid(cid);
-    return mapped.Hold(code) ? ToUnicodeValue(code) : -1;
+    return mapped.Hold(code) ? KnownToUnicodeValue(code) : -1;
   };
   if (FPdfToUniCodeMap && !FOcrMode) SplitSharedGlyphs(true, unicode_of);
   TCharsetHashTable H;
@@ -699,6 +722,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     if (counter > 0xFFFF) break;
     entry->SetMappedCharcode(counter++);
     entry->SetHasContours(true);
+    entry->SetIsStandIn(true);
   }
   AssignLigatures();
 }

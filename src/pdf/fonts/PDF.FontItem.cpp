@@ -63,7 +63,11 @@ void TPdfFontItem::Initialize() {
   FlineGap = FBaseFont->GetLineGap();
   FIsSystemFont = FBaseFont->GetIsSystemFont();
   if (FBaseFont->GetUnitsPerEM() != 0) FUnitsPerEM = FBaseFont->GetUnitsPerEM();
-  if (FFontType == TPdfFontType::ftType3) FType3GlyphCache = &static_cast<TPdfDictFontType3*>(FBaseFont)->GetGlyphCache();
+  if (FFontType == TPdfFontType::ftType3) {
+    FType3GlyphCache = &static_cast<TPdfDictFontType3*>(FBaseFont)->GetGlyphCache();
+    // Its glyphs are drawn at that size, their widths measured in it.
+    FAvgWidth /= FType3GlyphCache->TextSizeScale();
+  }
   if (FIsSubset || FIsSystemFont) {
     FWinFontname = FBaseFontname;
   } else {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "ExportCommand.h"
 #include "UiHarness.h"
@@ -31,15 +30,6 @@ using test::Native;
 constexpr int kWindowCorpusShards = 8;
 // A document converts within this time, or the export counts as hung.
 constexpr std::chrono::seconds kPerFileLimit{60};
-
-// The page count a reference tool gives, or -1 when it reads none.
-int ReferencePages(const std::vector<std::string>& AArgs, const fs::path& AFile, const std::string& APattern) {
-  const test::TProgramResult run = test::RunReferenceTool(AArgs, AFile);
-  std::smatch match;
-  if (run.ExitCode != 0 || !std::regex_search(run.Output, match, std::regex(APattern))) return -1;
-  const long long pages = std::stoll(match[1].str().substr(0, 12));
-  return pages <= INT32_MAX ? static_cast<int>(pages) : -1;
-}
 
 class WindowCorpusShard : public ::testing::TestWithParam<int> {
  protected:
@@ -87,9 +77,8 @@ TEST_P(WindowCorpusShard, EveryFileIsCountedAndExportedAsTheCommandDoes) {
 
   int64_t counted = 0, comparable = 0;
   for (const fs::path& file : files) {
-    const int info = ReferencePages({"pdfinfo", file.string()}, file, "Pages:\\s+(\\d+)");
-    const int npages = ReferencePages({"qpdf", "--show-npages", file.string()}, file, "^(\\d+)");
-    if (info < 0 || info != npages) continue;
+    const int info = test::ReferencePageCount(file);
+    if (info < 0) continue;
     ++comparable;
     const int32_t row = grid.IndexOf(Native(file));
     const int32_t ours = row < 0 ? -2 : grid.GetDocuments().GetItem(row)->GetPageCount();

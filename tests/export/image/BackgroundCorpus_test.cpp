@@ -64,7 +64,7 @@ class BackgroundCorpus : public ::testing::TestWithParam<int> {};
 TEST_P(BackgroundCorpus, corpus_backgrounds_agree_with_pdftoppm) {
   VL_SKIP_WITHOUT_CORPUS();
   const TTimedOutFiles left_out;
-  int64_t compared = 0, agree = 0, backgrounds = 0, sized = 0;
+  int64_t compared = 0, agree = 0, backgrounds = 0, sized = 0, zero_boxes = 0;
   for (const std::filesystem::path& file : CorpusShard(GetParam(), CorpusBackgroundShards)) {
     TPdfDocument document;
     if (!document.OpenDocument(UTF8ToString(file.string()), true)) continue;
@@ -81,13 +81,19 @@ TEST_P(BackgroundCorpus, corpus_backgrounds_agree_with_pdftoppm) {
       // A page without content gets no background; every other one gets one, in the page's size.
       if (device.Backgrounds == 0) continue;
       ++backgrounds;
-      if (device.Backgrounds == 1 && difference.SizeAgrees)
+      // Such a page is 3 by 3 units; its pixels have no reference.
+      const bool zero_box = !difference.SizeAgrees && ReferenceOfAZeroBox(reference, file, page + 1, 72);
+      zero_boxes += zero_box;
+      const bool in_size = zero_box ? std::abs(device.Background.GetWidth() - 3) <= 1 &&
+                                          std::abs(device.Background.GetHeight() - 3) <= 1
+                                    : difference.SizeAgrees;
+      if (device.Backgrounds == 1 && in_size)
         ++sized;
       else
         std::printf("  %s page %d: %d background(s) of %d x %d, pdftoppm's %d x %d\n", file.filename().string().c_str(),
                     page + 1, device.Backgrounds, device.Background.GetWidth(), device.Background.GetHeight(),
                     reference.Width, reference.Height);
-      if (static_cast<size_t>(page) >= words.size() || words[static_cast<size_t>(page)] > 0) continue;
+      if (zero_box || static_cast<size_t>(page) >= words.size() || words[static_cast<size_t>(page)] > 0) continue;
       ++compared;
       if (difference.SizeAgrees && difference.Pixels > 0 && difference.Mean <= 6)
         ++agree;
@@ -99,6 +105,8 @@ TEST_P(BackgroundCorpus, corpus_backgrounds_agree_with_pdftoppm) {
   std::printf("shard %d: backgrounds: %lld of %lld agree; in the page's size: %lld of %lld\n%s\n", GetParam(),
               static_cast<long long>(agree), static_cast<long long>(compared), static_cast<long long>(sized),
               static_cast<long long>(backgrounds), left_out.Line().c_str());
+  std::printf("pages whose media box is four zeros, held to 3 by 3 (pdftoppm draws Letter): %lld\n",
+              static_cast<long long>(zero_boxes));
   const auto sums =
       SummedShardFigures("background_corpus", GetParam(), CorpusBackgroundShards, {agree, compared, sized, backgrounds});
   if (!sums) return;

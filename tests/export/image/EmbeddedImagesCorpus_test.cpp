@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "VisibleText.h"
 #include "raster/Bitmap32ImageConv.h"
 
 namespace vl::test {
@@ -161,24 +162,6 @@ bool CopyForbidden(const fs::path& AFile) {
              .Output.find("extract for any purpose: not allowed") != std::string::npos;
 }
 
-// The file without its pages' annotations, whose appearances the export leaves to the pictures of the
-// pages while pdfimages lists their images with the page's; the file itself where it has none.
-fs::path WithoutAnnotations(const fs::path& AFile, const fs::path& AOut) {
-  const char* script = R"(
-import sys, pikepdf
-with pikepdf.open(sys.argv[1]) as pdf:
-    annotated = [page for page in pdf.pages if '/Annots' in page.obj]
-    for page in annotated:
-        del page.obj['/Annots']
-    if annotated:
-        pdf.save(sys.argv[2])
-        print('saved')
-)";
-  const fs::path copy = AOut / "reference.pdf";
-  const TProgramResult run = RunProgram({"/usr/bin/python3", "-c", script, AFile.string(), copy.string()}, true);
-  return run.ExitCode == 0 && run.Output.find("saved") != std::string::npos ? copy : AFile;
-}
-
 void CompareFile(const fs::path& AFile, const fs::path& AOut, TImageFigures& AFigures) {
   if (CopyForbidden(AFile)) return;
   fs::remove_all(AOut);
@@ -186,7 +169,9 @@ void CompareFile(const fs::path& AFile, const fs::path& AOut, TImageFigures& AFi
   RunProgram({VELLICOR_PROGRAM, "--export", "--format", "image", "--image-format", "png", "--pages",
               "1-" + std::to_string(EmbeddedImagePages), "--quiet", "-o", AOut.string(), AFile.string()},
              false, "/dev/null");
-  const fs::path source = WithoutAnnotations(AFile, AOut / "reference");
+  // The export leaves the annotations' appearances to the pictures of the pages, where pdfimages lists
+  // their images with the page's.
+  const fs::path source = WithoutLeftOutAnnotations(AFile, AOut / "reference", TAnnotationText::None);
   RunProgram({"pdfimages", "-png", "-l", std::to_string(EmbeddedImagePages), source.string(), (AOut / "reference" / "r").string()});
   std::map<int, std::vector<TListedImage>> byPage;
   const std::vector<TListedImage> listed = ListedImages(source);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "JobFixture.h"
+#include "VisibleText.h"
 #include "WordCompare.h"
 
 namespace vl::test {
@@ -49,7 +50,8 @@ std::string FileName(const fs::path& AFile) {
   return AFile.parent_path().filename().string() + "/" + AFile.filename().string();
 }
 
-// mutool's words of the file's pages, asked for once a page disagrees with pdftotext's.
+// mutool's words of the file's pages (without the annotations the page-layout configuration leaves
+// out), asked for once a page disagrees with pdftotext's.
 class TMutoolPages {
  public:
   explicit TMutoolPages(const fs::path& AFile) : file_(AFile) {}
@@ -122,11 +124,14 @@ bool PageAgrees(const std::vector<std::string>& AOurs, const std::vector<std::st
 }
 
 void CompareFile(const fs::path& AFile, const fs::path& AOut, TPageAgreement& ATally) {
+  // The references read the file without its annotations and form fields, whose appearances the
+  // page-layout configuration leaves out.
+  const fs::path read = WithoutLeftOutAnnotations(AFile, AOut, TAnnotationText::None);
   const TProgramResult reference =
-      RunReferenceTool({"pdftotext", "-cropbox", "-layout", "-enc", "UTF-8", AFile.string(), "-"}, AFile);
+      RunReferenceTool({"pdftotext", "-cropbox", "-layout", "-enc", "UTF-8", read.string(), "-"}, read);
   // pdftotext ends with status 0 also where it found no page at all (a form feed ends each page it
   // reads): it read no such file.
-  if (reference.ExitCode != 0 || reference.Output.empty()) return;
+  if (!PdftotextRead(reference, !Words(reference.Output).empty(), AFile)) return;
   ++ATally.Files;
   const std::optional<std::vector<std::string>> ours = ExportedPages(AFile, AOut);
   if (!ours) {
@@ -135,7 +140,7 @@ void CompareFile(const fs::path& AFile, const fs::path& AOut, TPageAgreement& AT
   }
   ++ATally.Converted;
   const std::vector<std::string> theirs = SplitPages(reference.Output);
-  TMutoolPages mutool(AFile);
+  TMutoolPages mutool(read);
   for (size_t page = 0; page < theirs.size(); ++page) {
     const std::vector<std::string> expected = Words(theirs[page]);
     if (expected.empty()) continue;
@@ -201,8 +206,7 @@ TEST_P(ExportCorpusShard, corpus_every_file_converts) {
   if (!all) return;
   std::cout << "pdfjs, all shards: text lines: " << (*all)[0] << " of " << (*all)[1] << " pages agree\n";
   // The aim is 90 %; 520 of 584 pages (89 %) agree, and the floor catches a fall. Most pages that
-  // differ hold their text only in form fields and annotations, whose appearances pdftotext reads
-  // and the page-layout configuration leaves out, or in fonts without usable Unicode, where
+  // differ hold their text in fonts without usable Unicode, where
   // pdftotext gives the codes and we the glyphs' own guess; letters set apart with wide gaps
   // ("à À â") pdftotext joins into words. On the share 88 of 104 pages agree.
   EXPECT_GE((*all)[0] * 100, WalkFloor(85, 80) * (*all)[1]);

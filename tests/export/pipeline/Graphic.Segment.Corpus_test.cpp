@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "SegmentAnalysisRun.h"
+#include "VisibleText.h"
 #include "WordCompare.h"
 
 namespace vl::test {
@@ -37,23 +40,50 @@ int64_t WordsHeld(const TAnalysedPage& APage, const std::vector<std::string>& AW
   return found;
 }
 
+// pdftotext's word boxes of the file in the crop box's frame, the segments' own; its text modes keep
+// what lies outside the crop box (a book's line numbers and slugs), its word boxes do not. It reads the
+// file without its annotations and form fields, whose appearances the text-flow configuration leaves out.
+TProgramResult CropBoxWordBoxes(const fs::path& file, const fs::path& out) {
+  const fs::path read = WithoutLeftOutAnnotations(file, out, TAnnotationText::None);
+  return RunReferenceTool({"pdftotext", "-cropbox", "-bbox-layout", read.string(), "-"}, read);
+}
+
+// The words of each page of the word boxes, cut as the segments' words are; nullopt where pdftotext
+// did not read the file. Where it cannot read the pages, it writes pages of no size, and its text
+// modes nothing.
+std::optional<std::vector<std::vector<std::string>>> CropBoxWords(const fs::path& file, const fs::path& out) {
+  const TProgramResult reference = CropBoxWordBoxes(file, out);
+  pugi::xml_document xml;
+  if (reference.ExitCode != 0 || !xml.load_string(reference.Output.c_str())) return std::nullopt;
+  std::vector<std::vector<std::string>> pages;
+  bool found = false;
+  for (const pugi::xpath_node& page : xml.select_nodes("//page")) {
+    if (page.node().attribute("width").as_double() <= 0 || page.node().attribute("height").as_double() <= 0)
+      return std::nullopt;
+    std::vector<std::string>& words = pages.emplace_back();
+    for (const pugi::xpath_node& word : page.node().select_nodes(".//word"))
+      for (const std::string& piece : WordsOf(UTF8ToString(word.node().child_value()))) words.push_back(piece);
+    found = found || !words.empty();
+  }
+  if (pages.empty() || !PdftotextRead(reference, found, file)) return std::nullopt;
+  return pages;
+}
+
 // Every file is analysed; one that pdftotext reads must convert, with each of its pages analysed,
 // and the segments must hold pdftotext's words.
 void AnalyseAgainstPdftotext(const fs::path& file, const fs::path& out, TShardTally& tally) {
   bool succeeded = false;
   const std::vector<TAnalysedPage> pages = AnalyseDocument(file, TStructureAnalyze::saAnalyzePP, out, true, &succeeded);
-  const TProgramResult reference = RunReferenceTool({"pdftotext", "-enc", "UTF-8", file.string(), "-"}, file);
-  if (reference.ExitCode != 0 || reference.Output.empty()) return;  // no page pdftotext reads
+  const std::optional<std::vector<std::vector<std::string>>> reference = CropBoxWords(file, out);
+  if (!reference) return;
   ++tally.Files;
   if (!succeeded) tally.Failed.push_back(file.filename().string());
   tally.Converted += succeeded;
-  const std::vector<std::string> texts = SplitPages(reference.Output);
-  tally.Pages += static_cast<int64_t>(texts.size());
-  for (size_t page = 0; page < texts.size() && page < pages.size(); ++page) {
+  tally.Pages += static_cast<int64_t>(reference->size());
+  for (size_t page = 0; page < reference->size() && page < pages.size(); ++page) {
     ++tally.PagesAnalysed;
-    const std::vector<std::string> words = WordsOf(UTF8ToString(texts[page]));
-    tally.Words += static_cast<int64_t>(words.size());
-    tally.WordsInSegments += WordsHeld(pages[page], words);
+    tally.Words += static_cast<int64_t>((*reference)[page].size());
+    tally.WordsInSegments += WordsHeld(pages[page], (*reference)[page]);
   }
 }
 
@@ -78,9 +108,8 @@ TEST_P(SegmentCorpus, corpus_pages_are_analysed) {
   if (!sums) return;
   std::printf("%lld of %lld pdftotext words in segments\n", static_cast<long long>((*sums)[0]),
               static_cast<long long>((*sums)[1]));
-  // Each shard held 95 % to 98 % of the words; the floor catches a fall. The others stand in form
-  // fields and annotations, whose appearances pdftotext reads and the text-flow configuration leaves
-  // out, or in text that pdftotext cuts into other words.
+  // Each shard held 95 % to 98 % of the words; the floor catches a fall. The others stand in text
+  // that pdftotext cuts into other words.
   EXPECT_GE((*sums)[0], (*sums)[1] * 0.93);
 }
 
@@ -97,7 +126,7 @@ bool HoldsPoint(const TPdfRect& r, double x, double y) {
 }
 
 void CompareBlocks(const fs::path& file, const fs::path& out, TBlockTally& tally) {
-  const TProgramResult reference = RunReferenceTool({"pdftotext", "-bbox-layout", file.string(), "-"}, file);
+  const TProgramResult reference = CropBoxWordBoxes(file, out);
   if (reference.ExitCode != 0) return;
   pugi::xml_document xml;
   if (!xml.load_string(reference.Output.c_str())) return;
@@ -145,6 +174,34 @@ TEST(SegmentCorpusBlocks, corpus_pdftotext_blocks_stay_within_one_segment) {
     std::printf("  %d split blocks: %s\n", tally.SplitPages[k].first, tally.SplitPages[k].second.c_str());
   ASSERT_GT(tally.Blocks, 0);
   EXPECT_GE(static_cast<double>(tally.Whole) / tally.Blocks, 0.9);
+}
+
+// A page whose media box reaches past its crop box, with a slug outside it, and a comment whose
+// appearance the text-flow configuration leaves out: both walks compare the words and blocks of the
+// page's own text that the crop box shows, in its frame.
+TEST(SegmentCorpusReference, APageTallerThanItsCropBoxIsComparedWithinTheCropBox) {
+  const fs::path dir = ScratchDir("segment_reference_crop");
+  const fs::path pdf = dir / "cropped.pdf";
+  std::ofstream(pdf, std::ios::binary) << BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 1008] /CropBox [0 0 612 792] /Resources << /Font << /F1 "
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
+       StreamObject("", "BT /F1 12 Tf 72 700 Td (Words the page shows) Tj 0 -14 Td (in two lines) Tj ET "
+                        "BT /F1 8 Tf 72 950 Td (Slug outside the crop box) Tj ET"),
+       "<< /Type /Annot /Subtype /FreeText /Rect [72 400 300 430] /DA (/Helv 12 Tf 0 g) /Contents (A comment) "
+       "/AP << /N 6 0 R >> >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /Helv << /Type /Font "
+                    "/Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+                    "BT /Helv 12 Tf 2 10 Td (A comment) Tj ET")});
+  TShardTally words;
+  AnalyseAgainstPdftotext(pdf, dir / "out", words);
+  EXPECT_EQ(words.Converted, 1);
+  EXPECT_EQ(words.Words, 7);
+  EXPECT_EQ(words.WordsInSegments, words.Words);
+  TBlockTally blocks;
+  CompareBlocks(pdf, dir / "out", blocks);
+  EXPECT_EQ(blocks.Blocks, 1);
+  EXPECT_EQ(blocks.Whole, blocks.Blocks);
 }
 
 }  // namespace

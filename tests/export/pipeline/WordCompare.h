@@ -1,6 +1,7 @@
 #pragma once
 // Words of page texts and their agreement: multiset F1 and the word-level edit distance.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <string>
@@ -39,15 +40,30 @@ inline bool IsEastAsian(char16_t c) {
          (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// The horizontal form of a vertical presentation form (U+FE10 to U+FE19, U+FE30 to U+FE4F), as
+// compatibility decomposition gives it; the character itself for any other.
+inline char16_t HorizontalForm(char16_t c) {
+  static const char16_t kVertical10[] = {u',', 0x3001, 0x3002, u':', u';', u'!', u'?', 0x3016, 0x3017, 0x2026};
+  static const char16_t kVertical30[] = {0x2025, 0x2014, 0x2013, u'_',   u'_',   u'(',    u')',    u'{',
+                                         u'}',   0x3014, 0x3015, 0x3010, 0x3011, 0x300A, 0x300B, 0x3008,
+                                         0x3009, 0x300C, 0x300D, 0x300E, 0x300F, 0xFE45, 0xFE46, u'[',
+                                         u']',   0x203E, 0x203E, 0x203E, 0x203E, u'_',   u'_',   u'_'};
+  if (c >= 0xFE10 && c <= 0xFE19) return kVertical10[c - 0xFE10];
+  if (c >= 0xFE30 && c <= 0xFE4F) return kVertical30[c - 0xFE30];
+  return c;
+}
+
 // Maximal runs of characters that are not white space, spelt alike: the ligatures U+FB00 to U+FB06
-// expanded and the full-width forms of ASCII folded; words with a garbled character are left out, as
-// either reader may garble where the other does not. Cut also where East Asian and other characters
-// meet when asked, judged before folding, so that a full-width bracket counts as East Asian.
-inline std::vector<std::string> WordsOf(const std::string& AText, bool ASplitAtScripts) {
+// expanded, the full-width forms of ASCII and the vertical presentation forms folded; words with a
+// garbled character are left out, as either reader may garble where the other does not. With
+// AEastAsianApart every East Asian character is a word of its own, judged before folding, so that a
+// full-width bracket counts as East Asian: readers part East Asian text at font changes and set space
+// between it and other scripts, where the text itself has none.
+inline std::vector<std::string> WordsOf(const std::string& AText, bool AEastAsianApart) {
   static const char16_t* const expansions[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"st", u"st"};
   std::vector<std::string> words;
   UnicodeString word;
-  bool garbled = false, eastAsian = false;
+  bool garbled = false;
   auto flush = [&] {
     if (!word.empty() && !garbled) words.push_back(StringToUTF8(word));
     word.clear();
@@ -58,8 +74,9 @@ inline std::vector<std::string> WordsOf(const std::string& AText, bool ASplitAtS
       flush();
       continue;
     }
-    if (ASplitAtScripts && !word.empty() && IsEastAsian(c) != eastAsian) flush();
-    eastAsian = IsEastAsian(c);
+    const bool apart = AEastAsianApart && IsEastAsian(c);
+    if (apart) flush();
+    c = HorizontalForm(c);
     if (c >= 0xFB00 && c <= 0xFB06)
       word += expansions[c - 0xFB00];
     else if (c >= 0xFF01 && c <= 0xFF5E)
@@ -67,6 +84,7 @@ inline std::vector<std::string> WordsOf(const std::string& AText, bool ASplitAtS
     else
       word += c;
     garbled = garbled || IsGarbled(c);
+    if (apart) flush();
   }
   flush();
   return words;
@@ -74,9 +92,34 @@ inline std::vector<std::string> WordsOf(const std::string& AText, bool ASplitAtS
 
 inline std::vector<std::string> Words(const std::string& AText) { return WordsOf(AText, false); }
 
-// The words, each cut where East Asian and other characters meet: readers may set space between the
-// two scripts, which makes separate words of them.
-inline std::vector<std::string> WordsSplitAtScripts(const std::string& AText) { return WordsOf(AText, true); }
+// The words, every East Asian character a word of its own.
+inline std::vector<std::string> WordsEastAsianApart(const std::string& AText) { return WordsOf(AText, true); }
+
+// The text with a word broken by a hyphen at a line's end joined, as pdftotext joins it in its default
+// mode: a hyphen (or soft hyphen, U+2010) after a character of a word, then a line break, then a letter
+// or digit (or any character beyond ASCII but white space).
+inline std::string JoinedAtLineEndHyphens(const std::string& AText) {
+  const UnicodeString text = UTF8ToString(AText);
+  const auto isHyphen = [](char16_t c) { return c == u'-' || c == 0x00AD || c == 0x2010; };
+  const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+  UnicodeString joined;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (isHyphen(text[i]) && i > 0 && !IsWordSpace(text[i - 1]) && !isHyphen(text[i - 1])) {
+      size_t next = i + 1;
+      while (next < text.size() && isBlank(text[next])) ++next;
+      if (next < text.size() && text[next] == u'\n') {
+        ++next;
+        while (next < text.size() && isBlank(text[next])) ++next;
+        if (next < text.size() && (text[next] >= 0x80 ? !IsWordSpace(text[next]) : std::isalnum(text[next]) != 0)) {
+          i = next - 1;
+          continue;
+        }
+      }
+    }
+    joined += text[i];
+  }
+  return StringToUTF8(joined);
+}
 
 // The words without leaders: a run of three or more full stops or of ellipses fills the space to a
 // page number, and how many of them a reader sets, with or without blanks, depends on its font's widths.
@@ -88,6 +131,12 @@ inline std::vector<std::string> WithoutLeaders(const std::vector<std::string>& A
     for (std::sregex_token_iterator piece(word.begin(), word.end(), leader, -1), end; piece != end; ++piece)
       if (piece->str().find_first_not_of('.') != std::string::npos) words.push_back(piece->str());
   return words;
+}
+
+// The words of an export's text and of pdftotext's, as the walks that read exports back compare them,
+// both alike: a word broken at a line's end joined, East Asian characters one by one, leaders left out.
+inline std::vector<std::string> ComparedTextWords(const std::string& AText) {
+  return WithoutLeaders(WordsEastAsianApart(JoinedAtLineEndHyphens(AText)));
 }
 
 // 2 |A ∩ B| / (|A| + |B|) over the word multisets; 1 when both are empty.

@@ -30,6 +30,13 @@ class CellBuilder {
     return document.AddSpace(text, ParseColorSpace(object.get(), nullptr, {}), indexed);
   }
 
+  // A PostScript function of m inputs and n outputs, as PDF text.
+  std::string PostScript(int m, int n, const std::string& program) {
+    return Stream("/FunctionType 4 /Domain [" + Numbers(2 * m, [](int i) { return i % 2; }) + "] /Range [" +
+                      Numbers(2 * n, [](int i) { return i % 2; }) + "]",
+                  program);
+  }
+
   // A function of m inputs (1 or 2) and n outputs of the given type, as PDF text.
   std::string Function(int type, int m, int n) {
     const std::string domain = "/Domain [" + Numbers(2 * m, [](int i) { return i % 2; }) + "]";
@@ -115,6 +122,19 @@ TEST(ColourCells, device_and_special_spaces_agree_with_pdftoppm) {
     for (uint8_t index = 0; index < 4; ++index) doc.AddCell(palette, {index});
   }
   doc.Compare(test::ScratchDir("colour_cells"), 0.99);
+}
+
+// A DeviceN space of nine colorants, whose colour pdftoppm refuses to set ("Too many (9) args"), painting
+// black: both cells are left out, mutool painting ours (white at tint 0, cyan from the first colorant).
+TEST(ColourCells, cells_that_pdftoppm_misreads_are_left_out_where_mutool_paints_ours) {
+  CellBuilder cells;
+  const std::string inverted_first_three =
+      "{pop pop pop pop pop pop 1 exch sub 3 1 roll 1 exch sub 3 1 roll 1 exch sub 3 1 roll}";
+  const int nine = cells.Space("[/DeviceN [/A /B /C /D /E /F /G /H /I] /DeviceRGB " +
+                               cells.PostScript(9, 3, inverted_first_three) + "]");
+  cells.document.AddCell(nine, std::vector<uint8_t>(9, 0));
+  cells.document.AddCell(nine, {255, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(cells.document.Compare(test::ScratchDir("colour_cells_misread"), 1.0), 2);
 }
 
 bool IsDeviceName(TPdfBaseObject* object) {

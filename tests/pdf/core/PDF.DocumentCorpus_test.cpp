@@ -83,17 +83,6 @@ TDocInfo ReadPdfInfo(const std::string& file) {
   return info;
 }
 
-// qpdf's page count, or -1 when it cannot open the file.
-int QpdfPageCount(const std::string& file) {
-  const test::TProgramResult run = test::RunReferenceTool({"qpdf", "--show-npages", file}, file);
-  if (run.ExitCode != 0 && run.ExitCode != 3) return -1;  // 3: succeeded with warnings
-  try {
-    return std::stoi(run.Output);
-  } catch (const std::exception&) {
-    return -1;
-  }
-}
-
 bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
 
 bool SameBox(const TBox& a, const TBounds& b) {
@@ -112,33 +101,12 @@ std::string BoxText(const TBox& b) {
   return out.str();
 }
 
-// The raw media boxes of the pages, inherited ones too, as pikepdf reads them: one line per page.
-constexpr const char* kMediaBoxScript = R"(
-import sys, pikepdf
-try:
-    with pikepdf.open(sys.argv[1]) as pdf:
-        for page in pdf.pages:
-            print(' '.join(str(float(v)) for v in page.mediabox))
-except Exception:
-    pass
-)";
-
-// Whether the page's media box is four zeros, which poppler replaces by the default letter size.
-bool MediaBoxIsZero(const std::string& file, int32_t page) {
-  std::istringstream lines(test::RunReferenceTool({"/usr/bin/python3", "-c", kMediaBoxScript, file}, file).Output);
-  std::string line;
-  for (int32_t i = 0; i <= page; ++i)
-    if (!std::getline(lines, line)) return false;
-  TBox box;
-  std::istringstream in(line);
-  return ParseBox(in, box) && box.X1 == 0 && box.Y1 == 0 && box.X2 == 0 && box.Y2 == 0;
-}
-
 // Our pages' rules applied to pdfinfo's view, in their order: the media box 3 to 14400 units per side
 // (four zeros, which pdfinfo shows as the default, giving 3 by 3), then the crop box cut to it, the
-// media box standing where less than one unit would be left. pdfinfo cuts the crop box to the media
-// box as the file gives it, so a cut crop box of less than one unit reads as the media box too.
-void Normalise(TPageInfo& page, bool zero_media) {
+// media box standing where less than one unit would be left or no crop box is given (pdfinfo shows the
+// media box as the file gives it then). pdfinfo cuts the crop box to the media box as the file gives
+// it, so a cut crop box of less than one unit reads as the media box too.
+void Normalise(TPageInfo& page, bool zero_media, bool crop_given) {
   if (zero_media) page.Media = page.Crop = TBox{};
   auto limit = [](double lower, double& upper) {
     if (upper - lower < 3) upper = lower + 3;
@@ -149,7 +117,7 @@ void Normalise(TPageInfo& page, bool zero_media) {
   const TBox crop{std::max(page.Crop.X1, page.Media.X1), std::max(page.Crop.Y1, page.Media.Y1),
                   std::min(page.Crop.X2, page.Media.X2), std::min(page.Crop.Y2, page.Media.Y2)};
   const bool visible = crop.X2 - crop.X1 >= 1 && crop.Y2 - crop.Y1 >= 1;
-  page.Crop = visible && !zero_media ? crop : page.Media;
+  page.Crop = visible && !zero_media && crop_given ? crop : page.Media;
 }
 
 // Empty when the document agrees with pdfinfo, else the differences.
@@ -165,8 +133,12 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected, const std::strin
     TBounds media, crop;
     page->GetMediaBox(media);
     page->GetCropBox(crop);
+    // pikepdf tells a Letter page from a box of four zeros, and a page under 3 units whether it gives a crop box.
     const bool letter = want.Media.X1 == 0 && want.Media.Y1 == 0 && want.Media.X2 == 612 && want.Media.Y2 == 792;
-    Normalise(want, letter && !SameBox(want.Media, media) && MediaBoxIsZero(file, i));
+    const bool small = want.Media.X2 - want.Media.X1 < 3 || want.Media.Y2 - want.Media.Y1 < 3;
+    const std::optional<test::TRawPageBoxes> raw =
+        (letter && !SameBox(want.Media, media)) || small ? test::RawPageBoxes(file, i) : std::nullopt;
+    Normalise(want, raw && raw->ZeroMediaBox, !raw || raw->CropBoxGiven);
     const int32_t rotate = page->getPageRotate();
     try {
       page->GetContentStream();
@@ -220,7 +192,7 @@ std::optional<std::string> FileDifferences(const std::filesystem::path& AFile, s
     diff = Compare(document, expected, name);
   }
   // A difference where the two readers disagree on the pages (one of them guessing) has no reference.
-  if (const int qpdfPages = diff.empty() ? expected.Pages : QpdfPageCount(name); qpdfPages != expected.Pages) {
+  if (const int qpdfPages = diff.empty() ? expected.Pages : test::QpdfPageCount(name); qpdfPages != expected.Pages) {
     ASkipped.push_back(base + ":" + diff + " pdfinfo finds " + std::to_string(expected.Pages) + " pages, qpdf " +
                        std::to_string(qpdfPages));
     return std::nullopt;
@@ -264,6 +236,7 @@ TEST(DocumentReference, BoxesAndLoopingTreesAgreeByOurRules) {
       {"crop box of half a unit", "/MediaBox[0 0 612 792]/CropBox[10 10 10.5 10.5]"},
       {"crop box outside", "/MediaBox[0 0 612 792]/CropBox[700 700 800 800]"},
       {"media box under 3 units", "/MediaBox[0 0 1 2]/CropBox[0 0 1 2]"},
+      {"media box under 3 units without a crop box", "/MediaBox[0 0 8 2]"},
   };
   const std::filesystem::path dir = test::ScratchDir("document_reference");
   for (const auto& [label, boxes] : pages) {

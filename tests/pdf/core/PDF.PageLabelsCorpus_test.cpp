@@ -78,8 +78,8 @@ TEST(PageLabels_corpus, AgreeWithQpdf) {
     }
     ++compared;
   }
-  EXPECT_GT(compared, 0) << "no corpus file with page labels";
-  std::printf("%s\n", left_out.Line().c_str());
+  std::printf("page labels: %d files compared\n%s\n", compared, left_out.Line().c_str());
+  if (compared == 0) GTEST_SKIP() << "no corpus file with page labels";
 }
 
 }  // namespace

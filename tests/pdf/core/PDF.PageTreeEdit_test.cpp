@@ -177,6 +177,7 @@ TEST(PageTreeEditTest, RotatedPageKeepsItsContent) {
 TEST(PageTreeEditTest, CorpusPagesLandWhereTheEditsPutThem) {
   VL_SKIP_WITHOUT_CORPUS();
   const fs::path source = test::CorpusDir() / "py-pdf-sample-files/004-pdflatex-4-pages_pdflatex-4-pages.pdf";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus file absent";
   const fs::path dir = test::ScratchDir("page-tree-edit-corpus");
   auto text = [](const fs::path& file, int page) {
     return test::RunProgram({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"})

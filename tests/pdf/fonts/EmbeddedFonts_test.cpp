@@ -25,6 +25,7 @@ struct EmbeddedFont {
 };
 
 struct PdfFonts {
+  std::string unread;  // why qpdf could not take the streams out, empty where it did
   std::set<int> fontObjects;  // font dictionaries whose descriptor holds a program of these kinds
   std::vector<EmbeddedFont> programs;
 };
@@ -47,7 +48,14 @@ PdfFonts FontsOf(const std::filesystem::path& pdf, const std::filesystem::path& 
                                                      (scratch / "s").string(), "--decode-level=generalized", pdf.string()});
   // qpdf passes names that are not UTF-8 through as bytes, which the JSON reader refuses.
   const auto json = nlohmann::json::parse(StringToUTF8(UTF8ToString(run.Output)), nullptr, false);
-  if (json.is_discarded() || !json.contains("qpdf")) return found;
+  if (run.ExitCode != 0 && run.ExitCode != 3) {  // 3: read with warnings
+    found.unread = "qpdf ends with " + std::to_string(run.ExitCode);
+    return found;
+  }
+  if (json.is_discarded() || !json.contains("qpdf")) {
+    found.unread = "qpdf gives no objects";
+    return found;
+  }
   std::map<int, const nlohmann::json*> objects;
   for (const auto& [key, value] : json["qpdf"][1].items()) {
     int number = 0, generation = 0;
@@ -161,9 +169,14 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
   int streams = 0, missed = 0, opened = 0, agreed = 0, accepted = 0, acceptedAgreed = 0;
   int written = 0, writtenPassed = 0, repairedOthers = 0, repairedOthersOk = 0, repairedOthersOts = 0;
   int webFonts = 0, webRefused = 0, webPassed = 0;
-  std::vector<std::string> others;
+  std::vector<std::string> others, unread;
   for (const std::filesystem::path& file : test::CorpusShard(GetParam(), kEmbeddedShards)) {
     const PdfFonts fonts = FontsOf(file, dir / "streams");
+    // Without qpdf's streams there is nothing to compare pdffonts' rows with.
+    if (!fonts.unread.empty()) {
+      unread.push_back(file.filename().string() + ": " + fonts.unread);
+      continue;
+    }
     for (int row : PdffontsTrueType(file))
       if (!fonts.fontObjects.count(row)) {
         ++missed;
@@ -270,6 +283,8 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
               GetParam(), writtenPassed, written, repairedOthersOk, repairedOthers, repairedOthersOts, webPassed,
               webFonts - webRefused, webRefused);
   for (const std::string& o : others) std::printf("  not agreeing: %s\n", o.c_str());
+  std::printf("left out: %zu files (qpdf cannot take their streams out)\n", unread.size());
+  for (const std::string& u : unread) std::printf("  left out: %s\n", u.c_str());
   std::printf("%s\n", left_out.Line().c_str());
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(acceptedAgreed, accepted);
@@ -300,6 +315,13 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EmbeddedFontsCorpus, ::testing::Range(0, kEmbeddedShards));
+
+// A file qpdf cannot recover gives no streams to compare: it is left out with the reason.
+TEST(EmbeddedFontsReference, AFileQpdfCannotReadIsLeftOutWithTheReason) {
+  const std::filesystem::path dir = test::ScratchDir("embedded_fonts_unread");
+  WriteFileBytes(UTF8ToString((dir / "unread.pdf").string()), "%PDF-1.4\n%\xE2\xE3 nothing more\n");
+  EXPECT_EQ(FontsOf(dir / "unread.pdf", dir / "streams").unread, "qpdf ends with 2");
+}
 
 }  // namespace
 }  // namespace vl
