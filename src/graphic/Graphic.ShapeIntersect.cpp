@@ -169,10 +169,22 @@ TMeasuredShapes::TMeasuredShapes(TPdfShapes AShapes) : Shapes(std::move(AShapes)
     RunBoxes.push_back(run);
   }
   Box = GetShapesBounds(Shapes);
-  ShapesToPoints(Shapes, Polygon);
-  PolygonRuns = TPolygonRuns<TPdfPoint>(Polygon);
   IsRect = IsRectIgnoringPoints(Shapes);
 }
+
+const TMeasuredShapes::TOutline& TMeasuredShapes::Outline() const {
+  if (!FOutline) {
+    TOutline outline;
+    ShapesToPoints(Shapes, outline.Polygon);
+    outline.Runs = TPolygonRuns<TPdfPoint>(outline.Polygon);
+    FOutline = std::move(outline);
+  }
+  return *FOutline;
+}
+
+const TPdfPoints& TMeasuredShapes::GetPolygon() const { return Outline().Polygon; }
+
+const TPolygonRuns<TPdfPoint>& TMeasuredShapes::GetPolygonRuns() const { return Outline().Runs; }
 
 void GetShapesIntersections(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, uint8_t Mode,
                             TPdfInterceptPoints& Points) {
@@ -225,7 +237,7 @@ void GetShapesIntersections(const TMeasuredShapes& Shapes1, const TMeasuredShape
     }
   }
   if (atEnds.empty()) return;
-  CheckBoundIntercepts(one, two, Shapes2.Polygon, atEnds);
+  CheckBoundIntercepts(one, two, Shapes2.GetPolygon(), atEnds);
   Points.insert(Points.end(), atEnds.begin(), atEnds.end());
 }
 
