@@ -118,7 +118,6 @@ bool IntersectSegments(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint
 
 namespace {
 
-// A parameter on flattened segment k mapped to the curve parameter.
 // The box of a segment, widened far beyond the parameter tolerance of IntersectSegments: segments
 // whose boxes do not meet cannot cross.
 struct TSegmentBox {
@@ -141,6 +140,7 @@ bool Meet(const TSegmentBox& a, const TSegmentBox& b) {
   return !(a.Right < b.Left || b.Right < a.Left || a.Bottom < b.Top || b.Bottom < a.Top);
 }
 
+// A parameter on flattened segment k mapped to the curve parameter.
 double CurveParameter(const TPdfBezierPoints& points, size_t k, double onSegment) {
   const double from = points[k - 1].Value, to = points[k].Value;
   return from + onSegment * (to - from);
