@@ -55,18 +55,17 @@ fuzz: test-deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
-# The bundled sample converted to text in both modes, in UTF-8, and to a Word document; it and the table
-# sample converted to Excel workbooks of their recognised tables.
+# The bundled sample converted to text in both modes and to a Word document, and the table sample to an
+# Excel workbook of its recognised table.
 demo: build
 	rm -rf build/demo
-	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode layout -o build/demo/layout resources/demo/sample.pdf
-	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode flow -o build/demo/flow resources/demo/sample.pdf
+	build/release/vellicor --export --quiet --overwrite yes --mode layout -o build/demo/layout resources/demo/sample.pdf
+	build/release/vellicor --export --quiet --overwrite yes --mode flow -o build/demo/flow resources/demo/sample.pdf
 	@echo "== page layout: build/demo/layout/sample.txt"; head -n 40 build/demo/layout/sample.txt
 	@echo "== text flow: build/demo/flow/sample.txt"; head -n 40 build/demo/flow/sample.txt
-	build/release/vellicor --export --quiet --overwrite yes --format docx -o build/demo/word resources/demo/sample.pdf
-	@echo "== Word: build/demo/word/sample.docx (editable paragraphs)"
-	build/release/vellicor --export --quiet --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/sample.pdf resources/demo/table.pdf
-	@echo "== Excel: build/demo/excel/sample.xlsx and table.xlsx (the recognised tables as cells)"
+	@echo "== Word (editable paragraphs) and Excel (the recognised table as cells):"
+	@build/release/vellicor --export --overwrite yes --format docx -o build/demo/word resources/demo/sample.pdf
+	@build/release/vellicor --export --overwrite yes --format xlsx --mode tables -o build/demo/excel resources/demo/table.pdf
 
 # The programs with their resources in $(PREFIX)/lib/vellicor, $(PREFIX)/bin/vellicor and the desktop entry.
 install: build

@@ -154,7 +154,7 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
   FSegmentTexts.SortAngleBaselineLeft(true, 0.01);
   int32_t numberCount = 0, rotatedCount = 0, overlapCount = 0;
   double previousBaseline = -1;
-  std::vector<TPdfText*> line;
+  std::vector<TLineTexts> lines(1);
   TPdfRect lineRect = ClassifierEmptyRect();
   const int32_t count = FSegmentTexts.GetCount();
   for (int32_t k = 0; k < count; ++k) {
@@ -170,30 +170,53 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
     const TPdfRect r = text->GetDimRect();
     if (text->FBaseLine.Y - previousBaseline > FPageScaleY) {
       bool vertLine = false;
-      if (!line.empty()) {
+      if (!lines.back().empty()) {
         if (r.Top < previousBaseline) {
           if (r.Left > lineRect.Right) vertLine = VertLineBetween(lineRect, r);
           if (!vertLine) ++overlapCount;
         }
-        if (!vertLine) ClassifyTextLine(line);
+        if (!vertLine) lines.emplace_back();
       }
-      if (!vertLine) {
-        line.clear();
-        lineRect = ClassifierEmptyRect();
-      }
+      if (!vertLine) lineRect = ClassifierEmptyRect();
       previousBaseline = text->FBaseLine.Y;
     }
-    TTextInfo info;
-    info.PdfText = text;
-    info.IsFirstOfLine = line.empty() || r.Left < lineRect.Left;
-    info.IsNumber = isNumber;
-    info.IsListBullet = info.IsFirstOfLine && text->FBulletType != TBulletType::btNone;
-    for (auto& rule : FRuleList) rule->AnalyzeText(info);
-    line.push_back(text);
+    lines.back().push_back({text, lines.back().empty() || r.Left < lineRect.Left, isNumber});
     lineRect = UnionPdfRect(lineRect, r);
   }
-  ClassifyTextLine(line);
+  FPageNumbersAscend = ContentsPageNumbersAscend(lines);
+  std::vector<TPdfText*> items;
+  for (const TLineTexts& line : lines) {
+    items.clear();
+    for (const TLineText& text : line) {
+      TTextInfo info;
+      info.PdfText = text.Text;
+      info.IsFirstOfLine = text.IsFirstOfLine;
+      info.IsNumber = text.IsNumber;
+      info.IsListBullet = text.IsFirstOfLine && text.Text->FBulletType != TBulletType::btNone;
+      for (auto& rule : FRuleList) rule->AnalyzeText(info);
+      items.push_back(text.Text);
+    }
+    ClassifyTextLine(items);
+  }
   for (auto& rule : FRuleList) rule->SetTextProperties(numberCount, rotatedCount, overlapCount);
+}
+
+bool TPdfUntaggedSegmentClassifier::ContentsPageNumbersAscend(const std::vector<TLineTexts>& ALines) {
+  std::vector<TPdfText*> items;
+  int32_t previous = 0, falls = 0;
+  for (const TLineTexts& line : ALines) {
+    items.clear();
+    for (const TLineText& text : line) items.push_back(text.Text);
+    UnicodeString page, text;
+    for (TPdfText* item : items) text += (text.empty() ? u"" : u"\t") + item->FText;
+    if (!IsTypicTOCTextline(items, text, &page)) continue;
+    int32_t value = 0;
+    if (!TryTextToInt32(page.substr(0, page.find(u'-')), value)) continue;
+    falls += value < previous;
+    previous = value;
+  }
+  // The page numbers of a table of contents run up, once over again at most where its parts begin.
+  return falls <= 1;
 }
 
 void TPdfUntaggedSegmentClassifier::ClassifyTextLine(const std::vector<TPdfText*>& Items) {
@@ -229,7 +252,7 @@ void TPdfUntaggedSegmentClassifier::ClassifyTextLine(const std::vector<TPdfText*
   }
   if (info.OutputType == TOutputType::otList && info.TabCount > 3) info.OutputType = TOutputType::otNone;
   if (info.OutputType == TOutputType::otNone && vertLineCount == 0) {
-    if (IsTypicTOCTextline(Items, info.LineText))
+    if (FPageNumbersAscend && IsTypicTOCTextline(Items, info.LineText))
       info.OutputType = TOutputType::otTOC;
     else if (IsTypicIndexTextLine(Items))
       info.OutputType = TOutputType::otIndex;
@@ -286,7 +309,7 @@ bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const
 }
 
 bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfText*>& Items,
-                                                       const UnicodeString& LineText) {
+                                                       const UnicodeString& LineText, UnicodeString* APage) {
   const TPagePosition pos = FSegment->FPagePos;
   if (Items.size() < 2 || pos == TPagePosition::ppHeader || pos == TPagePosition::ppFooter ||
       !IsWhiteBackground(FSegment->FBackgroundColor))
@@ -295,13 +318,16 @@ bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfTex
   for (TPdfText* text : Items) lineRect = UnionPdfRect(lineRect, text->GetDimRect());
   lineRect.Bottom = Items[0]->FBaseLine.Y;
   UnicodeString page;
-  if (IsTOC_TextDotText(LineText, page) || IsTOC_TextPathText(LineText, lineRect, page) ||
-      IsTOC_TextSpaceText(Items, page))
-    return IsTOCPageNumberText(page) && !IsRowOfFigures(Items);
-  return false;
+  if (!IsTOC_TextDotText(LineText, page) && !IsTOC_TextPathText(LineText, lineRect, page) &&
+      !IsTOC_TextSpaceText(Items, page))
+    return false;
+  if (APage) *APage = page;
+  return IsTOCPageNumberText(page) && !IsRowOfFigures(Items);
 }
 
-// A contents entry has one page number; a line with numbers after two or more wide gaps is a row of figures.
+// A contents entry has one page number and its title, after a section number at most: a line with
+// numbers after two or more wide gaps is a row of figures, and one whose title a wide gap parts from
+// a further text before the number is a row of cells.
 bool TPdfUntaggedSegmentClassifier::IsRowOfFigures(const std::vector<TPdfText*>& Items) {
   int32_t figures = 0;
   for (size_t k = 1; k < Items.size(); ++k) {
@@ -310,6 +336,8 @@ bool TPdfUntaggedSegmentClassifier::IsRowOfFigures(const std::vector<TPdfText*>&
     UnicodeString text = Items[k]->FText;
     DeleteSpaces(text);
     figures += TextContainsNumber(text);
+    const bool afterLabel = !previous.FText.empty() && previous.FText.back() >= u'0' && previous.FText.back() <= u'9';
+    if (k + 1 < Items.size() && !afterLabel) return true;
   }
   return figures >= 2;
 }

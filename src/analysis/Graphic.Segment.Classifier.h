@@ -42,7 +42,9 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   ~TPdfUntaggedSegmentClassifier() override;
 
   // Texts and text lines of the segment being classified.
-  bool IsTypicTOCTextline(const std::vector<TPdfText*>& Items, const UnicodeString& LineText);
+  // APage, when given, receives the line's page number part.
+  bool IsTypicTOCTextline(const std::vector<TPdfText*>& Items, const UnicodeString& LineText,
+                          UnicodeString* APage = nullptr);
   bool IsTypicIndexTextLine(const std::vector<TPdfText*>& Items);
   // Each gives APageText, the page number part of the line, when the line has its form.
   bool IsTOC_TextPathText(const UnicodeString& S, const TPdfRect& LR, UnicodeString& APageText);
@@ -61,6 +63,7 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   std::vector<TVertLine> FVertLines;
   // The rectangles of its horizontal lines, for IsTOC_TextPathText.
   std::vector<TPdfRect> FHorzLines;
+  bool FPageNumbersAscend = true;  // of the segment being classified
 
  protected:
   void DoInitialize(TGraphicPage* Page) override;
@@ -72,7 +75,17 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   void ClassifySegments();
   bool GetSegmentTextsAsList();
   void EliminateHiddenTexts();
+  // A text of a line of the segment, with what its place in the line tells.
+  struct TLineText {
+    TPdfText* Text = nullptr;
+    bool IsFirstOfLine = false;
+    bool IsNumber = false;
+  };
+  using TLineTexts = std::vector<TLineText>;
   void ClassifySegmentTexts();
+  // Whether the page numbers of the lines that look like contents entries run up: a column of
+  // figures at the end of table rows does not.
+  bool ContentsPageNumbersAscend(const std::vector<TLineTexts>& ALines);
   void CollectLines();
   // Whether a vertical line of the segment lies between the rectangles, beside the first one.
   bool VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB);

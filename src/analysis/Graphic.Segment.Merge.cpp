@@ -437,6 +437,30 @@ void TPdfSegmentList::MergeSegmentsZOrder(TTextMergeState& State) {
 
 // ---- after classification -------------------------------------------------------------------------
 
+namespace {
+
+// A segment of texts and rules whose texts mostly run turned, standing just above the table and
+// within its width: the table's header written upwards.
+bool IsTurnedHeaderOf(TPdfCustomSegment& ASegment, const TPdfRect& ATable) {
+  if (ASegment.FBase == TSegmentBase::sbTagged || ASegment.FGroupRegion) return false;
+  int32_t texts = 0, turned = 0;
+  double height = 0;
+  for (TCustomGraphic* item : ASegment.FList) {
+    if (item->FGraphicType == TGraphicType::gtPath) continue;
+    if (item->FGraphicType != TGraphicType::gtText) return false;
+    auto* text = static_cast<TPdfText*>(item);
+    const double angle = NormalizeAngle(ASegment.FPageRotation + text->FFontInfo.FAngle);
+    ++texts;
+    turned += std::fabs(angle - 90) <= 1 || std::fabs(angle - 270) <= 1;
+    height = std::max(height, text->FFontSize);
+  }
+  const TPdfRect r = ASegment.GetDimRect();
+  return turned >= 2 && 2 * turned >= texts && r.Bottom <= ATable.Top + 2 && ATable.Top - r.Bottom <= 3 * height &&
+         r.Left >= ATable.Left - 2 && r.Right <= ATable.Right + 2;
+}
+
+}  // namespace
+
 int32_t TPdfSegmentList::GetIndexOverlappingTable(int32_t I) {
   TPdfRect table;
   if (!GetTableSegmentRect(*GetList(I), table)) return -1;
@@ -452,13 +476,22 @@ int32_t TPdfSegmentList::GetIndexOverlappingTable(int32_t I) {
   return -1;
 }
 
+int32_t TPdfSegmentList::GetIndexOfTurnedHeader(int32_t I) {
+  TPdfRect table;
+  if (!GetTableSegmentRect(*GetList(I), table)) return -1;
+  for (int32_t k = 0; k < GetCount(); ++k)
+    if (k != I && GetList(k)->GetOutputType() != TOutputType::otTable && IsTurnedHeaderOf(*GetList(k), table)) return k;
+  return -1;
+}
+
 void TPdfSegmentList::MergeTableSegments() {
   if (GetCount() <= 1) return;
   for (int32_t before = -1; before != GetCount();) {
     before = GetCount();
     SortTopLeft();
     for (int32_t i = 0; i < GetCount(); ++i) {
-      const int32_t k = GetIndexOverlappingTable(i);
+      int32_t k = GetIndexOverlappingTable(i);
+      if (k == -1) k = GetIndexOfTurnedHeader(i);
       if (k == -1) continue;
       MergeSegments(i, k);
       break;

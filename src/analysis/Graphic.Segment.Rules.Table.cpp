@@ -14,11 +14,11 @@ namespace vl {
 
 namespace {
 
-// Outweighs the two penalties of a pathless segment that a table of words draws: no figures, many
-// aligned texts.
+// Outweighs the penalty of the many aligned texts that a table without rules draws.
 constexpr int16_t TabularBandScore = 20;
 constexpr int32_t MaxRunningTextWords = 1000;
 constexpr int32_t MaxCellWords = 2;  // words a text on average in a table of many words
+constexpr int32_t MaxRuledCellScore = 200;
 
 int16_t TableRuleRound(double v) { return static_cast<int16_t>(std::nearbyint(v)); }
 
@@ -46,7 +46,10 @@ void TTableSegmentRule::DoResetTextProperties() {
   FLineTexts.clear();
   FRowTexts.clear();
   FRulings.clear();
+  FVertRulings.clear();
   FRulingsFound = false;
+  FRowLineCount = 0;
+  FLines.clear();
 }
 
 void TTableSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
@@ -70,6 +73,8 @@ void TTableSegmentRule::DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) {
   if (!CheckIndicator(TextlineInfo.OutputType == TOutputType::otTOC, -5) &&
       !CheckIndicator(TextlineInfo.OutputType == TOutputType::otIndex, -2) && !IsFramed())
     CheckIndicator(TextlineInfo.OutputType == TOutputType::otList, -2);
+  if (TextlineInfo.TextsCount > 1) ++FRowLineCount;
+  FLines.push_back(TextlineInfo.DimRect);
   if (CheckIndicator(TextlineInfo.WordCount > 20, -1) || IsFramed()) return;
   const TPdfRect& r = TextlineInfo.DimRect;
   const bool continues = ContinuesRuledRow(texts, r);
@@ -111,25 +116,75 @@ bool TTableSegmentRule::ContinuesRuledRow(const std::vector<TPdfRect>& ATexts, c
          RulingAcross(ALine, middle, kFar);
 }
 
-bool TTableSegmentRule::RulingAcross(const TPdfRect& ALine, double AFrom, double ATo) {
-  if (!FRulingsFound) {
-    FRulingsFound = true;
-    for (TCustomGraphic* item : FSegment->FList) {
-      if (item->FGraphicType != TGraphicType::gtPath) continue;
-      auto* path = static_cast<TPdfPath*>(item);
-      const TVisualForm form = path->GetVisualForm();
-      if ((form != TVisualForm::vfHorzLine && form != TVisualForm::vfRect) || path->SameColor(FSegment->FBackgroundColor))
-        continue;
-      const TPdfRect p = path->GetDimRect();
-      if (form == TVisualForm::vfHorzLine) {
-        FRulings.push_back({(p.Top + p.Bottom) / 2, p.Left, p.Right});
-      } else {
-        FRulings.push_back({p.Top, p.Left, p.Right});
-        FRulings.push_back({p.Bottom, p.Left, p.Right});
-      }
+void TTableSegmentRule::FindRulings() {
+  if (FRulingsFound) return;
+  FRulingsFound = true;
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (item->FGraphicType != TGraphicType::gtPath) continue;
+    auto* path = static_cast<TPdfPath*>(item);
+    const TVisualForm form = path->GetVisualForm();
+    if (path->SameColor(FSegment->FBackgroundColor)) continue;
+    const TPdfRect p = path->GetDimRect();
+    if (form == TVisualForm::vfHorzLine) {
+      FRulings.push_back({(p.Top + p.Bottom) / 2, p.Left, p.Right});
+    } else if (form == TVisualForm::vfVertLine) {
+      FVertRulings.push_back({(p.Left + p.Right) / 2, p.Top, p.Bottom});
+    } else if (form == TVisualForm::vfRect) {
+      FRulings.push_back({p.Top, p.Left, p.Right});
+      FRulings.push_back({p.Bottom, p.Left, p.Right});
+      FVertRulings.push_back({p.Left, p.Top, p.Bottom});
+      FVertRulings.push_back({p.Right, p.Top, p.Bottom});
     }
-    std::sort(FRulings.begin(), FRulings.end(), [](const TRuling& A, const TRuling& B) { return A.Y < B.Y; });
   }
+  const auto byPosition = [](const TRuling& A, const TRuling& B) { return A.Y < B.Y; };
+  std::sort(FRulings.begin(), FRulings.end(), byPosition);
+  std::sort(FVertRulings.begin(), FVertRulings.end(), byPosition);
+}
+
+int32_t TTableSegmentRule::LinesInRuledCells() {
+  FindRulings();
+  if (FVertRulings.empty() || FRulings.empty()) return 0;
+  std::vector<TPdfRect> byTop = FLines;
+  std::sort(byTop.begin(), byTop.end(), [](const TPdfRect& A, const TPdfRect& B) { return A.Top < B.Top; });
+  double tallest = 0;
+  for (const TPdfRect& line : byTop) tallest = std::max(tallest, line.Bottom - line.Top);
+  const double tolerance = 2 * FPage->FScaleX;
+  int32_t count = 0;
+  for (const TPdfRect& line : FLines) {
+    const double height = line.Bottom - line.Top, reach = 3 * height;
+    // The other cell's text overlaps the line's height beyond the vertical rule.
+    const auto besideRule = [&](const TRuling& V) {
+      if (V.Left > line.Top + tolerance || V.Right < line.Bottom - tolerance) return false;
+      const bool right = V.Y >= line.Right - tolerance && V.Y <= line.Right + reach;
+      const bool left = V.Y <= line.Left + tolerance && V.Y >= line.Left - reach;
+      if (!right && !left) return false;
+      auto other = std::lower_bound(byTop.begin(), byTop.end(), line.Top - tallest,
+                                    [](const TPdfRect& R, double Y) { return R.Top < Y; });
+      for (; other != byTop.end() && other->Top < line.Bottom; ++other) {
+        if (other->Bottom <= line.Top) continue;
+        const bool across = right ? other->Left >= V.Y - tolerance && other->Left <= V.Y + reach
+                                  : other->Right <= V.Y + tolerance && other->Right >= V.Y - reach;
+        if (!across) continue;
+        // Rulings further away than a cell of twenty lines are no sides of it.
+        const TPdfRect both = UnionPdfRect(line, *other);
+        const double middle = (line.Top + line.Bottom) / 2, far = 20 * height;
+        if (RulingAcross(both, middle - far, middle) && RulingAcross(both, middle, middle + far)) return true;
+      }
+      return false;
+    };
+    auto v = std::lower_bound(FVertRulings.begin(), FVertRulings.end(), line.Left - reach,
+                              [](const TRuling& R, double X) { return R.Y < X; });
+    for (; v != FVertRulings.end() && v->Y <= line.Right + reach; ++v)
+      if (besideRule(*v)) {
+        ++count;
+        break;
+      }
+  }
+  return count;
+}
+
+bool TTableSegmentRule::RulingAcross(const TPdfRect& ALine, double AFrom, double ATo) {
+  FindRulings();
   const double tolerance = 2 * FPage->FScaleX;
   auto r = std::upper_bound(FRulings.begin(), FRulings.end(), AFrom, [](double Y, const TRuling& R) { return Y < R.Y; });
   for (; r != FRulings.end() && r->Y < ATo; ++r)
@@ -162,6 +217,10 @@ void TTableSegmentRule::DoExecute() {
   }
   ExecuteTextRules();
   ExecuteImageRules();
+  // Lines that stand in ruled cells beside other ruled cells are the rows of a ruled table, however
+  // many words its cells hold.
+  const int32_t ruled = LinesInRuledCells();
+  CheckIndicator(2 * ruled > FTextLineCount, static_cast<int16_t>(std::min(2 * ruled, MaxRuledCellScore)));
   if (FRuleRegions.Contains(TOutputType::otHeader) || FRuleRegions.Contains(TOutputType::otFooter)) {
     const TPdfRect s = FSegment->GetDimRect();
     CheckIndicator(HasWhiteBackground() && s.Bottom - s.Top < 40 * FPage->FScaleY, -5);
@@ -180,11 +239,12 @@ bool TTableSegmentRule::ExecutePathlessRules() {
   CheckIndicator(Proportion(TGraphicType::gtText, 1) > 0.8, 5);
   CheckIndicator(Proportion(TGraphicType::gtText, 2) > 0.7, 5);
   CheckIndicator(true, static_cast<int16_t>(-TableRuleRound(FTextRuleCount / 3.0)));
-  if (!CheckIndicator(FTextIsNumberCount < FTextLineCount, -10))
-    CheckIndicator(true, TableRuleRound(FTextIsNumberCount / 5.0));
   // Cells that stand in columns between paragraphs are the evidence of a table without rules, of
-  // words as much as of figures.
-  CheckIndicator(FSegment->FTabularBand, TabularBandScore);
+  // words as much as of figures: such a band is not judged by its figures.
+  const bool band = FSegment->FTabularBand;
+  if (!CheckIndicator(!band && FTextIsNumberCount < FTextLineCount, -10))
+    CheckIndicator(true, TableRuleRound(FTextIsNumberCount / 5.0));
+  CheckIndicator(band, TabularBandScore);
   return true;
 }
 
@@ -198,12 +258,15 @@ bool TTableSegmentRule::ExecutePathRules() {
   if (q <= 5) {
     const double lines = FTextLineCount;
     if (FTextlineRuleCount / lines > 0.5) return false;
-    if (std::nearbyint(FTextCount / lines) >= 3) {
-      const double e = std::max(lines - 2, 1.0);
+    // Most texts of a row stand in columns that run through nearly all rows: the lines of more
+    // than one text, as a wrapped cell's further lines hold one.
+    const double texts = std::nearbyint(FTextCount / lines);
+    if (texts >= 3) {
+      const double e = std::max(FRowLineCount - 2, 1);
       int32_t columns = 0;
       for (const TAlignInfo& a : FSegment->FHorzAlignArray)
         if (a.AlignType == TGraphicType::gtText && a.AlignCount / e > 0.7) ++columns;
-      if (columns / e < 0.7) return false;
+      if (columns / texts < 0.7) return false;
     }
   } else if (CheckIndicator(q < 150, 5)) {
     CheckIndicator(FTextCount > 50 && q > 50, 10);

@@ -174,11 +174,21 @@ class TTableSegmentRule : public TCustomSegmentRule {
   std::vector<TPdfRect> FRowTexts;   // of the last row line, by left edge; empty after a non-row line
   TPdfRect FRow;                     // the last row line
   double FRowEnd = 0;                // the middle of the row's last continuation line
+  // Finds the rulings once: horizontal rules and the top and bottom edges of rectangles, vertical
+  // rules and the sides of rectangles.
+  void FindRulings();
+  // The lines that stand in a ruled cell beside another ruled cell holding text: a vertical rule
+  // next to the line parts it from the other cell's text, and rulings across both lie above and below.
+  int32_t LinesInRuledCells();
+
   struct TRuling {
-    double Y, Left, Right;
+    double Y, Left, Right;  // for a vertical ruling: its x, top and bottom
   };
-  std::vector<TRuling> FRulings;  // by height; found when first asked for
+  std::vector<TRuling> FRulings;      // by height; found when first asked for
+  std::vector<TRuling> FVertRulings;  // by x
   bool FRulingsFound = false;
+  int32_t FRowLineCount = 0;  // lines of more than one text
+  std::vector<TPdfRect> FLines;  // every line read, in order
 };
 
 // Scores header and footer candidates alike: every change of the header score is added to the

@@ -192,6 +192,8 @@ class TPdfSegmentList : public TCustomGraphicList {
   bool CanMergeSegment(TTextMergeState& State, TPdfCustomSegment& Segment);
   bool IsSegmentRectBetween(int32_t I, int32_t J);
   int32_t GetIndexOverlappingTable(int32_t I);
+  // The segment of a header written upwards above table segment I, -1 when it has none.
+  int32_t GetIndexOfTurnedHeader(int32_t I);
   // Moves the items of Source into Target and strips Target's explicit output type.
   static void TakeOverItems(TPdfCustomSegment& Target, TPdfCustomSegment& Source);
 };

@@ -53,7 +53,8 @@ bool TTableLineBuilderText::ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLi
   if (std::fabs(a.Left - b.Left) > FWordSpaceDiff && std::fabs(a.Right - b.Right) > FWordSpaceDiff &&
       std::fabs((a.Left + a.Right) - (b.Left + b.Right)) / 2 > FWordSpaceDiff)
     return false;
-  // Both rows around the gap must be rulings of the paths, not lines of the text grid.
+  // Both rows around the gap must be rulings of the paths, not lines of the text grid; a border line
+  // of the paths stands at the grid's outer ruling.
   const double y = LineBaseline(W);
   const TTableLine* above = nullptr;
   const TTableLine* below = nullptr;
@@ -63,9 +64,17 @@ bool TTableLineBuilderText::ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLi
     if (r.MinPos >= top && (!below || r.MinPos < below->MinPos)) below = &r;
   }
   const auto ruling = [](const TTableLine* L) {
-    return L && L->Source != TTableLineSource::tsText && L->Source != TTableLineSource::tsBorderLine;
+    return L && L->Source != TTableLineSource::tsText;
   };
-  return ruling(above) && ruling(below);
+  if (!ruling(above) || !ruling(below)) return false;
+  if (above->Source != TTableLineSource::tsBorderLine && below->Source != TTableLineSource::tsBorderLine) return true;
+  // A border line bounds a row where no more than one line up to the other ruling has cells of its own.
+  int32_t rows = 0;
+  for (int32_t i = 0; i < LineCount() && rows <= 1; ++i) {
+    const double baseline = LineBaseline(Line(i));
+    rows += baseline > above->MaxPos && baseline < below->MinPos && IsTabularLine(Line(i));
+  }
+  return rows <= 1;
 }
 
 bool TTableLineBuilderText::HasBaselineBeside(TPdfTextLineRegion& L) {
@@ -366,6 +375,64 @@ void TTableLineBuilderText::SetStateForPosition(TBooleanDynArray& Flags, bool Va
   }
 }
 
+// A ruled column that ends on the ruling under a header goes on over the column of texts below it
+// where no text stands across it; elsewhere the text line keeps that part.
+bool TTableLineBuilderText::KeepUncoveredPart(size_t K, float APathPos) {
+  TTableLine& t = FTextColLines[K];
+  const auto path = std::find_if(FColLines.begin(), FColLines.end(),
+                                 [APathPos](const TTableLine& L) { return std::fabs(L.MinPos - APathPos) <= 0.5f; });
+  if (path == FColLines.end()) return false;
+  const float above = path->ValueFrom - t.ValueFrom, below = t.ValueTo - path->ValueTo;
+  if (above <= 2 && below <= 2) return false;
+  const float from = above > below ? t.ValueFrom : path->ValueTo, to = above > below ? path->ValueFrom : t.ValueTo;
+  // Beyond the ruling the column must hold texts, from the line to the next line on its side: a
+  // spanned cell there has none.
+  const bool onRight = t.BorderSide != TBorderSide::bsRight;
+  const TPdfRect block = FTextRegion->GetDimRect();
+  double next = onRight ? block.Right : block.Left;
+  for (const TTableLines* lines : {&FTextColLines, &FColLines})
+    for (const TTableLine& l : *lines)
+      next = onRight ? (l.MinPos > t.MaxPos + 0.5f ? std::min<double>(next, l.MinPos) : next)
+                     : (l.MaxPos < t.MinPos - 0.5f ? std::max<double>(next, l.MaxPos) : next);
+  bool texts = false;
+  for (int32_t i = 0; i < FTextList->GetCount() && !texts; ++i) {
+    TPdfText* text = FTextList->GetText(i);
+    const TPdfRect r = text->GetDimRect();
+    const bool inColumn =
+        onRight ? r.Left >= t.MinPos - 0.5 && r.Left < next : r.Right <= t.MaxPos + 0.5 && r.Right > next;
+    texts = inColumn && !IsRotated(*text) && text->FBaseLine.Y > from && text->FBaseLine.Y < to;
+  }
+  if (!texts) return false;
+  float top = from, bottom = to;
+  SnapToRows(top, bottom);
+  if (StripIsFree(path->MinPos, top, bottom)) {
+    path->ValueFrom = std::min(path->ValueFrom, top);
+    path->ValueTo = std::max(path->ValueTo, bottom);
+    return false;
+  }
+  t.ValueFrom = from;
+  t.ValueTo = to;
+  return true;
+}
+
+void TTableLineBuilderText::SnapToRows(float& ATop, float& ABottom) const {
+  for (const TTableLine& row : FRowLines) {
+    if (row.MinPos < ATop) ATop = row.MinPos;
+    if (row.MinPos > ABottom) {
+      ABottom = row.MinPos;
+      break;
+    }
+  }
+}
+
+bool TTableLineBuilderText::StripIsFree(float AX, float ATop, float ABottom) const {
+  if (!FSegment) return true;
+  const TPdfRect strip{AX, ATop + 2.0, AX, ABottom - 2.0};
+  return std::none_of(FSegment->FList.begin(), FSegment->FList.end(), [&strip](TCustomGraphic* AItem) {
+    return AItem->FGraphicType != TGraphicType::gtPath && RectsOverlap(AItem->GetDimRect(), strip, 0.0001);
+  });
+}
+
 bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B) {
   const TTableLine path = FColLines[static_cast<size_t>(P)];
   float top = std::min(A.ValueFrom, B.ValueFrom);
@@ -375,18 +442,8 @@ bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, co
   if (EndsOnRuling(path, path.ValueFrom)) top = std::max(top, path.ValueFrom);
   if (EndsOnRuling(path, path.ValueTo)) bottom = std::min(bottom, path.ValueTo);
   if (path.ValueFrom <= top + 2 && path.ValueTo >= bottom - 2) return true;
-  for (const TTableLine& row : FRowLines) {
-    if (row.MinPos < top) top = row.MinPos;
-    if (row.MinPos > bottom) {
-      bottom = row.MinPos;
-      break;
-    }
-  }
-  if (FSegment) {
-    const TPdfRect strip{path.MinPos, top + 2.0, path.MinPos, bottom - 2.0};
-    for (TCustomGraphic* item : FSegment->FList)
-      if (item->FGraphicType != TGraphicType::gtPath && RectsOverlap(item->GetDimRect(), strip, 0.0001)) return false;
-  }
+  SnapToRows(top, bottom);
+  if (!StripIsFree(path.MinPos, top, bottom)) return false;
   for (size_t f = 0; f < FColLines.size(); ++f) {
     if (std::fabs(FColLines[f].MinPos - path.MinPos) > 0.5f) continue;
     FColLines[f].ValueFrom = std::min(FColLines[f].ValueFrom, top);
@@ -465,9 +522,11 @@ void TTableLineBuilderText::ReduceTextColumns() {
     if (p >= 0 && n >= 0) {
       const TTableLine nl = FTextColLines[static_cast<size_t>(n)];
       if (FColLines[static_cast<size_t>(p)].MaxPos - 2 > nl.MinPos) {
-        if (TextColsToPathCol(p, t, nl) && nl.BorderSide == TBorderSide::bsRight && t.BorderSide == TBorderSide::bsLeft)
+        const float path = FColLines[static_cast<size_t>(p)].MinPos;
+        const bool carried = TextColsToPathCol(p, t, nl);
+        if (carried && nl.BorderSide == TBorderSide::bsRight && t.BorderSide == TBorderSide::bsLeft)
           SetStateForPosition(drop, true, nl.MinPos);
-        SetStateForPosition(drop, true, t.MinPos);
+        if (!carried || !KeepUncoveredPart(i, path)) SetStateForPosition(drop, true, t.MinPos);
       } else {
         CheckStateForCol(k, true, drop);
       }

@@ -35,8 +35,10 @@ bool TTableLineBuilderText::DoExecute() {
   if (!FTextList || FTextList->GetCount() == 0 || FProgress->GetAborted()) return false;
   FWordSpaceDiff = 3 * FParentPage->GetScaleX();
   FTextRegion = std::make_unique<TPdfTextBlockRegion>();
+  FindRaisedMarks();
   if (SetSectionProgressRange(20)) BuildTextRegion();
   if (SetSectionProgressRange(40)) CalcColumnsOverTextAligns();
+  MoveRightLinesPastMarks();
   if (FProgress->GetAborted()) {
     FTextRegion.reset();
     return false;
@@ -50,10 +52,87 @@ bool TTableLineBuilderText::DoExecute() {
   AdjustCols();
   ReduceTextColumns();
   InsertTextColumns();
+  TakeInTurnedHeader();
   FTextRegion.reset();
   AddTableBorderLines(FRowLines, FColLines, TBorderSide::bsTop, TBorderSide::bsBottom);
   AddTableBorderLines(FColLines, FRowLines, TBorderSide::bsLeft, TBorderSide::bsRight);
   return !FProgress->GetAborted();
+}
+
+void TTableLineBuilderText::FindRaisedMarks() {
+  FRaisedMarks.clear();
+  std::vector<TPdfText*> texts;
+  for (int32_t i = 0; i < FTextList->GetCount(); ++i)
+    if (!IsRotated(*FTextList->GetText(i))) texts.push_back(FTextList->GetText(i));
+  std::sort(texts.begin(), texts.end(), [](TPdfText* A, TPdfText* B) { return A->FBaseLine.Y < B->FBaseLine.Y; });
+  for (TPdfText* mark : texts) {
+    UnicodeString shown = Trim(mark->FText);
+    if (shown.empty() || shown.size() > 4) continue;
+    const TPdfRect m = mark->GetDimRect();
+    // The figure it belongs to stands on a base line within three of the mark's font sizes.
+    const auto from = std::lower_bound(texts.begin(), texts.end(), mark->FBaseLine.Y - 3 * mark->FFontSize,
+                                       [](TPdfText* T, double Y) { return T->FBaseLine.Y < Y; });
+    for (auto it = from; it != texts.end() && (*it)->FBaseLine.Y <= mark->FBaseLine.Y + 3 * mark->FFontSize; ++it) {
+      TPdfText& figure = **it;
+      if (&figure == mark || mark->FFontSize > 0.85 * figure.FFontSize) continue;
+      const TPdfRect f = figure.GetDimRect();
+      const double gap = m.Left - f.Right, offset = std::fabs(mark->FBaseLine.Y - figure.FBaseLine.Y);
+      if (gap >= -0.5 && gap <= 0.3 * figure.FFontSize && offset >= 0.15 * figure.FFontSize &&
+          offset < 0.7 * figure.FFontSize && m.Top < f.Bottom && m.Bottom > f.Top) {
+        FRaisedMarks.emplace(mark, &figure);
+        break;
+      }
+    }
+  }
+}
+
+void TTableLineBuilderText::TakeInTurnedHeader() {
+  if (FRowLines.empty() || FColLines.size() < 2) return;
+  const TTableLine first = FRowLines.front();
+  const float left = FColLines.front().MinPos, right = FColLines.back().MaxPos;
+  std::vector<TPdfRect> header;
+  for (int32_t i = 0; i < FTextList->GetCount(); ++i) {
+    TPdfText* text = FTextList->GetText(i);
+    const TPdfRect r = text->GetDimRect();
+    const double middle = (r.Left + r.Right) / 2;
+    if (IsRotated(*text) && r.Bottom <= first.MinPos + 1 && middle > left && middle < right) header.push_back(r);
+  }
+  if (header.size() < 2) return;
+  double top = first.MinPos;
+  for (const TPdfRect& r : header) top = std::min(top, r.Top);
+  const auto top32 = static_cast<float>(top - 0.5);
+  int32_t count = static_cast<int32_t>(FRowLines.size());
+  const TTableLine line = BuildTableLine(TBorderSide::bsTop, TTableLineSource::tsText, top32, top32, first.ValueFrom,
+                                         first.ValueTo, first.ZOrder);
+  AddTableLine(line, FRowLines, count, 0);
+  FRowLines.resize(static_cast<size_t>(count));
+  for (TTableLine& col : FColLines) {
+    if (col.ValueFrom > first.MaxPos + 2) continue;
+    const bool across = std::any_of(header.begin(), header.end(),
+                                    [&col](const TPdfRect& R) { return R.Left < col.MinPos && R.Right > col.MaxPos; });
+    if (!across) col.ValueFrom = std::min(col.ValueFrom, top32);
+  }
+}
+
+void TTableLineBuilderText::MoveRightLinesPastMarks() {
+  for (TTableLine& line : FTextColLines) {
+    if (line.BorderSide != TBorderSide::bsRight) continue;
+    float moved = line.MinPos;
+    for (const auto& [mark, figure] : FRaisedMarks)
+      if (std::fabs(figure->GetDimRect().Right + 0.5 - line.MinPos) <= FWordSpaceDiff &&
+          figure->FBaseLine.Y >= line.ValueFrom && figure->FBaseLine.Y <= line.ValueTo)
+        moved = std::max(moved, static_cast<float>(mark->GetDimRect().Right + 0.5));
+    if (moved == line.MinPos) continue;
+    // Only where no other text stands in the way.
+    bool free = true;
+    for (int32_t i = 0; i < FTextList->GetCount() && free; ++i) {
+      TPdfText* text = FTextList->GetText(i);
+      const TPdfRect r = text->GetDimRect();
+      free = FRaisedMarks.contains(text) || r.Right <= line.MinPos || r.Left >= moved || r.Bottom < line.ValueFrom ||
+             r.Top > line.ValueTo;
+    }
+    if (free) line.MinPos = line.MaxPos = moved;
+  }
 }
 
 bool TTableLineBuilderText::IsRotated(TPdfText& Text) const {
@@ -84,7 +163,8 @@ void TTableLineBuilderText::BuildTextRegion() {
   if (last < 0) return;
   FTextRegion->Initialize(0, FParentPage->GetScaleY(), FTextList->FPageRotation, false);
   TPdfTextArray texts;
-  for (int32_t i = 0; i <= last; ++i) texts.push_back(FTextList->GetText(i));
+  for (int32_t i = 0; i <= last; ++i)
+    if (!FRaisedMarks.contains(FTextList->GetText(i))) texts.push_back(FTextList->GetText(i));
   FTextRegion->AddTexts(texts, 2);
   FTextRegion->FFreeObjects = true;
   TrimTextRegion();
@@ -148,7 +228,7 @@ bool TTableLineBuilderText::IsTextInRect(const TPdfRect& R) {
 TPdfText* TTableLineBuilderText::GetNextText(int32_t From, int32_t& Next) {
   for (int32_t i = std::max(From, 0); i < FTextList->GetCount(); ++i) {
     TPdfText* text = FTextList->GetText(i);
-    if (text->GetHorzAlign() != TGraphicHorzAlign::ghaNone || IsRotated(*text)) continue;
+    if (text->GetHorzAlign() != TGraphicHorzAlign::ghaNone || IsRotated(*text) || FRaisedMarks.contains(text)) continue;
     Next = i + 1;
     return text;
   }
@@ -326,7 +406,10 @@ void TTableLineBuilderText::CompareLine(TPdfTextLineRegion& L, TPosInfo* Infos, 
           endWalk = true;
         }
       }
-      if (phraseLeft < right.Pos && phraseRight > left.Pos) {
+      // A text of a column found before that runs on over this one's place, in a line where this
+      // column's cell is empty, overhangs it and crosses nothing.
+      const bool overhang = first->GetHorzAlign() != TGraphicHorzAlign::ghaNone && phraseLeft < left.Pos;
+      if (phraseLeft < right.Pos && phraseRight > left.Pos && !overhang) {
         const bool none = kind == TGraphicHorzAlign::ghaNone;
         if ((none || kind == TGraphicHorzAlign::ghaRight) && phraseLeft < left.Pos) Cross.Include(TGraphicHorzAlign::ghaLeft);
         if ((none || kind == TGraphicHorzAlign::ghaLeft) && phraseLeft < right.Pos && phraseRight > right.Pos)

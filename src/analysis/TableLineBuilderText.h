@@ -4,6 +4,7 @@
 // from the baselines and gaps of the text lines, both fitted to the grid the paths gave.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "analysis/TableLineBuilder.h"
 #include "graphic/TextRegions.h"
@@ -62,8 +63,19 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   void ReduceTextColumns();
   void InsertTextColumns();
 
+  // Finds the raised and lowered marks: short texts set smaller right after a text, off its base line.
+  void FindRaisedMarks();
+  // A column line on the right of figures moves past the marks that follow them.
+  void MoveRightLinesPastMarks();
+  // Texts written upwards above the first row line, over the columns, are the table's header: the
+  // grid reaches up over them, its columns too where no header text stands across them.
+  void TakeInTurnedHeader();
+
   TPdfTextList* FTextList = nullptr;  // not owned
   std::unique_ptr<TPdfTextBlockRegion> FTextRegion;
+  // Footnote marks beside figures stand in no column and on no line of their own: the alignment
+  // leaves them out, and the cells take them with their figures.
+  std::unordered_map<TPdfText*, TPdfText*> FRaisedMarks;  // the figure of each mark
   TTableLines FTextColLines;
   TTextAlign FTextAlign;
   double FWordSpaceDiff = 3;
@@ -142,6 +154,14 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Whether a line of texts that the ruling at ARuling does not reach has texts on both sides of T.
   bool SeparatesTextsBesideRuling(const TTableLine& T, float ARuling);
   bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
+  // Where the path column line at APathPos, carried over text column line K, leaves the longer part
+  // of K's extent uncovered and the column holds texts there, the path line goes on over that part
+  // when no text stands across it, else K is cut to that part (true). False: K is dropped.
+  bool KeepUncoveredPart(size_t K, float APathPos);
+  // Moves ATop up to the first row line and ABottom down to the first row line below it.
+  void SnapToRows(float& ATop, float& ABottom) const;
+  // Whether no item but paths meets the vertical strip at AX from ATop + 2 to ABottom - 2.
+  bool StripIsFree(float AX, float ATop, float ABottom) const;
   // Whether the stroked column meets a stroked row line across it at AY.
   bool EndsOnRuling(const TTableLine& ACol, float AY) const;
   double GetLastTextPos(double X);

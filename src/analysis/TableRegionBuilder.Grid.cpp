@@ -124,7 +124,9 @@ bool TPdfTableRegionBuilder::TextInRect(TPdfText* Text, const TPdfRect& R) {
   if (!Text) return false;
   TPdfRect t = Text->GetDimRect();
   if (Text->FTransformParams.GetRotation() == 0) t.Bottom = Text->FBaseLine.Y;
-  if (t.Top - R.Top <= -0.01 || t.Bottom - R.Bottom >= 0.01) return false;
+  if (t.Bottom - R.Top <= -0.01 || t.Bottom - R.Bottom >= 0.01) return false;
+  // A raised mark stands above the top of its word: its base line inside keeps it.
+  if (t.Top - R.Top <= -0.01 && R.Top - t.Top > (t.Bottom - t.Top) / 2) return false;
   // A text without characters has no width to measure and counts as outside.
   if (Text->FText.empty()) return false;
   const double w = (t.Right - t.Left) / static_cast<double>(Text->FText.size());

@@ -12,12 +12,39 @@ namespace vl {
 namespace {
 
 // A producer may tag a row's cells in another order than they stand on the page (cells of hidden or
-// moved columns): the grid follows their places, or cells would end before they begin.
+// moved columns): the grid follows their places, or cells would end before they begin. Cells that
+// start at one place (closer than the table's columns tell apart) are one cell: the grid has one
+// column for them.
 void OrderCellsByPlace(TTableRow& ARow) {
   std::stable_sort(ARow.FCellList.begin(), ARow.FCellList.end(), [](const auto& a, const auto& b) {
     return a->FContent->GetDimRect().Left < b->FContent->GetDimRect().Left;
   });
+  std::vector<std::unique_ptr<TTableCell>> cells;
+  for (auto& cell : ARow.FCellList) {
+    if (!cells.empty() &&
+        cell->FContent->GetDimRect().Left - cells.back()->FContent->GetDimRect().Left < kSameTableEdge) {
+      for (TCustomGraphic* item : cell->FContent->FList) cells.back()->AddGraphic(item);
+      cell->FContent->FList.clear();
+      continue;
+    }
+    cells.push_back(std::move(cell));
+  }
+  ARow.FCellList = std::move(cells);
   for (size_t j = 0; j < ARow.FCellList.size(); ++j) ARow.FCellList[j]->FCellIndex = static_cast<int32_t>(j);
+}
+
+bool IsRowGroup(TStructElementType AType) {
+  return AType == TStructElementType::setTableHeaderRowGroup || AType == TStructElementType::setTableBodyRowGroup ||
+         AType == TStructElementType::setTableFooterRowGroup;
+}
+
+// Whether a row element stands below the element.
+bool HoldsRowElement(TCustomPageStructElement* AElement) {
+  for (int32_t k = 0; k < AElement->GetCount(); ++k) {
+    auto* child = dynamic_cast<TPageStructElement*>(AElement->GetElement(k));
+    if (child && (child->GetStructureType() == TStructElementType::setTableRow || HoldsRowElement(child))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -47,18 +74,15 @@ void TPdfTableRegionBuilder::BuildTableTagged() {
 void TPdfTableRegionBuilder::RecBuildTable(TCustomPageStructElement* AElement) {
   auto* element = dynamic_cast<TPageStructElement*>(AElement);
   if (!element) return;
-  switch (element->GetStructureType()) {
-    case TStructElementType::setTableRow:
-    case TStructElementType::setTableHeaderRowGroup:
-    case TStructElementType::setTableBodyRowGroup:
-    case TStructElementType::setTableFooterRowGroup: {
-      auto row = std::make_unique<TTableRow>(FTable.get(), 0);
-      if (RecBuildRows(element, *row)) FTable->AddRow(std::move(row));
-      return;
-    }
-    default:
-      for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildTable(element->GetElement(k));
+  const TStructElementType type = element->GetStructureType();
+  // A header, body or footer group is one row only where it holds cells without rows: the rows of a
+  // group stay rows, or their cells would crowd one row over columns it does not have.
+  if (type == TStructElementType::setTableRow || (IsRowGroup(type) && !HoldsRowElement(element))) {
+    auto row = std::make_unique<TTableRow>(FTable.get(), 0);
+    if (RecBuildRows(element, *row)) FTable->AddRow(std::move(row));
+    return;
   }
+  for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildTable(element->GetElement(k));
 }
 
 bool TPdfTableRegionBuilder::RecBuildRows(TCustomPageStructElement* AElement, TTableRow& ARow) {

@@ -67,7 +67,8 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
   bool CalcMergedColumnsInRow(const TTableRow& Row, TTableLines& Lines);
   // The rectangle by which an item is placed into the grid.
   TPdfRect GetGraphicDimRect(TCustomGraphic& Item) const;
-  // A character counts inside when more than one character width of it lies within R.
+  // A character counts inside when more than one character width of it lies within R and its base line
+  // does.
   static bool TextInRect(TPdfText* Text, const TPdfRect& R);
   // One table from the top of the row lines; AStop is the row line where it ends.
   bool CreateTable(int32_t& AStop);

@@ -184,7 +184,11 @@ bool SplitSegment(TPdfSegmentList& ASegments, TPdfCustomSegment& ASegment, doubl
   }
   size_t first = 0, last = 0;
   if (!FindBand(lines, (right - left) / 2, ATolerance, first, last)) return false;
-  if (first == 0 && last + 1 == lines.size()) return false;
+  // A segment that is all band stays whole and is a band as well.
+  if (first == 0 && last + 1 == lines.size()) {
+    if (auto* untagged = dynamic_cast<TPdfUntaggedSegment*>(&ASegment)) untagged->FTabularBand = true;
+    return false;
+  }
   const double above = first > 0 ? (lines[first - 1].Baseline + lines[first].Top) / 2 : 0;
   const double below = last + 1 < lines.size() ? (lines[last].Baseline + lines[last + 1].Top) / 2 : 0;
   const bool hasAbove = first > 0, hasBelow = last + 1 < lines.size();

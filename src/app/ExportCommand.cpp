@@ -10,6 +10,7 @@
 #include "export/excel/xls/XlsGridFormat.h"
 #include "export/html/HTMLFormatOptions.h"
 #include "export/image/ImageFormatOptions.h"
+#include "export/pipeline/CustomOutputDevice.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/ppt/PPTFormatOptions.h"
 #include "export/vector/dxf/DxfFormatOptions.h"
@@ -18,6 +19,7 @@
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
 #include "platform/TranslateFmtStr.h"
+#include "render/PDF.OutputDevice.h"
 
 namespace vl {
 
@@ -47,20 +49,34 @@ void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExp
   format.RegisterDevice();
   AProducer.SetOutputFormat(format.OutputFormat);
   ASettings = ALine.Settings;
-  // Nobody answers per page on the command line.
-  ASettings.PromptOCRScans = false;
+  // Nobody answers per page on the command line; the question about a scanned page only tells the
+  // session of the page, which keeps the answer of --scanned-page-ocr.
+  ASettings.PromptOCRScans = format.FindFlag("--scanned-page-ocr") != nullptr;
   ASettings.PromptVectorizeScans = false;
   if (format.AdjustSettings) format.AdjustSettings(*ALine.Options, ASettings);
   AProducer.GetSettings() = ASettings;
   AProducer.SetPageWorkers(UsableProcessors());
   std::error_code ignored;
-  const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored);
+  const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored).lexically_normal();
   AProducer.SetOutputDirectory(UTF8ToString(output.string()));
   for (const std::string& file : ALine.Files)
     AProducer.GetInputFiles().Add(UTF8ToString(file), UTF8ToString(ALine.Pages), 0, true);
   AProducer.OnSetDeviceOptions = [&ALine, &ASettings](TObject*, TCustomOutputDevice& ADevice) {
     return ALine.Format->OptionsToDevice(*ALine.Options, ASettings, ADevice);
   };
+}
+
+// "-o report.docx" makes a folder of that name: a user who meant the file learns where the output goes.
+void WarnOfFolderLikeAFile(const TCommandLine& ALine, const TExportSettings& ASettings, TTerminalSession& ASession) {
+  const TOutputDeviceClass deviceClass = FindOutputDeviceClass(ALine.Format->OutputFormat);
+  std::unique_ptr<TPdfOutputDevice> created = deviceClass ? deviceClass() : nullptr;
+  auto* device = dynamic_cast<TCustomOutputDevice*>(created.get());
+  if (!device || !ALine.Format->OptionsToDevice(*ALine.Options, ASettings, *device)) return;
+  std::string folder = ALine.OutputDir;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string extension = StringToUTF8(device->GetOutputFileExtension());
+  if (!extension.empty() && std::filesystem::path(folder).extension() == extension)
+    ASession.Warn(CommandFormat("-o names a folder: the files go into the folder '%s'", {ALine.OutputDir}));
 }
 
 }  // namespace
@@ -75,6 +91,7 @@ int RunExport(const TCommandLine& ALine) {
     std::fprintf(stderr, "vellicor: %s\n", error.c_str());
     return ExitUsage;
   }
+  WarnOfFolderLikeAFile(ALine, settings, session);
   bool converted = false;
   try {
     converted = producer.Execute();

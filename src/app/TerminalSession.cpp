@@ -3,12 +3,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "pdf/security/PkiIntf.h"
 #include "platform/KV_Strings.h"
@@ -18,8 +20,17 @@ namespace vl {
 
 namespace {
 
+// A progress line is redrawn at most this often: a terminal fed faster only scrolls bytes by.
+constexpr std::chrono::milliseconds kProgressInterval(250);
+
 std::string SessionBaseName(const UnicodeString& AFile) {
   return std::filesystem::path(StringToUTF8(AFile)).filename().string();
+}
+
+std::string SessionFullPath(const std::string& AFile) {
+  std::error_code ignored;
+  const std::filesystem::path full = std::filesystem::absolute(AFile, ignored).lexically_normal();
+  return full.empty() ? AFile : full.string();
 }
 
 // A line from the terminal with echo off; false at the end of input.
@@ -122,18 +133,20 @@ void TTerminalSession::ConnectEvents() {
   };
   FProducer.OnError = [this](TObject*, const UnicodeString& AMsg) { PrintLine("vellicor: " + StringToUTF8(AMsg)); };
   FProducer.OnDeviceWarnings = [this](TObject*, const TStringVector& AMessages) {
-    for (const UnicodeString& message : AMessages) PrintLine("vellicor: " + StringToUTF8(message));
+    for (const UnicodeString& message : AMessages) Warn(StringToUTF8(message));
   };
   FProducer.OnDocumentMessages = [this](TObject*, const TStringVector& AMessages) {
     if (FLine.Verbose)
       for (const UnicodeString& message : AMessages) PrintLine("vellicor: " + StringToUTF8(message));
   };
   FProducer.OnNextFile = [this](TObject*, const UnicodeString& AFileName) {
+    FinishDocument();
     ++FDocument;
+    FDocumentPath = StringToUTF8(AFileName);
     FDocumentName = SessionBaseName(AFileName);
     FPasswordStates.clear();  // the limits hold per document of the list
-    FPage = FPages = FPercent = 0;
-    DrawProgress();
+    FPage = FPages = FPercent = FShownPercent = 0;
+    DrawProgress(true);
   };
   FProducer.OnProgressTotal = [this](TObject*, int32_t APosition, int32_t AMax) {
     FLastPagePos = APosition;
@@ -145,6 +158,10 @@ void TTerminalSession::ConnectEvents() {
       DrawProgress();
     }
   };
+  // Nobody is asked on the command line: the page keeps the flag's answer, and the user learns of it.
+  FProducer.OnAskOCRPage = [this](TObject*, const UnicodeString&, int32_t APage, bool& AUseOCR, bool&) {
+    if (!AUseOCR) NoteScannedPage(APage);
+  };
   FProducer.OnNeedPassword = [this](TObject*, const UnicodeString& AFileName, UnicodeString& APassword,
                                     bool& ACancel) { return AnswerPassword(AFileName, APassword, ACancel); };
   FProducer.OnNeedCertificate = [this](TObject*, const UnicodeString&, IPkiInterface*, const TRawByteStringList&,
@@ -152,30 +169,74 @@ void TTerminalSession::ConnectEvents() {
   FProducer.OnFileAskOverwrite = [this](TObject*, const UnicodeString& AFileName) { return AskOverwrite(AFileName); };
 }
 
+void TTerminalSession::ClearProgress() {
+  if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
+  FDrawnWidth = 0;
+}
+
 // Error and status lines never mix with the progress line.
 void TTerminalSession::PrintLine(const std::string& AText) {
-  if (FProgressLine && FDrawnWidth > 0) {
-    std::fputs("\r\x1b[K", stderr);
-    FDrawnWidth = 0;
-  }
+  ClearProgress();
   std::fputs((AText + "\n").c_str(), stderr);
   DrawProgress();
 }
 
-void TTerminalSession::DrawProgress() {
+void TTerminalSession::Warn(const std::string& AText) {
+  if (!FLine.Quiet) PrintLine("vellicor: " + AText);
+}
+
+void TTerminalSession::DrawProgress(bool AForce) {
   if (!FProgressLine || FDocument == 0) return;
+  // The share of the document done: the pages before this one and the part of this one.
+  if (FPages > 0)
+    FShownPercent = std::max(FShownPercent, std::clamp((100 * (FPage - 1) + FPercent) / FPages, 0, 100));
+  const auto now = std::chrono::steady_clock::now();
+  if (!AForce && now - FLastDrawn < kProgressInterval) return;
+  FLastDrawn = now;
   std::string line =
       CommandFormat("document %d of %d: %s", {FDocument, FProducer.GetInputFiles().GetCount(), FDocumentName});
   if (FPages > 0) line += CommandFormat(", page %d of %d", {FPage, FPages});
-  line += ", " + std::to_string(FPercent) + " %";
+  line += ", " + std::to_string(FShownPercent) + " %";
   std::fputs(("\r\x1b[K" + line).c_str(), stderr);
   std::fflush(stderr);
   FDrawnWidth = line.size();
 }
 
+void TTerminalSession::NoteScannedPage(int32_t APage) { FScannedPages.push_back(APage); }
+
+void TTerminalSession::FinishDocument() {
+  if (FDocument == 0) return;
+  // The document's last lines take the place of its progress line; the next document draws its own.
+  ClearProgress();
+  const bool progress = std::exchange(FProgressLine, false);
+  const std::string document = SessionFullPath(FDocumentPath);
+  if (FPasswordMissing)
+    PrintLine("vellicor: " + CommandFormat("%s is encrypted: --password-file FILE gives its password", {document}));
+  if (FScannedPages.size() == 1)
+    Warn(CommandFormat("%s: page %d holds only an image; --scanned-page-ocr yes recognises its text",
+                       {document, FScannedPages.front()}));
+  else if (FScannedPages.size() > 1)
+    Warn(CommandFormat("%s: %d pages hold only an image (the first is page %d); --scanned-page-ocr yes recognises "
+                       "their text",
+                       {document, static_cast<int32_t>(FScannedPages.size()), FScannedPages.front()}));
+  FScannedPages.clear();
+  FPasswordMissing = false;
+  TStringVector written;
+  FProducer.GetExportedFiles().GetDocumentFiles(written);
+  const auto count = static_cast<int32_t>(written.size());
+  if (count > FReportedFiles && !FLine.Quiet) {
+    const std::string first = StringToUTF8(written[static_cast<size_t>(FReportedFiles)]);
+    const int32_t more = count - FReportedFiles - 1;
+    PrintLine(more == 0 ? CommandFormat("converted %s -> %s", {FDocumentPath, first})
+                        : CommandFormat("converted %s -> %s and %d more files", {FDocumentPath, first, more}));
+  }
+  FReportedFiles = count;
+  FProgressLine = progress;
+}
+
 void TTerminalSession::Finish() {
-  if (FProgressLine && FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-  FDrawnWidth = 0;
+  FinishDocument();
+  FDocument = 0;
   FProgressLine = false;
 }
 
@@ -191,10 +252,10 @@ bool TTerminalSession::AnswerPassword(const UnicodeString& AFileName, UnicodeStr
     ACancel = false;
     return true;
   }
+  if (!FStdinTerminal) FPasswordMissing = true;
   if (!FStdinTerminal || state.Prompts >= 3 || Interrupted()) return false;
   ++state.Prompts;
-  if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-  FDrawnWidth = 0;
+  ClearProgress();
   std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(AFileName)}).c_str(), stderr);
   std::fflush(stderr);
   std::string typed;
@@ -240,8 +301,7 @@ void TTerminalSession::AnswerCertificatePassword(UnicodeString& APassword, bool&
     typed = FCertificatePassword;
   } else {
     if (!FStdinTerminal || Interrupted()) return;
-    if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-    FDrawnWidth = 0;
+    ClearProgress();
     std::fputs(CommandFormat("Password for '%s': ", {SessionBaseName(UTF8ToString(FLine.CertificateFile))}).c_str(),
                stderr);
     std::fflush(stderr);
@@ -256,8 +316,7 @@ bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {
       FLine.Overwrite.value_or(FStdinTerminal ? TOverwriteChoice::ocAsk : TOverwriteChoice::ocNo);
   bool replace = choice == TOverwriteChoice::ocYes;
   if (choice == TOverwriteChoice::ocAsk && FStdinTerminal) {
-    if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
-    FDrawnWidth = 0;
+    ClearProgress();
     std::fputs(CommandFormat("'%s' exists. Replace it? [y/N] ", {AFileName}).c_str(), stderr);
     std::fflush(stderr);
     std::string answer;
@@ -265,7 +324,8 @@ bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {
     replace = SessionIsYes(answer);
   }
   if (!replace)
-    PrintLine("vellicor: " + CommandFormat("'%s' exists and was kept; that output is skipped", {AFileName}));
+    PrintLine("vellicor: " +
+              CommandFormat("'%s' exists and was kept (--overwrite yes replaces it); that output is skipped", {AFileName}));
   return replace;
 }
 

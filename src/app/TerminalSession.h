@@ -1,10 +1,13 @@
 #pragma once
-// The export job's events on the terminal: errors, status and progress, the overwrite question,
-// the password of encrypted documents, and Ctrl-C, SIGTERM and SIGHUP.
+// The export job's events on the terminal: errors, warnings, status and progress, a line naming what
+// each document wrote, the overwrite question, the password of encrypted documents, and Ctrl-C,
+// SIGTERM and SIGHUP.
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CommandLine.h"
 #include "platform/EndSignals.h"
@@ -24,14 +27,21 @@ class TTerminalSession {
   // The exit status of a job ended by a signal: 128 plus its number (130 for Ctrl-C, 143 for SIGTERM,
   // 129 for SIGHUP).
   int InterruptedStatus() const { return 128 + FSignal; }
-  // Clears the progress line.
+  // A line of a warning, unless --quiet.
+  void Warn(const std::string& AText);
+  // Ends the last document's lines and clears the progress line.
   void Finish();
 
  private:
   void ConnectEvents();
   void WatchInterrupts();
   void PrintLine(const std::string& AText);
-  void DrawProgress();
+  void ClearProgress();
+  // Redraws the progress line, at most a few times a second unless forced.
+  void DrawProgress(bool AForce = false);
+  // The lines that close a document: what it wrote, and the hints its messages call for.
+  void FinishDocument();
+  void NoteScannedPage(int32_t APage);
   bool AnswerPassword(const UnicodeString& AFileName, UnicodeString& APassword, bool& ACancel);
   bool AnswerCertificate(bool& ACertFound);
   void AnswerCertificatePassword(UnicodeString& APassword, bool& ACancel);
@@ -57,10 +67,15 @@ class TTerminalSession {
   std::map<UnicodeString, TPasswordState> FPasswordStates;  // of the current document
 
   int FDocument = 0;
-  std::string FDocumentName;
+  std::string FDocumentPath, FDocumentName;
   int FPage = 0, FPages = 0, FPercent = 0;
+  int FShownPercent = 0;  // of the whole document; it never runs back
   int FLastPagePos = 0, FLastPageMax = 0;
   size_t FDrawnWidth = 0;
+  std::chrono::steady_clock::time_point FLastDrawn;
+  int32_t FReportedFiles = 0;         // of the job's exported files, those named already
+  std::vector<int32_t> FScannedPages;  // of the current document, left unrecognised
+  bool FPasswordMissing = false;      // the current document asked for a password nobody gave
 };
 
 }  // namespace vl

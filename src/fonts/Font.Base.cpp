@@ -29,10 +29,4 @@ void TCustomFont::SaveToFile(const UnicodeString& AFileName) {
   WriteFileReplacing(AFileName, buffer.Data());
 }
 
-void WriteFileReplacing(const UnicodeString& AFileName, std::string_view ABytes) {
-  TReplacingFile file(AFileName);
-  file.Stream().WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-  if (!file.Commit()) throw EFCreateError(u"Cannot create file \"" + AFileName + u"\"");
-}
-
 }  // namespace vl

@@ -53,8 +53,4 @@ class TCustomFont {
   UnicodeString FFileName;
 };
 
-// Writes the bytes to a temporary file beside the target and renames it over the target;
-// raises EFCreateError and leaves the target untouched when that fails.
-void WriteFileReplacing(const UnicodeString& AFileName, std::string_view ABytes);
-
 }  // namespace vl

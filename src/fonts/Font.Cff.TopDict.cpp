@@ -354,10 +354,10 @@ bool TCffFontDictData::LoadFromStream(TStream& stream, int64_t DataLength) {
   const int64_t size = stream.GetSize();
   if (FCharsetOffset >= size || FCharstringsOffset >= size || FEncodingOffset >= size) return false;
   FCharSet->LoadFromStream(stream, FCharsetOffset, FEncodingOffset, FCharstringsOffset);
-  if (FPrivateDictOffset != 0) {
-    if (int64_t{FPrivateDictOffset} + FPrivateDictSize > size) return false;
-    if (!FPrivateDict->LoadFromStream(stream, FPrivateDictSize, FPrivateDictOffset)) return false;
-  }
+  // A Private DICT that a program cut short lost leaves its defaults: the glyphs' names and codes stand.
+  if (FPrivateDictOffset != 0 && int64_t{FPrivateDictOffset} + FPrivateDictSize <= size &&
+      !FPrivateDict->LoadFromStream(stream, FPrivateDictSize, FPrivateDictOffset))
+    return false;
   // Only a Top DICT has an FDArray: a font DICT naming one again could nest without end.
   if (FollowsFdArray() && FFdArrayOffset != 0) {
     if (FFdArrayOffset >= size) return false;

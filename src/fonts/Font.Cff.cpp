@@ -1,6 +1,7 @@
 #include "Font.Cff.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -176,6 +177,17 @@ bool CffTableContainsType1Charstrings(std::string_view cff_table) {
   TCffFont font;
   return font.LoadFromStream(stream) && font.GetTopDictIndex().GetCount() > 0 &&
          font.GetTopDictData(0)->FCharStringType == 1;
+}
+
+int32_t CffTableGlyphCount(std::string_view cff_table) {
+  TMemoryStream stream{std::string(cff_table)};
+  TCffFont font;
+  try {
+    if (!font.LoadFromStream(stream) || font.GetTopDictIndex().GetCount() == 0) return -1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return font.GetTopDictData(0)->GetCharsetCount();
 }
 
 }  // namespace vl

@@ -78,4 +78,7 @@ bool IsCffFont(TStream& stream);
 // gives CharstringType 1.
 bool CffTableContainsType1Charstrings(std::string_view cff_table);
 
+// The number of glyphs of the first font of a "CFF " table's data; -1 when the data holds no font.
+int32_t CffTableGlyphCount(std::string_view cff_table);
+
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Font.Platform.h"
+#include "KV_ReplacingFile.h"
 #include "TTFsfnt.h"
 
 namespace vl {

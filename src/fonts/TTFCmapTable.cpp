@@ -27,6 +27,49 @@ TCMapItemFormat4Segment* ArraySegment(uint16_t AStart, std::vector<uint16_t> AGl
   return segment;
 }
 
+// The same mapping as format 12 groups of codes whose glyphs rise with them, under the encoding that
+// names full Unicode; glyph 0 stands for no glyph.
+std::unique_ptr<TCMapItemFormat12> AsFormat12(const TCMapItemFormat4& AItem) {
+  auto wide = std::make_unique<TCMapItemFormat12>();
+  wide->FPlatformID = AItem.FPlatformID;
+  wide->FEncodingID = AItem.FEncodingID;
+  if (AItem.FPlatformID == 3 && AItem.FEncodingID == 1) wide->FEncodingID = 10;
+  if (AItem.FPlatformID == 0 && AItem.FEncodingID == 3) wide->FEncodingID = 4;
+  wide->FTableVersion = AItem.FTableVersion;
+  wide->FLanguage = AItem.FLanguage;
+  TCMapGroup group{-1, -1, -1};
+  const auto flush = [&] {
+    if (group.StartCharCode >= 0) wide->AddGroup(group);
+  };
+  for (int32_t i = 0; i < AItem.GetCount(); ++i) {
+    const TCMapItemFormat4Segment& segment = *AItem.GetItem(i);
+    for (uint32_t c = segment.StartCode; c <= segment.EndCode && c < 0xFFFF; ++c) {
+      const int32_t glyph = segment.GlyphOf(c);
+      if (glyph == 0) continue;
+      const auto code = static_cast<int32_t>(c);
+      if (group.EndCharCode == code - 1 && group.StartGlyphID + (code - group.StartCharCode) == glyph) {
+        group.EndCharCode = code;
+        continue;
+      }
+      flush();
+      group = {code, code, glyph};
+    }
+  }
+  flush();
+  return wide;
+}
+
+// A format 4 subtable counts its length in 16 bits: one whose mapping outgrows that is written as format 12.
+void WidenOversizedSubtables(std::vector<std::unique_ptr<TCustomCMapItem>>& AList) {
+  for (auto& item : AList) {
+    auto* narrow = dynamic_cast<TCMapItemFormat4*>(item.get());
+    if (!narrow) continue;
+    TMemoryStream written;
+    narrow->SaveToStream(written);
+    if (written.GetSize() > 0xFFFF) item = AsFormat12(*narrow);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TCustomCMapItem> CreateCMapItem(uint16_t AFormat) {
@@ -130,6 +173,7 @@ void TttCmap::DoLoadFromStream(TStream& AStream) {
 }
 
 void TttCmap::DoSaveToStream(TStream& AStream) {
+  WidenOversizedSubtables(FList);
   SortCMAPs();
   std::vector<TCustomCMapItem*> written;
   for (const auto& item : FList)

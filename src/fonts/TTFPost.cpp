@@ -173,6 +173,10 @@ void TttPost::LoadFormat20(TStream& AStream, int64_t ATableEnd) {
   }
 }
 
+void TttPost::CutNames(int32_t ACount) {
+  if (ACount >= 0 && static_cast<size_t>(ACount) < FList.size()) FList.resize(static_cast<size_t>(ACount));
+}
+
 void TttPost::DoSaveToStream(TStream& AStream) {
   std::string out;
   PutU32(out, FVersion);

@@ -27,6 +27,8 @@ class TttPost : public TttCustomTable {
   int32_t GetGlyphIndex(const UnicodeString& AGlyphname) const;
   void AddGlyphName(const UnicodeString& AGlyphName);
   void ClearNames();
+  // Leaves the names of the first ACount glyphs.
+  void CutNames(int32_t ACount);
   int32_t GetNameCount() const { return static_cast<int32_t>(FList.size()); }
   const TGlyphIndexName& GetEntry(int32_t i) const { return FList[static_cast<size_t>(i)]; }
 

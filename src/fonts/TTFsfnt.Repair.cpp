@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "Font.Cff.h"
 #include "TTFsfnt.h"
 
 namespace vl {
@@ -199,9 +200,19 @@ void TTrueTypeSfntWrapper::ValidateVerticalMetrics() {
   RemoveTable(MakeTag("vmtx"));
 }
 
+// The glyph count is the CFF program's own: readers refuse a font whose maxp counts another.
+void TTrueTypeSfntWrapper::ValidateCffGlyphCount() {
+  if (FOutlineType != TOTFOutlineType::otfPostscript || !IsTablePresent(MakeTag("CFF "))) return;
+  const int32_t glyphs = CffTableGlyphCount(FCFF->GetDataStream().Data());
+  if (glyphs <= 0 || glyphs == FMaxp->FNumGlyphs) return;
+  FMaxp->FNumGlyphs = glyphs;
+  FHmtx->SetNumGlyphs(glyphs);
+}
+
 void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   RemoveTable(MakeTag("DSIG"));
   RemoveTable(MakeTag("PCLT"));
+  ValidateCffGlyphCount();
   ValidateVerticalMetrics();
   // The control values are 16-bit numbers.
   if (auto* cvt = dynamic_cast<TttUnknownTable*>(GetTableByTag(MakeTag("cvt "))))
@@ -229,6 +240,8 @@ void TTrueTypeSfntWrapper::ValidateTables(TFontStyles AFontStyles) {
   ValidateLocaTable();
   FHhea->FAscender = std::abs(FOs_2->FusWinAscent);
   FHhea->FDescender = -std::abs(FOs_2->FusWinDescent);
+  // Names name the font's glyphs, no more and no fewer.
+  FPost->CutNames(FMaxp->FNumGlyphs);
   while (FPost->GetNameCount() < FMaxp->FNumGlyphs) FPost->AddGlyphName(u"G" + IntToStr(FPost->GetNameCount()));
 }
 

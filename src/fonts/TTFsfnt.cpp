@@ -406,7 +406,10 @@ bool TTrueTypeSfntWrapper::ContainsType1Charstrings() const {
   return CffTableContainsType1Charstrings(FCFF->GetDataStream().Data());
 }
 
-bool IsTrueTypeFont(TStream& AStream) {
+namespace {
+
+// The table records of the stream's font, the first one of a collection; false when it holds none.
+bool ReadFontDirectory(TStream& AStream, std::vector<TTablesRec>& ARecords) {
   AStream.SetPosition(0);
   const int64_t size = AStream.GetSize();
   if (size < 4) return false;
@@ -424,8 +427,26 @@ bool IsTrueTypeFont(TStream& AStream) {
   const uint16_t numTables = ReadU16(AStream);
   if (numTables == 0 || numTables > 100 || size < AStream.GetPosition() + 12 + 16 * int64_t{numTables}) return false;
   AStream.Seek(6, TSeekOrigin::soCurrent);
-  const std::vector<TTablesRec> records = ReadRecords(AStream, numTables);
-  return FindRecord(records, MakeTag("head")) != nullptr;
+  ARecords = ReadRecords(AStream, numTables);
+  return true;
+}
+
+}  // namespace
+
+bool IsTrueTypeFont(TStream& AStream) {
+  std::vector<TTablesRec> records;
+  return ReadFontDirectory(AStream, records) && FindRecord(records, MakeTag("head")) != nullptr;
+}
+
+bool SfntTablesWithinData(TStream& AStream, const std::vector<uint32_t>& ATags) {
+  std::vector<TTablesRec> records;
+  if (!ReadFontDirectory(AStream, records) || !FindRecord(records, MakeTag("head"))) return false;
+  // Writers pad the last table to 4 bytes and some leave that padding out of the file.
+  const int64_t size = AStream.GetSize() + 3;
+  return std::all_of(records.begin(), records.end(), [&](const TTablesRec& r) {
+    const bool asked = ATags.empty() || std::find(ATags.begin(), ATags.end(), r.Tag) != ATags.end();
+    return !asked || r.Length == 0 || int64_t{r.Offset} + r.Length <= size;
+  });
 }
 
 }  // namespace vl

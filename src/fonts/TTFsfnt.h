@@ -123,6 +123,7 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   void ValidateNamesTable();
   void ValidateLocaTable();
   void ValidateVerticalMetrics();
+  void ValidateCffGlyphCount();
   void FillMaxpMaxima();
   std::vector<int32_t> GetUsedGlyphIndex(const TTrueTypeSubsetFontData& SubsetData);
   void GetCompositeGlyphIndex(std::vector<int32_t>& AGlyphs);
@@ -153,5 +154,8 @@ class TTrueTypeSfntWrapper : public TCustomFont {
 
 // Whether the stream holds an sfnt font or a collection whose first font is one.
 bool IsTrueTypeFont(TStream& AStream);
+// An sfnt font whose tables (those of the tags, all without tags) lie within the stream: a program cut
+// short fails.
+bool SfntTablesWithinData(TStream& AStream, const std::vector<uint32_t>& ATags = {});
 
 }  // namespace vl

@@ -722,9 +722,40 @@ void TPdfTextList::PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, 
   }
 }
 
+bool TPdfTextList::TurnedWordsPrevail(int32_t AAngle) const {
+  std::vector<TPdfText*> chars;
+  chars.reserve(FList.size());
+  for (TCustomGraphic* item : FList) chars.push_back(AsText(item));
+  std::sort(chars.begin(), chars.end(), [](TPdfText* A, TPdfText* B) { return A->GetZOrder() < B->GetZOrder(); });
+  int32_t turned = 0, upright = 0;
+  TPdfText* previous = nullptr;
+  int32_t previousAngle = -1;
+  for (TPdfText* c : chars) {
+    const int32_t angle = RoundedAngle(FPageRotation + c->FTransformParams.GetRotation());
+    const bool blank = Trim(c->FText).empty();
+    // A word starts after a blank, a turn or a gap of more than a third of the font size.
+    bool starts = !blank;
+    if (starts && previous && previousAngle == angle) {
+      const TPdfRect a = previous->GetDimRect(), b = c->GetDimRect();
+      const double distance =
+          std::hypot((a.Left + a.Right - b.Left - b.Right) / 2, (a.Top + a.Bottom - b.Top - b.Bottom) / 2);
+      starts = distance - (previous->FRealWidth + c->FRealWidth) / 2 > c->FFontSize / 3;
+    }
+    turned += starts && std::abs(angle - AAngle) <= 1;
+    upright += starts && (angle <= 1 || angle >= 359);
+    previous = blank ? nullptr : c;
+    previousAngle = angle;
+  }
+  return turned > upright;
+}
+
 bool TPdfTextList::ProcessCharList(TListProcesses ListProcesses) {
   if (FList.empty()) return true;
-  if (ListProcesses.Contains(TListProcess::lpTextCheckRotation) && GetMainTextRotation() != 0) return false;
+  // Long headers that run upwards over a table of short figures are no page to read turned.
+  if (ListProcesses.Contains(TListProcess::lpTextCheckRotation) && GetMainTextRotation() != 0) {
+    if (TurnedWordsPrevail((360 - FMainTextRotation) % 360)) return false;
+    FMainTextRotation = 0;
+  }
   TDuplicatesOutcome duplicates;
   if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) duplicates = DiscardDuplicatedText();
   GetBulletSymbols(duplicates.SortedLastUnrotated);

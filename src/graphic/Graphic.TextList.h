@@ -70,6 +70,9 @@ class TPdfTextList : public TCustomGraphicList {
   void ReadVerticalColumns();
   // 0, or the rotation by which the page is to be turned and drawn again.
   int32_t GetMainTextRotation();
+  // Whether the characters at the page angle AAngle form more words than the upright ones: a page is
+  // read turned only then.
+  bool TurnedWordsPrevail(int32_t AAngle) const;
   void ResetRotationFlags() { FMainTextRotation = 0; }
   void PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, int32_t AZOrder);
 

@@ -97,6 +97,10 @@ class TPdfTextAttributes : public TRecycled<TPdfTextAttributes> {
 // subscripts); smaller offsets are the jitter of one line's glyphs.
 constexpr double kShownBaseLineOffset = 0.5;
 
+// Ems: the widest gap between the words of a phrase; a wider one, as between two columns or the cells of a
+// table row, parts the pieces of a line that exports place apart.
+constexpr double kPhraseWordGap = 2.0 / 3.0;
+
 class TPdfTextRunProperties : public TRecycled<TPdfTextRunProperties> {
  public:
   TPdfTextRunProperties();

@@ -274,7 +274,7 @@ int32_t TTableCell::GetColSpan() const {
   const int32_t n = cols.GetCount();
   if (n == 0) return 1;
   int32_t first = 0;
-  while (first < n && std::fabs(cols.GetColumn(first)->Left - FCellLeft) > 0.1f) ++first;
+  while (first < n && std::fabs(cols.GetColumn(first)->Left - FCellLeft) > kSameTableEdge) ++first;
   if (first == n) return 1;
   int32_t span = 1;
   for (int32_t k = first + 1; k < n && FCellLeft + FCellWidth - cols.GetColumn(k)->Left > 0.5f; ++k) ++span;
@@ -416,7 +416,7 @@ void TTableColumns::Initialize() {
   std::vector<float> edges;
   auto addColumn = [&edges](float x) {
     for (float e : edges)
-      if (std::fabs(e - x) < 0.1f) return;
+      if (std::fabs(e - x) < kSameTableEdge) return;
     edges.insert(std::upper_bound(edges.begin(), edges.end(), x), x);
   };
   for (auto& row : FParentTable->FRowList)

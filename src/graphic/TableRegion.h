@@ -22,6 +22,8 @@ enum class THorizontalAlign : uint8_t { haNone, haLeft, haRight, haCenter, haJus
 enum class TVerticalAlign : uint8_t { vaNone, vaTop, vaBottom, vaCenter };
 
 inline constexpr TColor TableNoColor = 0x1FFFFFFF;
+// Cell edges closer than this are one column edge.
+inline constexpr float kSameTableEdge = 0.1f;
 
 class TCustomTableBorder {
  public:
@@ -184,7 +186,7 @@ class TTableColumn {
 class TTableColumns {
  public:
   explicit TTableColumns(TTableElement* AParentTable) : FParentTable(AParentTable) {}
-  // One column between each pair of neighbouring distinct cell edges (edges closer than 0.1 are one).
+  // One column between each pair of neighbouring distinct cell edges (kSameTableEdge apart).
   void Initialize();
   TTableColumn* GetColumn(int32_t Index) const;
   void Clear() { FColList.clear(); }

@@ -316,6 +316,11 @@ void TElCompoundFileStorage::Close() {
   } catch (...) {
     failure = std::current_exception();
   }
+  Discard();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TElCompoundFileStorage::Discard() {
   while (!FStreamList.empty()) FStreamList.back()->FStreamEntry->FStream.reset();
   FEntries.clear();
   FRootEntry = nullptr;
@@ -335,7 +340,6 @@ void TElCompoundFileStorage::Close() {
   FIsReadOnly = true;
   FHeaderChanged = false;
   FHeader = {};
-  if (failure) std::rethrow_exception(failure);
 }
 
 void TElCompoundFileStorage::CreateNew(const UnicodeString& AFileName, uint16_t AVersion) {
@@ -358,6 +362,16 @@ void TElCompoundFileStorage::CreateNew(TStream* AStream, uint16_t AVersion, bool
   FSectorSize = 1 << FHeader.SectorShift;
   FMiniSectorSize = 64;
   FMiniSectorCutoffSize = 4096;
+  try {
+    CreateTables();
+  } catch (...) {
+    // A storage whose first sectors cannot be written stays closed: nothing of it is flushed later.
+    Discard();
+    throw;
+  }
+}
+
+void TElCompoundFileStorage::CreateTables() {
   const std::string placeholder(static_cast<size_t>(FSectorSize), '\0');
   if (!WriteAt(FStreamOffset, placeholder.data(), FSectorSize))
     throw EElCompoundFileWriteError(u"Failed to write first sector");

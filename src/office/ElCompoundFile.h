@@ -233,6 +233,10 @@ class TElCompoundFileStorage {
   friend class TElCompoundFileStorageEntry;
 
   void CheckWritable() const;
+  // Forgets the file and every table without writing.
+  void Discard();
+  // The first sector, the internal streams and the root entry of a new file, flushed.
+  void CreateTables();
   int64_t SectorOffset(uint32_t ASector) const;
   bool ReadAt(int64_t AOffset, void* ABuffer, int64_t ACount);
   bool WriteAt(int64_t AOffset, const void* ABuffer, int64_t ACount);

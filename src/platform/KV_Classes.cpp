@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "TranslateFmtStr.h"
 
 namespace vl {
 
 namespace {
-
-UnicodeString SystemReason() { return SystemErrorText(errno); }
 
 void CheckListIndex(int32_t AIndex, size_t ACount) {
   if (AIndex < 0 || static_cast<size_t>(AIndex) >= ACount)
@@ -32,11 +31,11 @@ int64_t TStream::GetSize() {
 }
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count > 0 && Read(buffer, count) != count) throw EReadError(u"Stream-Lesefehler");
+  if (count > 0 && Read(buffer, count) != count) throw EReadError(TranslateText(u"Stream-Lesefehler"));
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count) {
-  if (count > 0 && Write(buffer, count) != count) throw EWriteError(u"Stream-Schreibfehler");
+  if (count > 0 && Write(buffer, count) != count) throw EWriteError(TranslateText(u"Stream-Schreibfehler"));
 }
 
 std::string TStream::ReadAll() {
@@ -148,7 +147,11 @@ TFileStream::TFileStream(const UnicodeString& file_name, TFileMode mode, unsigne
   }
   fd_ = ::open(path.c_str(), flags, permissions);
   if (fd_ < 0) {
-    const UnicodeString reason = SystemReason();
+    const int error = errno;
+    // A name taken already is no refusal: a caller that made the name up tries another.
+    if (mode == TFileMode::fmCreate || (mode == TFileMode::fmCreateNew && error != EEXIST))
+      NoteFileWriteFailure(file_name, error);
+    const UnicodeString reason = SystemErrorText(error);
     if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadWrite)
       throw EFOpenError(TranslateFormat(u"Datei %s kann nicht geöffnet werden. %s", {file_name, reason}));
     throw EFCreateError(TranslateFormat(u"Datei %s kann nicht erstellt werden. %s", {file_name, reason}));
@@ -180,7 +183,13 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
     const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done),
                                static_cast<off_t>(position_ + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // A write that moves nothing without an error finds the disk full.
+      const int error = n < 0 ? errno : ENOSPC;
+      NoteFileWriteFailure(file_name_, error);
+      errno = error;
+      break;
+    }
     done += n;
   }
   position_ += done;
@@ -202,9 +211,21 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TFileStream::SetSize(int64_t size) {
-  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw EWriteError(u"Stream-Schreibfehler");
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    const int error = errno;
+    NoteFileWriteFailure(file_name_, error);
+    throw EWriteError(TranslateText(u"Stream-Schreibfehler"));
+  }
   if (GetPosition() > size) SetPosition(size);
 }
+
+namespace {
+thread_local TFileWriteFailure LastFileWriteFailure;
+}  // namespace
+
+void NoteFileWriteFailure(const UnicodeString& file_name, int error) { LastFileWriteFailure = {file_name, error}; }
+
+TFileWriteFailure TakeFileWriteFailure() { return std::exchange(LastFileWriteFailure, {}); }
 
 bool WriteAllTo(int file, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -125,6 +125,16 @@ class TFileStream : public TStream {
   int64_t position_ = 0;
 };
 
+// The last write of a file on this thread that the system refused (creating, writing, truncating, putting
+// on the disk), with its reason, so that a writer that reports only false or a bare stream error still
+// tells why: the failure noted since the last TakeFileWriteFailure, or an empty file name and 0.
+struct TFileWriteFailure {
+  UnicodeString FileName;
+  int Error = 0;
+};
+void NoteFileWriteFailure(const UnicodeString& file_name, int error);
+TFileWriteFailure TakeFileWriteFailure();
+
 std::string ReadFileBytes(const UnicodeString& file_name);  // raises EFOpenError
 // Writes all the bytes to the open file, going on after interrupts; false when the file takes no more.
 bool WriteAllTo(int file, std::string_view bytes);

@@ -145,47 +145,45 @@ void RemoveTree(const std::string& folder) {
 
 constexpr std::string_view kFolderPattern = "vellicor-XXXXXX";  // as mkdtemp takes it
 constexpr std::string_view kFolderPrefix = kFolderPattern.substr(0, kFolderPattern.find('X'));
-// A folder is held a moment after it is made: one younger than this is never taken for abandoned.
-constexpr time_t kAbandonedAge = 60;
+constexpr int kFolderAttempts = 100;
 
 // A process holds its folder by a lock on an open descriptor of it, which goes with the process
-// however it ends; -1 when it cannot be taken.
+// however it ends. The descriptor, or -1 when the lock is taken or the folder is no longer the one of
+// that name (another process removed it).
 int HoldFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fd < 0) return -1;
+  struct stat held, named;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &held) != 0 || lstat(folder.c_str(), &named) != 0 ||
+      held.st_ino != named.st_ino || held.st_dev != named.st_dev || held.st_nlink == 0) {
     close(fd);
     return -1;
   }
   return fd;
 }
 
-bool IsAbandonedFolder(const std::string& path, time_t now) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-      info.st_mtime > now - kAbandonedAge)
-    return false;
-  const int fd = HoldFolder(path);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 // The folders of processes that ended without removing theirs (killed, crashed), with the fonts and
-// files they hold.
-// Every program start looks: the names are read as they stand, and only the few that fit are looked at.
+// files they hold; a folder is removed while its lock is held, so that it is never taken from a
+// process that has just made it. Every program start looks: the names are read as they stand, and
+// only the few that fit are looked at.
 void RemoveAbandonedFolders(const std::string& temp) {
-  const time_t now = std::time(nullptr);
   DIR* folder = opendir(temp.c_str());
   if (!folder) return;
-  std::vector<std::string> abandoned;
+  std::vector<std::string> fitting;
   while (const dirent* entry = readdir(folder)) {
     const std::string_view name = entry->d_name;
-    if (name.size() != kFolderPattern.size() || name.substr(0, kFolderPrefix.size()) != kFolderPrefix) continue;
-    std::string path = temp + std::string(name);
-    if (IsAbandonedFolder(path, now)) abandoned.push_back(std::move(path));
+    if (name.size() == kFolderPattern.size() && name.substr(0, kFolderPrefix.size()) == kFolderPrefix)
+      fitting.push_back(temp + std::string(name));
   }
   closedir(folder);
-  for (const std::string& path : abandoned) RemoveTree(path);
+  for (const std::string& path : fitting) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+    if (const int held = HoldFolder(path); held >= 0) {
+      RemoveTree(path);
+      close(held);
+    }
+  }
 }
 
 struct TProcessFolder {
@@ -213,15 +211,19 @@ void ReleaseFolder(TProcessFolder& folder) {
   folder = {};
 }
 
+// A fresh folder held by this process. Between its making and its lock another process's clean-up may
+// take it for abandoned and remove it: then another one is made.
 TProcessFolder MakeProcessFolder(const std::string& temp) {
   static std::once_flag registered;
   std::call_once(registered, [] { std::atexit(RemoveProcessTempFoldersAtExit); });
   if (!IsFolder(temp) && !MakeFolders(temp.substr(0, temp.size() - 1))) return {};
-  std::string pattern = temp + std::string(kFolderPattern);
-  if (!mkdtemp(pattern.data())) return {};
-  TProcessFolder folder{pattern, HoldFolder(pattern)};
   RemoveAbandonedFolders(temp);
-  return folder;
+  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+    std::string pattern = temp + std::string(kFolderPattern);
+    if (!mkdtemp(pattern.data())) return {};
+    if (const int held = HoldFolder(pattern); held >= 0) return {pattern, held};
+  }
+  return {};
 }
 
 }  // namespace
@@ -236,6 +238,10 @@ UnicodeString ProcessTempFolder() {
     folder = MakeProcessFolder(temp);
   }
   return UTF8ToString(folder.Path.empty() ? temp : folder.Path + "/");
+}
+
+void RemoveEndedProcessTempFolders() {
+  RemoveAbandonedFolders(StringToUTF8(WithTrailingDelimiter(SystemPlatform().GetTempPath())));
 }
 
 void RemoveProcessTempFolders() {

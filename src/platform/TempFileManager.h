@@ -15,9 +15,13 @@ UnicodeString ProgramFolderName();
 // The process's private folder in the temporary directory ("vellicor-" and six random characters,
 // made on first use, mode 0700), with a trailing delimiter, or the temporary directory itself when no
 // folder can be made there. It is removed with everything in it when the process ends, so processes
-// running side by side never share a file; the folder of a process that could not remove it (killed,
-// crashed) goes when a later process makes its own.
+// running side by side never share a file. A process holds a lock on its folder for its life: the
+// folder of a process that could not remove it (killed, crashed) goes when a later process starts or
+// makes its own.
 UnicodeString ProcessTempFolder();
+// Removes the folders of the processes that ended without removing theirs; the programs do it when
+// they start.
+void RemoveEndedProcessTempFolders();
 // Removes the process's private folders at once; a later ProcessTempFolder makes a new one.
 void RemoveProcessTempFolders();
 

@@ -73,6 +73,11 @@ void TExportedFiles::Add(const UnicodeString& ADocumentFileName, const TStringVe
   if (AdditionalFiles) ExportUtilsAppendMissing(*AdditionalFiles, FAdditionalExportedFiles[ADocumentFileName]);
 }
 
+void TExportedFiles::AddAll(const TExportedFiles& AOther) {
+  for (const UnicodeString& file : AOther.FProcessedDocuments) Add(file);
+  for (const auto& [file, additional] : AOther.FAdditionalExportedFiles) Add(file, &additional);
+}
+
 void TExportedFiles::GetDocumentFiles(TStringVector& AFilesDst) const {
   ExportUtilsAppendMissing(FProcessedDocuments, AFilesDst);
 }

@@ -29,6 +29,8 @@ class TExportedFiles {
  public:
   void Clear();
   void Add(const UnicodeString& ADocumentFileName, const TStringVector* AdditionalFiles = nullptr);
+  // Adds every file the other record holds.
+  void AddAll(const TExportedFiles& AOther);
   // Appends the recorded output files that AFilesDst does not hold yet.
   void GetDocumentFiles(TStringVector& AFilesDst) const;
   // False when nothing is recorded for that output file.

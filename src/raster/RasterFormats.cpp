@@ -112,7 +112,7 @@ void TRasterFormat::SaveImageToStream(TStream&, TBitmap32&) { throw ERasterForma
 void TRasterFormat::SaveImageToFile(const UnicodeString& AFileName, TBitmap32& ABitmap) {
   TReplacingFile file(AFileName);
   SaveImageToStream(file.Stream(), ABitmap);
-  if (!file.Commit()) throw EFCreateError(Format(u"Datei %s kann nicht erstellt werden", {AFileName}));
+  file.Complete();
 }
 
 // Info headers longer than 40 bytes (108 and 124 bytes are common) begin with the same 40 bytes.

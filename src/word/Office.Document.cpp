@@ -149,7 +149,7 @@ void TCustomOfficeDocument::DoSaveToStream(TStream&, TOfficeOutputFormat) {
 void TCustomOfficeDocument::SaveToFileReplacing(const UnicodeString& AFilename, TOfficeOutputFormat AFormat) {
   TReplacingFile output(AFilename);
   DoSaveToStream(output.Stream(), AFormat);
-  if (!output.Commit()) throw EWriteError(Format(u"Datei %s konnte nicht geschrieben werden", {AFilename}));
+  output.Complete();
 }
 
 // Word document.

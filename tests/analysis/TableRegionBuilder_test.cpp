@@ -76,7 +76,9 @@ class TaggedTableBuilding : public ::testing::Test {
   int32_t Z = 0;
 };
 
-TEST_F(TaggedTableBuilding, RowGroupsGiveOneRowEachAndEmptyCellsDoNotCount) {
+// The rows of a header or body group stay rows; a group of cells without rows is one row, and cells
+// of a row that start at one place are one cell.
+TEST_F(TaggedTableBuilding, RowGroupsKeepTheirRowsAndEmptyCellsDoNotCount) {
   TPageStructElement* head = Element(Table, TStructElementType::setTableHeaderRowGroup);
   TPageStructElement* headRow = Element(head, TStructElementType::setTableRow);
   Element(headRow, TStructElementType::setTableHeaderCell, 0);
@@ -91,6 +93,8 @@ TEST_F(TaggedTableBuilding, RowGroupsGiveOneRowEachAndEmptyCellsDoNotCount) {
   TPageStructElement* wrapper = Element(plainRow, TStructElementType::setTableDataCell);
   Element(wrapper, TStructElementType::setParagraph, 6);  // content through a child element
   Element(plainRow, TStructElementType::setTableDataCell, 9);  // nothing drawn with this id
+  TPageStructElement* foot = Element(Table, TStructElementType::setTableFooterRowGroup);
+  for (int32_t id : {7, 8, 10}) Element(foot, TStructElementType::setTableDataCell, id);
   Text(u"Name", 0, 50, 100);
   Text(u"Value", 1, 200, 100);
   Text(u"alpha", 2, 50, 120);
@@ -98,19 +102,24 @@ TEST_F(TaggedTableBuilding, RowGroupsGiveOneRowEachAndEmptyCellsDoNotCount) {
   Text(u"beta", 4, 50, 140);
   Text(u"2", 5, 200, 140);
   Text(u"total", 6, 50, 160);
+  Text(u"sum", 7, 50, 180);
+  Text(u"3", 8, 200, 180);
+  Text(u"net", 10, 200.05, 192);
   Build();
   const std::vector<TCustomGraphicRegion*> tables = Found(TRegionType::rtTable);
   ASSERT_EQ(tables.size(), 1u);
   auto& table = static_cast<TTableElement&>(*tables[0]);
-  ASSERT_EQ(table.FRows->GetCount(), 3);
-  EXPECT_EQ(table.FRows->GetRow(0)->GetCellCount(), 2);
-  EXPECT_EQ(table.FRows->GetRow(1)->GetCellCount(), 4);
-  EXPECT_EQ(table.FRows->GetRow(2)->GetCellCount(), 1);
+  ASSERT_EQ(table.FRows->GetCount(), 5);
+  for (int32_t r : {0, 1, 2, 4}) EXPECT_EQ(table.FRows->GetRow(r)->GetCellCount(), 2) << r;
+  EXPECT_EQ(table.FRows->GetRow(3)->GetCellCount(), 1);
   EXPECT_EQ(table.GetCell(1, 0)->FContent->GetAsText(), u"Value");
-  EXPECT_EQ(table.GetCell(0, 2)->FContent->GetAsText(), u"total");
+  EXPECT_EQ(table.GetCell(1, 2)->FContent->GetAsText(), u"2");
+  EXPECT_EQ(table.GetCell(0, 3)->FContent->GetAsText(), u"total");
+  EXPECT_EQ(table.GetCell(1, 4)->FContent->GetAsText(), u"3\nnet");
   // The first cell starts at the table's left edge, the next ones where their content starts.
   EXPECT_FLOAT_EQ(table.GetCell(1, 0)->FCellLeft, static_cast<float>(200));
   EXPECT_FLOAT_EQ(table.FRows->GetRow(1)->FRowTop, static_cast<float>(120 - 7.5));
+  EXPECT_EQ(table.FColumns->GetCount(), 2);
   for (TCustomGraphic* item : Segment.FList) EXPECT_TRUE(item->FRegionAssigned);
 }
 

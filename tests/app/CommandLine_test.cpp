@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "TestSupport.h"
 #include "app/ExportCommand.h"
@@ -202,10 +203,11 @@ TEST_F(ExportCommandTable, ATestFormatConvertsWithItsFlagsAndItsSaveMessageReach
   EXPECT_EQ(run.ExitCode, ExitConverted) << run.Errors;
   EXPECT_EQ(XyzRecord().Level, 7);
   EXPECT_TRUE(XyzRecord().Shout);
-  EXPECT_EQ(XyzRecord().Written, ".a.xyz.part");
+  EXPECT_TRUE(std::regex_match(XyzRecord().Written, std::regex(R"(\.a\.xyz\.[0-9A-F]{12}-[0-9A-F]{8}\.tmp)")))
+      << XyzRecord().Written;
   EXPECT_EQ(XyzRecord().Target, "a.xyz");
   EXPECT_TRUE(fs::exists(Dir / "out" / "a.xyz"));
-  EXPECT_FALSE(fs::exists(Dir / "out" / ".a.xyz.part"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "out"), fs::directory_iterator()), 1) << "no staged file left";
   EXPECT_NE(run.Errors.find("vellicor: Datei 'a.pdf':\r\nEs wurden keine Tabellen erkannt."), std::string::npos)
       << run.Errors;
 }

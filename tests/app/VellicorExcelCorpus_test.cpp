@@ -130,22 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Shards, ExcelCorpusShard, ::testing::Range(0, CorpusExc
 
 const TCorpusExcelMode kTablesXlsx = {"tables", false, TExcelOutputFormat::ffXLSX, ".xlsx"};
 
-std::string WithoutWhiteSpace(const std::string& AText) {
-  std::string out;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText.compare(i, 2, "\\n") == 0) {
-      ++i;
-      continue;
-    }
-    if (!std::isspace(static_cast<unsigned char>(AText[i]))) out += AText[i];
-  }
-  return out;
-}
-
 // A CSV field read with English rules: "1,505" is 1505, "12%" is 0.12, "$51.24" is 51.24.
 std::optional<double> EnglishNumber(const std::string& AField) {
   std::string digits;
-  for (const char c : WithoutWhiteSpace(AField))
+  for (const char c : TextWithoutWhiteSpace(AField))
     if (c != ',' && c != '$') digits += c;
   const bool percent = !digits.empty() && digits.back() == '%';
   if (percent) digits.pop_back();
@@ -157,7 +145,7 @@ std::optional<double> EnglishNumber(const std::string& AField) {
 }
 
 bool FieldAgrees(const std::string& AField, const std::optional<double>& ANumber, const TSheetCell& ACell) {
-  if (!ACell.Number) return WithoutWhiteSpace(ACell.Value) == WithoutWhiteSpace(AField);
+  if (!ACell.Number) return TextWithoutWhiteSpace(ACell.Value) == TextWithoutWhiteSpace(AField);
   if (!ANumber) return false;
   const double value = std::stod(ACell.Value);
   return std::fabs(value - *ANumber) <= 1e-9 * std::max(1.0, std::fabs(*ANumber));
@@ -169,7 +157,7 @@ int RowFieldsAgreeing(const std::vector<std::string>& ARow, const TWorkbookRead&
   std::map<std::tuple<std::string, int, int>, int> votes;
   int best = 0;
   for (size_t j = 0; j < ARow.size(); ++j) {
-    if (WithoutWhiteSpace(ARow[j]).empty()) continue;
+    if (TextWithoutWhiteSpace(ARow[j]).empty()) continue;
     const std::optional<double> number = EnglishNumber(ARow[j]);
     for (const TSheetCell& cell : ABook.Cells)
       if (FieldAgrees(ARow[j], number, cell))
@@ -197,7 +185,7 @@ TEST(ExcelTablesCorpus, TabulaCsvCellsComeBackOnTheSheets) {
     EXPECT_TRUE(book.Opened) << names[i] << book.Errors;
     int fileAgree = 0, fileTotal = 0;
     for (const std::vector<std::string>& row : ReadCsv(TabulaDir() / (kTabulaPrefix + "csv_" + names[i] + ".csv"))) {
-      for (const std::string& field : row) fileTotal += !WithoutWhiteSpace(field).empty();
+      for (const std::string& field : row) fileTotal += !TextWithoutWhiteSpace(field).empty();
       fileAgree += RowFieldsAgreeing(row, book);
     }
     std::printf("%s: %d of %d cells agree\n", names[i].c_str(), fileAgree, fileTotal);
@@ -205,7 +193,7 @@ TEST(ExcelTablesCorpus, TabulaCsvCellsComeBackOnTheSheets) {
     total += fileTotal;
   }
   std::printf("tabula: %d of %d cells agree\n", agree, total);
-  // 1841 of 2033 (91 %), decided mostly by the table recognition; the floor catches a fall.
+  // 1863 of 2033 (92 %), decided mostly by the table recognition; the floor catches a fall.
   EXPECT_GE(agree * 100, total * 90);
 }
 
@@ -239,9 +227,9 @@ TEST(ExcelTablesCorpus, IcdarFilesWithTablesYieldTables) {
   std::printf("converted: %zu of %zu files\nicdar: %zu of %zu files yield tables\n", converted, pdfs.size(), yielding,
               pdfs.size());
   EXPECT_EQ(converted, pdfs.size());
-  // 62 of 67 (93 %): the table recognition finds no table at all in the other five (its own walk lists
+  // 63 of 67 (94 %): the table recognition finds no table at all in the other four (its own walk lists
   // them). The floor catches a fall.
-  EXPECT_GE(yielding * 100, pdfs.size() * 90);
+  EXPECT_GE(yielding * 100, pdfs.size() * 92);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The kinds of table a page holds, set by LibreOffice into PDF between paragraphs and converted in
 // tables mode: a table without rules, one aligned by tab stops, spanned header cells, a table across a
 // page break, shaded rows without rules, a table flowing through two text columns, a table turned on
-// its page and a page shown turned (qpdf sets its rotation). Every source row comes back on a sheet
-// row, cell by cell, and the paragraphs stay out.
+// its page, a page shown turned (qpdf sets its rotation), a table in running text without a gap, cells
+// of several lines, two statistical tables, figures with superscript marks and inner columns under
+// outer ones without rules; and generated pages of the kinds report generators draw. Every source row
+// comes back on a sheet row, cell by cell, and the paragraphs stay out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/excel/ExcelWorkbookReader.h"
+#include "export/excel/TableKindPdfs.h"
 #include "export/excel/TaggedTablePdfs.h"
 
 namespace vl::test {
@@ -42,11 +45,20 @@ const char* const kCellStyles =
     "<style:tab-stop style:position=\"13cm\" style:type=\"right\"/></style:tab-stops></style:paragraph-properties>"
     "</style:style>"
     "<style:style style:name=\"TwoColumns\" style:family=\"section\"><style:section-properties><style:columns "
-    "fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>";
+    "fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>"
+    "<style:style style:name=\"Sup\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/>"
+    "</style:style>"
+    "<style:style style:name=\"Small\" style:family=\"text\"><style:text-properties fo:font-size=\"8pt\"/>"
+    "</style:style>"
+    "<style:style style:name=\"Half\" style:family=\"table\"><style:table-properties style:width=\"9cm\" "
+    "table:align=\"left\"/></style:style>"
+    "<style:style style:name=\"Wide\" style:family=\"table\"><style:table-properties style:width=\"16cm\" "
+    "table:align=\"left\"/></style:style>";
 
-// The cell style of a row: every other row shaded when AShaded.
+// The cell style of a row: every other row shaded when AShaded; with ASpanStyle every cell's text
+// stands in a span of that text style.
 std::string TableXml(const TSourceTable& ATable, const std::string& ATableStyle, const std::string& ACellStyle,
-                     int AHeaderRows = 0, bool AShaded = false) {
+                     int AHeaderRows = 0, bool AShaded = false, const std::string& ASpanStyle = {}) {
   size_t columns = 0;
   for (const TSourceCell& cell : ATable.front()) columns += static_cast<size_t>(cell.Span);
   std::string xml = "<table:table xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
@@ -59,7 +71,10 @@ std::string TableXml(const TSourceTable& ATable, const std::string& ATableStyle,
     for (const TSourceCell& cell : ATable[r]) {
       xml += "<table:table-cell table:style-name=\"" + style + "\" office:value-type=\"string\"";
       if (cell.Span > 1) xml += " table:number-columns-spanned=\"" + std::to_string(cell.Span) + "\"";
-      xml += "><text:p>" + cell.Text + "</text:p></table:table-cell>";
+      const std::string text = ASpanStyle.empty() ? cell.Text
+                                                  : "<text:span text:style-name=\"" + ASpanStyle + "\">" + cell.Text +
+                                                        "</text:span>";
+      xml += "><text:p>" + text + "</text:p></table:table-cell>";
       for (int k = 1; k < cell.Span; ++k) xml += "<table:covered-table-cell/>";
     }
     xml += "</table:table-row>";
@@ -115,6 +130,46 @@ TSourceTable Entries(int ARows, const char* AFirst, const std::vector<std::strin
 }
 const std::vector<std::string> kCities = {"Lyon", "Graz", "Bern", "Turin", "Porto", "Ghent", "Brno", "Split"};
 
+const TSourceTable kClubs = {{{"Name"}, {"Town"}, {"Members"}},         {{"Rowing club"}, {"Turin"}, {"343"}},
+                             {{"Chess circle"}, {"Porto"}, {"58"}},     {{"Choir"}, {"Lyon"}, {"475"}},
+                             {{"Hiking group"}, {"Lyon"}, {"54"}},      {{"Film society"}, {"Graz"}, {"133"}}};
+const TSourceTable kProjects = {
+    {{"No."}, {"Project"}, {"Works"}, {"Cost"}},
+    {{"1"}, {"School roof and hall"}, {"Replacement of the roof, new drainage and lighting of the hall"}, {"4081"}},
+    {{"2"}, {"Market square"}, {"Paving of the square, extension of the water supply and new benches"}, {"3236"}},
+    {{"3"}, {"Health centre wing"}, {"Survey, design and supervision of a new wing of the clinic"}, {"7410"}},
+    {{"4"}, {"Bridge repair"}, {"Repair of the bridge deck and its railings, new lighting"}, {"1525"}}};
+
+// Years of figures for a statistical table of ARows districts.
+TSourceTable Statistics(int ARows, int ASeed) {
+  TSourceTable table = {{{"District"}, {"2015"}, {"2016"}, {"2017"}, {"2018"}, {"2019"}, {"2020"}, {"2021"}}};
+  for (int r = 0; r < ARows; ++r) {
+    std::vector<TSourceCell> row = {{"Area " + std::string(1, static_cast<char>('A' + r))}};
+    for (int c = 0; c < 7; ++c) row.push_back({std::to_string(100 + (ASeed * 97 + r * 31 + c * 53) % 900)});
+    table.push_back(row);
+  }
+  return table;
+}
+
+// Births and deaths by country, most figures with a superscript mark; AMarked the source's text, else
+// the cells as a reader sees them.
+TSourceTable MarkedFigures(bool AMarked) {
+  const char* marks[] = {"a", "", "1", "b", "2", ""};
+  TSourceTable table = {{{"Country"}, {"Births"}, {"Deaths"}}};
+  const std::vector<std::string> countries = {"Austria", "Belgium", "Croatia", "Denmark", "Estonia", "Finland"};
+  for (size_t r = 0; r < countries.size(); ++r) {
+    std::vector<TSourceCell> row = {{countries[r]}};
+    for (size_t c = 0; c < 2; ++c) {
+      const std::string figure = std::to_string(4000 + 311 * static_cast<int>(r) + 97 * static_cast<int>(c));
+      const std::string mark = marks[(2 * r + c) % 6];
+      const std::string shown = AMarked ? "<text:span text:style-name=\"Sup\">" + mark + "</text:span>" : mark;
+      row.push_back({figure + (mark.empty() ? "" : shown)});
+    }
+    table.push_back(row);
+  }
+  return table;
+}
+
 struct TTableKind {
   const char* Name;
   std::string Document;
@@ -127,6 +182,9 @@ std::vector<TTableKind> TableKinds() {
     return FodtDocument(ABody, "0.2cm", kCellStyles + ALayout, AMaster);
   };
   const TSourceTable longList = Entries(60, "Number", kCities);
+  const TSourceTable statisticsA = Statistics(12, 1), statisticsB = Statistics(9, 2);
+  TSourceTable statistics = statisticsA;
+  statistics.insert(statistics.end(), statisticsB.begin(), statisticsB.end());
   const TSourceTable columnList = Entries(40, "Code", kCities);
   const std::string turnedPage =
       "<style:page-layout style:name=\"Turned\"><style:page-layout-properties fo:page-width=\"21cm\" "
@@ -146,20 +204,36 @@ std::vector<TTableKind> TableKinds() {
             "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Turned\"/>", turnedPage),
        kStock},
       {"shown turned", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Ruled") + Paragraphs(1)), kHarvest, true},
+      {"running text",
+       FodtDocument(Paragraphs(4) + TableXml(kClubs, "Half", "Plain") + Paragraphs(4), "0cm", kCellStyles), kClubs},
+      {"cells of several lines", text(Paragraphs(1) + TableXml(kProjects, "Tbl", "Ruled") + Paragraphs(1)), kProjects},
+      {"two statistical tables",
+       text("<text:p>Table 1</text:p>" + TableXml(statisticsA, "Wide", "Ruled", 0, false, "Small") +
+            "<text:p>Table 2</text:p>" + TableXml(statisticsB, "Wide", "Ruled", 0, false, "Small")),
+       statistics},
+      {"superscript marks", text(Paragraphs(1) + TableXml(MarkedFigures(true), "Tbl", "Plain") + Paragraphs(1)),
+       MarkedFigures(false)},
+      {"inner and outer columns", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Plain") + Paragraphs(1)), kHarvest},
   };
 }
 
 using TCellAt = std::map<std::tuple<std::string, int, int>, std::string>;
 
-// Whether the row's texts stand side by side in one sheet row, a spanned cell over its columns.
+// Whether the row's texts stand side by side in one sheet row, a spanned cell over its columns; empty
+// texts are not looked for, and a cell's line breaks and blanks do not count.
 bool RowOnSheet(const std::vector<TSourceCell>& ARow, const TWorkbookRead& ABook, const TCellAt& AAt) {
+  size_t anchor = 0;
+  int anchorColumn = 0;
+  while (anchor < ARow.size() && ARow[anchor].Text.empty()) anchorColumn += ARow[anchor++].Span;
+  if (anchor == ARow.size()) return true;
   for (const TSheetCell& start : ABook.Cells) {
-    if (start.Value != ARow.front().Text) continue;
-    int col = start.Col;
+    if (TextWithoutWhiteSpace(start.Value) != TextWithoutWhiteSpace(ARow[anchor].Text)) continue;
+    int col = start.Col - anchorColumn;
     bool all = true;
     for (const TSourceCell& cell : ARow) {
       const auto found = AAt.find({start.Sheet, start.Row, col});
-      all = all && found != AAt.end() && found->second == cell.Text;
+      const bool same = found != AAt.end() && TextWithoutWhiteSpace(found->second) == TextWithoutWhiteSpace(cell.Text);
+      all = all && (cell.Text.empty() || same);
       col += cell.Span;
     }
     if (all) return true;
@@ -216,6 +290,36 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
   EXPECT_TRUE(HeaderMerged(spanned, "2024"));
 }
 
+// Tables as report generators draw them: every row comes back cell by cell. Before, the first four
+// gave no table at all, the headers written upwards turned the whole page and the table with it.
+TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
+  const struct {
+    const char* Name;
+    TKindPdf Kind;
+  } kinds[] = {{"ruled header over unruled rows", RuledHeaderOverUnruledRows()},
+               {"ruled cells of running text", RuledCellsOfRunningText()},
+               {"figures with raised marks", FiguresWithRaisedMarks()},
+               {"texts over the next column's edge", TextsOverTheNextColumnsEdge()},
+               {"long headers written upwards", LongHeadersWrittenUpwards()},
+               {"turned anticlockwise", TableTurnedAnticlockwise()}};
+  std::vector<std::string> files;
+  for (size_t k = 0; k < std::size(kinds); ++k)
+    files.push_back(Write("generated" + std::to_string(k) + ".pdf", kinds[k].Kind.Pdf).string());
+  ASSERT_EQ(RunExport({"--overwrite", "yes", "--format", "xlsx", "--mode", "tables"}, files).ExitCode, 0);
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    SCOPED_TRACE(kinds[k].Name);
+    const TWorkbookRead book = ReadWorkbook(Out / ("generated" + std::to_string(k) + ".xlsx"));
+    ASSERT_TRUE(book.Opened) << book.Errors;
+    TCellAt at;
+    for (const TSheetCell& cell : book.Cells) at[{cell.Sheet, cell.Row, cell.Col}] = cell.Value;
+    for (const auto& texts : kinds[k].Kind.Rows) {
+      std::vector<TSourceCell> row;
+      for (const std::string& text : texts) row.push_back({text, 1});
+      EXPECT_TRUE(RowOnSheet(row, book, at)) << "row " << texts.back();
+    }
+  }
+}
+
 // A producer that tags each row's last cell second (as a spreadsheet's hidden columns leave it): the cells
 // come back in the columns where they stand on the page, in every row.
 TEST_F(VellicorExcelTableKinds, TaggedCellsOutOfTheirPageOrderStandInTheirColumns) {
@@ -255,6 +359,57 @@ TEST_F(VellicorExcelTableKinds, TaggedCellsOutOfTheirPageOrderStandInTheirColumn
        (Out / "tagged_order.docx").string()});
   EXPECT_EQ(word.Output, "Date|Company|City|State\nDate1|Company1|City1|State1\nDate2|Company2|City2|State2\n"
                          "Date3|Company3|City3|State3\n");
+}
+
+// A tagged table of a header, a body and a footer group, each holding its rows: every Excel export of it
+// ends well and opens, and in tables mode each row keeps its own sheet row (taken as one row per
+// group, a row held more cells than the grid had columns and the workbook overflowed its buffer).
+TEST_F(VellicorExcelTableKinds, TaggedRowGroupsKeepTheirRowsInEveryExcelExport) {
+  const std::vector<double> lefts = {50, 200, 350};
+  const std::vector<std::vector<std::string>> texts = {{"Item", "Shelf", "Supplier"}, {"Nails", "A-1", "Brandt"},
+                                                       {"Screws", "A-2", "Keller"},   {"Bolts", "B-4", "Moser"},
+                                                       {"Total", "C-9", "Several"}};
+  TTaggedPage page;
+  for (size_t r = 0; r < texts.size(); ++r) {
+    TTaggedRow row;
+    for (size_t c = 0; c < lefts.size(); ++c)
+      row.push_back({{lefts[c], 780 - 14.0 * static_cast<double>(r), texts[r][c]}});
+    page.Table.push_back(row);
+  }
+  page.RowGroups = {{"THead", 1}, {"TBody", 3}, {"TFoot", 1}};
+  page.HeaderRows = 1;
+  const fs::path pdf = Write("row_groups.pdf", TaggedTablePdf(page));
+  std::vector<fs::path> books;
+  for (const char* format : {"xlsx", "xls"})
+    for (const char* mode : {"page", "tables"})
+      for (const char* tags : {"yes", "no"}) {
+        const std::string what = std::string(format) + " " + mode + " tags " + tags;
+        SCOPED_TRACE(what);
+        const TProgramResult result =
+            RunExport({"--overwrite", "yes", "--format", format, "--mode", mode, "--use-tags", tags}, {pdf.string()});
+        ASSERT_EQ(result.ExitCode, 0) << result.Output;
+        EXPECT_EQ(result.Output.find("Sanitizer"), std::string::npos) << result.Output;
+        for (const auto& entry : fs::directory_iterator(Out))
+          EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+        const fs::path book = Out / ("row_groups." + std::string(format));
+        const TWorkbookRead read = ReadWorkbook(book);
+        ASSERT_TRUE(read.Opened) << read.Errors;
+        books.push_back(Dir / (what + "." + format));
+        fs::copy_file(book, books.back(), fs::copy_options::overwrite_existing);
+        if (std::string(mode) != "tables") continue;
+        TCellAt at;
+        for (const TSheetCell& cell : read.Cells) at[{cell.Sheet, cell.Row, cell.Col}] = cell.Value;
+        for (const auto& row : texts) {
+          std::vector<TSourceCell> cells;
+          for (const std::string& text : row) cells.push_back({text, 1});
+          EXPECT_TRUE(RowOnSheet(cells, read, at)) << "row " << row.front();
+        }
+      }
+  if (!HaveLibreOffice()) return;
+  const fs::path csv = Dir / "csv";
+  fs::create_directories(csv);
+  ASSERT_EQ(LibreOfficeCsvExport(books, csv).ExitCode, 0);
+  for (const fs::path& book : books) EXPECT_FALSE(LibreOfficeCsvSheets(csv / book.filename()).empty()) << book;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
+#include "pdf/core/PDF.Filters.h"
 #include "render/RenderPage.h"
 
 namespace vl::test {
@@ -384,6 +386,64 @@ std::string LigatureAndBulletPdf(const fs::path& ADir) {
        "<< /FontName /GHIJKL+TypoMarkers /Flags 4" + descriptor + "/FontFile2 12 0 R >>", StreamObject("", ToUnicodeCMap(letters)),
        StreamObject("", ToUnicodeCMap({{'!', "25CF"}})), StreamObject("/Length1 " + std::to_string(text.size()), text),
        StreamObject("/Length1 " + std::to_string(bullet.size()), bullet)});
+}
+
+// A line set in an embedded TrueType program whose compressed bytes were overwritten in the middle, its
+// codes the subset's own, its characters in the ToUnicode map; a line of Helvetica follows.
+std::string DamagedProgramPdf(const std::string& AText) {
+  std::map<char, int> codeOf;
+  std::vector<std::pair<int, std::string>> letters;
+  std::string codes, widths;
+  char hex[8];
+  for (const char c : AText) {
+    const auto [known, added] = codeOf.emplace(c, static_cast<int>(codeOf.size()) + 1);
+    if (added) {
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
+      letters.emplace_back(known->second, hex);
+      widths += "556 ";
+    }
+    std::snprintf(hex, sizeof hex, "\\%03o", known->second);
+    codes += hex;
+  }
+  TMemoryStream program(ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf")), packed;
+  FlateEncode(program, packed);
+  std::string data = packed.Data();
+  for (size_t i = data.size() / 2 - 500; i < data.size() / 2 + 500; ++i) data[i] = static_cast<char>(i * 131 + 7);
+  return BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 200] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> "
+       "/Contents 4 0 R >>",
+       StreamObject("", "BT /F1 24 Tf 40 140 Td (" + codes + ") Tj ET BT /F2 12 Tf 40 100 Td (Another line stays too) Tj ET"),
+       "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 1 /LastChar " +
+           std::to_string(letters.size()) + " /Widths [" + widths + "] /ToUnicode 9 0 R /FontDescriptor 6 0 R >>",
+       "<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 4 /FontBBox [-200 -300 1200 1000] "
+       "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>",
+       StreamObject("/Filter /FlateDecode /Length1 " + std::to_string(program.GetSize()), data),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+       StreamObject("", ToUnicodeCMap(letters))});
+}
+
+// Text set in a font program that cannot be read keeps what the encoding and the ToUnicode map say,
+// drawn in a replacement font: the text export and a Word document hold every word, and --verbose says
+// which font was damaged.
+TEST_F(VellicorFonts, TextOfADamagedFontProgramKeepsItsWords) {
+  const std::string line = "Damaged fonts keep their words";
+  const fs::path pdf = Write("damaged.pdf", DamagedProgramPdf(line));
+  const std::vector<std::string> words = Words(line + " Another line stays too");
+  ASSERT_EQ(Words(RunProgram({"pdftotext", pdf.string(), "-"}).Output), words);
+  const TProgramResult text = RunExport({"--verbose", "--encoding", "utf8"}, {pdf.string()});
+  ASSERT_EQ(text.ExitCode, 0) << text.Output;
+  EXPECT_NE(text.Output.find("Das Schriftprogramm von \"ABCDEF+LiberationSans\" ist beschädigt"), std::string::npos)
+      << text.Output;
+  const std::string exported = ReadFileBytes(Out / "damaged.txt");
+  EXPECT_EQ(Words(exported.substr(exported.starts_with("\xEF\xBB\xBF") ? 3 : 0)), words);
+  ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
+  const std::string document = RunProgram({"unzip", "-p", (Out / "damaged.docx").string(), "word/document.xml"}).Output;
+  std::string shown;
+  const std::regex run("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+  for (auto it = std::sregex_iterator(document.begin(), document.end(), run); it != std::sregex_iterator(); ++it)
+    shown += (*it)[1].str();
+  for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown;
 }
 
 TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {

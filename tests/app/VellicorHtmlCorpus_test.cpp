@@ -139,14 +139,14 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   std::printf("html: words: %lld of %lld files agree\nsvg: words: %lld of %lld files agree\n", (long long)(*total)[0],
               (long long)all, (long long)(*total)[1], (long long)all);
   // The aim is 95 %; the walk's share reaches 17 of 18 files as pages and 18 as drawings, the whole corpus 59
-  // and 57 of 70. The files that differ hold a ToUnicode map that gives one glyph a whole Arabic word
+  // and 59 of 70. The files that differ hold a ToUnicode map that gives one glyph a whole Arabic word
   // (which pdftotext prints in glyph order inside embedding marks), text drawn twice or clipped away
   // (which it reads), superscripts and TeX formulas that it runs into their words, the text of
   // annotation and field appearances (pictures here), the recognised text of a scanned page whose
   // East Asian words it parts otherwise, and for drawings words that librsvg sets in other widths than
   // the PDF's, which pdftotext then parts.
   EXPECT_GE((*total)[0] * 100, all * WalkFloor(84, 94));
-  EXPECT_GE((*total)[1] * 100, all * WalkFloor(81, 100));
+  EXPECT_GE((*total)[1] * 100, all * WalkFloor(84, 100));
 }
 
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};

@@ -100,7 +100,8 @@ TEST_F(VellicorWord, ConvertsEveryFileIntoEachFormatAndGoesOnAfterAnUnreadableOn
   const fs::path c = Write("c.pdf", "this is no PDF file");
   const TProgramResult withBad = Run({"--format", "docx", a.string(), c.string(), b.string()});
   EXPECT_EQ(withBad.ExitCode, 1);
-  EXPECT_EQ(std::count(withBad.Output.begin(), withBad.Output.end(), '\n'), 1) << withBad.Output;
+  EXPECT_EQ(std::count(withBad.Output.begin(), withBad.Output.end(), '\n'), 3) << withBad.Output;
+  EXPECT_NE(withBad.Output.find(b.string() + " -> " + (Out / "b.docx").string() + "\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(Out / "c.docx"));
   const TDocxRecords docx = ReadDocx(Out / "b.docx");
   EXPECT_EQ(Texts(docx, "body"), (std::vector<std::string>{"Seite 1 Zeile 1", "Seite 1 Zeile 2", "Seite 2 Zeile 1",

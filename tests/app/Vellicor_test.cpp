@@ -47,8 +47,10 @@ TEST_F(VellicorCommand, ConvertsEveryFileAndGoesOnAfterAnUnreadableOne) {
   fs::remove_all(Out);
   TProgramResult withBad = Run({a.string(), c.string(), b.string()});
   EXPECT_EQ(withBad.ExitCode, 1);
-  EXPECT_EQ(std::count(withBad.Output.begin(), withBad.Output.end(), '\n'), 1) << withBad.Output;
-  EXPECT_NE(withBad.Output.find("c.pdf"), std::string::npos);
+  // One line for the file that failed, between the lines naming what the others wrote.
+  EXPECT_EQ(withBad.Output, "umgewandelt: " + a.string() + " -> " + (Out / "a.txt").string() + "\nvellicor: " +
+                                c.string() + ": Datei ist beschädigt und kann nicht repariert werden\numgewandelt: " +
+                                b.string() + " -> " + (Out / "b.txt").string() + "\n");
   EXPECT_TRUE(fs::exists(Out / "a.txt"));
   EXPECT_TRUE(fs::exists(Out / "b.txt"));
   EXPECT_FALSE(fs::exists(Out / "c.txt"));
@@ -95,8 +97,8 @@ TEST_F(VellicorCommand, TextFlowReadsRaisedAndLoweredMarksWithinTheirParagraph) 
                     "/F1 11 Tf 0 Ts ( in it.) Tj ET"}));
   ASSERT_EQ(Run({"--mode", "flow", "--line-breaks", "no", file.string()}).ExitCode, 0);
   EXPECT_EQ(Text("marks.txt"),
-            "\xEF\xBB\xBFThe first line of this paragraph runs on[4] and the second line holds the 1st which sits "
-            "high while the last line has Tmax in it. \r\n");
+            "The first line of this paragraph runs on[4] and the second line holds the 1st which sits "
+            "high while the last line has Tmax in it. \n");
 }
 
 TEST_F(VellicorCommand, ExistingOutputIsKeptWithoutOverwrite) {

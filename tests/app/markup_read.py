@@ -4,7 +4,7 @@
   dom FILE          the body text of a DOM that a browser dumped, and "parsererror" when it holds one
   links FILE        every href of the DOM dump
   refs FILE...      the local references (src, href, url()) of written files that name no existing file
-  svg FILE          the texts of the text elements in document order
+  svg FILE          the texts of the text elements in document order, their pieces (tspan) included
   epub FILE         the text of the spine's pages in spine order
   ncx FILE          the table of contents, one entry a line, indented two blanks per level
   cover FILE        the width and height of the book's cover picture
@@ -199,9 +199,10 @@ def anchor(text):
 def placed(bbox, page, path):
     boxes = word_boxes(bbox, page)
     for t in etree.parse(path).iter(SVG + 'text'):
-        if not (t.text or '').split():
+        words = ''.join(t.itertext()).split()
+        if not words:
             continue
-        word = t.text.split()[0]
+        word = words[0]
         x, y = anchor(t)
         inside = any(b[0] - 1 <= x <= b[2] + 1 and b[1] - 1 <= y <= b[3] + 1 for b in boxes.get(word, []))
         print('ok' if inside else 'bad', word, *([] if inside else [x, y]))

@@ -89,29 +89,31 @@ TEST(TempFileManager, EachProcessHasAPrivateFolder) {
   EXPECT_TRUE(fs::is_directory(tmp.path())) << "the temporary directory itself is never removed";
 }
 
-// A folder nobody holds and nobody changed for a while is what a killed process left; the folder of
-// a running process, a folder just made and other names stay.
-TEST(TempFileManager, AFolderLeftByAKilledProcessGoesWithTheNextFolder) {
+// A folder nobody holds is what a process left that ended without removing it (killed, crashed): it
+// goes, however young, when a process starts or makes its own; the folder of a running process, a
+// link and other names stay.
+TEST(TempFileManager, AFolderLeftByAnEndedProcessGoesWhenAProcessStarts) {
   TempDir tmp("tfm_abandoned");
   RemoveProcessTempFolders();
-  const auto folder = [&tmp](const std::string& AName, bool AOld) {
+  const auto folder = [&tmp](const std::string& AName) {
     const fs::path path = tmp.path() / AName;
     fs::create_directories(path / "Fonts");
     std::ofstream(path / "Fonts" / "a.ttf") << "font";
-    const timespec hourAgo{std::time(nullptr) - 3600, 0}, times[2] = {hourAgo, hourAgo};
-    if (AOld) utimensat(AT_FDCWD, path.c_str(), times, 0);
     return path;
   };
-  const fs::path abandoned = folder("vellicor-Ab1dE2", true), fresh = folder("vellicor-Fr3sh4", false),
-                 held = folder("vellicor-He1d56", true), other = folder("vellicor-other-name", true);
+  const fs::path killed = folder("vellicor-Ab1dE2"), held = folder("vellicor-He1d56"),
+                 other = folder("vellicor-other-name");
   fs::create_directory_symlink(held, tmp.path() / "vellicor-L1nk78");
   const int hold = open(held.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(flock(hold, LOCK_EX | LOCK_NB), 0);
-  const fs::path own = ProcessRoot();
-  close(hold);
-  EXPECT_FALSE(fs::exists(abandoned));
-  for (const fs::path& kept : {fresh, held, other, tmp.path() / "vellicor-L1nk78" / "Fonts" / "a.ttf", own})
+  RemoveEndedProcessTempFolders();
+  EXPECT_FALSE(fs::exists(killed));
+  for (const fs::path& kept : {held, other, tmp.path() / "vellicor-L1nk78" / "Fonts" / "a.ttf"})
     EXPECT_TRUE(fs::exists(kept)) << kept;
+  const fs::path again = folder("vellicor-Ag41n9"), own = ProcessRoot();
+  close(hold);
+  EXPECT_FALSE(fs::exists(again)) << "a process that makes its folder removes the ended ones too";
+  EXPECT_TRUE(fs::exists(held) && fs::exists(own));
 }
 
 TEST(TempFileManager, FilesAreCreatedExclusively) {

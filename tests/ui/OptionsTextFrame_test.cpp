@@ -123,7 +123,7 @@ TEST_F(TextOptionsFrame, ResetLoadsTheDefaults) {
   EXPECT_TRUE(frame->rbLayout->isChecked());
   EXPECT_EQ(frame->sbCharsPerRow->value(), 136);
   EXPECT_EQ(frame->sbRowsPerPage->value(), 65);
-  EXPECT_EQ(frame->cbxEncoding->currentText().toStdString(), "Unicode");
+  EXPECT_EQ(frame->cbxEncoding->currentText().toStdString(), "Unicode UTF-8");
 }
 
 TEST_F(TextOptionsFrame, WithoutTheOcrLibraryOcrIsHiddenAndStoredOff) {

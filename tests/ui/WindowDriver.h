@@ -3,6 +3,7 @@
 // waiting for an export.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -45,8 +46,12 @@ class TExportQuestionDismisser {
 
 inline void ChooseFolder(const std::filesystem::path& AFolder) {
   WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) {
-    ADialog.setDirectory(QString::fromStdString(AFolder.string()));
-    ADialog.selectFile(QString::fromStdString(AFolder.string()));
+    // The whole path is typed: a name would be resolved against the folder the dialog shows, and one
+    // that resolves to nothing makes the dialog ask in a message box that no test answers.
+    const QString folder = QString::fromStdString(AFolder.string());
+    ADialog.setDirectory(folder);
+    if (auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(folder);
+    else ADialog.selectFile(folder);
     static_cast<QDialog&>(ADialog).accept();
   });
 }

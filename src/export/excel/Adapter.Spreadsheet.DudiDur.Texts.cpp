@@ -417,7 +417,9 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
   text = Trim(text);
   if (text.size() > MaxCellTextLength) text.resize(MaxCellTextLength);
   const bool multiContent = multiLine || FIsMultiContentCell;
-  if (FFormatCells && !multiContent) BuildFormatString(text, kind, numberFormat);
+  // A figure with a raised mark stays text as written: read as one number, the mark's digits would
+  // join the figure's.
+  if (FFormatCells && !multiContent && !ContentHasOffsetRun()) BuildFormatString(text, kind, numberFormat);
   AFormat.Format = numberFormat;
   AFormat.Rotation = static_cast<uint8_t>(AngleToExcelRotation(rotation));
   if (kind == TCellContentKind::ckText) {
@@ -435,6 +437,25 @@ xls::TCellValue TDudiDurAdapter::GetFormattedCellContent(xls::TWbFormat& AFormat
     case TCellContentKind::ckInteger: return xls::TCellValue(ReadCellInteger(text));
     default: return xls::TCellValue(ReadCellNumber(text));
   }
+}
+
+bool TDudiDurAdapter::ContentHasOffsetRun() const {
+  TPdfTextRunPropertiesList scratch;
+  const auto offset = [&scratch](TPdfText& AText) {
+    scratch.Clear();
+    const TPdfTextRunPropertiesList& runs = AText.RunPropertiesListOrFill(scratch);
+    for (int32_t k = 0; k < runs.GetCount(); ++k)
+      if (std::fabs(runs.GetList(k)->FBaseLineOffset) > 0.01) return true;
+    return false;
+  };
+  for (TCustomGraphic* blockItem : FTextContent->FList)
+    for (TCustomGraphic* item : static_cast<TPdfTextBlockRegion&>(*blockItem).FList) {
+      if (item->FGraphicType == TGraphicType::gtText && offset(static_cast<TPdfText&>(*item))) return true;
+      if (IsTextLine(item))
+        for (TCustomGraphic* text : static_cast<TPdfTextLineRegion*>(item)->FList)
+          if (text->FGraphicType == TGraphicType::gtText && offset(static_cast<TPdfText&>(*text))) return true;
+    }
+  return false;
 }
 
 const TPdfText* TDudiDurAdapter::FirstContentText() const {

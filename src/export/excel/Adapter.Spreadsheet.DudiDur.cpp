@@ -11,6 +11,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/PdfGraphic.h"
+#include "platform/TranslateFmtStr.h"
 #include "platform/Vellicor.ExportUtils.h"
 #include "spreadsheet/DocumentProperties.h"
 #include "spreadsheet/WbConsts.h"
@@ -106,7 +107,8 @@ void TDudiDurAdapter::AddWorkBook(const UnicodeString& /*ABookName*/) {
 }
 
 void TDudiDurAdapter::AddWorkSheet(int32_t APageNumber, bool AFirstSheet) {
-  const UnicodeString wanted = u"Seite " + IntToStr(APageNumber);
+  // The sheet's name is a text of the document: it follows the reader's language.
+  const UnicodeString wanted = TranslateFormat(u"Seite %d", {APageNumber});
   const UnicodeString name = UniqueSheetName(*FExcel, wanted, AFirstSheet ? 1 : 0);
   if (!AFirstSheet) FExcel->InsertAndCopySheets(0, FExcel->Get_SheetCount() + 1, 1);
   FExcel->Set_ActiveSheet(FExcel->Get_SheetCount());
@@ -352,7 +354,6 @@ TDudiDurAdapter::TTableOnSheet TDudiDurAdapter::LayTable(TTableElement& ATable, 
   TTableOnSheet laid;
   laid.Rows = TLineFold(static_cast<int32_t>(ATable.FRowList.size()), RowLimit() - AFirstRow + 1);
   laid.Columns = TLineFold(ATable.FColumns->GetCount(), ColumnLimit() - AFirstCol + 1);
-  const bool folded = laid.Rows.Folded() || laid.Columns.Folded();
   std::unordered_map<int64_t, size_t> byFirstCell;
   for (size_t i = 0; i < ATable.FRowList.size(); ++i) {
     TTableRow& row = *ATable.FRowList[i];
@@ -365,10 +366,10 @@ TDudiDurAdapter::TTableOnSheet TDudiDurAdapter::LayTable(TTableElement& ATable, 
                         AFirstCol + laid.Columns.At(column + span - 1), AFirstRow + laid.Rows.At(rowIndex + rowSpan - 1)};
       const TPdfRect page{cell.FCellLeft, row.FRowTop, cell.FCellLeft + cell.FCellWidth, row.FRowTop + cell.GetCellHeight()};
       column += span;
-      // Cells folded into one sheet cell share it.
+      // Cells folded into one sheet cell share it, and so do cells a row holds past the table's columns.
       const int64_t key = (int64_t{cells.Top} << 32) | static_cast<uint32_t>(cells.Left);
-      auto shared = folded ? byFirstCell.find(key) : byFirstCell.end();
-      const bool inLeftNeighbour = folded && !laid.Groups.empty() && laid.Groups.back().Cells.Top == cells.Top &&
+      auto shared = byFirstCell.find(key);
+      const bool inLeftNeighbour = !laid.Groups.empty() && laid.Groups.back().Cells.Top == cells.Top &&
                                    cells.Left <= laid.Groups.back().Cells.Right;
       if (shared != byFirstCell.end() || inLeftNeighbour) {
         TSheetCellGroup& group = shared != byFirstCell.end() ? laid.Groups[shared->second] : laid.Groups.back();
@@ -377,7 +378,7 @@ TDudiDurAdapter::TTableOnSheet TDudiDurAdapter::LayTable(TTableElement& ATable, 
         group.Members.emplace_back(&cell, page);
         continue;
       }
-      if (folded) byFirstCell.emplace(key, laid.Groups.size());
+      byFirstCell.emplace(key, laid.Groups.size());
       laid.Groups.push_back({cells, {{&cell, page}}});
     }
   }

@@ -138,6 +138,8 @@ class TDudiDurAdapter : public TCustomExcelAdapter {
   void WriteOverflow(int32_t AFromRow, int32_t ACol);
   xls::TRichString WriteTextWithRTFRuns(int32_t APlainLength);
   const TPdfText* FirstContentText() const;
+  // Whether a text of the content runs raised or lowered, as a footnote mark beside a figure does.
+  bool ContentHasOffsetRun() const;
   // Shapes and pictures
   void InternalWriteImage(TPdfImage& AImage, const TExcelGraphic& APlaced);
   void InternalWritePath(TPdfPath& APath, const TExcelGraphic& APlaced);

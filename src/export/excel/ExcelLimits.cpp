@@ -11,9 +11,8 @@ int32_t SheetRowCount(TExcelOutputFormat AFormat) { return AFormat == TExcelOutp
 TLineFold::TLineFold(int32_t ACount, int32_t AAvailable) : FCount(std::max(ACount, 0)), FAvailable(std::max(AAvailable, 1)) {}
 
 int32_t TLineFold::At(int32_t AIndex) const {
-  if (!Folded()) return AIndex;
-  const int64_t index = std::clamp<int64_t>(AIndex, 0, FCount - 1);
-  return static_cast<int32_t>(index * FAvailable / FCount);
+  const int64_t index = std::clamp<int64_t>(AIndex, 0, std::max(FCount - 1, 0));
+  return Folded() ? static_cast<int32_t>(index * FAvailable / FCount) : static_cast<int32_t>(index);
 }
 
 namespace {

@@ -51,6 +51,13 @@ void THtmlContext2D::LineJoin(int32_t AJoin) {
 
 void THtmlContext2D::MiterLimit(float ALimit) { Line("miterLimit=" + S(ALimit) + ";"); }
 
+void THtmlContext2D::LineDash(const std::vector<float>& APattern, float AOffset) {
+  std::string pattern;
+  for (float length : APattern) pattern += (pattern.empty() ? "" : ",") + S(length);
+  Line("setLineDash([" + pattern + "]);");
+  Line("lineDashOffset=" + S(AOffset) + ";");
+}
+
 std::string THtmlContext2D::ColorStyle(TColor AColor, float AAlpha) const {
   if (AAlpha == 255.0f) return ColorToHtml(AColor);
   return "rgba(" + std::to_string(AColor & 0xFF) + "," + std::to_string((AColor >> 8) & 0xFF) + "," +
@@ -65,10 +72,18 @@ void THtmlContext2D::StrokeStyle(TColor AColor, float AAlpha) {
   Line("strokeStyle = \"" + ColorStyle(AColor, AAlpha) + "\";");
 }
 
+// The canvas holds a device pixel for each of the reader's: its bitmap is the ratio times its size, which CSS keeps,
+// and the drawing is scaled by the ratio. A zoom changes the ratio: the page is drawn again when it has.
 std::string THTML5Canvas::GetScript(const std::string& AFunctionName) const {
+  const std::string width = std::to_string(FWidth), height = std::to_string(FHeight);
   return "function " + AFunctionName + "() {\r\nvar canvas = document.getElementById('" + FName +
-         "');\r\nif (canvas.getContext){\r\nvar ctx = canvas.getContext('2d');\r\n" + FContext2D.GetAsString() +
-         "} else {\r\nalert(\"HTML 5 Canvas is not supported by your browser.\");\r\n}\r\n}\r\n";
+         "');\r\nif (canvas.getContext){\r\nvar ratio = window.devicePixelRatio || 1;\r\n"
+         "if (canvas.drawnRatio === ratio) return;\r\ncanvas.drawnRatio = ratio;\r\n"
+         "canvas.style.width = '" + width + "px';\r\ncanvas.style.height = '" + height + "px';\r\n"
+         "canvas.width = Math.round(" + width + " * ratio);\r\ncanvas.height = Math.round(" + height +
+         " * ratio);\r\nvar ctx = canvas.getContext('2d');\r\nctx.scale(ratio, ratio);\r\n" +
+         FContext2D.GetAsString() + "window.onresize = " + AFunctionName +
+         ";\r\n} else {\r\nalert(\"HTML 5 Canvas is not supported by your browser.\");\r\n}\r\n}\r\n";
 }
 
 void THTML5Canvas::Flush(hdm::THTMLDocument& ADocument) const {
@@ -91,6 +106,7 @@ void THTML5Canvas::DrawPath(TPdfPath& APath, double AScale) {
     const double width = APath.FOutline.LineWidth;
     ctx.LineWidth(width == 0 ? 0.5f : static_cast<float>(width * AScale));
     ctx.StrokeStyle(APath.FOutline.Color.RGB, static_cast<float>(APath.FOutline.Opacity));
+    SetDash(APath.FOutline.FDash, AScale);
   }
   ctx.LineCap(static_cast<int32_t>(APath.FOutline.LineCapStyle));
   switch (APath.FOutline.LineJoinStyle) {
@@ -121,6 +137,24 @@ void THTML5Canvas::DrawPath(TPdfPath& APath, double AScale) {
   }
   if (fills) ctx.Fill();
   if (strokes) ctx.Stroke();
+}
+
+// The context keeps its pattern from path to path: it is set where it changes. A pattern the canvas would refuse,
+// one with a negative or an endless length or of no length in all, is drawn solid, as a PDF reader draws it.
+void THTML5Canvas::SetDash(const TDash& ADash, double AScale) {
+  std::vector<float> pattern;
+  double total = 0;
+  for (float length : ADash.Pattern) {
+    const double scaled = length * AScale;
+    if (!std::isfinite(scaled) || scaled < 0) return SetDash(TDash(), AScale);
+    pattern.push_back(static_cast<float>(scaled));
+    total += scaled;
+  }
+  if (total <= 0) pattern.clear();
+  if (pattern == FDash) return;
+  FDash = pattern;
+  const double offset = ADash.Phase * AScale;
+  FContext2D.LineDash(FDash, pattern.empty() || !std::isfinite(offset) ? 0.0f : static_cast<float>(offset));
 }
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ExportTypes.h"
+#include "platform/KV_GraphicTypes.h"
 
 namespace vl {
 
@@ -34,6 +35,8 @@ class THtmlContext2D {
   void LineCap(int32_t ACap);
   void LineJoin(int32_t AJoin);
   void MiterLimit(float ALimit);
+  // An empty pattern draws solid lines.
+  void LineDash(const std::vector<float>& APattern, float AOffset);
   void Fill() { Line("fill();"); }
   void Stroke() { Line("stroke();"); }
   // Opaque colours as "#RRGGBB"; AAlpha (0 to 1, or 255 for opaque) otherwise as "rgba(r,g,b,a)".
@@ -52,7 +55,10 @@ class THTML5Canvas {
  public:
   THTML5Canvas() : FContext2D("ctx") {}
 
-  void Clear() { FContext2D.Clear(); }
+  void Clear() {
+    FContext2D.Clear();
+    FDash.clear();
+  }
   void SetSize(int32_t AWidth, int32_t AHeight) {
     FWidth = AWidth;
     FHeight = AHeight;
@@ -68,6 +74,11 @@ class THTML5Canvas {
   THtmlContext2D FContext2D;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
+
+ private:
+  void SetDash(const TDash& ADash, double AScale);
+
+  std::vector<float> FDash;  // the pattern the context strokes with, scaled; solid when empty
 };
 
 }  // namespace vl

@@ -3,25 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/KV_ReplacingFile.h"
 #include "platform/KV_SysUtils.h"
-#include "platform/TranslateFmtStr.h"
 
 namespace vl {
-
-void WriteWholeFile(const UnicodeString& APath, std::string_view ABytes) {
-  TReplacingFile file(APath);
-  file.Stream().WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-  if (!file.Commit()) throw Exception(TranslateFormat(u"Datei konnte nicht geschrieben werden: %s", {APath}));
-}
-
-void ForceFolder(const UnicodeString& AFolder) {
-  std::error_code error;
-  const std::filesystem::path folder(StringToUTF8(AFolder));
-  std::filesystem::create_directories(folder, error);
-  if (!std::filesystem::is_directory(folder, error))
-    throw Exception(TranslateFormat(u"Verzeichnis konnte nicht erzeugt werden: %s", {AFolder}));
-}
 
 UnicodeString CleanFileBase(std::u16string_view AName) {
   UnicodeString name(AName);

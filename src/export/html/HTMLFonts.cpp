@@ -158,10 +158,12 @@ bool WriteWebFont(const UnicodeString& AProgram, const UnicodeString& ACopy, con
   bool written = false;
   try {
     const std::string font = MakeWebFont(ReadFileBytes(AProgram), *unicodes);
-    if (!font.empty()) WriteWholeFile(ACopy, font);
+    if (!font.empty()) WriteFileReplacing(ACopy, font);
     written = !font.empty();
+  } catch (const EFileWriteError&) {
+    throw;
   } catch (const std::exception&) {
-    written = false;  // the program cannot be read or the copy not written
+    written = false;  // the program cannot be read
   }
   if (ASink.WrittenWebFonts) {
     const bool before = ASink.WrittenWebFonts->count(ACopy) > 0;
@@ -185,7 +187,7 @@ std::string THtmlFontList::AsEmbeddedFonts(const THtmlFontSink& ASink) const {
     if (!known) fonts.push_back(item.get());
   }
   if (fonts.empty()) return {};
-  ForceFolder(ASink.FontsFolder);
+  ForceOutputFolder(ASink.FontsFolder);
   std::string rules;
   for (const THtmlFontItem* font : fonts) {
     if (Trimmed(font->Name).empty()) continue;

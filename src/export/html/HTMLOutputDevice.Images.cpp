@@ -45,17 +45,13 @@ bool WithinPixelBound(double AWidth, double AHeight) {
   return AWidth >= 1 && AHeight >= 1 && AWidth * AHeight <= static_cast<double>(kMaxPageBitmapPixels);
 }
 
-// Writes the bitmap whole; false when it cannot be encoded or written.
+// Writes the bitmap whole; false when it cannot be encoded. Raises EFileWriteError when the file cannot
+// be written.
 bool WriteBitmapFile(TBitmap32& ABitmap, TImageFormat AFormat, const UnicodeString& APath) {
-  try {
-    TBitmap32ImageConv converter;
-    converter.FConvConfig.ImageFormat = AFormat;
-    converter.FConvConfig.PngCompressionLevel = kExportPngCompressionLevel;
-    TReplacingFile file(APath);
-    return converter.SaveToStream(ABitmap, file.Stream()) && file.Commit();
-  } catch (const std::exception&) {
-    return false;
-  }
+  TBitmap32ImageConv converter;
+  converter.FConvConfig.ImageFormat = AFormat;
+  converter.FConvConfig.PngCompressionLevel = kExportPngCompressionLevel;
+  return WriteReplacing(APath, [&](TStream& AStream) { return converter.SaveToStream(ABitmap, AStream); });
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ bool WriteBitmapFile(TBitmap32& ABitmap, TImageFormat AFormat, const UnicodeStri
 UnicodeString THTMLOutputDevice::SaveBitmap(TBitmap32& ABitmap, const char* APattern, int32_t ANumber) {
   if (ABitmap.Empty()) return {};
   const UnicodeString folder = FHTMLOutputDir + u"Images/";
-  ForceFolder(folder);
+  ForceOutputFolder(folder);
   char name[64];
   std::snprintf(name, sizeof name, APattern, ANumber, ImageExtension(FImageFormat));
   const UnicodeString fileName = FFilename + UTF8ToString(name);
@@ -141,7 +137,7 @@ void THTMLOutputDevice::WritePath(TPdfPath& APath) {
 std::vector<UnicodeString> THTMLOutputDevice::WriteThumbnails() {
   std::vector<UnicodeString> names;
   const UnicodeString folder = FHTMLOutputDir + u"Images/";
-  ForceFolder(folder);
+  ForceOutputFolder(folder);
   TBitmap32 bitmap;
   bitmap.SetSize(76, 99);
   TPageImageSource* source = PageImageSource();
@@ -179,11 +175,7 @@ UnicodeString THTMLOutputDevice::WriteNamedFile(const UnicodeString& AName, std:
     name = stem + u" (" + UTF8ToString(std::to_string(n)) + u")" + extension;
   }
   const UnicodeString path = FHTMLOutputDir + name;
-  try {
-    WriteWholeFile(path, ABytes);
-  } catch (const std::exception&) {
-    return {};
-  }
+  WriteFileReplacing(path, ABytes);
   FWrittenNamedFiles.push_back(path);
   AddAdditionalExportFile(path);
   return name;

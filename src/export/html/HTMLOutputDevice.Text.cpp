@@ -56,22 +56,32 @@ bool IsInvisibleRun(const TPdfTextRunProperties& ARun) { return ARun.FRenderMode
 // Fake bold asks for the bold weight, which a browser takes from the family or thickens the glyphs for.
 bool IsFakeBoldRun(const TPdfTextRunProperties& ARun) { return IsFakeBold(ARun.FRenderMode, ARun.FOutlineWidth); }
 
-// Runs whose glyphs are filled (render modes 0, 2, 4 and 6) are written; a text filled and stroked, as
-// fake bold is drawn, would otherwise be neither on the page nor in its background. Invisible text
-// reaches the device only when the user asked for it, as the text layer of a scanned page: it is
-// written transparent, to be found and copied over the page's picture as in the PDF.
-bool IsWrittenRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 1) == 0 || IsInvisibleRun(ARun); }
+// Every run that shows its glyphs is written, a text only stroked too, as a heading in outline letters is.
+// Invisible text reaches the device only when the user asked for it, as the text layer of a scanned page:
+// it is written transparent, to be found and copied over the page's picture as in the PDF. Text that only
+// clips is never shown.
+bool IsWrittenRun(const TPdfTextRunProperties& ARun) { return (ARun.FRenderMode & 7) != 7; }
 
-// The parts of an unturned line that gaps wider than two ems separate, such as the cells of a table row:
-// each gets a div of its own, so that it stands where the PDF has it, whatever widths the browser's font
-// gives the words before it.
+bool IsStrokedRun(const TPdfTextRunProperties& ARun) {
+  const int32_t mode = ARun.FRenderMode & 7;
+  return mode == 1 || mode == 2 || mode == 5 || mode == 6;
+}
+
+bool IsStrokedOnlyRun(const TPdfTextRunProperties& ARun) {
+  const int32_t mode = ARun.FRenderMode & 7;
+  return mode == 1 || mode == 5;
+}
+
+// The parts of an unturned line that gaps wider than those between the words of a phrase separate, such as
+// the cells of a table row or two columns drawn row by row: each gets a div of its own, so that it stands
+// where the PDF has it, whatever widths the browser's font gives the words before it.
 std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
   std::vector<std::vector<TPdfText*>> pieces;
   if (ALine.IsRotated()) return pieces;
   TPdfText* previous = nullptr;
   for (int32_t i = 0; i < ALine.GetCount(); ++i) {
     TPdfText* text = ALine.GetList(i);
-    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right > 2 * previous->FFontSize)
+    if (!previous || text->GetDimRect().Left - previous->GetDimRect().Right >= kPhraseWordGap * previous->FFontSize)
       pieces.emplace_back();
     pieces.back().push_back(text);
     previous = text;
@@ -83,6 +93,16 @@ std::vector<std::vector<TPdfText*>> LinePieces(TPdfTextLineRegion& ALine) {
 std::string BidiStyle(const UnicodeString& AText) { return MayHoldRightToLeft(AText) ? "unicode-bidi:isolate;" : ""; }
 
 std::string Px(double AValue) { return std::to_string(static_cast<int64_t>(std::nearbyint(AValue))) + "px"; }
+
+// Runs stand on a baseline at a fixed depth below their box's top, whatever the reader's font metrics and
+// whether it lays the page out in quirks or standards mode: the box's own text is of no size and height,
+// and an empty inline block as deep as the baseline lies sets where the line's baseline stands.
+constexpr char kTextBoxStyle[] = "white-space:nowrap;font-size:0;line-height:0;";
+
+std::string BaselineStrut(double ADepth) {
+  return "<span style=\"display:inline-block;height:" + DoubleToHTML(static_cast<float>(std::max(ADepth, 0.0))) +
+         "\"></span>";
+}
 
 }  // namespace
 
@@ -106,6 +126,7 @@ void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {
     TPdfTextLineRegion part;
     part.FFreeObjects = false;
     part.Initialize(ALine.FRotation, ALine.FPageScale, ALine.FPageRotation, ALine.FIsOutputRegion);
+    part.FBaseLine = ALine.GetBaseline();
     for (TPdfText* text : piece) part.Add(text);
     WriteTextLineDiv(part);
   }
@@ -115,15 +136,15 @@ void THTMLOutputDevice::WriteTextLineDiv(TPdfTextLineRegion& ALine) {
   std::string extra;
   if (ALine.GetCount() > 0) extra = OpacityStyle(ALine.GetList(0)->FFontInfo.FFillOpacity);
   const TPdfRect rect = ALine.GetDimRect();
-  const std::string height = DoubleToHTML(static_cast<float>((rect.Bottom - rect.Top) * FScale));
   UnicodeString text;
   TPdfTextRunPropertiesList runs;
   std::vector<int32_t> glued;
   ALine.GetFormattedText(text, runs, GetDefaultFont(), &glued);
   FPageContent += "<div style=\"position:absolute;left:" + DoubleToHTML(static_cast<float>(rect.Left * FScale)) +
                   ";top:" + DoubleToHTML(static_cast<float>(rect.Top * FScale)) +
-                  ";width:" + DoubleToHTML(static_cast<float>((rect.Right - rect.Left) * FScale)) + ";height:" +
-                  height + ";line-height:" + height + ";white-space:nowrap;" + extra + "\">\r\n";
+                  ";width:" + DoubleToHTML(static_cast<float>((rect.Right - rect.Left) * FScale)) +
+                  ";height:" + DoubleToHTML(static_cast<float>((rect.Bottom - rect.Top) * FScale)) + ";" +
+                  kTextBoxStyle + extra + "\">\r\n" + BaselineStrut((ALine.GetBaseline().Y - rect.Top) * FScale);
   WriteTextrunsFixed(runs, text, glued);
   FPageContent += "</div>\r\n";
 }
@@ -145,8 +166,11 @@ void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
   FPageContent += "<div style=\"position:absolute;top:" + DoubleToHTML(static_cast<float>(b.Top * FScale)) +
                   ";left:" + DoubleToHTML(static_cast<float>(b.Left * FScale)) +
                   ";width:" + DoubleToHTML(static_cast<float>(b.Width * FScale)) +
-                  ";height:" + DoubleToHTML(static_cast<float>(b.Height * FScale)) + ";white-space:nowrap;" + extra +
-                  "\">\r\n";
+                  ";height:" + DoubleToHTML(static_cast<float>(b.Height * FScale)) + ";" +
+                  (upright ? std::string("white-space:nowrap;") : kTextBoxStyle) + extra + "\">\r\n";
+  // The box's top left corner stands above the baseline's start, across the baseline whichever way it turns.
+  if (!upright)
+    FPageContent += BaselineStrut(std::hypot(AText.FBaseLine.X - b.Left, AText.FBaseLine.Y - b.Top) * FScale);
   if (!href.empty() && linkInside) FPageContent += href;
   TPdfTextRunPropertiesList runs;
   AText.FillRunPropertiesList(&runs);
@@ -255,7 +279,7 @@ int32_t THTMLOutputDevice::RunFontClass(const TPdfTextRunProperties& ARun) {
 THTMLOutputDevice::TExtendableSpan THTMLOutputDevice::ExtendableSpan(const TPdfTextRunProperties& ARun,
                                                                      int32_t AFontClass,
                                                                      const UnicodeString& AText) const {
-  if (ARun.FIsWordSpacing || IsInvisibleRun(ARun) || IsFakeBoldRun(ARun) || MayHoldRightToLeft(AText)) return {};
+  if (ARun.FIsWordSpacing || IsInvisibleRun(ARun) || IsStrokedRun(ARun) || MayHoldRightToLeft(AText)) return {};
   return {AFontClass, LetterSpacing(ARun), 0, ARun.FBaseLineOffset};
 }
 
@@ -305,8 +329,24 @@ std::string THTMLOutputDevice::GetChangedStyle(const TPdfTextRunProperties& ARun
     FLastHorizScaling = ARun.FHorizScaling;
   }
   if (IsInvisibleRun(ARun)) style += "color:transparent;";
-  if (IsFakeBoldRun(ARun)) style += "font-weight:700;";
+  if (IsFakeBoldRun(ARun))
+    style += "font-weight:700;";
+  else if (IsStrokedRun(ARun))
+    style += OutlineStyle(ARun);
   return style;
+}
+
+// A page with a background has the outlines of its stroked texts in its picture: a text only stroked lies over
+// it transparent, to be found and copied. The canvas of an HTML 5 page draws no text: there the reader strokes
+// it, with a zero width as the thinnest line, as a PDF reader does.
+std::string THTMLOutputDevice::OutlineStyle(const TPdfTextRunProperties& ARun) const {
+  if (FHTMLStandard != THTMLStandard::dtHTML5) return IsStrokedOnlyRun(ARun) ? "color:transparent;" : "";
+  const double width = ARun.FOutlineWidth > 0 ? ARun.FOutlineWidth * FScale : 0.5;
+  // Without a colour of its own the outline takes the text's.
+  const TColor color = ARun.FOutlineColor.RGB;
+  return std::string(IsStrokedOnlyRun(ARun) ? "-webkit-text-fill-color:transparent;" : "") +
+         "-webkit-text-stroke:" + SpacingToHTML(static_cast<float>(width)) +
+         (color == 0x1FFFFFFF ? std::string() : " " + ColorToHtml(color)) + ";";
 }
 
 std::string THTMLOutputDevice::BaseLineShift(double AOffset) const {

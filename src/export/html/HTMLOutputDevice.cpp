@@ -165,7 +165,6 @@ void THTMLOutputDevice::DoBeginDocument() {
   UnicodeString output = GetOutputDirectory();
   if (IsBlank(output)) output = GetTempFileManager().GetTempPath();
   FHTMLOutputDir = WithDelimiter(output);
-  if (!IsEBook()) FFileBatch = std::make_unique<TReplacingFileBatch>();
   BeginEBookDocument();
 }
 
@@ -222,8 +221,9 @@ std::string THTMLOutputDevice::PageFileText(int32_t APageNo, int32_t AWidth, int
   const std::string& E = FShortEndTag;
   const std::string width = std::to_string(AWidth), height = std::to_string(AHeight);
   std::string text = GetHTMLHeader();
-  text += "<head>\r\n<title>" + Encode(GetOriginalFileName() + u" - " + Format(u"Seite %d", {APageNo})) +
-          "</title>\r\n";
+  // The title is a text of the document: it follows the reader's language.
+  const UnicodeString title = GetOriginalFileName() + u" - " + TranslateFormat(u"Seite %d", {APageNo});
+  text += "<head>\r\n<title>" + Encode(title) + "</title>\r\n";
   text += "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"" + E + ">\r\n";
   text += "<meta name=\"generator\" content=\"Vellicor V" + StringToUTF8(GetBuildInfo(UnicodeString())) + "\"" + E +
           ">\r\n";
@@ -266,7 +266,7 @@ void THTMLOutputDevice::DoEndPage(int32_t) {
   const auto width = static_cast<int32_t>(std::nearbyint((box.Right - box.Left) * FScale));
   const auto height = static_cast<int32_t>(std::nearbyint((box.Bottom - box.Top) * FScale));
   FHTML5Canvas.SetSize(width + 1, height + 1);
-  WriteWholeFile(pageFile, PageFileText(n, width, height));
+  WriteFileReplacing(pageFile, PageFileText(n, width, height));
   FPageContent.clear();
   if (FOutlineMode == THtmlOutlineMode::omNone && !IsEBook()) RaiseProcessedFileEvent(pageFile);
   FOutlineRoot.Add(TranslateFormat(u"Seite %d", {n}), n);
@@ -277,10 +277,7 @@ void THTMLOutputDevice::DoEndPage(int32_t) {
 }
 
 void THTMLOutputDevice::DoEndDocument() {
-  if (FProgress && FProgress->GetAborted()) {
-    FFileBatch.reset();
-    return;
-  }
+  if (FProgress && FProgress->GetAborted()) return;
   if (FOutlineMode == THtmlOutlineMode::omPDF) {
     TPdfOutlineTree* outlines = FDocument && FDocument->GetCatalog() ? FDocument->GetCatalog()->GetOutlines() : nullptr;
     if (outlines && outlines->HasNodes() && outlines->GetRootNode()) {
@@ -295,9 +292,6 @@ void THTMLOutputDevice::DoEndDocument() {
     return;
   }
   if (FOutlineMode != THtmlOutlineMode::omNone) WriteNavigationFiles();
-  if (FFileBatch && !FFileBatch->Commit())
-    throw Exception(TranslateFormat(u"Datei konnte nicht geschrieben werden: %s", {FHTMLOutputDir}));
-  FFileBatch.reset();
 }
 
 THtmlNaming THTMLOutputDevice::Naming() const { return {FFilename, FHTMLExtension, FShortEndTag, GetHTMLHeader()}; }
@@ -307,7 +301,7 @@ void THTMLOutputDevice::WriteNavigationFiles() {
   std::vector<UnicodeString> thumbs;
   if (FOutlineMode == THtmlOutlineMode::omThumbs) thumbs = WriteThumbnails();
   const UnicodeString outlineFile = FHTMLOutputDir + FFilename + u"_Outlines" + FHTMLExtension;
-  WriteWholeFile(outlineFile, NavigationFileText(FOutlineRoot, GetOriginalFileName(), FOutlineMode, naming, thumbs));
+  WriteFileReplacing(outlineFile, NavigationFileText(FOutlineRoot, GetOriginalFileName(), FOutlineMode, naming, thumbs));
   AddAdditionalExportFile(outlineFile);
   THtmlIndexInfo info;
   if (TPdfDictInfo* dictInfo = FDocument ? FDocument->GetDocumentInfo() : nullptr) {
@@ -321,7 +315,7 @@ void THTMLOutputDevice::WriteNavigationFiles() {
   }
   if (info.Title.empty()) info.Title = GetOriginalFileName();
   const UnicodeString indexFile = FHTMLOutputDir + FFilename + u"_Index" + FHTMLExtension;
-  WriteWholeFile(indexFile, IndexFileText(FOutlineRoot, info, naming));
+  WriteFileReplacing(indexFile, IndexFileText(FOutlineRoot, info, naming));
   AddAdditionalExportFile(indexFile);
   RaiseProcessedFileEvent(indexFile);
 }

@@ -14,7 +14,6 @@
 #include "HTMLTypes.h"
 #include "export/pipeline/CustomOutputDevice.h"
 #include "export/pipeline/Output.RunFonts.h"
-#include "platform/KV_ReplacingFile.h"
 
 namespace vl {
 
@@ -101,6 +100,7 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   // A raised or lowered run (superscripts, subscripts) stands off the baseline of the span it is in by
   // AOffset points, positive downwards.
   std::string BaseLineShift(double AOffset) const;
+  std::string OutlineStyle(const TPdfTextRunProperties& ARun) const;
   // The run's characters as the text export reads them, noting for an extracted program which
   // character each code shows.
   UnicodeString ShownText(const TPdfTextRunProperties& ARun, const UnicodeString& ACodes);
@@ -205,8 +205,6 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   std::string FShortEndTag;
   UnicodeString FHTMLExtension = u".html";
   UnicodeString FHTMLOutputDir;
-  // The document's files take their names when it ends, so a cancelled export leaves the older ones.
-  std::unique_ptr<TReplacingFileBatch> FFileBatch;
   std::unique_ptr<TEBookDocument> FEBookDocument;
   UnicodeString FEBookFolder;  // the export's private folder of the book's files, with a delimiter
   THTML5Canvas FHTML5Canvas;

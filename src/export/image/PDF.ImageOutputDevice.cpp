@@ -142,14 +142,7 @@ void TImageOutputDevice::WriteBitmap32(TBitmap32& ABitmap) {
   TBitmap32ImageConv conv;
   conv.FConvConfig = ImageExportConfig({FImageFormat, FJPGCompressionQuality, FTIFFCompression, FTiffImageFormat,
                                            FCompress, FBmpPixelFormat}, FDensity);
-  bool saved = false;
-  try {
-    TReplacingFile file(name);
-    saved = conv.SaveToStream(ABitmap, file.Stream()) && file.Commit();
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  if (saved) {
+  if (WriteReplacing(name, [&](TStream& AStream) { return conv.SaveToStream(ABitmap, AStream); })) {
     RaiseProcessedFileEvent(name);
   } else {
     const UnicodeString text =

@@ -11,6 +11,7 @@
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/fonts/PDF.FontManager.h"
+#include "platform/KV_ReplacingFile.h"
 #include "platform/PdfProgress.h"
 #include "platform/TranslateFmtStr.h"
 
@@ -34,15 +35,6 @@ bool DeviceWarnsScannedPage(TPdfOutputFormat AFormat) {
     default:
       return false;
   }
-}
-
-// A temporary name in the target's folder, so that the final rename stays within one file system.
-std::filesystem::path DevicePartFileName(const std::filesystem::path& ATarget) {
-  std::filesystem::path part = ATarget;
-  part.replace_filename("." + ATarget.filename().string() + ".part");
-  for (int i = 1; std::filesystem::exists(part); ++i)
-    part.replace_filename("." + ATarget.filename().string() + "." + std::to_string(i) + ".part");
-  return part;
 }
 
 }  // namespace
@@ -130,23 +122,21 @@ bool TCustomOutputDevice::IsExportedPage(int32_t APageNo) const {
   return FExportedPages.empty() || std::binary_search(FExportedPages.begin(), FExportedPages.end(), APageNo);
 }
 
-void TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
-  namespace fs = std::filesystem;
-  const fs::path target(StringToUTF8(AFilename));
-  const fs::path part = DevicePartFileName(target);
+bool TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
+  // The staged name lies in the target's folder, so that the final rename stays within one file system.
+  TReplacingFile staged(AFilename, TReplacingFile::TStaging::tmNameOnly);
+  TakeFileWriteFailure();
   try {
-    DoSaveToFile(UTF8ToString(part.string()), AFilename);
+    DoSaveToFile(staged.GetFileName(), AFilename);
   } catch (...) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    throw;
+    // Whatever the exporter wrote, a refused write is told for the file the user asked for.
+    RethrowForTarget(AFilename);
   }
+  CheckWritesForTarget(AFilename);
   // A job cancelled while it saved keeps the older file.
-  std::error_code ignored;
-  if (FProgress->GetAborted())
-    fs::remove(part, ignored);
-  else if (fs::exists(part))
-    fs::rename(part, target);
+  if (FProgress->GetAborted() || !staged.Exists()) return false;
+  staged.Complete();
+  return true;
 }
 
 void TCustomOutputDevice::BeginPass(TRenderPass PassNo) {

@@ -92,9 +92,10 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void StartDocument() override;
   void EndDocument() override;
   // The exporter writes a temporary file beside the target, which replaces the target only when
-  // the exporter returned normally; a failure leaves the old file as it was. The exporter never
-  // touches the target itself.
-  void SaveToFile(const UnicodeString& AFilename);
+  // the exporter returned normally; a failure leaves the old file as it was and raises, for a write
+  // the system refused, EFileWriteError naming the target. The exporter never touches the target
+  // itself. False when the exporter wrote nothing (or the job was cancelled).
+  bool SaveToFile(const UnicodeString& AFilename);
   void BeginPage(TPSGraphicState& AGraphicState, const TBounds& APageBounds, int32_t Rotate, double AScaleX,
                  double AScaleY) override;
   void EndPage(int32_t AImageCount) override;

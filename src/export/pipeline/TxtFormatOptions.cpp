@@ -50,7 +50,9 @@ std::vector<TFormatFlag> TxtFlags() {
   std::vector<TFormatFlag> flags = {
       OptionFlag("--mode", "layout|flow", "page layout on a character grid, or text flow (default: layout)",
                  &TTxt::FDocumentType, choice(modes)),
-      OptionFlag("--encoding", "ansi|unicode|unicode-be|utf8", "(default: unicode, UTF-16 little-endian)",
+      OptionFlag("--encoding", "ansi|unicode|unicode-be|utf8",
+                 "utf8: UTF-8 without byte-order mark, lines ending in LF; unicode, unicode-be: UTF-16 with "
+                 "byte-order mark; ansi: Windows-1252; the last three end lines in CR LF (default: utf8)",
                  &TTxt::FEncoding, choice(encodings)),
       OptionFlag("--chars-per-row", "N", "layout: characters per row (default: 136)", &TTxt::FCharPerRow, TxtCount),
       OptionFlag("--rows-per-page", "N", "layout: rows per page (default: 65)", &TTxt::FRowsPerPage, TxtCount),

@@ -18,7 +18,8 @@ class TTxtFormatOptions : public TCustomOCRFormatOptions {
   bool FFormFieldContents = true;
   bool FTextFlowCrLf = true;
   bool FStripEmptyLines = true;
-  TTxtCharacterEncoding FEncoding = TTxtCharacterEncoding::teUnicode;
+  // UTF-8, the system's Unicode text on Linux.
+  TTxtCharacterEncoding FEncoding = TTxtCharacterEncoding::teUTF8;
   bool FDeHyphenate = false;
 
  protected:

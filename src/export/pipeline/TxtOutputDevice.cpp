@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <stdexcept>
 
 #include "analysis/Graphic.Page.h"
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/TextRegions.h"
+#include "platform/KV_Classes.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfUtils.h"
 #include "render/PDF.OutputDeviceRegistration.h"
@@ -147,8 +146,13 @@ void TTxtOutputDevice::AppendUTF16(std::u16string_view AText) {
   }
 }
 
+// UTF-8 is the Linux text: its lines end as pdftotext's do. The other encodings keep CR LF.
+std::u16string_view TTxtOutputDevice::LineBreak() const {
+  return FEncoding == TTxtCharacterEncoding::teUTF8 ? u"\n" : u"\r\n";
+}
+
 void TTxtOutputDevice::WriteLineBreaks(int32_t ACount) {
-  for (int32_t i = 0; i < ACount; ++i) WriteStr(u"\r\n");
+  for (int32_t i = 0; i < ACount; ++i) WriteStr(LineBreak());
 }
 
 void TTxtOutputDevice::DoBeginDocument() {
@@ -161,9 +165,7 @@ void TTxtOutputDevice::DoBeginDocument() {
     case TTxtCharacterEncoding::teUnicodeBigEndian:
       FPageStream = "\xFE\xFF";
       break;
-    case TTxtCharacterEncoding::teUTF8:
-      FPageStream = "\xEF\xBB\xBF";
-      break;
+    case TTxtCharacterEncoding::teUTF8:  // without a byte-order mark, as Linux programs read it
     case TTxtCharacterEncoding::teANSI:
       break;
   }
@@ -210,10 +212,7 @@ void TTxtOutputDevice::DeleteLastSpace() {
 }
 
 void TTxtOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& /*ATargetName*/) {
-  std::ofstream out(StringToUTF8(AFilename), std::ios::binary | std::ios::trunc);
-  out.write(FOutputStream.data(), static_cast<std::streamsize>(FOutputStream.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + StringToUTF8(AFilename));
+  WriteFileBytes(AFilename, FOutputStream);
 }
 
 void TTxtOutputDevice::DoWriteMargin() {
@@ -346,7 +345,7 @@ void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
     text = ALine.GetAsUnicodeText(FItemTexts);
   }
   WriteStr(ProcessSpecialChars(std::move(text)));
-  WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
+  WriteStr(FTextFlowCrLf ? LineBreak() : u" ");
 }
 
 void TTxtOutputDevice::WriteTextBlock(TPdfTextBlockRegion& ABlock) {
@@ -461,7 +460,7 @@ void TTxtOutputDevice::WriteAnnotation(TCustomGraphic& AAnnotation) {
   if (!IsLayout()) {
     // Ended like a text line, so that the value does not run into the text written next.
     WriteStr(value);
-    WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
+    WriteStr(FTextFlowCrLf ? LineBreak() : u" ");
     return;
   }
   const TPdfRect rect = annotation.GetDimRect();

@@ -61,6 +61,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   bool IsLayout() const { return FDocumentType == TTxtDocumentType::txtLayout; }
   void WriteStr(std::u16string_view AText);
   void AppendUTF16(std::u16string_view AText);
+  std::u16string_view LineBreak() const;
   void WriteLineBreaks(int32_t ACount);
   void DeleteLastSpace();
   UnicodeString ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const;

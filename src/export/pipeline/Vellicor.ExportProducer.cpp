@@ -23,6 +23,7 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/PkiIntf.h"
 #include "platform/JobScope.h"
+#include "platform/KV_ReplacingFile.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/PDF.Platform.h"
 #include "platform/KV_SystemUtils.h"
@@ -226,9 +227,8 @@ bool TExportProducer::ProcessFile(const UnicodeString& APath, const UnicodeStrin
 bool TExportProducer::ConvertFile(TPdfDocument& ADocument, const UnicodeString& APath, const UnicodeString& ARange,
                                   TDocumentStatus& AStatus) {
   AStatus = TDocumentStatus::dsFailed;
-  std::error_code ignored;
-  fs::create_directories(fs::path(StringToUTF8(ProducerWithoutDelimiter(OutputFolderOf(APath)))), ignored);
   try {
+    ForceOutputFolder(ProducerFullPath(ProducerWithoutDelimiter(OutputFolderOf(APath))));
     if (!InitializeDocument(ADocument, APath)) return !FCancelFlag;
     const std::vector<int32_t> pages = GetPages(ARange, ADocument.GetPageCount());
     if (pages.empty()) {
@@ -326,7 +326,8 @@ UnicodeString TExportProducer::GetOutputFile(const UnicodeString& ADocumentPath,
   }
   for (char16_t& c : name)
     if (ProducerNameCharReplaced(c)) c = u'_';
-  if (APageNo != -1) name += TranslateFormat(u"_SEITE%d", {APageNo});
+  // The names of the files written are the same under every language, for the scripts that read them.
+  if (APageNo != -1) name += Format(u"_SEITE%d", {APageNo});
   return ProducerWithDelimiter(OutputFolderOf(ADocumentPath)) + name + AExtension;
 }
 
@@ -351,7 +352,8 @@ bool TExportProducer::ClaimOutputName(const UnicodeString& APath) {
 bool TExportProducer::SaveOutputFile(const UnicodeString& APath, bool AMayCancel, bool AExists) {
   if (!AExists) return true;
   if (!FSettings.PromptReplace || !OnFileAskOverwrite || OnFileAskOverwrite(this, APath)) return true;
-  if (FInputFiles.GetCount() == 1 && FExportedFiles.GetDocumentCount() == 0 && AMayCancel) CancelExport();
+  const bool nothingExported = FExportedFiles.GetDocumentCount() == 0 && FDocumentFiles.GetDocumentCount() == 0;
+  if (FInputFiles.GetCount() == 1 && nothingExported && AMayCancel) CancelExport();
   return false;
 }
 
@@ -367,6 +369,9 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
     if (!ClaimOutputName(file) || (asked != file && !ClaimOutputName(asked))) return !FProgress->GetAborted();
     if (!SaveOutputFile(asked, true, exists)) return !FProgress->GetAborted();
   }
+  // The document's files replace the older ones together, once all of them are written.
+  TReplacingFileBatch batch(OutputFolderOf(FCurrentInputFile));
+  FDocumentFiles.Clear();
   TPdfRenderer renderer(&ADevice, ADocument.GetPdfObjectManager(), ADocument.GetPdfFontManager());
   renderer.SetPdfResourceManager(ADocument.GetPdfResourceManager());
   renderer.SetProgress(FProgress);
@@ -390,8 +395,10 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
     ADevice.EndPass();
   }
   if (!perPage) ADevice.EndDocument();
-  if (FCancelFlag) return false;
+  if (FCancelFlag || FProgress->GetAborted()) return false;
   if (!perPage) SaveDeviceFile(ADevice, file);
+  batch.Commit();
+  FExportedFiles.AddAll(FDocumentFiles);
   // Messages the device added while saving are reported too.
   if (OnDeviceWarnings && !ADevice.GetDeviceMessages().empty()) OnDeviceWarnings(this, ADevice.GetDeviceMessages());
   AStatus = TDocumentStatus::dsConverted;
@@ -399,8 +406,7 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
 }
 
 void TExportProducer::SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile) {
-  ADevice.SaveToFile(AFile);
-  if (ProducerFileExists(AFile)) FExportedFiles.Add(AFile);
+  if (ADevice.SaveToFile(AFile)) FDocumentFiles.Add(AFile);
 }
 
 void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDevice& ADevice) {
@@ -411,7 +417,7 @@ void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDev
   ADevice.SetOriginalFileName(ProducerFileNamePart(ADocument.GetFileName()));
   ADevice.SetOutputDirectory(OutputFolderOf(ADocument.GetFileName()));
   ADevice.SetOnProcessedFile([this](TObject*, const UnicodeString& AFileName, const TStringVector& AdditionalFiles) {
-    FExportedFiles.Add(AFileName, &AdditionalFiles);
+    FDocumentFiles.Add(AFileName, &AdditionalFiles);
   });
   AttachImageHandlers(ADevice);
   ADevice.UpdateRenderOptions();
@@ -488,6 +494,8 @@ void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARender
       for (int32_t i = 0; i < annotations->GetCount(); ++i) ARenderer.RenderAnnotation(annotations->GetAnnotationDict(i));
   } catch (const EJobAborted&) {
     throw;
+  } catch (const EFileWriteError&) {
+    throw;  // the document's output is incomplete: it fails
   } catch (const std::exception& error) {
     DoError(TranslateFormat(u"Fehler beim Rendern der Seite: %s", {TranslateText(UTF8ToString(error.what()))}));
   }

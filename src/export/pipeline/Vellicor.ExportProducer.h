@@ -193,6 +193,7 @@ class TExportProducer : public TObject {
   UnicodeString FOutputDirectory;
   bool FOutputBesideSource = false;
   TExportedFiles FExportedFiles;
+  TExportedFiles FDocumentFiles;  // of the document being converted, until its files are in place
   TPdfOutputFormat FOutputFormat = TPdfOutputFormat::ofTxt;
   TExportProducerOptions FOptions;
   TExportSettings FSettings;

@@ -84,6 +84,7 @@ void TNativePowerPointAdapter::InsertTextbox(const TPdfRect& ARect) {
   const float left = static_cast<float>(rect.Left), top = static_cast<float>(rect.Top);
   FTextShape = FCurrentSlide->GetShapes().AddTextBox(u"", left, top, left + w, top + h);
   FTextBoxWidth = w;
+  FLastFontSize = 0;
   FTextShape->SetWrapMode(TTextWrapMode::wmNone);
   // Not fitted: a reader shrinks a fitted box to its text about the box's centre, moving the line off its start.
   FTextShape->SetAnchorMode(TTextAnchorMode::amTopBaseLine);
@@ -113,7 +114,8 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
   ToReadingOrder(shown);
   const UnicodeString current = FTextShape->GetText();
   TTextRange* range = FTextShape->TextRange();
-  if (!current.empty() && current.back() != u'\r' && current.back() != u'\n') {
+  const bool follows = !current.empty() && current.back() != u'\r' && current.back() != u'\n';
+  if (follows) {
     auto* ruler = FTextShape->TextboxRecord()->FindAs<TTextRulerAtom>(rtTextRulerAtom);
     const bool tab = ATabBefore && !shown.empty() && ruler && ruler->TabStops().Count() > 0;
     range = FTextShape->TextRanges().Add();
@@ -125,6 +127,8 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
   }
   if (!range) return;
   SetRunFont(range->Font(), AText, shown);
+  if (follows && !ATabBefore) KeepWordSize(*range, AText);
+  FLastFontSize = AText.FFontSize;
   if (ARotation != 0) FTextShape->SetRotation(static_cast<int32_t>(std::trunc(ARotation + 0.5f)));
   if (AText.FFontInfo.FUpright) FTextShape->SetTextFlow(1);
 }
@@ -154,6 +158,18 @@ void TNativePowerPointAdapter::SetRunFont(TTextShapeFont& AFont, TPdfText& AText
   AFont.SetName(font.ReaderFamily());
   AFont.SetSize(static_cast<int32_t>(size));
   AFont.SetStyle(styles);
+}
+
+// The pieces of one word, as a kerned pair parts it, keep one size where the PDF gives them one: a reader
+// parts a word where its size changes.
+void TNativePowerPointAdapter::KeepWordSize(TTextRange& ARange, TPdfText& AText) {
+  const TTextRanges& ranges = FTextShape->TextRanges();
+  if (ranges.Count() < 2 || std::fabs(AText.FFontSize - FLastFontSize) > 0.01) return;
+  TTextShapeFont& before = ranges.GetItem(ranges.Count() - 2)->Font();
+  if (before.GetName() != ARange.Font().GetName()) return;
+  const int32_t size = std::min(before.GetSize(), ARange.Font().GetSize());
+  before.SetSize(size);
+  ARange.Font().SetSize(size);
 }
 
 void TNativePowerPointAdapter::InsertWordArt(TPdfText& AText) {

@@ -55,9 +55,11 @@ class TNativePowerPointAdapter : public TCustomPowerPointAdapter {
   TSlideItem* FCurrentSlide = nullptr;
   TTextBoxShape* FTextShape = nullptr;
   float FTextBoxWidth = 0;  // of the latest text box, before any widening for a tab stop
+  double FLastFontSize = 0;  // the PDF's size of the text inserted last into the text box, 0 before the first
   TRunFonts FRunFonts;
 
   void SetRunFont(TTextShapeFont& AFont, TPdfText& AText, const UnicodeString& AShown);
+  void KeepWordSize(TTextRange& ARange, TPdfText& AText);
 };
 
 }  // namespace vl::ppt

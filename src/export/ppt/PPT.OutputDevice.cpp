@@ -35,7 +35,15 @@ TTabType TabTypeOf(TGraphicHorzAlign AAlign) {
   }
 }
 
-double RightOf(TPdfText& AText) { return AText.GetDimRect().Right; }
+// A gap between two texts of a line takes a tab, unless it lies within a word, as between the pieces of a
+// kerned word, which stand closer than a tenth of an em: a tab there would part the word. A thin space, as
+// before a French colon, is a gap between words.
+bool GapBefore(TPdfTextLineRegion& ALine, int32_t AIndex) {
+  TPdfText& previous = *ALine.GetList(AIndex - 1);
+  TPdfText& text = *ALine.GetList(AIndex);
+  const double gap = text.FBounds.Left - previous.GetDimRect().Right;
+  return gap > 0.1 && (gap > 0.1 * previous.FFontSize || TPdfTextLineRegion::IsWordGap(previous, text, false));
+}
 
 // "x.wav", then "x (2).wav", "x (3).wav" and so on.
 fs::path NumberedName(const fs::path& AFolder, const fs::path& AName, int32_t ANumber) {
@@ -196,14 +204,12 @@ void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
       rect.Bottom -= up;
     }
     TTabArray tabs;
-    double previous = rect.Left;
-    for (int32_t k = 0; k < line->GetCount(); ++k) {
+    for (int32_t k = 1; k < line->GetCount(); ++k) {
       TPdfText& text = *line->GetList(k);
       // A text without anchor position (-1) is anchored at its left edge.
-      if (previous + 0.1 < text.FBounds.Left)
+      if (GapBefore(*line, k))
         TPdfTextLineRegion::AddTab(tabs, text.FAnchorPosition >= 0 ? text.FAnchorPosition : text.FBounds.Left,
                                    TabTypeOf(text.GetHorzAlign()));
-      previous = RightOf(text);
     }
     TPdfTextLineRegion::SortTabs(tabs);
     FPowerPoint->InsertTextbox(rect);
@@ -211,14 +217,12 @@ void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
       const auto distance = static_cast<float>(tab.Position - rect.Left);
       if (distance > 0) FPowerPoint->InsertTabstop(tab.TabType, distance);
     }
-    WriteLineTexts(*line, rect, block.Top, block.Bottom);
+    WriteLineTexts(*line, block.Top, block.Bottom);
   }
 }
 
-void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, const TPdfRect& ALineRect, double ABlockTop,
-                                      double ABlockBottom) {
+void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, double ABlockTop, double ABlockBottom) {
   TSubSuperScriptType state = FCurrentSubSuperScript;
-  double previous = ALineRect.Left;
   for (int32_t k = 0; k < ALine.GetCount(); ++k) {
     TPdfText& text = *ALine.GetList(k);
     // Fake bold is a bold run of the text box.
@@ -237,9 +241,7 @@ void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, const TPdfRect&
       state = state == TSubSuperScriptType::ssSub || state == TSubSuperScriptType::ssSuper ? TSubSuperScriptType::ssNormal
                                                                                            : TSubSuperScriptType::ssNone;
     FCurrentSubSuperScript = state;
-    const bool tab_before = previous + 0.1 < text.FBounds.Left;
-    FPowerPoint->InsertTextboxText(text, tab_before, 0, state);
-    previous = RightOf(text);
+    FPowerPoint->InsertTextboxText(text, k > 0 && GapBefore(ALine, k), 0, state);
   }
 }
 

@@ -49,7 +49,7 @@ class TPptOutputDevice : public TCustomOutputDevice {
   void WriteTextBlock(TPdfTextBlockRegion* ABlock);
   void WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock);
   void WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock);
-  void WriteLineTexts(TPdfTextLineRegion& ALine, const TPdfRect& ALineRect, double ABlockTop, double ABlockBottom);
+  void WriteLineTexts(TPdfTextLineRegion& ALine, double ABlockTop, double ABlockBottom);
   void WriteMediaAnnotation(TCustomGraphicAnnotation& AAnnotation);
   // The data under the name's last path component in the output folder, never replacing a file; a
   // taken name gets a number. The file's name, empty when nothing was written.

@@ -340,6 +340,7 @@ bool TPdfObjectManagerImpl::LoadXRefTables(int32_t Index, TPdfDictionary* ALinea
   }
   CheckCancelled();
   if (size < 2) throw Exception(kFileEmpty);
+  if (position == -1 && Index == 0) return LoadScannedSection();
   if (position == -1) throw Exception(kCannotRepair);
 
   int32_t count = 0;
@@ -410,6 +411,25 @@ bool TPdfObjectManagerImpl::LoadXRefTables(int32_t Index, TPdfDictionary* ALinea
     }
     RefillFromCache(*section);
   }
+  FProgress->RaiseProgressDetailEvent(0);
+  return true;
+}
+
+// Neither "startxref" nor "trailer" is left, as in a file cut short: the scan of the whole file, which
+// reading a section where there is none starts, stands for the sections.
+bool TPdfObjectManagerImpl::LoadScannedSection() {
+  TStream& stream = *GetStream();
+  stream.SetPosition(FStartPosition);
+  TPdfXRefSection* section = FSections->Add();
+  std::unique_ptr<TPdfDictionary> trailer;
+  section->LoadFromStream(stream, trailer);
+  CheckCancelled();
+  if (!trailer) throw Exception(kCannotRepair);
+  FIsRepaired = true;
+  MakeRelativeToHeader(*section);
+  MergeIntoCache(*section);
+  section->GetTrailer()->Assign(trailer.get(), false);
+  RefillFromCache(*section);
   FProgress->RaiseProgressDetailEvent(0);
   return true;
 }

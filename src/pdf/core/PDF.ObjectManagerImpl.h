@@ -144,6 +144,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   int64_t FindLastXRefTablePos(int32_t Index);
   bool LoadCrossReferences(TPdfDictionary* ALinearizationDict);
   bool LoadXRefTables(int32_t Index, TPdfDictionary* ALinearizationDict);
+  bool LoadScannedSection();
   std::unique_ptr<TPdfBaseObject> ReadTrailerAfter(int64_t AFrom);
   std::unique_ptr<TPdfDictionary> ReadTrailerNear(int64_t APosition);
   void MakeRelativeToHeader(TPdfXRefSection& ASection);

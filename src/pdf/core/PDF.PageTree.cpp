@@ -1,5 +1,7 @@
 #include "pdf/core/PDF.PageTree.h"
 
+#include <algorithm>
+
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
@@ -90,12 +92,17 @@ TPdfDictPageNode* TPdfPageTree::GetRootNode() {
 void TPdfPageTree::InitPageTree() {
   if (FInitialized) return;
   FVisited.Clear();
+  FGaps.clear();
   try {
-    if (TPdfDictPageNode* root = GetRootNode()) {
+    TPdfDictPageNode* root = GetRootNode();
+    if (root) {
       FVisited.Insert(root->GetObjectID(), root->GetGenerationID());
       Walk(root, nullptr, TInherited{}, 0);
-      if (FPageList.empty() && CatalogLostItsPages()) AddPagesWithoutTree(*root);
     }
+    const bool treeLost = FPageList.empty() && (!root || CatalogLostItsPages());
+    ReportLostPages();
+    if (treeLost || (!FGaps.empty() && FDocument->GetPdfObjectManager()->IsRepaired()))
+      AddSurvivingPages(root, treeLost);
   } catch (const std::exception& error) {
     FVisited.Clear();
     // A half-built list is not kept: the next call starts afresh.
@@ -112,42 +119,99 @@ bool TPdfPageTree::CatalogLostItsPages() {
   return catalog && !AsDictionary(catalog->LookupReadable(u"Pages"));
 }
 
-// Without a tree, every page object of the file is a page, by object number, as other readers do.
-void TPdfPageTree::AddPagesWithoutTree(TPdfDictPageNode& ARoot) {
+// The page-tree objects of the file that the tree does not reach, under the tree's root: a node whose
+// parent is lost is walked as a tree of its own, then each page that its surviving node does not list
+// takes what that node's ancestors give it. The pieces follow each other in the order of their first
+// pages' object numbers, as writers number pages in document order.
+void TPdfPageTree::AddSurvivingPages(TPdfDictPageNode* ARoot, bool ATreeLost) {
   TPdfObjectManager* manager = FDocument->GetPdfObjectManager();
+  std::vector<TPdfObjectID> nodes;
   for (const TPdfObjectID& id : manager->GetObjectIDs()) {
-    TPdfDictionary* object = nullptr;
-    try {
-      object = AsDictionary(manager->GetObjectByID(id));
-    } catch (const Exception&) {
-      continue;
-    }
-    if (object && object != &ARoot && object->GetType() == u"Page") AddPage(object, &ARoot, TInherited{});
+    TPdfDictionary* object = StoredDictionary(id);
+    const UnicodeString kind = object && object != ARoot ? object->GetType() : UnicodeString();
+    if (kind == u"Page" || kind == u"Pages") nodes.push_back(id);
   }
-  if (!FPageList.empty()) MarkRepaired();
+  const size_t before = FPageList.size();
+  std::vector<std::vector<TPdfObjPageAttributes*>> pieces;
+  for (const bool tops : {true, false})
+    for (const TPdfObjectID& id : nodes) {
+      TPdfDictionary* object = StoredDictionary(id);
+      if (!object || (tops && ParentNode(*object)) || (!tops && object->GetType() != u"Page")) continue;
+      if (!FVisited.Insert(id.ObjectID, id.GenerationID)) continue;
+      const size_t first = FPageList.size();
+      Walk(object, ARoot, InheritedAbove(*object), 0);
+      if (FPageList.size() > first) pieces.emplace_back(FPageList.begin() + static_cast<std::ptrdiff_t>(first), FPageList.end());
+    }
+  if (pieces.empty()) return;
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const auto& a, const auto& b) { return a.front()->GetObjectID() < b.front()->GetObjectID(); });
+  FPageList.resize(before);
+  for (const auto& piece : pieces) FPageList.insert(FPageList.end(), piece.begin(), piece.end());
+  MarkRepaired();
+  const auto found = static_cast<int32_t>(FPageList.size() - before);
+  const char16_t* const text =
+      ATreeLost ? TextToTranslate(u"Die Datei ist beschädigt; ihr Seitenbaum fehlt, %d erhaltene Seiten werden umgewandelt.")
+                : TextToTranslate(u"Die Datei ist beschädigt; %d Seiten außerhalb ihres Seitenbaums folgen den anderen.");
+  FDocument->AddMessage(TranslateFormat(text, {found}));
 }
 
-void TPdfPageTree::Walk(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited,
-                        int32_t ADepth) {
-  if (!ANode) return;
+// The object of that number as the store holds it now (the walk replaces dictionaries by typed ones).
+TPdfDictionary* TPdfPageTree::StoredDictionary(const TPdfObjectID& AID) {
+  try {
+    return AsDictionary(FDocument->GetPdfObjectManager()->GetObjectByID(AID));
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+// The node's "Parent" when it is a page-tree node that can be read.
+TPdfDictionary* TPdfPageTree::ParentNode(TPdfDictionary& ANode) {
+  try {
+    TPdfDictionary* parent = AsDictionary(ANode.LookupReadable(u"Parent"));
+    return parent && parent != &ANode && NodeKind(*parent) == u"Pages" ? parent : nullptr;
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+// What the node's surviving ancestors give it, the nearest last.
+TPdfPageTree::TInherited TPdfPageTree::InheritedAbove(TPdfDictionary& ANode) {
+  std::vector<TPdfDictionary*> ancestors;
+  for (TPdfDictionary* node = ParentNode(ANode); node && ancestors.size() < MaxPageTreeDepth; node = ParentNode(*node)) {
+    if (std::find(ancestors.begin(), ancestors.end(), node) != ancestors.end()) break;
+    ancestors.push_back(node);
+  }
+  TInherited inherited;
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) Inherit(**it, inherited);
+  return inherited;
+}
+
+// A node's own "Resources", "MediaBox", "CropBox" and "Rotate" replace the inherited ones below it.
+void TPdfPageTree::Inherit(TPdfDictionary& ANode, TInherited& AInherited) {
+  if (TPdfDictionary* resources = ANode.LookupDictionary(u"Resources")) AInherited.Resources = OwnCopy(resources);
+  if (TPdfArray* media = ANode.LookupArray(u"MediaBox")) AInherited.MediaBox = OwnCopy(media);
+  if (TPdfArray* crop = ANode.LookupArray(u"CropBox")) AInherited.CropBox = OwnCopy(crop);
+  int32_t rotation = 0;
+  if (ANode.LookupInteger(u"Rotate", rotation)) AInherited.Rotation = rotation;
+}
+
+int32_t TPdfPageTree::Walk(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited,
+                           int32_t ADepth) {
+  if (!ANode) return 0;
   const UnicodeString kind = NodeKind(*ANode);
-  if (kind.empty()) return;
+  if (kind.empty()) return 0;
   if (kind != u"Pages") {
     AddPage(ANode, AParent, AInherited);
-    return;
+    return 0;
   }
   TPdfDictPageNode* node =
       ANode == FRootNode ? FRootNode : Retype<TPdfDictPageNode>(ANode, std::make_unique<TPdfDictPageNode>());
-  if (!node) return;
+  if (!node) return 0;
   TInherited inherited = AInherited;
-  if (TPdfDictionary* resources = node->LookupDictionary(u"Resources")) inherited.Resources = OwnCopy(resources);
-  if (TPdfArray* media = node->LookupArray(u"MediaBox")) inherited.MediaBox = OwnCopy(media);
-  if (TPdfArray* crop = node->LookupArray(u"CropBox")) inherited.CropBox = OwnCopy(crop);
-  int32_t rotation = 0;
-  if (node->LookupInteger(u"Rotate", rotation)) inherited.Rotation = rotation;
+  Inherit(*node, inherited);
   node->SetCurrentRotation(inherited.Rotation);
   node->SetParent(AParent);
-  WalkKids(*node, inherited, ADepth);
+  return WalkKids(*node, inherited, ADepth);
 }
 
 void TPdfPageTree::AddPage(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited) {
@@ -181,21 +245,41 @@ TPdfArray* TPdfPageTree::KidsArray(TPdfDictPageNode& ANode) {
   return stored;
 }
 
-void TPdfPageTree::WalkKids(TPdfDictPageNode& ANode, const TInherited& AInherited, int32_t ADepth) {
+// Answers how many pages below the node are known to be lost.
+int32_t TPdfPageTree::WalkKids(TPdfDictPageNode& ANode, const TInherited& AInherited, int32_t ADepth) {
   TPdfArray* kids = KidsArray(ANode);
-  if (!kids) return;
+  if (!kids) return 0;
   if (ADepth >= MaxPageTreeDepth) {
     ANode.DeleteKey(u"Kids");
     ANode.SetModified(true);
     MarkRepaired();
-    return;
+    return 0;
   }
+  const size_t firstPage = FPageList.size(), firstGap = FGaps.size();
+  int32_t lost = 0;
   for (int32_t i = 0; i < kids->GetCount();)
-    if (WalkKid(ANode, *kids, i, AInherited, ADepth)) ++i;
+    if (WalkKid(ANode, *kids, i, AInherited, ADepth, lost)) ++i;
+  return lost + SizeGaps(ANode, FPageList.size() - firstPage, lost, firstGap);
+}
+
+// The node's "Count" tells how many pages its own lost kids held: one lost kid held them all, as many
+// lost kids as pages one each; the pages lost are answered.
+int32_t TPdfPageTree::SizeGaps(TPdfDictPageNode& ANode, size_t AFound, int32_t ALostBelow, size_t AFirstGap) {
+  std::vector<TGap*> own;
+  for (size_t i = AFirstGap; i < FGaps.size(); ++i)
+    if (FGaps[i].Node == &ANode) own.push_back(&FGaps[i]);
+  int32_t count = 0;
+  if (own.empty() || !ANode.LookupInteger(u"Count", count)) return 0;
+  const int64_t missing = int64_t{count} - static_cast<int64_t>(AFound) - ALostBelow;
+  if (missing <= 0 || missing > count) return 0;
+  if (own.size() == 1) own.front()->Pages = static_cast<int32_t>(missing);
+  if (static_cast<int64_t>(own.size()) == missing)
+    for (TGap* gap : own) gap->Pages = 1;
+  return static_cast<int32_t>(missing);
 }
 
 bool TPdfPageTree::WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex, const TInherited& AInherited,
-                           int32_t ADepth) {
+                           int32_t ADepth, int32_t& ALost) {
   TPdfBaseObject* kid = AKids.GetItem(AIndex);
   if (!kid) return true;
   if (kid->GetObjectType() == TPdfObjectType::otReference) {
@@ -205,8 +289,10 @@ bool TPdfPageTree::WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AI
       return false;
     }
     if (TPdfDictionary* target = ResolvedKid(*reference)) {
-      Walk(target, &ANode, AInherited, ADepth + 1);
+      ALost += Walk(target, &ANode, AInherited, ADepth + 1);
       reference->SetReference(nullptr);
+    } else {
+      FGaps.push_back({&ANode, FPageList.size(), 0});
     }
     return true;
   }
@@ -225,6 +311,28 @@ bool TPdfPageTree::WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AI
     AKids.GetReferenceValue(AIndex)->SetReference(nullptr);
   }
   return true;
+}
+
+// Which pages of the document its damage lost, by their numbers where the tree's counts tell them.
+void TPdfPageTree::ReportLostPages() {
+  if (FGaps.empty()) return;
+  UnicodeString pages;
+  int32_t before = 0;
+  for (const TGap& gap : FGaps) {
+    if (gap.Pages <= 0) {
+      pages.clear();
+      break;
+    }
+    const int32_t first = static_cast<int32_t>(gap.Position) + before + 1;
+    pages += (pages.empty() ? u"" : u", ") + IntToStr(first);
+    if (gap.Pages > 1) pages += u"-" + IntToStr(first + gap.Pages - 1);
+    before += gap.Pages;
+  }
+  if (!pages.empty()) {
+    FDocument->AddMessage(TranslateFormat(u"Die Datei ist beschädigt; verloren sind die Seiten %s.", {pages}));
+    return;
+  }
+  FDocument->AddMessage(TranslateText(u"Die Datei ist beschädigt; Seiten ihres Seitenbaums sind verloren."));
 }
 
 // A kid whose object cannot be read is skipped as damage; the pages beside it still count.

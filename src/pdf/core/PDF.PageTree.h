@@ -84,15 +84,30 @@ class TPdfPageTree {
     std::shared_ptr<TPdfBaseObject> MediaBox;
   };
 
-  void Walk(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited, int32_t ADepth);
+  // A kid reference of the tree that does not lead to an object, where the walk met it.
+  struct TGap {
+    TPdfDictPageNode* Node;
+    size_t Position;  // the pages walked before it
+    int32_t Pages;    // the pages it held, 0 when the counts do not tell
+  };
+
+  // Answers how many pages below the node are known to be lost.
+  int32_t Walk(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited, int32_t ADepth);
+  void Inherit(TPdfDictionary& ANode, TInherited& AInherited);
   void AddPage(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited);
   TPdfArray* KidsArray(TPdfDictPageNode& ANode);
-  void WalkKids(TPdfDictPageNode& ANode, const TInherited& AInherited, int32_t ADepth);
-  // The kid at the index walked, or removed when it repeats; answers whether it stays.
+  int32_t WalkKids(TPdfDictPageNode& ANode, const TInherited& AInherited, int32_t ADepth);
+  // The kid at the index walked, or removed when it repeats; answers whether it stays. ALost counts the
+  // pages known lost below it.
   bool WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex, const TInherited& AInherited,
-               int32_t ADepth);
+               int32_t ADepth, int32_t& ALost);
+  int32_t SizeGaps(TPdfDictPageNode& ANode, size_t AFound, int32_t ALostBelow, size_t AFirstGap);
+  void ReportLostPages();
   bool CatalogLostItsPages();
-  void AddPagesWithoutTree(TPdfDictPageNode& ARoot);
+  void AddSurvivingPages(TPdfDictPageNode* ARoot, bool ATreeLost);
+  TPdfDictionary* StoredDictionary(const TPdfObjectID& AID);
+  TPdfDictionary* ParentNode(TPdfDictionary& ANode);
+  TInherited InheritedAbove(TPdfDictionary& ANode);
   TPdfDictionary* ResolvedKid(TPdfReference& AReference);
   void RemoveKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex);
   // A typed copy of the dictionary that takes its place in the object store.
@@ -116,6 +131,7 @@ class TPdfPageTree {
   TPdfDictPageNode* FRootNode = nullptr;
   std::shared_ptr<IPdfProgress> FProgress;
   TVisitedSet FVisited;
+  std::vector<TGap> FGaps;
 };
 
 }  // namespace vl

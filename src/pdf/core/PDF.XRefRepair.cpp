@@ -37,6 +37,16 @@ bool ParseObjectHeader(std::string_view beforeObj, int32_t& objID, int32_t& genI
   return genID != -1;
 }
 
+// Whether the text holds a dictionary of /Type /Page or /Pages.
+bool NamesPageType(std::string_view AText) {
+  for (size_t at = AText.find("/Type"); at != std::string_view::npos; at = AText.find("/Type", at + 5)) {
+    size_t next = at + 5;
+    while (next < AText.size() && std::strchr(" \t\r\n\f", AText[next])) ++next;
+    if (AText.substr(next, 5) == "/Page") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Reads a stream line by line through a block buffer; lines end at CR, LF, CR LF or LF CR.
@@ -125,6 +135,7 @@ bool TPdfXRefTableRepair::ReportProgress(int32_t APercent) {
 bool TPdfXRefTableRepair::Repair() {
   Clear();
   FTrailer.reset();
+  FHoldsPages = false;
   if (!FStream || FStream->GetSize() < kMinRepairableSize) return false;
   if (!ReportProgress(10)) return false;
   TObjectPositions positions;
@@ -147,7 +158,7 @@ bool TPdfXRefTableRepair::Repair() {
     });
   }
   AddObjectStreamContents(tokenizer);
-  if (!FindTrailer(tokenizer) && !FindStreamTrailer(tokenizer)) {
+  if (!FindTrailer(tokenizer) && !FindStreamTrailer(tokenizer) && !MakeTrailerForPages()) {
     Clear();
     return false;
   }
@@ -190,6 +201,7 @@ void TPdfXRefTableRepair::AddObjectStreamContents(TPdfTokenizer& ATokenizer) {
     if (!objects) continue;
     try {
       objects->InitObjects();
+      FHoldsPages = FHoldsPages || NamesPageType(objects->GetDecodedStream()->Data());
     } catch (const Exception&) {
       continue;
     }
@@ -230,6 +242,19 @@ bool TPdfXRefTableRepair::FindStreamTrailer(TPdfTokenizer& ATokenizer) {
   FTrailer = std::make_unique<TPdfDictionary>();
   FTrailer->Add(u"Root", TPdfReference::CreateReference(catalog->ObjectID, nullptr, FPdfObjectManager,
                                                         catalog->GenerationID));
+  return true;
+}
+
+// A file cut before its trailer and catalog still holds pages: a catalog without a page tree stands
+// for the lost one, and the document finds the pages among the objects.
+bool TPdfXRefTableRepair::MakeTrailerForPages() {
+  for (const TXRef* entry : FObjectList)
+    if (!FHoldsPages && entry->RefType == TXRefType::xtUncompressed) FHoldsPages = NamesPageType(PeekObject(*entry));
+  if (!FHoldsPages) return false;
+  auto catalog = std::make_unique<TPdfDictionary>();
+  catalog->AddName(u"Type", u"Catalog");
+  FTrailer = std::make_unique<TPdfDictionary>();
+  FTrailer->Add(u"Root", std::move(catalog));
   return true;
 }
 

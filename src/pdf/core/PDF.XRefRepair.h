@@ -61,12 +61,14 @@ class TPdfXRefTableRepair : public TObject {
   void AddObjectStreamContents(TPdfTokenizer& ATokenizer);
   bool FindTrailer(TPdfTokenizer& ATokenizer);
   bool FindStreamTrailer(TPdfTokenizer& ATokenizer);
+  bool MakeTrailerForPages();
 
   std::vector<TXRef*> FObjectList;  // owned
   TStream* FStream = nullptr;
   std::unique_ptr<TPdfDictionary> FTrailer;
   TRepairProgressEvent FOnRepairProgress;
   TPdfObjectManager* FPdfObjectManager = nullptr;
+  bool FHoldsPages = false;  // an object stream holds a page or page-tree node
 };
 
 }  // namespace vl

@@ -3,6 +3,8 @@
 #include "PDF.Type1Programs.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
+#include "platform/PDF.Platform.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -45,6 +47,29 @@ bool TPdfEmbeddedProgram::LoadEmbeddedFontFile(TPdfFontType AFontType, TPdfStrea
 
 bool TPdfEmbeddedProgram::GetIsCidKeyed() const {
   return FCffFont && FCffFont->GetTopDictIndex().GetCount() > 0 && FCffFont->GetTopDictData(0)->GetIsCidKeyed();
+}
+
+bool EmbeddedSfntDamaged(TPdfStream& AProgram, const std::vector<uint32_t>& ATags) {
+  TMemoryStream* data = AProgram.GetDecodedStream();
+  return AProgram.GetDamaged() || !AProgram.GetLastError().empty() || !SfntTablesWithinData(*data, ATags);
+}
+
+std::unique_ptr<TTrueTypeSfntWrapper> LoadSfntTables(TPdfStream& AProgram, std::vector<uint32_t> ATags) {
+  TMemoryStream* data = AProgram.GetDecodedStream();
+  auto font = std::make_unique<TTrueTypeSfntWrapper>();
+  font->GetCmap()->FIgnoreErrors = true;
+  try {
+    data->SetPosition(0);
+    font->LoadTablesSortingOutlines(*data, std::move(ATags));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return font;
+}
+
+void ReportDamagedProgram(const UnicodeString& AFontName) {
+  PDFPlatform().DebugPrint(TranslateFormat(
+      u"Das Schriftprogramm von \"%s\" ist beschädigt: sein Text wird in einer Ersatzschrift gezeigt.", {AFontName}));
 }
 
 }  // namespace vl

@@ -2,6 +2,7 @@
 // The font program embedded in a Type 1 or CIDFontType0 font: a CFF font set, a CFF-based or
 // TrueType-based OpenType font, or a Type 1 program.
 #include <memory>
+#include <vector>
 
 #include "fonts/Font.Cff.h"
 #include "fonts/TTFsfnt.h"
@@ -35,5 +36,13 @@ class TPdfEmbeddedProgram {
   std::unique_ptr<TCffFont> FCffFont;
   std::unique_ptr<TTrueTypeSfntWrapper> FOpenTypeFont;
 };
+
+// An embedded TrueType program whose data was damaged part way, is no sfnt font or holds tables (those of
+// the tags, all without tags) beyond its end.
+bool EmbeddedSfntDamaged(TPdfStream& AProgram, const std::vector<uint32_t>& ATags = {});
+// The chosen tables of an embedded TrueType program as far as they load; nothing when none does.
+std::unique_ptr<TTrueTypeSfntWrapper> LoadSfntTables(TPdfStream& AProgram, std::vector<uint32_t> ATags);
+// Notes among the document's diagnostics that the font's program is damaged.
+void ReportDamagedProgram(const UnicodeString& AFontName);
 
 }  // namespace vl

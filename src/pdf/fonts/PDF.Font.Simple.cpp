@@ -191,6 +191,7 @@ void TPdfDictFontType1::LoadProgramFile3(TPdfDictionary* ADescriptor, TPdfStream
   }
   // A program that is empty or does not load leaves the font its dictionary describes, as an unused
   // Type 1 program does: its widths place the glyphs, and the exports name the face it declares.
+  if (AStream->GetDecodedStream()->GetSize() > 0) ReportDamagedProgram(ADeclaredName);
   FFontFile = nullptr;
   FFontFileID.clear();
   UseSubstituteNamed(ADeclaredName);
@@ -320,6 +321,18 @@ bool TPdfDictFontType1::DoAddCharactersToEncoding(const std::vector<TUnicodeWith
 
 // ---------------------------------------------------------------- TrueType
 
+namespace {
+
+// What the encoding reads of a TrueType program: its codes, names, metrics and glyph locations.
+std::vector<uint32_t> ProgramTableTags() {
+  return {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")};
+}
+
+// The tables that give a glyph's codes and name.
+std::vector<uint32_t> TextTableTags() { return {MakeTag("head"), MakeTag("maxp"), MakeTag("cmap"), MakeTag("post")}; }
+
+}  // namespace
+
 bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
   FSubType = ReadSubtype(AFontDict);
   AFontDict->LookupName(u"BaseFont", FBaseFontName);
@@ -333,6 +346,18 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
     if (descriptor->LookupStream(u"FontFile3", program)) {
       const UnicodeString subtype = ReadSubtype(program->GetDictionary());
       if (SameText(subtype, u"OpenType")) SetFontFile(program);
+    }
+  }
+  if (FFontFile && FFontFile->GetDecodedStream()->GetSize() > 0) {
+    // A program damaged where its codes and names lie leaves the font its dictionary describes, as a font
+    // without one; one damaged in its outlines keeps its codes, and a glyph's text does not need its outline.
+    FProgramDamaged = EmbeddedSfntDamaged(*FFontFile);
+    if (!FProgramDamaged || !EmbeddedSfntDamaged(*FFontFile, TextTableTags()))
+      FProgramTables = LoadSfntTables(*FFontFile, ProgramTableTags());
+    if (FProgramDamaged || !FProgramTables) ReportDamagedProgram(FBaseFontName);
+    if (!FProgramTables) {
+      FFontFile = nullptr;
+      FFontFileID.clear();
     }
   }
   if (FFontFile) SetBaseFontname(FBaseFontName);
@@ -420,11 +445,10 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
   TMemoryStream* data = FFontFile->GetDecodedStream();
   if (data->GetSize() == 0) return;
-  TTrueTypeSfntWrapper font;
-  font.GetCmap()->FIgnoreErrors = true;
-  data->SetPosition(0);
-  font.LoadTablesSortingOutlines(*data,
-                                 {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
+  std::unique_ptr<TTrueTypeSfntWrapper> tables = std::move(FProgramTables);
+  if (!tables) tables = LoadSfntTables(*FFontFile, ProgramTableTags());
+  if (!tables) return;
+  TTrueTypeSfntWrapper& font = *tables;
   FIsTrueTypeFont = font.GetOutlineType() == TOTFOutlineType::otfTrueType;
   FLineGap = font.GetOS2() ? font.GetOS2()->FsTypoLineGap : 0;
   FUnitsPerEM = font.GetHead() ? font.GetHead()->FUnitsPerEm : 0;
@@ -434,7 +458,7 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   double sum = 0;
   int32_t count = 0;
   VisitCodedGlyphs(font, choice.ByCodes && choice.Cmap != T_tt_cmap_type::cmt_3_1, [&](const TSfntGlyph& g) {
-    encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours, g.Width, g.IsSpace);
+    encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours || FProgramDamaged, g.Width, g.IsSpace);
     sum += g.Width;
     ++count;
   });

@@ -57,6 +57,11 @@ class TPdfDictFontTrueType : public TPdfDictBaseFont {
   bool DoLoadFont(TPdfDictionary* AFontDict) override;
   void DoLoadEncoding(TStringArray& AEncodingArray) override;
   bool DoPrepareEncoding() override;
+
+ private:
+  // The program's tables as the load read them, until the encoding takes them.
+  std::unique_ptr<TTrueTypeSfntWrapper> FProgramTables;
+  bool FProgramDamaged = false;
 };
 
 }  // namespace vl

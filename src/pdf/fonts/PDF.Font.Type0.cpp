@@ -187,10 +187,26 @@ void TCIDFontType0::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   }
 }
 
+namespace {
+
+// Glyphs chosen by CID need neither codes nor names of the font.
+std::vector<uint32_t> CidProgramTableTags() { return {MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")}; }
+
+}  // namespace
+
 TCIDFontType2::TCIDFontType2(TPdfDictionary* AFontDescriptor) {
   TPdfStream* stream = nullptr;
-  if (AFontDescriptor && (AFontDescriptor->LookupStream(u"FontFile2", stream) || AFontDescriptor->LookupStream(u"FontFile", stream)))
-    FFontFile = stream;
+  if (!AFontDescriptor ||
+      (!AFontDescriptor->LookupStream(u"FontFile2", stream) && !AFontDescriptor->LookupStream(u"FontFile", stream)))
+    return;
+  // Glyphs chosen by CID take their text from the tables that survive damage; a program none of
+  // whose tables can be read leaves the font without one.
+  if (stream->GetDecodedStream()->GetSize() > 0) {
+    FProgramTables = LoadSfntTables(*stream, CidProgramTableTags());
+    FProgramDamaged = !FProgramTables;
+    if (FProgramDamaged) return;
+  }
+  FFontFile = stream;
 }
 
 void TCIDFontType2::DoLoadCidFontDict(TPdfDictionary* ADict) {
@@ -202,16 +218,10 @@ void TCIDFontType2::DoLoadCidFontDict(TPdfDictionary* ADict) {
 void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   if (!FFontFile) return;
   AEncoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
-  TTrueTypeSfntWrapper font;
-  TMemoryStream* data = FFontFile->GetDecodedStream();
-  if (data->GetSize() > 0) {
-    try {
-      data->SetPosition(0);
-      // Glyphs chosen by CID need neither codes nor names of the font.
-      font.LoadTablesSortingOutlines(*data, {MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
-    } catch (const std::exception&) {
-    }
-  }
+  std::unique_ptr<TTrueTypeSfntWrapper> tables = std::move(FProgramTables);
+  if (!tables && FFontFile->GetDecodedStream()->GetSize() > 0) tables = LoadSfntTables(*FFontFile, CidProgramTableTags());
+  if (!tables) return;
+  TTrueTypeSfntWrapper& font = *tables;
   const int32_t glyphs = font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0;
   if (glyphs <= 0) return;
   // The CIDs of every glyph, in CID order: glyph g owns cids[first[g]] up to cids[first[g + 1]].
@@ -322,6 +332,11 @@ bool TPdfDictFontType0::DoLoadFont(TPdfDictionary* AFontDict) {
   bool result = LoadDescendantFont(AFontDict);
   if (!result) return false;
   if (FFontFile && FFontFile->GetDecodedStream()->GetSize() == 0) return false;
+  if (auto* type2 = dynamic_cast<TCIDFontType2*>(FDescendantFont.get()); type2 && type2->GetProgramDamaged()) {
+    UnicodeString name;
+    AFontDict->LookupName(u"BaseFont", name);
+    ReportDamagedProgram(name);
+  }
   FWritingMode = FDescendantFont->GetWritingMode();
   FIsTrueTypeFont = dynamic_cast<TCIDFontType2*>(FDescendantFont.get()) != nullptr;
   FFontType = TPdfFontType::ftType0;

@@ -74,6 +74,8 @@ class TCIDFontType2 : public TCustomCIDFont {
  public:
   explicit TCIDFontType2(TPdfDictionary* AFontDescriptor);
   TMemoryStream* GetCidToGidStream() const { return FCidToGidStream; }
+  // The descriptor named a program none of whose tables can be read: the font stands without one.
+  bool GetProgramDamaged() const { return FProgramDamaged; }
 
  protected:
   void DoLoadCidFontDict(TPdfDictionary* ADict) override;
@@ -82,6 +84,9 @@ class TCIDFontType2 : public TCustomCIDFont {
 
  private:
   TMemoryStream* FCidToGidStream = nullptr;
+  // The program's tables as the load read them, until the encoding takes them.
+  std::unique_ptr<TTrueTypeSfntWrapper> FProgramTables;
+  bool FProgramDamaged = false;
 };
 
 class TPdfDictFontType0 : public TPdfDictBaseFont {

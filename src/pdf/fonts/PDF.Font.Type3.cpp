@@ -144,8 +144,12 @@ void TType3GlyphCache::Initialize(TPdfDictFontType3& AFont) {
       object = static_cast<TPdfReference*>(value.get())->GetObjectID();
       generation = static_cast<TPdfReference*>(value.get())->GetGenerationID();
     }
-    auto* stream = ObjectAs<TPdfStream>(Resolved(value.get()), TPdfObjectType::otStream);
-    if (!stream) continue;
+    // A procedure that cannot be read still names its glyph: the character keeps its text.
+    TPdfStream* stream = nullptr;
+    try {
+      stream = ObjectAs<TPdfStream>(Resolved(value.get()), TPdfObjectType::otStream);
+    } catch (const Exception&) {
+    }
     FGlyphList.push_back(std::make_unique<TType3Glyph>(key, stream, object, generation));
     if (FGlyphList.back()->GetUniCode() >= 0) ++named;
   }

@@ -165,9 +165,12 @@ void TPdfFontManager::InstallItem(TPdfFontItem& AItem) {
 void TPdfFontManager::SaveFontfile(TPdfFontItem& AItem) {
   TPdfDictBaseFont* base = AItem.GetBaseFont();
   UnicodeString file;
-  // Decoding the program costs as much as the rest of many a page: only when it is written.
-  if (TPdfStream* program = FExtractSubsets ? base->GetFontFile() : nullptr)
-    SaveFontfile(*base, base->GetFontType(), *program->GetDecodedStream(), file);
+  // Decoding the program costs as much as the rest of many a page: only when it is written. A program
+  // damaged part way shows no glyph as it should: the replacement font stands in for it.
+  if (TPdfStream* program = FExtractSubsets ? base->GetFontFile() : nullptr) {
+    TMemoryStream& data = *program->GetDecodedStream();
+    if (!program->GetDamaged() && program->GetLastError().empty()) SaveFontfile(*base, base->GetFontType(), data, file);
+  }
   AItem.SetFontfilename(file);
   base->SetFontFileName(file);
 }

@@ -211,6 +211,31 @@ TEST_F(ExcelAdapter, TableCellsShiftBySpansAndCarryBordersBackgroundsAndValues) 
   EXPECT_EQ(merged.Right - merged.Left, 2);
 }
 
+// A row of cells stacked at one place holds more cells than the table has columns: the cells past the
+// columns share the last sheet cell of the row, which keeps every text.
+TEST_F(ExcelAdapter, CellsARowHoldsPastTheColumnsShareItsLastSheetCell) {
+  auto table = Table(0, 0, {60, 60}, {20}, 5);
+  TTableRow& row = *table->FRowList[0];
+  for (int k = 0; k < 2; ++k) row.AddCell()->FCellLeft = 60;
+  const char16_t* words[] = {u"left", u"right", u"more", u"most"};
+  for (size_t j = 0; j < row.FCellList.size(); ++j) {
+    const double x = row.FCellList[j]->FCellLeft + 5, y = 3 + 4.0 * static_cast<double>(j);
+    row.FCellList[j]->FContent->Add(Block({{words[j], {x, y, x + 30, y + 4}}}).Clone().release());
+  }
+  table->FZOrder = 5;
+  TTableElement* written = table.get();
+  TTableList tables;
+  tables.Add(table.release());
+  Adapter->TableGridToSheet(tables);
+  Adapter->WriteTable(written);
+  const TExcelGraphic* placed = Adapter->GetExcelGraphicList()->GetItemByZOrder(5);
+  ASSERT_NE(placed, nullptr);
+  const int32_t r = placed->GetExcelRect().RowRange.First, c = placed->GetExcelRect().ColRange.First;
+  EXPECT_EQ(placed->GetExcelRect().ColRange.Last, c + 1);
+  EXPECT_EQ(Text(r, c), u"left");
+  EXPECT_EQ(Text(r, c + 1), u"right\nmore\nmost");
+}
+
 TEST(ExcelBorders, StylesFollowTheWidth) {
   using B = xls::TWbBorderStyle;
   const struct {

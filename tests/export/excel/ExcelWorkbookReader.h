@@ -1,6 +1,7 @@
 #pragma once
 // What openpyxl, or xlrd and olefile for an .xls, read of a written workbook, and LibreOffice ODF
 // spreadsheets with ruled or plain tables to make PDFs from.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,20 @@
 #include "TestSupport.h"
 
 namespace vl::test {
+
+// A cell's text without white space and the reader's line breaks (written as "\n"), for comparing the
+// texts of cells whose lines a reader may break elsewhere.
+inline std::string TextWithoutWhiteSpace(const std::string& AText) {
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText.compare(i, 2, "\\n") == 0) {
+      ++i;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(AText[i]))) out += AText[i];
+  }
+  return out;
+}
 
 struct TSheetCell {
   std::string Sheet;

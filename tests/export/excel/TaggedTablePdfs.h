@@ -16,10 +16,15 @@ struct TPlacedLine {
 using TTaggedCell = std::vector<TPlacedLine>;
 using TTaggedRow = std::vector<TTaggedCell>;
 
+// Row groups of a table: the group's tag ("THead", "TBody", "TFoot") and the number of rows it holds.
+using TTaggedRowGroups = std::vector<std::pair<std::string, size_t>>;
+
 struct TTaggedPage {
   double Width = 595, Height = 842, FontSize = 10;
   std::vector<TPlacedLine> Paragraphs;
   std::vector<TTaggedRow> Table;
+  TTaggedRowGroups RowGroups;  // the table's rows in order; none: the rows stand in the table itself
+  size_t HeaderRows = 0;       // the first rows' cells are header cells
 };
 
 // The advance of a Helvetica text of the letters TTaggedPage allows, at ASize points.
@@ -43,7 +48,7 @@ inline double HelveticaWidth(const std::string& AText, double ASize) {
 }
 
 // The page with a structure tree: a document element holding a paragraph element per paragraph and
-// the table of rows and data cells, each line its own marked content.
+// the table of rows (in their row groups) and header or data cells, each line its own marked content.
 inline std::string TaggedTablePdf(const TTaggedPage& APage) {
   std::string content;
   int mcid = 0;
@@ -69,24 +74,36 @@ inline std::string TaggedTablePdf(const TTaggedPage& APage) {
     parentOfMcid.push_back(object);
     documentKids += ref(object);
   }
-  std::string rows;
-  for (const TTaggedRow& row : APage.Table) {
+  const auto addRow = [&](size_t r, int AParent) {
     const int rowObject = element("");
     std::string cells;
-    for (const TTaggedCell& cell : row) {
+    const char* tag = r < APage.HeaderRows ? "TH" : "TD";
+    for (const TTaggedCell& cell : APage.Table[r]) {
       const int cellObject = element("");
       std::string ids;
       for (const TPlacedLine& line : cell) {
-        ids += std::to_string(show(line, "TD")) + " ";
+        ids += std::to_string(show(line, tag)) + " ";
         parentOfMcid.push_back(cellObject);
       }
-      elements[static_cast<size_t>(cellObject - 8)] =
-          "<< /Type /StructElem /S /TD /P " + ref(rowObject) + "/Pg 3 0 R /K [" + ids + "] >>";
+      elements[static_cast<size_t>(cellObject - 8)] = std::string("<< /Type /StructElem /S /") + tag + " /P " +
+                                                      ref(rowObject) + "/Pg 3 0 R /K [" + ids + "] >>";
       cells += ref(cellObject);
     }
-    elements[static_cast<size_t>(rowObject - 8)] = "<< /Type /StructElem /S /TR /P 7 0 R /K [" + cells + "] >>";
-    rows += ref(rowObject);
+    elements[static_cast<size_t>(rowObject - 8)] =
+        "<< /Type /StructElem /S /TR /P " + ref(AParent) + "/K [" + cells + "] >>";
+    return ref(rowObject);
+  };
+  std::string rows;
+  size_t next = 0;
+  for (const auto& [tag, count] : APage.RowGroups) {
+    const int groupObject = element("");
+    std::string groupRows;
+    for (size_t k = 0; k < count && next < APage.Table.size(); ++k) groupRows += addRow(next++, groupObject);
+    elements[static_cast<size_t>(groupObject - 8)] =
+        "<< /Type /StructElem /S /" + tag + " /P 7 0 R /K [" + groupRows + "] >>";
+    rows += ref(groupObject);
   }
+  while (next < APage.Table.size()) rows += addRow(next++, 7);
   std::string parents;
   for (const int object : parentOfMcid) parents += ref(object);
   char box[64];

@@ -64,12 +64,7 @@ class HtmlDeviceFixture {
     Device.SetPageIndex(APageNo - 1);
     Device.DoBeginPage(APageNo);
     for (TCustomGraphicRegion* region : ARegions) Device.DoWriteRegion(*region);
-    {
-      // The page file as it stands once committed; the device's own batch waits for the document's end.
-      TReplacingFileBatch page;
-      Device.DoEndPage(APageNo);
-      page.Commit();
-    }
+    Device.DoEndPage(APageNo);
     return test::ReadFileBytes(Out / ("Report_2_Page_" + std::to_string(APageNo) + ".html"));
   }
 
@@ -113,9 +108,11 @@ TEST(HTMLDevice, TextRotationAndOpacity) {
   html.Device.DoBeginPage(1);
   html.Device.WriteElements(region);
   const std::string body = html.Device.GetPageContent();
-  EXPECT_NE(body.find("white-space:nowrap;-moz-transform: rotate(270deg);-moz-transform-origin:top left;"
+  // The box turns about its top left corner, above the baseline's start: the baseline stands as deep in it.
+  EXPECT_NE(body.find("font-size:0;line-height:0;-moz-transform: rotate(270deg);-moz-transform-origin:top left;"
                       "-webkit-transform: rotate(270deg);-webkit-transform-origin:top left;"
-                      "-ms-transform: rotate(270deg);-ms-transform-origin:top left;\">\r\n<span"),
+                      "-ms-transform: rotate(270deg);-ms-transform-origin:top left;\">\r\n"
+                      "<span style=\"display:inline-block;height:10px\"></span><span"),
             std::string::npos)
       << body;
   EXPECT_EQ(body.find("rotate(0deg)"), std::string::npos);
@@ -136,6 +133,13 @@ std::unique_ptr<TPdfTextRunProperties> MakeRun(int32_t AFirst, int32_t ALast, bo
   return run;
 }
 
+// The body that the runs of the text make on a page of their own.
+std::string WrittenRuns(HtmlDeviceFixture& AHtml, const TPdfTextRunPropertiesList& ARuns, const std::u16string& AText) {
+  AHtml.Device.DoBeginPage(1);
+  AHtml.Device.WriteTextrunsFixed(ARuns, AText);
+  return AHtml.Device.GetPageContent();
+}
+
 TEST(HTMLDevice, RunsNestInTheFirstSpan) {
   HtmlDeviceFixture html("runs");
   TPdfTextRunPropertiesList runs;
@@ -148,8 +152,7 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" style=\"word-spacing:3px;\"> "
             "</span><span class=\"ft0\" style=\"letter-spacing:0px;\">World</span></span>");
 
-  // Invisible runs, which reach the device only when asked for, are written transparent; outlined runs are
-  // left out, filled and stroked ones are written.
+  // Invisible runs, which reach the device only when asked for, are written transparent.
   TPdfTextRunPropertiesList invisible;
   invisible.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 3));
   invisible.AddRunProperties(5, 5, MakeRun(5, 5, true, 1, 3));
@@ -160,17 +163,27 @@ TEST(HTMLDevice, RunsNestInTheFirstSpan) {
             "<span class=\"ft0\" style=\"letter-spacing:0px;color:transparent;\">Hello<span class=\"ft0\" "
             "style=\"word-spacing:3px;color:transparent;\"> </span><span class=\"ft0\" "
             "style=\"letter-spacing:0px;color:transparent;\">World</span></span>");
+  // A text only stroked lies transparent over its outline in the page's background; filled and stroked, it is
+  // filled over it.
+  TPdfTextRunPropertiesList stroked;
+  stroked.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
+  stroked.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 1));
+  EXPECT_EQ(WrittenRuns(html, stroked, u"Hello!"),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello<span class=\"ft0\" "
+            "style=\"letter-spacing:0px;color:transparent;\">!</span></span>");
+  // HTML 5 has no background: the reader strokes the outline, a zero width as the thinnest line, in the text's
+  // colour where the outline has none.
+  HtmlDeviceFixture html5("runs5", THTMLStandard::dtHTML5);
+  auto unfilled = MakeRun(0, 4, false, 1, 1);
+  unfilled->FOutlineColor.RGB = 0x0000FF;
+  unfilled->FOutlineWidth = 0;
   TPdfTextRunPropertiesList outlined;
-  outlined.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 1));
-  html.Device.DoBeginPage(1);
-  html.Device.WriteTextrunsFixed(outlined, u"Hello");
-  EXPECT_EQ(html.Device.GetPageContent(), "");
-  TPdfTextRunPropertiesList bold;
-  bold.AddRunProperties(0, 4, MakeRun(0, 4, false, 1, 2));
-  bold.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 1));
-  html.Device.DoBeginPage(1);
-  html.Device.WriteTextrunsFixed(bold, u"Hello!");
-  EXPECT_EQ(html.Device.GetPageContent(), "<span class=\"ft0\" style=\"letter-spacing:0px;\">Hello</span>");
+  outlined.AddRunProperties(0, 4, std::move(unfilled));
+  outlined.AddRunProperties(5, 5, MakeRun(5, 5, false, 1, 2));
+  EXPECT_EQ(WrittenRuns(html5, outlined, u"Hello!"),
+            "<span class=\"ft0\" style=\"letter-spacing:0px;-webkit-text-fill-color:transparent;"
+            "-webkit-text-stroke:0.50px #FF0000;\">Hello<span class=\"ft0\" "
+            "style=\"letter-spacing:0px;-webkit-text-stroke:1px;\">!</span></span>");
   // Filled and thinly stroked, as fake bold is drawn, the run asks for the bold weight in a span of its own.
   TPdfTextRunPropertiesList fakeBold;
   fakeBold.AddRunProperties(0, 4, MakeRun(0, 4, false));

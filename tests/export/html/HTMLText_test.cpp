@@ -87,13 +87,45 @@ TEST(HTMLCanvas, FilledRectangleAndZeroWidthStroke) {
   EXPECT_EQ(canvas.FContext2D.GetLines().back(), "ctx.stroke();");
 }
 
+// The context keeps its dash from path to path: it is set, scaled, where it changes, and solid again for
+// a pattern that a canvas would refuse (a negative length) or that has no length at all.
+TEST(HTMLCanvas, DashesAreSetWhereTheyChange) {
+  THTML5Canvas canvas;
+  const struct {
+    std::vector<float> Pattern;
+    float Phase;
+    std::vector<std::string> Lines;
+  } strokes[] = {{{3, 1}, 1, {"ctx.setLineDash([6,2]);", "ctx.lineDashOffset=2;"}},
+                 {{3, 1}, 1, {}},
+                 {{}, 0, {"ctx.setLineDash([]);", "ctx.lineDashOffset=0;"}},
+                 {{2}, 0, {"ctx.setLineDash([4]);", "ctx.lineDashOffset=0;"}},
+                 {{-1, 2}, 0, {"ctx.setLineDash([]);", "ctx.lineDashOffset=0;"}},
+                 {{0, 0}, 0, {}}};
+  for (const auto& stroke : strokes) {
+    canvas.FContext2D.Clear();
+    TPdfPath path(TPathType::ptStroke);
+    RedRectangle(path, 1);
+    path.FOutline.FDash = {stroke.Pattern, stroke.Phase};
+    canvas.DrawPath(path, 2);
+    std::vector<std::string> dashes;
+    for (const std::string& line : canvas.FContext2D.GetLines())
+      if (line.find("Dash") != std::string::npos) dashes.push_back(line);
+    EXPECT_EQ(dashes, stroke.Lines) << stroke.Pattern.size();
+  }
+}
+
 TEST(HTMLCanvas, ScriptWrapsTheLines) {
   THTML5Canvas canvas;
   canvas.FName = "pdf";
+  canvas.SetSize(596, 843);
+  // The bitmap holds a device pixel for each of the reader's, drawn again when a zoom changes their ratio.
   EXPECT_EQ(canvas.GetScript("drawPDF"),
             "function drawPDF() {\r\nvar canvas = document.getElementById('pdf');\r\nif (canvas.getContext){\r\n"
-            "var ctx = canvas.getContext('2d');\r\n} else {\r\nalert(\"HTML 5 Canvas is not supported by your "
-            "browser.\");\r\n}\r\n}\r\n");
+            "var ratio = window.devicePixelRatio || 1;\r\nif (canvas.drawnRatio === ratio) return;\r\n"
+            "canvas.drawnRatio = ratio;\r\ncanvas.style.width = '596px';\r\ncanvas.style.height = '843px';\r\n"
+            "canvas.width = Math.round(596 * ratio);\r\ncanvas.height = Math.round(843 * ratio);\r\n"
+            "var ctx = canvas.getContext('2d');\r\nctx.scale(ratio, ratio);\r\nwindow.onresize = drawPDF;\r\n"
+            "} else {\r\nalert(\"HTML 5 Canvas is not supported by your browser.\");\r\n}\r\n}\r\n");
   canvas.FContext2D.StrokeStyle(0x00FF00, 0.5f);
   EXPECT_EQ(canvas.FContext2D.GetLines().back(), "ctx.strokeStyle = \"rgba(0,255,0,0.50)\";");
 }

@@ -183,7 +183,7 @@ TEST_F(ExportJob, ADeviceThatAsksForTwoPassesRendersEveryPageTwiceAndSavesTheSec
   EXPECT_EQ(std::count(RecordedJobCalls().begin(), RecordedJobCalls().end(), "BeginPass 1"), 1);
   EXPECT_EQ(CallsFrom("BeginPass 1"),
             (std::vector<std::string>{"BeginPass 1", "BeginPage 1", "EndPage 1", "BeginPage 2", "EndPage 2", "EndPass 1",
-                                      "EndDocument", "SaveToFile", "Writes .two.dump.part for two.dump"}))
+                                      "EndDocument", "SaveToFile", "Writes .two.dump.MARK.tmp for two.dump"}))
       << "output pages count from 1 again and the file is saved after the second pass";
   EXPECT_EQ(ReadFileBytes(Out / "two.dump"), onePass);
 }
@@ -238,7 +238,7 @@ TEST_F(ExportJob, MessagesTheDeviceAddsWhileSavingAreReportedAndTheTargetIsNamed
   Add(Write("a.pdf", NumberedPdf(1)));
   ASSERT_TRUE(Run());
   EXPECT_EQ(warnings, (std::vector<std::string>{"Datei 'a.pdf':\r\nEs wurden keine Tabellen erkannt."}));
-  EXPECT_EQ(CallsFrom("Writes"), (std::vector<std::string>{"Writes .a.dump.part for a.dump"}));
+  EXPECT_EQ(CallsFrom("Writes"), (std::vector<std::string>{"Writes .a.dump.MARK.tmp for a.dump"}));
   TStringVector files;
   Producer.GetExportedFiles().GetDocumentFiles(files);
   EXPECT_EQ(files, (TStringVector{UTF8ToString((Out / "a.dump").string())}));

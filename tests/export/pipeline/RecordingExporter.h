@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,7 +101,9 @@ class TRecordingExporter : public TCustomOutputDevice {
   }
   void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override {
     Calls.push_back("SaveToFile");
-    Calls.push_back("Writes " + BaseName(AFilename) + " for " + BaseName(ATargetName));
+    // The staged name's owner mark and number differ from run to run.
+    const std::string staged = std::regex_replace(BaseName(AFilename), std::regex("[0-9A-F]{12}-[0-9A-F]{8}"), "MARK");
+    Calls.push_back("Writes " + staged + " for " + BaseName(ATargetName));
     if (!SaveMessage.empty()) AddDeviceMessage(SaveMessage);
     std::ofstream out(StringToUTF8(AFilename), std::ios::binary);
     out << Dump();

@@ -71,7 +71,7 @@ TEST(TableCorpus, TableCountAgreesWithIcdarExpectations) {
   }
   std::printf("table count: %d of %zu files agree\ntables found: %d (%d expected)\n%s", agree, files.size(), found,
               expected, differing.str().c_str());
-  // 47 of 67 files and 149 of 156 tables; the floors catch a fall.
+  // 50 of 67 files and 154 of 156 tables; the floors catch a fall.
   EXPECT_GE(agree * 100, static_cast<int>(files.size()) * 70);
   EXPECT_GE(found * 100, expected * 90);
 }

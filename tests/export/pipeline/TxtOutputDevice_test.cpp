@@ -93,11 +93,13 @@ struct TxtEncodingCase {
   TTxtCharacterEncoding Encoding;
   TTxtDocumentType Type;
   std::string Bom;
+  std::u16string LineBreak;
 };
 
 class TxtEncodingTest : public ::testing::TestWithParam<TxtEncodingCase> {};
 
-TEST_P(TxtEncodingTest, TwoPagesHaveTheMarkOneFormFeedAndOnlyCrLf) {
+// UTF-8 is written as Linux programs read it: no mark, lines ending in LF; the others as the format has it.
+TEST_P(TxtEncodingTest, TwoPagesHaveTheMarkOneFormFeedAndOneKindOfLineBreak) {
   const TxtEncodingCase& param = GetParam();
   for (bool strip : {true, false}) {
     TxtDeviceFixture f;
@@ -129,26 +131,28 @@ TEST_P(TxtEncodingTest, TwoPagesHaveTheMarkOneFormFeedAndOnlyCrLf) {
     const size_t ff = text.find(u'\f');
     ASSERT_NE(ff, std::u16string::npos);
     EXPECT_NE(text.find(u"zwei", ff), std::u16string::npos);
+    const std::u16string& lf = param.LineBreak;
     if (param.Type == TTxtDocumentType::txtTextFlow && !strip)
-      EXPECT_EQ(text.substr(ff - 6, 7), u"\r\n\r\n\r\n\f");
+      EXPECT_EQ(text.substr(ff - 3 * lf.size(), 3 * lf.size() + 1), lf + lf + lf + u"\f");
+    const bool crLf = lf == u"\r\n";
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\r') EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == u'\n') << "CR alone at " << i;
-      if (text[i] == u'\n') EXPECT_TRUE(i > 0 && text[i - 1] == u'\r') << "LF alone at " << i;
+      if (text[i] == u'\r') EXPECT_TRUE(crLf && i + 1 < text.size() && text[i + 1] == u'\n') << "CR at " << i;
+      if (text[i] == u'\n') EXPECT_TRUE(!crLf || (i > 0 && text[i - 1] == u'\r')) << "LF alone at " << i;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EncodingsAndModes, TxtEncodingTest,
-    ::testing::Values(TxtEncodingCase{TTxtCharacterEncoding::teUnicode, TTxtDocumentType::txtLayout, "\xFF\xFE"},
-                      TxtEncodingCase{TTxtCharacterEncoding::teUnicode, TTxtDocumentType::txtTextFlow, "\xFF\xFE"},
-                      TxtEncodingCase{TTxtCharacterEncoding::teUnicodeBigEndian, TTxtDocumentType::txtLayout, "\xFE\xFF"},
-                      TxtEncodingCase{TTxtCharacterEncoding::teUnicodeBigEndian, TTxtDocumentType::txtTextFlow,
-                                      "\xFE\xFF"},
-                      TxtEncodingCase{TTxtCharacterEncoding::teUTF8, TTxtDocumentType::txtLayout, "\xEF\xBB\xBF"},
-                      TxtEncodingCase{TTxtCharacterEncoding::teUTF8, TTxtDocumentType::txtTextFlow, "\xEF\xBB\xBF"},
-                      TxtEncodingCase{TTxtCharacterEncoding::teANSI, TTxtDocumentType::txtLayout, ""},
-                      TxtEncodingCase{TTxtCharacterEncoding::teANSI, TTxtDocumentType::txtTextFlow, ""}));
+    ::testing::Values(
+        TxtEncodingCase{TTxtCharacterEncoding::teUnicode, TTxtDocumentType::txtLayout, "\xFF\xFE", u"\r\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teUnicode, TTxtDocumentType::txtTextFlow, "\xFF\xFE", u"\r\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teUnicodeBigEndian, TTxtDocumentType::txtLayout, "\xFE\xFF", u"\r\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teUnicodeBigEndian, TTxtDocumentType::txtTextFlow, "\xFE\xFF", u"\r\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teUTF8, TTxtDocumentType::txtLayout, "", u"\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teUTF8, TTxtDocumentType::txtTextFlow, "", u"\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teANSI, TTxtDocumentType::txtLayout, "", u"\r\n"},
+        TxtEncodingCase{TTxtCharacterEncoding::teANSI, TTxtDocumentType::txtTextFlow, "", u"\r\n"}));
 
 TEST(TxtOutputDevice, AnsiWritesWindows1252AndAQuestionMarkForTheRest) {
   TxtDeviceFixture f;
@@ -167,7 +171,7 @@ TEST(TxtOutputDevice, TextFlowPageLosesItsTrailingSpaceAsAWholeCodeUnit) {
     f.Device.SetTextFlowCrLf(false);
     const std::string out = f.Write({{TxtMakeLine({{u"Wort", 72, 100, 120}})}});
     const size_t unit = encoding == TTxtCharacterEncoding::teUTF8 ? 1 : 2;
-    EXPECT_EQ(out.size(), (encoding == TTxtCharacterEncoding::teUTF8 ? 3u : 2u) + 4 * unit);
+    EXPECT_EQ(out.size(), (encoding == TTxtCharacterEncoding::teUTF8 ? 0u : 2u) + 4 * unit);
     if (encoding == TTxtCharacterEncoding::teUnicode) EXPECT_EQ(out, "\xFF\xFE" + TxtUtf16Le(u"Wort"));
   }
 }
@@ -178,7 +182,7 @@ TEST(TxtOutputDevice, LayoutIndentsByTheGridColumnAndKeepsLeaderWidth) {
   // Content from 72 to 540 over 136 columns: x = 72 is column R(72 * 136 / 468) = 21.
   const std::string out = f.Write({{TxtMakeLine({{u"Kapitel", 72, 100, 140}, {u"7", 530, 100, 540}}),
                                     TxtMakeLine({{u"....", 72, 120, 540}})}});
-  const std::string body = out.substr(3);
+  const std::string body = out;
   const size_t first = body.find("Kapitel");
   ASSERT_NE(first, std::string::npos);
   const size_t lineStart = body.rfind('\n', first) == std::string::npos ? 0 : body.rfind('\n', first) + 1;
@@ -196,8 +200,8 @@ TEST(TxtOutputDevice, LayoutKeepsAWordWholeAndALoneLeaderCharacterAsItIs) {
   f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
   const std::string out = f.Write({{TxtMakeLine({{u"Big", 72, 100, 160}, {u"Te", 170, 100, 230}, {u"xt", 231, 100, 290}}),
                                     TxtMakeLine({{u"*", 72, 120, 90}}), TxtMakeLine({{u"end", 500, 140, 540}})}});
-  EXPECT_NE(out.find(std::string(21, ' ') + "Big" + std::string(49 - 24, ' ') + "Text\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\n" + std::string(21, ' ') + "*\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(21, ' ') + "Big" + std::string(49 - 24, ' ') + "Text\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n" + std::string(21, ' ') + "*\n"), std::string::npos) << out;
 }
 
 TEST(TxtOutputDevice, TextFlowWritesALoneLeaderCharacter) {
@@ -206,7 +210,7 @@ TEST(TxtOutputDevice, TextFlowWritesALoneLeaderCharacter) {
   f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
   f.Device.SetTextFlowCrLf(true);
   const std::string out = f.Write({{TxtMakeLine({{u"*", 72, 100, 90}}), TxtMakeLine({{u"Note", 72, 120, 100}})}});
-  EXPECT_EQ(out, "\xEF\xBB\xBF*\r\nNote\r\n");
+  EXPECT_EQ(out, "*\nNote\n");
 }
 
 TEST(TxtOutputDevice, LayoutWritesAnIndentationWiderThanARowInFull) {
@@ -215,7 +219,7 @@ TEST(TxtOutputDevice, LayoutWritesAnIndentationWiderThanARowInFull) {
   f.Device.SetCharsPerRow(10);
   // Content 10 units wide over 10 columns, scaled from the page origin: x = 500 is column 500.
   const std::string out = f.Write({{TxtMakeLine({{u"b", 500, 100, 510}})}});
-  EXPECT_EQ(out.substr(out.find_first_not_of("\xEF\xBB\xBF\r\n")), std::string(500, ' ') + "b\r\n");
+  EXPECT_EQ(out.substr(out.find_first_not_of("\n")), std::string(500, ' ') + "b\n");
 }
 
 TEST(TxtOutputDevice, LayoutKeepingEmptyLinesEndsThePageAtItsRowCount) {
@@ -235,7 +239,7 @@ TEST(TxtOutputDevice, TextFlowDropsDotLeadersAndExchangesTheVowelSignI) {
   f.Device.SetTextFlowCrLf(true);
   const std::string out = f.Write({{TxtMakeLine({{u"........", 72, 100, 300}}),
                                     TxtMakeLine({{u"\u0915\u093F\u0924", 72, 120, 100}})}});
-  EXPECT_EQ(out, "\xEF\xBB\xBF" + StringToUTF8(u"\u0915\u0924\u093F") + "\r\n");
+  EXPECT_EQ(out, StringToUTF8(u"\u0915\u0924\u093F") + "\n");
 }
 
 TEST(TxtOutputDevice, TheVowelSignIChangesPlaceWithTheFollowingUnitOnce) {
@@ -263,7 +267,7 @@ TEST(TxtOutputDevice, TextFlowEndsAFormFieldValueLikeALine) {
     region->FFreeObjects = true;
     region->Add(field);
     const std::string out = f.Write({{region, TxtMakeLine({{u"Birthday", 72, 120, 120}})}});
-    EXPECT_EQ(out, crLf ? "\xEF\xBB\xBF" "Alice\r\nBirthday\r\n" : "\xEF\xBB\xBF" "Alice Birthday");
+    EXPECT_EQ(out, crLf ? "Alice\nBirthday\n" : "Alice Birthday");
   }
 }
 
@@ -296,7 +300,7 @@ TEST(TxtOutputDevice, DeHyphenationJoinsListedHyphensOnly) {
     f.Device.SetDeHyphenate(true);
     const std::string out =
         f.Write({{TxtMakeBlock({{{c.FirstLineEnd, 72, 100, 120}}, {{u"Ple", 72, 114, 90}, {u"text", 95, 114, 120}}})}});
-    EXPECT_EQ(out, "\xEF\xBB\xBF" + StringToUTF8(c.Expected) + "\r\n");
+    EXPECT_EQ(out, StringToUTF8(c.Expected) + "\n");
   }
 }
 
@@ -317,8 +321,8 @@ TEST(TxtOutputDevice, TextFlowWritesOwnTextAboveOrBelowTheColumnsInItsPlace) {
     const char* Name;
     double OwnTop;
     const char* Expected;
-  } cases[] = {{"title above", 50, "Title \r\n\r\nLeft \r\nRight \r\n"},
-               {"footnote below", 400, "Left \r\nRight \r\n\r\nTitle \r\n"}};
+  } cases[] = {{"title above", 50, "Title \n\nLeft \nRight \n"},
+               {"footnote below", 400, "Left \nRight \n\nTitle \n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TxtDeviceFixture f;
@@ -328,7 +332,7 @@ TEST(TxtOutputDevice, TextFlowWritesOwnTextAboveOrBelowTheColumnsInItsPlace) {
     const std::string out = f.Write({{TxtMakeColumns({TxtMakeBlock({{{u"Title", 72, c.OwnTop, 300, 1}}})},
                                                      {TxtMakeBlock({{{u"Left", 72, 100, 250, 2}}}),
                                                       TxtMakeBlock({{{u"Right", 320, 100, 500, 3}}})})}});
-    EXPECT_EQ(out, std::string("\xEF\xBB\xBF") + c.Expected);
+    EXPECT_EQ(out, c.Expected);
   }
 }
 
@@ -336,7 +340,7 @@ TEST(TxtOutputDevice, TheSecondColumnGoesFirstWhenItContinuesTheTextWrittenLast)
   struct Case {
     int32_t SecondZOrder;
     const char* Expected;
-  } cases[] = {{10, "Lead\r\nRight\r\nLeft\r\n"}, {30, "Lead\r\nLeft\r\nRight\r\n"}};
+  } cases[] = {{10, "Lead\nRight\nLeft\n"}, {30, "Lead\nLeft\nRight\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.SecondZOrder);
     TxtDeviceFixture f;
@@ -347,7 +351,7 @@ TEST(TxtOutputDevice, TheSecondColumnGoesFirstWhenItContinuesTheTextWrittenLast)
         f.Write({{TxtMakeLine({{u"Lead", 72, 500, 200, 9}}),
                   TxtMakeColumns({}, {TxtMakeLine({{u"Left", 72, 100, 250, 20}}),
                                       TxtMakeLine({{u"Right", 320, 100, 500, c.SecondZOrder}})})}});
-    EXPECT_EQ(out, std::string("\xEF\xBB\xBF") + c.Expected);
+    EXPECT_EQ(out, c.Expected);
   }
 }
 
@@ -362,7 +366,7 @@ TEST(TxtOutputDevice, TextFlowWritesNestedColumnsWhenOwnTextAndColumnsInterleave
       f.Write({{TxtMakeColumns({TxtMakeBlock({{{u"Own", 72, 100, 500, 2}}})},
                                {TxtMakeBlock({{{u"Left", 72, 100, 250, 1}}, {{u"Below", 72, 130, 250, 4}}}),
                                 TxtMakeColumns({}, {TxtMakeBlock({{{u"Nested", 320, 100, 500, 3}}})})})}});
-  EXPECT_EQ(out, "\xEF\xBB\xBFLeft\r\nBelow\r\nOwn\r\nNested\r\n");
+  EXPECT_EQ(out, "Left\nBelow\nOwn\nNested\n");
 }
 
 TEST(TxtOutputDevice, CharsPerRowAndRowsPerPageKeepTheirValueForZeroAndBelow) {
@@ -384,7 +388,7 @@ TEST(TxtFormatOptions, InitializeGivesTheDefaults) {
   EXPECT_EQ(options.FDocumentType, TTxtDocumentType::txtLayout);
   EXPECT_EQ(options.FCharPerRow, 136);
   EXPECT_EQ(options.FRowsPerPage, 65);
-  EXPECT_EQ(options.FEncoding, TTxtCharacterEncoding::teUnicode);
+  EXPECT_EQ(options.FEncoding, TTxtCharacterEncoding::teUTF8);
   EXPECT_TRUE(options.FTextFlowCrLf);
   EXPECT_TRUE(options.FStripEmptyLines);
   EXPECT_FALSE(options.FDeHyphenate);

@@ -120,6 +120,27 @@ TEST(PresentationAdapter, TabStopsAndRuns) {
     EXPECT_EQ(b.adapter.TextShape()->Font()->GetSize(), 5) << "20 points for 37.8 at 10 points";
 }
 
+// The pieces of a kerned word keep one size, the smaller: a reader parts a word where its size changes. A piece
+// after a gap, or of another size in the PDF, keeps its own.
+TEST(PresentationAdapter, PiecesOfAWordKeepOneSize) {
+  TAdapter a;
+  a.adapter.InsertTextbox({100, 100, 300, 120});
+  auto kerned = Text(u"WWWW", 100), rest = Text(u"ord", 120), next = Text(u"next", 140), small = Text(u"x", 160);
+  kerned->FRealWidth = 20;  // narrower than the reader's, which shrinks it
+  small->FFontSize = 6;
+  a.adapter.InsertTextboxText(*kerned, false, 0, TSubSuperScriptType::ssNone);
+  a.adapter.InsertTextboxText(*rest, false, 0, TSubSuperScriptType::ssNone);
+  a.adapter.InsertTextboxText(*next, true, 0, TSubSuperScriptType::ssNone);
+  a.adapter.InsertTextboxText(*small, false, 0, TSubSuperScriptType::ssNone);
+  const TTextRanges& ranges = a.adapter.TextShape()->TextRanges();
+  ASSERT_EQ(ranges.Count(), 4);
+  const int32_t shrunk = ranges.GetItem(0)->Font().GetSize();
+  EXPECT_LT(shrunk, 10);
+  EXPECT_EQ(ranges.GetItem(1)->Font().GetSize(), shrunk);
+  EXPECT_EQ(ranges.GetItem(2)->Font().GetSize(), 10);
+  EXPECT_EQ(ranges.GetItem(3)->Font().GetSize(), 6);
+}
+
 TEST(PresentationAdapter, EffectTextIsWordArtAndFakeBoldABoldRun) {
   TAdapter a;
   auto invisible = Text(u"Hidden", 50, 3), outlined = Text(u"Outline", 50, 1);

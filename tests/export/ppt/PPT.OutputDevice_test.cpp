@@ -83,8 +83,10 @@ TEST(PptDevice, PageScale) {
   EXPECT_EQ(device.GetOutputFileExtension(), u".ppt");
 }
 
+// A gap of more than a tenth of an em (at 10 points, 1), as a thin space is, takes a tab; a narrower one lies
+// within a word, as between the pieces of a kerned word, which a tab would part.
 TEST(PptDevice, TabsBetweenTextsOfALine) {
-  for (const double gap : {0.1, 0.11}) {
+  for (const double gap : {0.1, 0.9, 1.1}) {
     TDevice d;
     auto block = std::make_unique<TPdfTextBlockRegion>();
     auto* line = new TPdfTextLineRegion();
@@ -93,7 +95,7 @@ TEST(PptDevice, TabsBetweenTextsOfALine) {
     block->Add(line);
     d.device.DoWriteRegion(*block);
     const std::vector<std::string> expected =
-        gap > 0.1 ? std::vector<std::string>{"box", "tab 10.110000", "text a", "text b after tab"}
+        gap > 1 ? std::vector<std::string>{"box", "tab 11.100000", "text a", "text b after tab"}
                   : std::vector<std::string>{"box", "text a", "text b"};
     EXPECT_EQ(d.adapter->Calls, expected) << gap;
   }

@@ -71,7 +71,8 @@ TEST(SVGDevice, TextRenderModes) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("fill=\"none\" letter-spacing=\"0.0\">Invisible</text>"), std::string::npos) << text;
-  EXPECT_NE(text.find("fill=\"none\" stroke=\"black\" stroke-width=\"0.0\" stroke-opacity=\"0.0\" "
+  // A zero width is the thinnest line, as for paths.
+  EXPECT_NE(text.find("fill=\"none\" stroke=\"black\" stroke-width=\"0.5\" stroke-opacity=\"0.0\" "
                       "letter-spacing=\"0.0\">Outlined"),
             std::string::npos)
       << text;

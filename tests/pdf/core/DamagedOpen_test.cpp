@@ -13,6 +13,7 @@
 #include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Outline.h"
+#include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Strings.h"
 
@@ -259,6 +260,75 @@ TEST(DamagedOpen, BrokenOutlineItemsAreSkipped) {
   EXPECT_EQ(first->GetTitle(), u"ABCD");
   EXPECT_EQ(first->GetNextNode(), nullptr);
   EXPECT_TRUE(opened->Document->GetIsRepaired());
+}
+
+// A file cut short loses its trailer, and with it what lies in its second half: the catalog and page
+// tree of a writer that puts them last, or one node of the tree. The pages that survive open, the
+// document says what it lost, and a file without a page left fails as before.
+TEST(DamagedOpen, CutFilesKeepThePagesThatSurvive) {
+  const auto cut = [](test::PdfBuilder& b, int beforeObject) {
+    b.XRefTable();
+    b.Trailer("<</Size 20/Root 1 0 R>>").StartXRef(0);
+    return b.Data().substr(0, static_cast<size_t>(b.OffsetOf(beforeObject)));
+  };
+  const auto page = [](int parent) { return "<</Type/Page/Parent " + std::to_string(parent) + " 0 R>>"; };
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Pages;
+    std::string Message;
+    double Width = 612;  // the first page's
+  };
+  std::vector<Case> cases;
+  {  // tree and catalog last: both lost
+    test::PdfBuilder b;
+    for (int n = 3; n <= 8; ++n) b.Obj(n, page(2) + "\n");
+    b.Obj(2, "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R]/Count 6/MediaBox[0 0 612 792]>>");
+    b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>");
+    cases.push_back({"tree last", cut(b, 6), 3, "ihr Seitenbaum fehlt, 3 erhaltene Seiten"});
+  }
+  {  // the first node of two survives with what it gives its pages; the second node and the root are lost
+    test::PdfBuilder b;
+    for (int n = 3; n <= 5; ++n) b.Obj(n, page(9));
+    b.Obj(9, "<</Type/Pages/Parent 2 0 R/Kids[3 0 R 4 0 R 5 0 R]/Count 3/MediaBox[0 0 300 400]>>");
+    for (int n = 6; n <= 8; ++n) b.Obj(n, page(10));
+    b.Obj(10, "<</Type/Pages/Parent 2 0 R/Kids[6 0 R 7 0 R 8 0 R]/Count 3/MediaBox[0 0 612 792]>>");
+    b.Obj(2, "<</Type/Pages/Kids[9 0 R 10 0 R]/Count 6>>");
+    b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>");
+    cases.push_back({"two nodes", cut(b, 10), 6, "ihr Seitenbaum fehlt, 6 erhaltene Seiten", 300});
+  }
+  {  // catalog and root first, as a linearized file has them: the second node is lost, its pages follow
+    test::PdfBuilder b;
+    b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>");
+    b.Obj(2, "<</Type/Pages/Kids[9 0 R 10 0 R]/Count 6/MediaBox[0 0 612 792]>>");
+    b.Obj(9, "<</Type/Pages/Parent 2 0 R/Kids[3 0 R 4 0 R 5 0 R]/Count 3>>");
+    for (int n = 3; n <= 8; ++n) b.Obj(n, page(n < 6 ? 9 : 10));
+    b.Obj(10, "<</Type/Pages/Parent 2 0 R/Kids[6 0 R 7 0 R 8 0 R]/Count 3>>");
+    cases.push_back({"node lost", cut(b, 10), 6, "verloren sind die Seiten 4-6"});
+  }
+  {  // no page survives
+    test::PdfBuilder b;
+    b.Obj(7, "<</Length 0>>stream\n\nendstream");
+    b.Obj(3, page(2));
+    cases.push_back({"no page", cut(b, 3), -1, kCannotRepair});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto opened = test::OpenBytes(c.Bytes);
+    const std::string error = StringToUTF8(opened->Document->GetLastError());
+    if (c.Pages < 0) {
+      EXPECT_FALSE(opened->Opened);
+      EXPECT_EQ(error, c.Message);
+      continue;
+    }
+    ASSERT_TRUE(opened->Opened) << error;
+    EXPECT_TRUE(opened->Document->GetIsRepaired());
+    ASSERT_EQ(opened->Document->GetPageCount(), c.Pages);
+    EXPECT_EQ(opened->Document->GetPages()->GetPageAttributes(0)->GetPageWidth(false), c.Width);
+    std::string messages;
+    for (const UnicodeString& message : opened->Document->GetMessages()) messages += StringToUTF8(message) + "\n";
+    EXPECT_NE(messages.find(c.Message), std::string::npos) << messages;
+  }
 }
 
 }  // namespace

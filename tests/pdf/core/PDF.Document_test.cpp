@@ -95,6 +95,37 @@ TEST(PdfDocument, RepairedFileWithoutPagesIsRefused) {
   EXPECT_EQ(intact->Document->GetPageCount(), 0);
 }
 
+// Every open that fails says why, from a file as from a stream: a host that calls the library learns
+// what the command line reports.
+TEST(PdfDocument, EveryFailedOpenSaysWhy) {
+  const std::string cannotRepair = "Datei ist beschädigt und kann nicht repariert werden";
+  const std::string beyondRepair = "PDF-Dokument ist beschädigt und konnte nicht repariert werden.";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Error;
+  } cases[] = {
+      {"empty", "", "Datei ist leer"},
+      {"header alone", "%PDF-1.4\n", cannotRepair},
+      {"no PDF", std::string(200, 'x'), cannotRepair},
+      {"a trailer without objects", "%PDF-1.4\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n" + std::string(40, ' '), beyondRepair},
+      {"no page left", DamagedDocumentBytes({{1, "<</Type/Catalog/Pages 2 0 R>>"}, {2, "<</Type/Pages/Kids[]/Count 0>>"}}),
+       beyondRepair},
+  };
+  const std::filesystem::path dir = test::ScratchDir("document-failed-opens");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto opened = OpenBytes(c.Bytes);
+    EXPECT_FALSE(opened->Opened);
+    EXPECT_EQ(StringToUTF8(opened->Document->GetLastError()), c.Error);
+    const std::filesystem::path file = dir / "failed.pdf";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Bytes;
+    TPdfDocument document;
+    EXPECT_FALSE(document.OpenDocument(UTF8ToString(file.string()), true));
+    EXPECT_EQ(StringToUTF8(document.GetLastError()), c.Error);
+  }
+}
+
 TEST(PdfDocument, DamagedFileWithPagesOpensRepaired) {
   auto opened = OpenBytes(DamagedDocumentBytes(kTwoPages));
   ASSERT_TRUE(opened->Opened) << StringToUTF8(opened->Document->GetLastError());

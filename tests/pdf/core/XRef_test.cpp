@@ -197,10 +197,13 @@ TEST(XRefSection, EmptyTableWithTrailerIsRepaired) {
 }
 
 TEST(XRefSection, UnrepairableRaises) {
-  std::string file = DamagedFile("trailer\n<< /Size 3 >>\n");  // no /Root and no catalog anywhere
+  // no /Root, no catalog and no page-tree object anywhere
+  std::string file = DamagedFile("trailer\n<< /Size 3 >>\n");
   file.replace(file.find("/Catalog"), 8, "/Other  ");
+  const size_t pages = file.find("/Type /Pages");
+  file.replace(pages, 12, "/Kind /Other");
   TMemoryStream stream(file);
-  stream.SetPosition(file.find("/Type /Pages"));
+  stream.SetPosition(pages);
   TPdfXRefSection section(nullptr, nullptr);
   std::unique_ptr<TPdfDictionary> trailer;
   try {

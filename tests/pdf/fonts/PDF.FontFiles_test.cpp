@@ -9,6 +9,7 @@
 #include "FontFixtures.h"
 #include "TestSupport.h"
 #include "pdf/fonts/PDF.FontRegistry.h"
+#include "platform/PDF.Platform.h"
 
 namespace vl {
 namespace {
@@ -174,8 +175,9 @@ TEST(FontFiles, SecondRegistrationOfANameFails) {
   EXPECT_TRUE(fs::exists(folder / "copy.ttf"));
 }
 
-// A composite font keeps a program that its loader cannot read; the repair then rejects it.
-TEST(FontFiles, RejectedProgramIsReportedAndTheOthersLoad) {
+// A composite font whose program cannot be read stands without it: nothing is repaired or written for it,
+// the other font's program is, and the diagnostics name the damaged font.
+TEST(FontFiles, UnreadableProgramIsLeftOutAndTheOthersLoad) {
   const fs::path folder = test::ScratchDir("fontfiles-broken");
   test::TPdfFixture fixture;
   const int32_t broken = fixture.AddStream("", std::string(200, 'x'));
@@ -189,12 +191,15 @@ TEST(FontFiles, RejectedProgramIsReportedAndTheOthersLoad) {
   const int32_t simple = fixture.Add("<< /Type /Font /Subtype /TrueType /BaseFont /Good /Encoding /WinAnsiEncoding "
                                      "/FontDescriptor " + std::to_string(good + 1) + " 0 R >>");
   fixture.SetResources("<< /Font << /F1 " + std::to_string(type0) + " 0 R /F2 " + std::to_string(simple) + " 0 R >> >>");
+  std::vector<UnicodeString> notes;
+  const TDiagnosticsScope diagnostics([&notes](const UnicodeString& AText) { notes.push_back(AText); });
   TExtraction run(fixture, folder, true, false);
   ASSERT_EQ(run.Fonts->GetCount(), 2);
   EXPECT_TRUE(run.FileName().empty());
   EXPECT_FALSE(run.Fonts->GetFontByName(u"/F2")->GetFontfilename().empty());
-  ASSERT_EQ(run.Opened.Errors.size(), 1u);
-  EXPECT_EQ(run.Opened.Errors.front().rfind(u"Schrift \"Broken\" konnte nicht repariert werden:\r\nUngültiges TrueType-Format", 0), 0u);
+  EXPECT_TRUE(run.Opened.Errors.empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes.front().find(u"\"Broken\" ist beschädigt"), UnicodeString::npos) << StringToUTF8(notes.front());
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 

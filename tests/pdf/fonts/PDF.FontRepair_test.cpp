@@ -1,8 +1,14 @@
 // Repair of embedded font programs before they are written and registered.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "FontFixtures.h"
+#include "TestSupport.h"
+#include "fonts/Font.WebFont.h"
 #include "fonts/TTFsfnt.h"
+#include "fonts/WrittenFonts.h"
 #include "pdf/fonts/PDF.FontRepair.h"
 
 namespace vl {
@@ -17,11 +23,13 @@ std::unique_ptr<TTrueTypeSfntWrapper> LoadFont(const std::string& ABytes) {
   return font;
 }
 
-std::unique_ptr<TTrueTypeSfntWrapper> Reloaded(TTrueTypeSfntWrapper& AFont) {
+std::string Saved(TTrueTypeSfntWrapper& AFont) {
   TMemoryStream out;
   AFont.SaveToStream(out);
-  return LoadFont(out.Data());
+  return out.Data();
 }
+
+std::unique_ptr<TTrueTypeSfntWrapper> Reloaded(TTrueTypeSfntWrapper& AFont) { return LoadFont(Saved(AFont)); }
 
 int32_t GlyphOf(TTrueTypeSfntWrapper& AFont, int32_t ACode) {
   TCustomCMapItem* unicode = AFont.GetCmap()->FindCmap(3, 1);
@@ -214,6 +222,127 @@ TEST(FontRepair, BrokenProgramsRaise) {
   TMemoryStream garbage(std::string(64, 'x'));
   EXPECT_ANY_THROW(repair.RepairTrueTypeFont(garbage, data));
   EXPECT_ANY_THROW(repair.WrapCFF(garbage, garbage, data));
+}
+
+// What fontTools reads in a font: the glyph counts of maxp, hmtx, the CFF program and a format 2 post,
+// each character map with the length it declares and the one its bytes take, and the glyph of each code.
+nlohmann::json FontToolsView(const std::filesystem::path& AFont, const std::vector<int32_t>& ACodes) {
+  const char* const script = R"(import json, struct, sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+view = {"glyphs": font["maxp"].numGlyphs, "hmtx": len(font["hmtx"].metrics), "maps": []}
+if "CFF " in font:
+    view["cff"] = len(font["CFF "].cff[0].CharStrings)
+post = font.reader["post"]
+if struct.unpack(">I", post[0:4])[0] == 0x00020000:
+    view["names"] = struct.unpack(">H", post[32:34])[0]
+raw = font.reader["cmap"]
+count = struct.unpack(">H", raw[2:4])[0]
+offsets = sorted({struct.unpack(">I", raw[8 + 8 * i:12 + 8 * i])[0] for i in range(count)}) + [len(raw)]
+for i in range(count):
+    platform, encoding, offset = struct.unpack(">HHI", raw[4 + 8 * i:12 + 8 * i])
+    form = struct.unpack(">H", raw[offset:offset + 2])[0]
+    declared = struct.unpack(">I" if form >= 8 else ">H", raw[offset + 4:offset + 8] if form >= 8 else raw[offset + 2:offset + 4])[0]
+    taken = offsets[offsets.index(offset) + 1] - offset
+    view["maps"].append([platform, encoding, form, declared, taken])
+best = font.getBestCmap()
+view["codes"] = [font.getGlyphID(best[c]) if c in best else 0 for c in map(int, sys.argv[2:])]
+print(json.dumps(view))
+)";
+  std::vector<std::string> args = {"/usr/bin/python3", "-c", script, AFont.string()};
+  for (int32_t code : ACodes) args.push_back(std::to_string(code));
+  const test::TProgramResult result = test::RunProgram(args);
+  if (result.ExitCode != 0) return nullptr;
+  return nlohmann::json::parse(result.Output, nullptr, false);
+}
+
+// A font whose tables disagree (a subset that kept the whole font's glyph names, a character map too
+// large for one format 4 subtable, a maxp that counts a glyph its CFF program lacks) comes out of the
+// repair, and out of the web font writer, as one whose tables agree: the sanitizer browsers run takes it,
+// and each code keeps its glyph.
+TEST(FontRepair, EveryTableOfARepairedFontAgrees) {
+  const std::filesystem::path dir = test::ScratchDir("font-tables-agree");
+  struct Case {
+    std::string Name, Program;
+    TFontData Data;
+    std::vector<std::pair<int32_t, int32_t>> Codes;  // code, glyph
+  };
+  std::vector<Case> cases(3);
+  {  // 61 glyphs, post names of every glyph of the whole font
+    auto font = LoadFont(ReadFileBytes(test::kLiberationSansPath));
+    ASSERT_GT(font->GetPost()->GetNameCount(), 2000);
+    font->GetMaxp()->FNumGlyphs = 61;
+    font->GetHmtx()->SetNumGlyphs(61);
+    font->GetLoca()->SetOffsetCount(62);
+    cases[0].Name = "post-names";
+    cases[0].Program = Saved(*font);
+    for (int32_t code = 65; code <= 89; ++code) {
+      cases[0].Data.AddCharcode(code, code - 29, 600);
+      cases[0].Codes.emplace_back(code, code - 29);
+    }
+  }
+  {  // 33,000 codes on glyphs that do not rise with them: one format 4 subtable would need 66 kB
+    cases[1].Name = "wide-cmap";
+    cases[1].Program = ReadFileBytes(test::kLiberationSansPath);
+    for (int32_t i = 0; i < 33000; ++i) {
+      const int32_t glyph = 1 + (i * 7919) % 2000;
+      cases[1].Data.AddCharcode(0x3400 + i, glyph, 500);
+      if (i % 4111 == 0) cases[1].Codes.emplace_back(0x3400 + i, glyph);
+    }
+  }
+  {  // an OpenType program whose maxp counts one glyph more than its CFF holds
+    TMemoryStream wrapped(test::InstalledCffProgram());
+    TFontData data;
+    data.FUPM = 1000;
+    data.FFontName = u"Counted";
+    data.AddCharcode(65, 34, 667);
+    TFontRepair repair;
+    repair.SetRepairOptions(TFontRepair::AllOptions());
+    repair.WrapCFF(wrapped, wrapped, data);
+    auto font = LoadFont(wrapped.Data());
+    font->GetMaxp()->FNumGlyphs += 1;
+    font->GetHmtx()->SetNumGlyphs(font->GetMaxp()->FNumGlyphs);
+    cases[2].Name = "cff-count";
+    cases[2].Program = Saved(*font);
+    cases[2].Data.FUPM = 1000;
+    cases[2].Data.AddCharcode(65, 34, 667);
+    cases[2].Codes.emplace_back(65, 34);
+  }
+  for (Case& c : cases) {
+    TMemoryStream program(c.Program);
+    TFontRepair repair;
+    repair.SetRepairOptions(TFontRepair::AllOptions());
+    repair.RepairTrueTypeFont(program, c.Data);
+    std::map<uint32_t, uint32_t> unicodes;
+    for (const auto& [code, glyph] : c.Codes) unicodes[static_cast<uint32_t>(code)] = static_cast<uint32_t>(code);
+    const std::string web = MakeWebFont(c.Program, unicodes);
+    for (const auto& [kind, bytes] : {std::pair<std::string, std::string>{"repaired", program.Data()}, {"web", web}}) {
+      const std::string where = c.Name + " (" + kind + ")";
+      if (kind == "web" && c.Name == "wide-cmap") continue;  // the web font keeps the program's own codes
+      if (bytes.empty()) {
+        ADD_FAILURE() << where << ": nothing written";
+        continue;
+      }
+      const std::filesystem::path file = dir / (c.Name + "-" + kind + ".otf");
+      std::ofstream(file, std::ios::binary) << bytes;
+      EXPECT_TRUE(test::OtsAccepts(file)) << where;
+      std::vector<int32_t> codes;
+      for (const auto& [code, glyph] : c.Codes) codes.push_back(code);
+      const nlohmann::json view = FontToolsView(file, codes);
+      if (!view.is_object()) {
+        ADD_FAILURE() << where << ": fontTools cannot read it";
+        continue;
+      }
+      const int glyphs = view["glyphs"];
+      EXPECT_EQ(view["hmtx"], glyphs) << where;
+      if (view.contains("cff")) EXPECT_EQ(view["cff"], glyphs) << where;
+      if (view.contains("names")) EXPECT_EQ(view["names"], glyphs) << where;
+      for (const auto& map : view["maps"])
+        if (map[2] == 4 || map[2] == 12) EXPECT_EQ(map[3], map[4]) << where << ": " << map.dump();
+      for (size_t i = 0; i < c.Codes.size(); ++i)
+        EXPECT_EQ(view["codes"][i], c.Codes[i].second) << where << ": code " << c.Codes[i].first;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "export/excel/ExcelUtils.h"
+#include "platform/TranslateFmtStr.h"
 #include "spreadsheet/WbConsts.h"
 #include "spreadsheet/XlsFile.h"
 #include "spreadsheet/drawing/UClientAnchor.h"
@@ -124,7 +125,8 @@ void TNativeExcelAdapter::AddBook(const UnicodeString& /*ABookName*/) {
 
 void TNativeExcelAdapter::AddSheet(int32_t APageNumber, bool bIsFirstSheet) {
   FitActiveSheet();
-  FSheetBase = u"Seite " + IntToStr(APageNumber);
+  // The sheet's name is a text of the document: it follows the reader's language.
+  FSheetBase = TranslateFormat(u"Seite %d", {APageNumber});
   const UnicodeString name = UniqueSheetName(*FExcel, FSheetBase, bIsFirstSheet ? 1 : 0);
   StartSheet(name, bIsFirstSheet);
   FWarnings.BeginSheet(FSheetBase);

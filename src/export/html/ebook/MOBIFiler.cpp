@@ -182,14 +182,14 @@ void TMOBIFiler::LoadFromFile(const UnicodeString& AFileName) {
   for (size_t i = 1; i <= textRecords && i < records; ++i) text += PalmUncompress(record(i));
   // What the book holds is decoded into the document's private folder, never beside the program.
   const UnicodeString base = FDocument.GetTempPath() + u"book";
-  WriteWholeFile(base + u".html", text);
+  WriteFileReplacing(base + u".html", text);
   for (size_t i = firstImage; i < records; ++i) {
     const std::string extension = GetImageFormat(record(i));
     if (extension.empty()) break;
-    WriteWholeFile(base + UTF8ToString(std::to_string(i) + extension), record(i));
+    WriteFileReplacing(base + UTF8ToString(std::to_string(i) + extension), record(i));
   }
   for (size_t i = size_t{textRecords} + 1; i < records; ++i)
-    WriteWholeFile(base + UTF8ToString(std::to_string(i) + ".html"), record(i));
+    WriteFileReplacing(base + UTF8ToString(std::to_string(i) + ".html"), record(i));
 }
 
 void TMOBIFiler::SaveToFile(const UnicodeString& AFileName) {

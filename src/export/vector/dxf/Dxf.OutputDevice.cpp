@@ -175,7 +175,7 @@ void TDxfOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {
 
 void TDxfOutputDevice::DoEndPage(int32_t APageNo) {
   if (FTextFailedCount > 0)
-    AddDeviceMessage(u"Seite " + IntToStr(APageNo + 1) + u" " +
+    AddDeviceMessage(TranslateText(u"Seite ") + IntToStr(APageNo + 1) + u" " +
                      TranslateFormat(u"%d Textelement(e) aus PDF nicht darstellbar", {FTextFailedCount}));
   if (FDxfWriter->GetOutlinedFillCount() > 0)
     AddDeviceMessage(TranslateFormat(u"Seite %d: Füllflächen mit mehr als 1000 Punkten als Umriss ausgegeben",
@@ -544,21 +544,11 @@ void TDxfOutputDevice::WriteImage(TPdfImage& AImage) {
     }
   }
   const UnicodeString folder = GetOutputDirectory() + u"/Images";
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(StringToUTF8(folder)), error);
-  if (!std::filesystem::is_directory(std::filesystem::path(StringToUTF8(folder))))
-    throw EDxfError(Format(u"Verzeichnis konnte nicht erzeugt werden: %s", {folder}));
+  ForceOutputFolder(folder);
   const UnicodeString path = folder + u"/" + ImageDocumentName(GetOriginalFileName()) + u"_" +
                              Format(u"Seite_%s_Bild_%s", {IntToStr(FPage->GetDocPageNmb()), IntToStr(FImageCount)}) +
                              u".png";
-  bool written = false;
-  try {
-    TReplacingFile file(path);
-    written = AImage.SavePNGToStream(file.Stream()) && file.Commit();
-  } catch (const std::exception&) {
-    written = false;
-  }
-  if (!written) {
+  if (!WriteReplacing(path, [&AImage](TStream& AStream) { return AImage.SavePNGToStream(AStream); })) {
     const UnicodeString message =
         TranslateFormat(u"Seite %d: Bild %d konnte nicht exportiert werden", {FPage->GetDocPageNmb(), FImageCount});
     if (FProgress) FProgress->RaiseStatusDetailEvent(message);

@@ -14,7 +14,7 @@ bool OptionsToDevice(const TSVGFormatOptions& AOptions, TSVGOutputDevice& ADevic
   ADevice.SetDrawImages(options.Contains(TSVGDrawingOption::svgImages));
   ADevice.SetDrawAnnotations(options.Contains(TSVGDrawingOption::svgAnnots));
   ADevice.SetCompress(false);
-  ADevice.InitPreprocessing(TStructureAnalyze::saNone, {}, false, false);
+  ADevice.InitPreprocessing(TStructureAnalyze::saAnalyzePP, {}, false, false);
   return true;
 }
 

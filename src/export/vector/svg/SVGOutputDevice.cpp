@@ -39,9 +39,19 @@ std::string FontFamilies(const TRunFont& AFace) {
   return families + AFace.GenericName();
 }
 
+std::string WeightText(int32_t AWeight) {
+  return AWeight == 400 ? "normal" : AWeight == 700 ? "bold" : std::to_string(AWeight);
+}
+
 void SetWeightAndSlant(const TRunFont& AFace, TSVGStyles& AStyles) {
-  AStyles.SetValues("font-weight", AFace.Weight == 400 ? "" : AFace.Weight == 700 ? "bold" : std::to_string(AFace.Weight));
+  AStyles.SetValues("font-weight", AFace.Weight == 400 ? "" : WeightText(AFace.Weight));
   AStyles.SetValues("font-style", AFace.Italic ? "italic" : "");
+}
+
+// A piece inherits the element's weight, slant and fill: it states those it has apart, normal ones too.
+void SetPieceFace(const TRunFont& AFace, const TRunFont& AElementFace, TSVGStyles& AStyles) {
+  if (AFace.Weight != AElementFace.Weight) AStyles.SetValues("font-weight", WeightText(AFace.Weight));
+  if (AFace.Italic != AElementFace.Italic) AStyles.SetValues("font-style", AFace.Italic ? "italic" : "normal");
 }
 
 }  // namespace
@@ -64,8 +74,9 @@ void TSVGOutputDevice::DoUpdateRenderOptions() {
 void TSVGOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) {
   FPage->SetOutputFormat(TPdfOutputFormat::ofThumbVector);
   FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
+  // Words are joined into the texts of a line once the page's columns are known (WriteTextLine): joined
+  // before, the lines of two columns at one height became one.
   AListProcesses.Include(TListProcess::lpTextBuildWords);
-  AListProcesses.Include(TListProcess::lpTextConcatWords);
   AListProcesses.Include(TListProcess::lpTextDecorateHyperlinks);
   AOutputTypes.Include(TOutputType::otText);
 }
@@ -110,9 +121,57 @@ void TSVGOutputDevice::WriteElements(TCustomGraphicRegion& ARegion, TCustomSVGCo
   }
 }
 
+namespace {
+
+// Neighbours of a line that one element can show, their faces, sizes, fill colours and heights its pieces': drawn
+// alike, upright on the line, in one scaling, and as near as the words of a phrase.
+bool SetTogether(TPdfText& A, TPdfText& B) {
+  const TPdfFontInfo& a = A.FFontInfo;
+  const TPdfFontInfo& b = B.FFontInfo;
+  return !a.FUpright && !b.FUpright && a.FAngle == b.FAngle && (A.FTextRender & 7) == (B.FTextRender & 7) &&
+         A.FHorizScaling == B.FHorizScaling && a.FFillOpacity == b.FFillOpacity &&
+         a.FStrokeOpacity == b.FStrokeOpacity && a.FOutlineColor.RGB == b.FOutlineColor.RGB &&
+         a.FOutlineWidth == b.FOutlineWidth &&
+         a.FFontStyles.Contains(TFontStyle::fsUnderline) == b.FFontStyles.Contains(TFontStyle::fsUnderline) &&
+         a.FFontStyles.Contains(TFontStyle::fsStrikeOut) == b.FFontStyles.Contains(TFontStyle::fsStrikeOut) &&
+         B.GetDimRect().Left - A.GetDimRect().Right < kPhraseWordGap * A.FFontSize;
+}
+
+// The characters that the run's codes stand for.
+UnicodeString RunText(const TPdfText& AText, const TPdfTextRunProperties& ARun) {
+  const auto first = static_cast<size_t>(std::max(ARun.FFirstChar, 0));
+  if (first >= AText.FText.size() || ARun.FLastChar < ARun.FFirstChar) return {};
+  const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(ARun.GetLength()));
+  return ARun.FFontItem ? CodesToUnicodeText(*ARun.FFontItem, codes) : codes;
+}
+
+// The texts' runs one after the other, a blank where a word gap parts two texts.
+UnicodeString RunsText(std::span<TPdfText* const> ATexts) {
+  UnicodeString joined;
+  TPdfTextRunPropertiesList runs;
+  for (size_t k = 0; k < ATexts.size(); ++k) {
+    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], *ATexts[k], false)) joined += u' ';
+    ATexts[k]->FillRunPropertiesList(&runs);
+    for (int32_t i = 0; i < runs.GetCount(); ++i) joined += RunText(*ATexts[k], *runs.GetList(i));
+  }
+  return joined;
+}
+
+}  // namespace
+
+// The words of an unturned line, which the page's analysis parts by its columns, join into elements as
+// SetTogether allows; the texts of a turned line stand one by one.
 void TSVGOutputDevice::WriteTextLine(TPdfTextLineRegion& ALine, TCustomSVGContainer& AContainer) {
+  std::vector<TPdfText*> texts;
   for (int32_t i = 0; i < ALine.GetCount(); ++i)
-    if (TPdfText* text = ALine.GetList(i)) WriteText(*text, AContainer);
+    if (TPdfText* text = ALine.GetList(i)) texts.push_back(text);
+  const bool turned = ALine.IsRotated();
+  size_t first = 0;
+  for (size_t i = 1; i <= texts.size(); ++i)
+    if (i == texts.size() || turned || !SetTogether(*texts[i - 1], *texts[i])) {
+      WriteTexts({texts.data() + first, i - first}, AContainer);
+      first = i;
+    }
 }
 
 void TSVGOutputDevice::WriteTextBlock(TCustomGraphicRegion& ABlock, TCustomSVGContainer& AContainer) {
@@ -127,16 +186,42 @@ void TSVGOutputDevice::WriteTextBlock(TCustomGraphicRegion& ABlock, TCustomSVGCo
 }
 
 void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContainer) {
-  if (!FDrawTexts) return;
-  auto& text = AContainer.AddEntity<TSVGText>();
-  const TSVGFloatPoint base = {static_cast<float>(AText.FBaseLine.X), static_cast<float>(AText.FBaseLine.Y)};
-  text.FX = base.X;
-  text.FY = base.Y;
+  TPdfText* const texts[] = {&AText};
+  WriteTexts(texts, AContainer);
+}
+
+// Texts that SetTogether lets stand in one element: at the first's place and in its formatting, spread over
+// the width from the first's start to the last's end, a blank where a word gap parts two.
+void TSVGOutputDevice::WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGContainer& AContainer) {
+  if (!FDrawTexts || ATexts.empty()) return;
   // A drawing carries none of the PDF's fonts, so it holds the text that the codes stand for, in reading order,
   // for the viewer's fonts to show.
-  text.FText = AText.GetAsUnicodeText();
-  ToReadingOrder(text.FText);
+  UnicodeString shown;
+  for (size_t i = 0; i < ATexts.size(); ++i) {
+    if (i > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[i - 1], *ATexts[i], false)) shown += u' ';
+    shown += ATexts[i]->GetAsUnicodeText();
+  }
+  ToReadingOrder(shown);
+  // Texts whose runs do not spell that text in its order, as right-to-left ones, get no pieces: each keeps its
+  // own formatting in an element of its own.
+  if (ATexts.size() > 1 && RunsText(ATexts) != shown) {
+    for (TPdfText* text : ATexts) WriteText(*text, AContainer);
+    return;
+  }
+  TPdfText& AText = *ATexts.front();
   const TPdfFontInfo& font = AText.FFontInfo;
+  const auto turn = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation()))) % 360;
+  // An unturned line's text starts where its box does, also where a mark drawn before the baseline's start, such
+  // as a footnote's number, joined it.
+  const bool unturned = turn == 0 && !font.FUpright;
+  const TSVGFloatPoint base = {static_cast<float>(unturned ? AText.GetDimRect().Left : AText.FBaseLine.X),
+                               static_cast<float>(AText.FBaseLine.Y)};
+  auto& text = AContainer.AddEntity<TSVGText>();
+  text.FX = base.X;
+  text.FY = base.Y;
+  text.FText = shown;
+  const double width =
+      ATexts.size() == 1 ? AText.FRealWidth : ATexts.back()->GetDimRect().Right - AText.GetDimRect().Left;
   const double scaling = AText.FHorizScaling;
   if (scaling != 1) {
     text.FX = 0;
@@ -148,16 +233,15 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     // Vertical writing: the glyphs stand upright down the column from its top.
     text.Styles().SetValues("writing-mode", "tb");
     text.Styles().SetValues("glyph-orientation-vertical", "0");
-  } else if (const auto r = static_cast<int32_t>(std::nearbyint(Normalized360(font.FAngle + FPage->GetRotation())));
-             r % 360 != 0) {
+  } else if (turn != 0) {
     // A turned page turns its texts too, whatever their own angle.
     // With scaling too, the turn stands before it about the base line point, which x = y = 0 keeps.
     if (scaling != 1)
       text.Transform().SetAsString("translate(" + svg::SingleToStr(base.X) + ", " + svg::SingleToStr(base.Y) +
-                                   ") rotate(" + std::to_string(-r) + ") scale(" +
+                                   ") rotate(" + std::to_string(-turn) + ") scale(" +
                                    svg::SingleToStr(static_cast<float>(scaling)) + ", 1)");
     else
-      text.Transform().SetAsString("rotate(" + std::to_string(-r) + "," + NumberText(text.FX) + "," +
+      text.Transform().SetAsString("rotate(" + std::to_string(-turn) + "," + NumberText(text.FX) + "," +
                                    NumberText(text.FY) + ")");
   }
   TSVGStyles& styles = text.Styles();
@@ -169,12 +253,12 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     styles.SetValues("font-family", FontFamilies(face));
     styles.SetValues("font-size", NumberText(AText.FFontSize * FScale));
     SetWeightAndSlant(face, styles);
-    WriteTextSpans(AText, text, face);
-    if (font.FFontStyles.Contains(TFontStyle::fsUnderline)) styles.SetValues("text-decoration", "underline");
-    if (font.FFontStyles.Contains(TFontStyle::fsStrikeOut)) styles.SetValues("text-decoration", "line-through");
     const int32_t mode = AText.FTextRender & 7;
     const bool fills = mode == 0 || mode == 4 || mode == 2 || mode == 6;
     const bool strokes = mode == 1 || mode == 5 || mode == 2 || mode == 6;
+    WriteTextSpans(ATexts, text, face, fills);
+    if (font.FFontStyles.Contains(TFontStyle::fsUnderline)) styles.SetValues("text-decoration", "underline");
+    if (font.FFontStyles.Contains(TFontStyle::fsStrikeOut)) styles.SetValues("text-decoration", "line-through");
     if (fills) {
       styles.SetFillColor(font.FColor.RGB);
       styles.SetValues("fill-opacity", NumberText(font.FFillOpacity));
@@ -183,67 +267,77 @@ void TSVGOutputDevice::WriteText(TPdfText& AText, TCustomSVGContainer& AContaine
     }
     if (strokes) {
       styles.SetStrokeColor(font.FOutlineColor.RGB);
-      styles.SetStrokeWidth(static_cast<float>(font.FOutlineWidth * FScale));
+      // A zero width is the thinnest line a reader draws, as for paths.
+      styles.SetStrokeWidth(font.FOutlineWidth == 0 ? 0.5f : static_cast<float>(font.FOutlineWidth * FScale));
       styles.SetValues("stroke-opacity", NumberText(font.FStrokeOpacity));
     }
   }
   styles.SetValues("letter-spacing", NumberText(AText.FCharSpacing * FScale));
   // The reader's font has other widths than the PDF's: the text is spaced to end where the PDF's ends.
-  if (text.FText.size() > 1 && AText.FRealWidth > 0 && scaling > 0)
-    styles.SetValues("textLength", NumberText(AText.FRealWidth * FScale / scaling));
+  if (text.FText.size() > 1 && width > 0 && scaling > 0)
+    styles.SetValues("textLength", NumberText(width * FScale / scaling));
 }
 
-// Runs in other faces, sizes or heights than the item's first become pieces with their own family,
-// weight, slant, size and shift off the baseline (a subscript inside a word), where the pieces give the
-// item's text in its order.
-void TSVGOutputDevice::WriteTextSpans(TPdfText& AText, TSVGText& AElement, const TRunFont& AFace) {
-  TPdfTextRunPropertiesList runs;
-  AText.FillRunPropertiesList(&runs);
-  if (runs.GetCount() < 2) return;
+// Runs in other faces, colours, sizes or heights than the element's become pieces with their own family,
+// weight, slant, colour, size and shift off the element's baseline (a subscript inside a word, a bold word in
+// a line), where the pieces give the element's text in its order.
+void TSVGOutputDevice::WriteTextSpans(std::span<TPdfText* const> ATexts, TSVGText& AElement, const TRunFont& AFace,
+                                      bool AFills) {
+  const TPdfText& element = *ATexts.front();
   std::vector<TSVGTextSpan> spans;
-  UnicodeString joined;
   constexpr double kSameSize = 0.01;  // points
   bool differs = false;
   const TRunFont* previous = nullptr;
   const TPdfTextRunProperties* previousRun = nullptr;
-  for (int32_t i = 0; i < runs.GetCount(); ++i) {
-    const TPdfTextRunProperties& run = *runs.GetList(i);
-    const auto first = static_cast<size_t>(std::max(run.FFirstChar, 0));
-    if (first >= AText.FText.size() || run.FLastChar < run.FFirstChar) continue;
-    const UnicodeString codes = AText.FText.substr(first, static_cast<size_t>(run.GetLength()));
-    const UnicodeString text = run.FFontItem ? CodesToUnicodeText(*run.FFontItem, codes) : codes;
-    joined += text;
+  double previousShift = 0;
+  std::vector<TPdfTextRunPropertiesList> runLists(ATexts.size());
+  for (size_t k = 0; k < ATexts.size(); ++k) {
+    TPdfText& item = *ATexts[k];
     // A gap between words goes with the piece before it: a piece of blanks alone a viewer drops.
-    if (run.FIsWordSpacing && !spans.empty()) {
-      spans.back().Text += text;
-      continue;
-    }
-    const TRunFont& face = FRunFonts.Describe(run.FFontItem.get(), run.FWinFontname.Get(), run.FFontStyles);
-    const auto sameFace = [&face](const TRunFont& AOther) {
-      return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
-    };
-    const bool otherSize = std::fabs(run.FFontsize - AText.FFontSize) > kSameSize;
-    const bool shifted = std::fabs(run.FBaseLineOffset) > kShownBaseLineOffset;
-    differs = differs || !sameFace(AFace) || otherSize || shifted;
-    if (previous && sameFace(*previous) && std::fabs(previousRun->FFontsize - run.FFontsize) <= kSameSize &&
-        std::fabs(previousRun->FBaseLineOffset - run.FBaseLineOffset) <= kShownBaseLineOffset) {
-      spans.back().Text += text;
-      continue;
-    }
-    previous = &face;
-    previousRun = &run;
-    spans.push_back({text, {}});
-    TSVGStyles& styles = spans.back().Styles;
-    styles.SetValues("font-family", FontFamilies(face));
-    SetWeightAndSlant(face, styles);
-    if (otherSize) styles.SetValues("font-size", NumberText(run.FFontsize * FScale));
-    if (shifted) {
-      // Two decimals for a lowered piece too, which the number form would give ten.
-      const auto up = static_cast<float>(-run.FBaseLineOffset * FScale);
-      styles.SetValues("baseline-shift", up < 0 ? "-" + svg::SingleToStr(-up) : svg::SingleToStr(up));
+    if (k > 0 && TPdfTextLineRegion::IsWordGap(*ATexts[k - 1], item, false) && !spans.empty())
+      spans.back().Text += u' ';
+    TPdfTextRunPropertiesList& runs = runLists[k];
+    item.FillRunPropertiesList(&runs);
+    for (int32_t i = 0; i < runs.GetCount(); ++i) {
+      const TPdfTextRunProperties& run = *runs.GetList(i);
+      const UnicodeString text = RunText(item, run);
+      if (text.empty()) continue;
+      if (run.FIsWordSpacing && !spans.empty()) {
+        spans.back().Text += text;
+        continue;
+      }
+      const TRunFont& face = FRunFonts.Describe(run.FFontItem.get(), run.FWinFontname.Get(), run.FFontStyles);
+      const auto sameFace = [&face](const TRunFont& AOther) {
+        return face.Family == AOther.Family && face.Weight == AOther.Weight && face.Italic == AOther.Italic;
+      };
+      // Downwards from the element's baseline: the item's own, then the run's within the item.
+      const double shift = item.FBaseLine.Y - element.FBaseLine.Y + run.FBaseLineOffset - item.FBaseLineOffset;
+      const bool otherSize = std::fabs(run.FFontsize - element.FFontSize) > kSameSize;
+      const bool shifted = std::fabs(shift) > kShownBaseLineOffset;
+      const bool otherColor = run.FColor.RGB != element.FFontInfo.FColor.RGB;
+      differs = differs || !sameFace(AFace) || otherSize || shifted || otherColor;
+      if (previous && sameFace(*previous) && std::fabs(previousRun->FFontsize - run.FFontsize) <= kSameSize &&
+          std::fabs(previousShift - shift) <= kShownBaseLineOffset && previousRun->FColor.RGB == run.FColor.RGB) {
+        spans.back().Text += text;
+        continue;
+      }
+      previous = &face;
+      previousRun = &run;
+      previousShift = shift;
+      spans.push_back({text, {}});
+      TSVGStyles& styles = spans.back().Styles;
+      styles.SetValues("font-family", FontFamilies(face));
+      SetPieceFace(face, AFace, styles);
+      if (otherColor && AFills) styles.SetFillColor(run.FColor.RGB);
+      if (otherSize) styles.SetValues("font-size", NumberText(run.FFontsize * FScale));
+      if (shifted) {
+        // Two decimals for a lowered piece too, which the number form would give ten.
+        const auto up = static_cast<float>(-shift * FScale);
+        styles.SetValues("baseline-shift", up < 0 ? "-" + svg::SingleToStr(-up) : svg::SingleToStr(up));
+      }
     }
   }
-  if (!differs || joined != AElement.FText) return;
+  if (!differs || RunsText(ATexts) != AElement.FText) return;
   AElement.FSpans = std::move(spans);
   // Blanks at the ends of pieces are the gaps between their words.
   AElement.Styles().SetValues("xml:space", "preserve");

@@ -2,6 +2,7 @@
 // The SVG exporter: every analysed page becomes one SVG 1.1 drawing of its texts, paths, images
 // (as PNG data) and annotation appearances.
 #include <cstdint>
+#include <span>
 
 #include "SVGElements.h"
 #include "export/pipeline/CustomOutputDevice.h"
@@ -53,7 +54,8 @@ class TSVGOutputDevice : public TCustomOutputDevice {
   void WritePolylines(TPdfPath& APath, TCustomSVGContainer& AContainer) const;
   void SetCommonProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
   void SetStrokeProperties(TPdfPath& APath, TSVGStyles& AStyles) const;
-  void WriteTextSpans(TPdfText& AText, TSVGText& AElement, const TRunFont& AFace);
+  void WriteTexts(std::span<TPdfText* const> ATexts, TCustomSVGContainer& AContainer);
+  void WriteTextSpans(std::span<TPdfText* const> ATexts, TSVGText& AElement, const TRunFont& AFace, bool AFills);
   TSVGFloatPoint Scaled(const TPdfPoint& APoint) const;
 
   TSVGRootContainer FSVG;

@@ -22,7 +22,7 @@ void SaveBinaryWorkbookFile(TWorkbook& workbook, const RawByteString& other_stre
                             uint8_t error_actions) {
   TReplacingFile target(file_name);
   SaveBinaryWorkbook(workbook, other_streams, target.Stream(), error_actions);
-  if (!target.Commit()) throw EWriteError(Format(u"Datei %s konnte nicht geschrieben werden", {file_name}));
+  target.Complete();
 }
 
 }  // namespace vl::xls
