@@ -148,6 +148,18 @@ void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
   }
 }
 
+bool TPdfUntaggedSegmentClassifier::StandsOnColouredFill(TPdfText& AText) const {
+  const TPdfRect r = AText.GetDimRect();
+  const int32_t z = AText.GetZOrder();
+  return std::any_of(FSegment->FList.begin(), FSegment->FList.end(), [&](TCustomGraphic* item) {
+    if (item->FGraphicType != TGraphicType::gtPath || item->GetZOrder() > z) return false;
+    auto* path = static_cast<TPdfPath*>(item);
+    return path->FPathType != TPathType::ptStroke &&
+           !AreSimilarColors(path->FFill.FColor.RGB, AText.FFontInfo.FColor.RGB) &&
+           RectInsideWithin(r, path->GetDimRect(), 1);
+  });
+}
+
 void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
   if (!GetSegmentTextsAsList()) return;
   CollectLines();
@@ -159,7 +171,8 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
   const int32_t count = FSegmentTexts.GetCount();
   for (int32_t k = 0; k < count; ++k) {
     TPdfText* text = FSegmentTexts.GetText(k);
-    if (AreSimilarColors(text->FFontInfo.FColor.RGB, FSegment->FBackgroundColor)) continue;
+    if (AreSimilarColors(text->FFontInfo.FColor.RGB, FSegment->FBackgroundColor) && !StandsOnColouredFill(*text))
+      continue;
     const bool isNumber = TextContainsNumber(text->FText);
     if (isNumber) ++numberCount;
     const double angle = NormalizeAngle(FSegmentTexts.FPageRotation + text->FFontInfo.FAngle);
@@ -180,8 +193,15 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
       if (!vertLine) lineRect = ClassifierEmptyRect();
       previousBaseline = text->FBaseLine.Y;
     }
-    lines.back().push_back({text, lines.back().empty() || r.Left < lineRect.Left, isNumber});
+    lines.back().push_back({text, false, isNumber});
     lineRect = UnionPdfRect(lineRect, r);
+  }
+  // A line's texts whose base lines differ by a little are read from left to right.
+  for (TLineTexts& line : lines) {
+    std::stable_sort(line.begin(), line.end(), [](const TLineText& A, const TLineText& B) {
+      return A.Text->GetDimRect().Left < B.Text->GetDimRect().Left;
+    });
+    if (!line.empty()) line.front().IsFirstOfLine = true;
   }
   FPageNumbersAscend = ContentsPageNumbersAscend(lines);
   std::vector<TPdfText*> items;

@@ -75,6 +75,9 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   void ClassifySegments();
   bool GetSegmentTextsAsList();
   void EliminateHiddenTexts();
+  // Whether a fill of another colour than the text's, drawn before it, lies under it: a text in the
+  // segment's background colour shows there.
+  bool StandsOnColouredFill(TPdfText& AText) const;
   // A text of a line of the segment, with what its place in the line tells.
   struct TLineText {
     TPdfText* Text = nullptr;

@@ -50,6 +50,20 @@ TPagePosition MergePagePosOf(TPdfCustomSegment& ASegment) {
   return untagged ? untagged->FPagePos : TPagePosition::ppUndefined;
 }
 
+// Whether each turned text after ALastUpright stands above the upright texts under it, as a column's
+// header written upwards stands over its figures.
+bool TurnedTextsHeadUpright(TPdfTextList& ATexts, int32_t ALastUpright) {
+  if (ALastUpright < 0) return false;
+  for (int32_t i = ALastUpright + 1; i < ATexts.GetCount(); ++i) {
+    const TPdfRect turned = ATexts.GetText(i)->GetDimRect();
+    for (int32_t k = 0; k <= ALastUpright; ++k) {
+      const TPdfRect upright = ATexts.GetText(k)->GetDimRect();
+      if (upright.Left < turned.Right && upright.Right > turned.Left && upright.Top + 1 < turned.Bottom) return false;
+    }
+  }
+  return true;
+}
+
 // Removes the explicit output type of a segment that took in another one's items.
 void MergeDropExplicit(TPdfCustomSegment& ASegment) {
   if (!ASegment.IsExplicitOutput()) return;
@@ -231,6 +245,8 @@ struct TPdfSegmentList::TTextMergeState {
   bool ColumnMode = false;
   TPdfTextList Texts;
   TCustomGraphicList Items;
+  // The top of the last segment CanMergeSegment accepted, below a header written upwards.
+  double BodyTop = 0;
 };
 
 bool TPdfSegmentList::MergeUntaggedAfterBuild(bool IsColumnBuilderMode) {
@@ -293,7 +309,14 @@ bool TPdfSegmentList::CanMergeSegment(TTextMergeState& State, TPdfCustomSegment&
   Segment.ExtractTexts(State.Texts, false);
   const int32_t texts = State.Texts.GetCount();
   if (texts == 0) return false;
-  if (State.Texts.SortAngleZOrder(false) != texts - 1) return false;
+  const int32_t lastUpright = State.Texts.SortAngleZOrder(false);
+  State.BodyTop = Segment.GetDimRect().Top;
+  if (lastUpright != texts - 1) {
+    if (!TurnedTextsHeadUpright(State.Texts, lastUpright)) return false;
+    State.BodyTop = State.Texts.GetText(0)->GetDimRect().Top;
+    for (int32_t i = 1; i <= lastUpright; ++i)
+      State.BodyTop = std::min(State.BodyTop, State.Texts.GetText(i)->GetDimRect().Top);
+  }
   if (texts == Segment.GetCount()) return true;
   State.Items.Clear();
   for (int32_t i = texts; i < Segment.GetCount(); ++i) State.Items.Add(Segment.GetList(i));
@@ -374,6 +397,7 @@ void TPdfSegmentList::MergeSegmentsPosition(TTextMergeState& State, int32_t Mode
     }
     const TTextFlags aFlags = GetTextProperties(State.Texts);
     const TPdfRect ra = a->GetDimRect();
+    const double aTop = State.BodyTop;
     if (Mode == 1 && !merged) chain.assign(1, ra);
     TPdfCustomSegment* b = GetList(i + 1);
     if (!CanMergeSegment(State, *b)) {
@@ -385,7 +409,11 @@ void TPdfSegmentList::MergeSegmentsPosition(TTextMergeState& State, int32_t Mode
     const TPdfRect rb = b->GetDimRect();
     bool joins;
     if (Mode == 1) {
-      joins = MergeJoinsBeside(ra, rb, chain);
+      // Side by side the bodies count, without the headers written upwards over them.
+      TPdfRect bodyA = ra, bodyB = rb;
+      bodyA.Top = aTop;
+      bodyB.Top = State.BodyTop;
+      joins = MergeJoinsBeside(bodyA, bodyB, chain);
     } else {
       joins = aFlags.TextBlock == bFlags.TextBlock && rb.Top > ra.Bottom &&
               MergeRangesTouch(ra.Left, ra.Right, rb.Left, rb.Right) && MergeJoinsBelow(ra, rb, State.Texts) &&

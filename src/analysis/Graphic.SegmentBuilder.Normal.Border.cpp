@@ -41,10 +41,29 @@ void TNormalSegmentBuilder::ByBorder(const XYRect& P) {
   s.ExtractionType = TSegmentExtractionType::setBorder;
   while (GetBorderTop(s)) {
     const int32_t a = s.Range.First;
-    if (GetBorderBottom(s, P.Y) && CanSeparateSection(s, P)) ApplyBorderBackground(CreateSegment(s));
+    if (GetBorderBottom(s, P.Y) && !HasBoxBeside(s.Rect, P) && CanSeparateSection(s, P))
+      ApplyBorderBackground(CreateSegment(s));
     s.Range = XYRange(a + 1, P.Y.Last);
     s.Rect = q;
   }
+}
+
+bool TNormalSegmentBuilder::HasBoxBeside(const TPdfRect& R, const XYRect& P) {
+  const double gap = FToleranceSamePos, tol = FToleranceSmall;
+  const auto begin = FObjYArray.begin() + P.Y.First, end = FObjYArray.begin() + P.Y.Last + 1;
+  for (auto it = std::partition_point(begin, end, [&](const TXYRecord& r) { return r.MinPos + FOffset.Y < R.Top - tol; });
+       it != end && it->MinPos + FOffset.Y - R.Top <= tol; ++it) {
+    const TXYRecord& rec = *it;
+    if (!rec.IsMin || !rec.Unassigned || rec.GraphicType != TGraphicType::gtPath) continue;
+    TPdfPath* path = RecordPath(rec);
+    if (path == nullptr || path->GetVisualForm() != TVisualForm::vfRect || path->SameColor(FBackgroundColor)) continue;
+    const TPdfRect d = path->GetDimRect();
+    if (std::fabs(d.Bottom - R.Bottom) > tol) continue;
+    const bool right = d.Left - R.Right <= gap && d.Left - R.Right >= -tol;
+    const bool left = R.Left - d.Right <= gap && R.Left - d.Right >= -tol;
+    if (right || left) return true;
+  }
+  return false;
 }
 
 bool TNormalSegmentBuilder::GetBorderTop(Section& S) {

@@ -152,6 +152,9 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   bool IsValidBGSection(Section& S, const XYRect& P);
 
   void ByBorder(const XYRect& P);
+  // Whether a box as high as R stands beside it across no more than a thin gap: R is then a cell of a
+  // row of shaded or framed cells, a table, and no frame of its own.
+  bool HasBoxBeside(const TPdfRect& R, const XYRect& P);
   bool GetBorderTop(Section& S);
   bool GetBorderBottom(Section& S, const XYRange& YR);
   void RoundedBorderSection(TPdfPath* APath, const Section& S);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/TableLineBuilderText.h"
@@ -40,15 +41,21 @@ bool TTableLineBuilderText::BuildTablelines() {
   TTextAlign& a = FTextAlign;
   const TPdfRect region = FTextRegion->GetDimRect();
   const int32_t last = LineCount() - 1;
-  bool added = false;
+  // The sections where the column's edge is free; one of three lines or more establishes the column,
+  // and then the shorter ones between texts that overhang its edge take lines of their own too.
+  struct TSection {
+    float Pos, Top, Bottom;
+    bool Long;
+  };
+  std::vector<TSection> sections;
   bool first = true;
   a.LineStart = 0;
   while (a.LineStart < LineCount()) {
     GetNextTableLineSection();
     const int32_t from = a.LineStart + a.SkipStart;
     const int32_t to = a.LineEnd - a.SkipEnd;
-    if (to - from >= 2) {
-      const bool whole = first && a.LineEnd == last;
+    if (to >= from) {
+      const bool whole = first && a.LineEnd == last && to - from >= 2;
       double top, bottom;
       if (whole) {
         top = region.Top;
@@ -64,19 +71,18 @@ bool TTableLineBuilderText::BuildTablelines() {
         bottom = to == last ? a.DimRect.Bottom : (LineBaseline(Line(to)) + LineTop(Line(to + 1))) / 2;
       }
       if (bottom < top) break;
-      if (a.HorzAlign == TGraphicHorzAlign::ghaLeft)
-        AddTextColLine(TBorderSide::bsLeft, static_cast<float>(a.Pos - 0.5), static_cast<float>(top),
-                       static_cast<float>(bottom), a.ZOrder);
-      else
-        AddTextColLine(TBorderSide::bsRight, static_cast<float>(a.Pos + 0.5), static_cast<float>(top),
-                       static_cast<float>(bottom), a.ZOrder);
-      added = true;
-      if (whole || bottom >= a.DimRect.Bottom) break;
+      const double pos = a.HorzAlign == TGraphicHorzAlign::ghaLeft ? a.Pos - 0.5 : a.Pos + 0.5;
+      sections.push_back(
+          {static_cast<float>(pos), static_cast<float>(top), static_cast<float>(bottom), to - from >= 2});
+      if (to - from >= 2 && (whole || bottom >= a.DimRect.Bottom)) break;
     }
     first = false;
     a.LineStart = a.LineEnd + 2;
   }
-  return added;
+  if (std::none_of(sections.begin(), sections.end(), [](const TSection& S) { return S.Long; })) return false;
+  const TBorderSide side = a.HorzAlign == TGraphicHorzAlign::ghaLeft ? TBorderSide::bsLeft : TBorderSide::bsRight;
+  for (const TSection& section : sections) AddTextColLine(side, section.Pos, section.Top, section.Bottom, a.ZOrder);
+  return true;
 }
 
 void TTableLineBuilderText::GetNextTableLineSection() {

@@ -4,6 +4,7 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "analysis/TableLineBuilderText.h"
+#include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.TextList.h"
 #include "platform/KV_Strings.h"
 
@@ -75,6 +76,68 @@ bool TTableLineBuilderText::ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLi
     rows += baseline > above->MaxPos && baseline < below->MinPos && IsTabularLine(Line(i));
   }
   return rows <= 1;
+}
+
+bool TTableLineBuilderText::InOneRuledRow(TPdfTextLineRegion& W, TPdfTextLineRegion& D) {
+  if (ShareCellFills(W, D)) return true;
+  const TPdfRect w = W.GetDimRect(), d = D.GetDimRect();
+  const double left = std::min(w.Left, d.Left), right = std::max(w.Right, d.Right), tol = FWordSpaceDiff;
+  const double baseline = LineBaseline(D);
+  bool above = false, below = false;
+  for (const TTableLine& r : FRowLines) {
+    if (r.Source == TTableLineSource::tsText || r.ValueFrom > left + tol || r.ValueTo < right - tol) continue;
+    if (r.MaxPos > w.Top + 1 && r.MinPos < baseline) return false;
+    above = above || r.MaxPos <= w.Top + 1;
+    below = below || r.MinPos >= baseline;
+  }
+  if (!above || !below) return false;
+  double labels = 0, values = kTextGridFar;
+  for (TCustomGraphic* item : W.FList)
+    if (item->FGraphicType == TGraphicType::gtText) labels = std::max(labels, static_cast<TPdfText*>(item)->FFontSize);
+  for (TCustomGraphic* item : D.FList)
+    if (item->FGraphicType == TGraphicType::gtText) values = std::min(values, static_cast<TPdfText*>(item)->FFontSize);
+  return labels > 0 && labels <= 0.8 * values;
+}
+
+bool TTableLineBuilderText::ShareCellFills(TPdfTextLineRegion& W, TPdfTextLineRegion& D) {
+  if (!FCellFillsFound) {
+    FCellFillsFound = true;
+    const double width = FColLines.size() >= 2 ? FColLines.back().MaxPos - FColLines.front().MinPos : 0;
+    if (FSegment)
+      for (TCustomGraphic* item : FSegment->FList) {
+        if (item->FGraphicType != TGraphicType::gtPath) continue;
+        auto* path = static_cast<TPdfPath*>(item);
+        const TPdfRect r = path->GetDimRect();
+        if (path->FPathType != TPathType::ptStroke && path->GetVisualForm() == TVisualForm::vfRect &&
+            !path->SameColor(FSegment->FBackgroundColor) && r.Right - r.Left < 0.9 * width)
+          FCellFills.push_back(r);
+      }
+  }
+  if (FCellFills.empty() || W.FList.empty() || D.FList.empty()) return false;
+  const double top = W.GetDimRect().Top, bottom = D.GetDimRect().Bottom;
+  // Each text of both lines stands in a cell's fill that reaches over both.
+  const auto inCell = [&](TCustomGraphic* AText) {
+    const TPdfRect t = AText->GetDimRect();
+    return std::any_of(FCellFills.begin(), FCellFills.end(), [&](const TPdfRect& F) {
+      return F.Top <= top + 1 && F.Bottom >= bottom - 1 && t.Left >= F.Left - 1 && t.Right <= F.Right + 1;
+    });
+  };
+  return std::all_of(W.FList.begin(), W.FList.end(), inCell) && std::all_of(D.FList.begin(), D.FList.end(), inCell);
+}
+
+double TTableLineBuilderText::MedianPitch(int32_t First, int32_t Last) {
+  std::vector<double> pitches;
+  for (int32_t k = First + 1; k <= Last; ++k) {
+    const double pitch = LineBaseline(Line(k)) - LineBaseline(Line(k - 1));
+    if (pitch > 0.5) pitches.push_back(pitch);
+  }
+  if (pitches.size() < 3) return 0;
+  std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+  return pitches[pitches.size() / 2];
+}
+
+bool TTableLineBuilderText::CloserThanRows(TPdfTextLineRegion& W, TPdfTextLineRegion& D) {
+  return LineBaseline(D) - LineBaseline(W) <= 0.8 * FRowPitch && IsTabularLine(W);
 }
 
 bool TTableLineBuilderText::HasBaselineBeside(TPdfTextLineRegion& L) {
@@ -186,7 +249,8 @@ void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float 
       if (HasBaselinesBetween(rw.Bottom, top)) {
         if (!HasBaselineBeside(ld) && !HasRowBetween(BaselineAbove(top), top))
           AddRow(TBorderSide::bsTop, static_cast<float>(top - 2), From, To, ld.GetZOrder());
-      } else if (!HasBaselineBeside(lw) && !HasRowBetween(p, top) && !ContinuesRuledCell(lw, ld)) {
+      } else if (!HasBaselineBeside(lw) && !HasRowBetween(p, top) && !ContinuesRuledCell(lw, ld) &&
+                 !InOneRuledRow(lw, ld) && !CloserThanRows(lw, ld)) {
         AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, lw.GetZOrder());
       }
       w = d;
@@ -207,7 +271,8 @@ void TTableLineBuilderText::InsertBaselineRows(int32_t First, int32_t Last, floa
     int32_t words = 0, wordsAbove = 0;
     const int32_t cells = TabSeparatedCells(line, &words);
     if (p >= top || cells < 2 || cells < TabSeparatedCells(above, &wordsAbove) ||
-        std::max(words, wordsAbove) > (cells > 2 ? MaxRowCellWords : MaxPairCellWords) || HasRowBetween(p, top))
+        std::max(words, wordsAbove) > (cells > 2 ? MaxRowCellWords : MaxPairCellWords) || HasRowBetween(p, top) ||
+        InOneRuledRow(above, line) || CloserThanRows(above, line))
       continue;
     AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, above.GetZOrder());
   }
@@ -229,6 +294,7 @@ void TTableLineBuilderText::InsertTextRows() {
   int32_t first = 0, last = 0;
   GetRowIndizes(first, last);
   if (last < first) return;
+  FRowPitch = MedianPitch(first, last);
   TPdfTextLineRegion& firstLine = Line(first);
   if (!HasRowBetween(-kTextGridFar, LineTop(firstLine)))
     AddRow(TBorderSide::bsTop, static_cast<float>(LineTop(firstLine) - 0.1), f, t, LineFirstZOrder(firstLine));

@@ -108,10 +108,28 @@ void TTableLineBuilderText::TakeInTurnedHeader() {
   FRowLines.resize(static_cast<size_t>(count));
   for (TTableLine& col : FColLines) {
     if (col.ValueFrom > first.MaxPos + 2) continue;
-    const bool across = std::any_of(header.begin(), header.end(),
-                                    [&col](const TPdfRect& R) { return R.Left < col.MinPos && R.Right > col.MaxPos; });
-    if (!across) col.ValueFrom = std::min(col.ValueFrom, top32);
+    const auto across = [&col](const TPdfRect& R) { return R.Left < col.MinPos && R.Right > col.MaxPos; };
+    const auto crossed = std::find_if(header.begin(), header.end(), across);
+    const bool freed = crossed == header.end() || (MoveTextColLineOff(col, *crossed, top32) &&
+                                                   std::none_of(header.begin(), header.end(), across));
+    if (freed) col.ValueFrom = std::min(col.ValueFrom, top32);
   }
+}
+
+bool TTableLineBuilderText::MoveTextColLineOff(TTableLine& ACol, const TPdfRect& AHeader, float ATop) {
+  if (ACol.Source != TTableLineSource::tsText) return false;
+  const bool left = ACol.BorderSide == TBorderSide::bsLeft;
+  const auto moved = static_cast<float>(left ? AHeader.Left - 0.5 : AHeader.Right + 0.5);
+  const float from = std::min(moved, ACol.MinPos), to = std::max(moved, ACol.MaxPos);
+  for (int32_t i = 0; i < FTextList->GetCount(); ++i) {
+    TPdfText* text = FTextList->GetText(i);
+    const TPdfRect r = text->GetDimRect();
+    if (r.Bottom < ATop || r.Top > ACol.ValueTo) continue;
+    const bool inTheWay = IsRotated(*text) ? r.Left < moved && r.Right > moved : r.Right > from && r.Left < to;
+    if (inTheWay) return false;
+  }
+  ACol.MinPos = ACol.MaxPos = moved;
+  return true;
 }
 
 void TTableLineBuilderText::MoveRightLinesPastMarks() {

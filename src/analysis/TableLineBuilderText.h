@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/TableLineBuilder.h"
 #include "graphic/TextRegions.h"
@@ -70,6 +71,9 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Texts written upwards above the first row line, over the columns, are the table's header: the
   // grid reaches up over them, its columns too where no header text stands across them.
   void TakeInTurnedHeader();
+  // Moves a column line the texts set, which cuts through a header text, past that text's edge on the
+  // side of its column where no other text stands in the way; false where it cannot.
+  bool MoveTextColLineOff(TTableLine& ACol, const TPdfRect& AHeader, float ATop);
 
   TPdfTextList* FTextList = nullptr;  // not owned
   std::unique_ptr<TPdfTextBlockRegion> FTextRegion;
@@ -77,6 +81,10 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // leaves them out, and the cells take them with their figures.
   std::unordered_map<TPdfText*, TPdfText*> FRaisedMarks;  // the figure of each mark
   TTableLines FTextColLines;
+  // The fills of single cells, narrower than the grid: found when first asked for.
+  std::vector<TPdfRect> FCellFills;
+  bool FCellFillsFound = false;
+  double FRowPitch = 0;  // MedianPitch of the table's lines
   TTextAlign FTextAlign;
   double FWordSpaceDiff = 3;
 
@@ -137,6 +145,17 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   // Whether D, drawn straight after W and aligned with W's last text, without tab gaps and with no
   // other text on its baseline, continues a cell between two rulings: a cell's wrapped text, not a row.
   bool ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
+  // Whether W and D are lines of one row of cells: each of their texts stands in the fill of a cell
+  // that reaches over both lines, or W holds the small labels over the values of a form's boxes
+  // between two rulings of the paths.
+  bool InOneRuledRow(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
+  bool ShareCellFills(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
+  // The median distance between the base lines of the table's lines, 0 for fewer than four lines.
+  double MedianPitch(int32_t First, int32_t Last);
+  // Whether D follows W, a line of several cells, markedly closer than the table's lines follow each
+  // other: it continues W's row, as the wrapped lines of its cells do where the rows stand apart. A
+  // lone text's line stays a row of its own.
+  bool CloserThanRows(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
   void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);

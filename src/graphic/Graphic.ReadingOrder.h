@@ -26,7 +26,8 @@ std::vector<size_t> ReadingOrderOf(std::u16string_view AText);
 
 // The text of one glyph, which is in reading order, in the order of the glyphs drawn left to right
 // around it, so that the line they make up comes into reading order as a whole. The reordering is its
-// own inverse; it takes the glyph to stand in a line that reads left to right.
+// own inverse; it takes the glyph to stand in a line that reads left to right. On text in drawing
+// order it gives the text that such a line shows as drawn.
 void ToDrawingOrder(UnicodeString& AGlyphText);
 
 }  // namespace vl

@@ -1,5 +1,6 @@
 // The text export over the corpus: every file converts or fails alone, pages that look scanned
-// recognised by OCR, and the words of text flow agree with pdftotext's.
+// recognised by OCR, U+FFFD written only where the readers show no character either, and the words of
+// text flow agree with pdftotext's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,30 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
 
 class TxtCorpusShard : public ::testing::TestWithParam<int> {};
 
+// The U+FFFD that text exports write, and those of them where pdftotext shows a character and mutool
+// does not contradict it: a glyph whose text was at hand, given up.
+struct TReplacements {
+  int64_t Written = 0, WhereShown = 0;
+  std::vector<std::string> Files;
+};
+
+void CountReplacements(const fs::path& AFile, const fs::path& AText, TReplacements& ACounts) {
+  const std::string text = ReadFileBytes(AText);
+  const std::string replacement = "\xEF\xBF\xBD";
+  int64_t written = 0;
+  for (size_t at = text.find(replacement); at != std::string::npos; at = text.find(replacement, at + 1)) ++written;
+  if (written == 0) return;
+  ACounts.Written += written;
+  const std::vector<std::string> pdftotext = WithWalkPages({"pdftotext", "-enc", "UTF-8", AFile.string(), "-"});
+  std::vector<std::string> mutool = {"mutool", "draw", "-q", "-F", "txt", "-o", "-", AFile.string()};
+  if (!WalkPageRange().empty()) mutool.push_back(WalkPageRange());
+  const size_t shown =
+      ReplacedWhereShown(text, RunReferenceTool(pdftotext, AFile).Output, RunReferenceTool(mutool, AFile).Output);
+  if (shown == 0) return;
+  ACounts.WhereShown += static_cast<int64_t>(shown);
+  ACounts.Files.push_back(AFile.filename().string() + ": " + std::to_string(shown) + " of " + std::to_string(written));
+}
+
 // pdftotext reads the file when it ends without error and either gives text or says nothing on
 // standard error: a file it only complains about and gets no word from, it could not read either.
 bool PdftotextReads(const fs::path& AFile) {
@@ -98,12 +123,13 @@ bool ForbidsCopying(const fs::path& AFile) {
 }
 
 // A file that pdftotext reads converts here too, unless its permissions forbid copying: a failure is
-// the program's.
+// the program's. The text flow writes U+FFFD only where the readers show no character either.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
   const TTimedOutFiles left_out;
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
   std::vector<int64_t> figures, scanFigures;
+  TReplacements replacements;
   for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
     const char* name = mode == TTxtDocumentType::txtLayout ? "layout" : "text flow";
     TScanCountingTxtDevice::Counts() = {};
@@ -115,6 +141,8 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
       EXPECT_NE(job.Statuses[i], TDocumentStatus::dsPending) << "the job stopped early";
       if (job.Statuses[i] == TDocumentStatus::dsConverted) {
         ++converted;
+        if (mode == TTxtDocumentType::txtTextFlow)
+          CountReplacements(files[i], job.Out / (files[i].stem().string() + ".txt"), replacements);
       } else if (ForbidsCopying(files[i])) {
         ++forbidden;
       } else {
@@ -132,8 +160,15 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
     scanFigures.push_back(scans.Recognised);
     scanFigures.push_back(scans.Scanned);
   }
+  std::printf("text flow, shard %d: U+FFFD where pdftotext and mutool show a character: %lld of %lld written\n",
+              GetParam(), static_cast<long long>(replacements.WhereShown),
+              static_cast<long long>(replacements.Written));
+  for (const std::string& file : replacements.Files) std::printf("  %s\n", file.c_str());
   figures.push_back(static_cast<int64_t>(files.size()));
   figures.insert(figures.end(), scanFigures.begin(), scanFigures.end());
+  figures.push_back(replacements.WhereShown);
+  figures.push_back(replacements.Written);
+  figures.push_back(static_cast<int64_t>(replacements.Files.size()));
   if (const auto total = SummedShardFigures("txt-corpus", GetParam(), CorpusTxtShards, figures)) {
     const std::vector<int64_t>& t = *total;
     std::printf("layout: converted: %lld of %lld files\ntext flow: converted: %lld of %lld files\n"
@@ -145,6 +180,10 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
     // Most pages of the corpus that look scanned are pictures without words: 9 % of them hold some.
     EXPECT_GE(t[5] * 100, t[6] * 5) << "fewer than 5 % of the scanned pages recognised in layout";
     EXPECT_GE(t[7] * 100, t[8] * 5) << "fewer than 5 % of the scanned pages recognised in text flow";
+    std::printf("text flow: U+FFFD where pdftotext and mutool show a character: %lld of %lld written, in %lld files\n",
+                static_cast<long long>(t[9]), static_cast<long long>(t[10]), static_cast<long long>(t[11]));
+    // No file of the corpus does: U+FFFD stands only for glyphs whose text nothing gives.
+    EXPECT_LE(t[11] * 500, t[2]) << "more than one file in 500 writes U+FFFD where the readers show a character";
   }
   std::printf("%s\n", left_out.Line().c_str());
 }

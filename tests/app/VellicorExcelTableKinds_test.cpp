@@ -2,9 +2,10 @@
 // tables mode: a table without rules, one aligned by tab stops, spanned header cells, a table across a
 // page break, shaded rows without rules, a table flowing through two text columns, a table turned on
 // its page, a page shown turned (qpdf sets its rotation), a table in running text without a gap, cells
-// of several lines, two statistical tables, figures with superscript marks and inner columns under
-// outer ones without rules; and generated pages of the kinds report generators draw. Every source row
-// comes back on a sheet row, cell by cell, and the paragraphs stay out.
+// of several lines, two statistical tables, figures with superscript marks, inner columns under
+// outer ones without rules and header cells of two lines without rules; and generated pages of the
+// kinds report generators draw. Every source row comes back on a sheet row, cell by cell, and the
+// paragraphs stay out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,16 @@ const TSourceTable kCapitals = {{{"Country"}, {"Capital"}, {"Rank"}},   {{"Franc
                                 {{"Poland"}, {"Warsaw"}, {"4"}},        {{"Greece"}, {"Athens"}, {"5"}},
                                 {{"Norway"}, {"Oslo"}, {"6"}}};
 
+// Header cells that wrap onto two lines.
+const TSourceTable kHouseholds = {{{"Name of the district of the county"},
+                                   {"Number of households in the district"},
+                                   {"Share of the households in poverty"},
+                                   {"Median yearly income of households"}},
+                                  {{"Area A"}, {"1234"}, {"12.5"}, {"30211"}},
+                                  {{"Area B"}, {"2871"}, {"9.75"}, {"41870"}},
+                                  {{"Area C"}, {"977"}, {"15.25"}, {"28334"}},
+                                  {{"Area D"}, {"3302"}, {"7.5"}, {"52109"}}};
+
 // A numbered list of ARows entries under a header row.
 TSourceTable Entries(int ARows, const char* AFirst, const std::vector<std::string>& ANames) {
   TSourceTable table = {{{AFirst}, {"Name"}, {"Score"}}};
@@ -214,6 +225,7 @@ std::vector<TTableKind> TableKinds() {
       {"superscript marks", text(Paragraphs(1) + TableXml(MarkedFigures(true), "Tbl", "Plain") + Paragraphs(1)),
        MarkedFigures(false)},
       {"inner and outer columns", text(Paragraphs(1) + TableXml(kHarvest, "Tbl", "Plain") + Paragraphs(1)), kHarvest},
+      {"two-line headers", text(Paragraphs(1) + TableXml(kHouseholds, "Tbl", "Plain") + Paragraphs(1)), kHouseholds},
   };
 }
 
@@ -290,8 +302,12 @@ TEST_F(VellicorExcelTableKinds, EveryRowComesBackCellByCellAndTheParagraphsStayO
   EXPECT_TRUE(HeaderMerged(spanned, "2024"));
 }
 
-// Tables as report generators draw them: every row comes back cell by cell. Before, the first four
-// gave no table at all, the headers written upwards turned the whole page and the table with it.
+// Tables as report generators, word processors and forms draw them: every row comes back cell by
+// cell. Before, the first four gave no table at all, the headers written upwards turned the whole page
+// and the table with it; the shaded cells stood in a segment each and no table was found, white labels
+// on fills were left unread and the list of them was no table, the labels of the form's boxes came
+// back a row apart from their values, and the figures under headers written upwards without rules
+// stood in a segment per column, the first header in the column before.
 TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
   const struct {
     const char* Name;
@@ -301,7 +317,16 @@ TEST_F(VellicorExcelTableKinds, GeneratedKindsComeBackCellByCell) {
                {"figures with raised marks", FiguresWithRaisedMarks()},
                {"texts over the next column's edge", TextsOverTheNextColumnsEdge()},
                {"long headers written upwards", LongHeadersWrittenUpwards()},
-               {"turned anticlockwise", TableTurnedAnticlockwise()}};
+               {"turned anticlockwise", TableTurnedAnticlockwise()},
+               {"shaded cells without rules", ShadedCellsWithoutRules()},
+               {"shaded labels and figures", ShadedLabelsAndFigures()},
+               {"boxed form fields", BoxedFormFields()},
+               {"statistics ruled cell by cell", StatisticsRuledCellByCell()},
+               {"wrapped table turned anticlockwise, all rules", WrappedTableTurnedAnticlockwise(true)},
+               {"wrapped table turned anticlockwise, few rules", WrappedTableTurnedAnticlockwise(false)},
+               {"overhangs in the first rows", OverhangsInTheFirstRows()},
+               {"two-line headers without rules", TwoLineHeadersWithoutRules()},
+               {"upward headers over unruled rows", UpwardHeadersOverUnruledRows()}};
   std::vector<std::string> files;
   for (size_t k = 0; k < std::size(kinds); ++k)
     files.push_back(Write("generated" + std::to_string(k) + ".pdf", kinds[k].Kind.Pdf).string());

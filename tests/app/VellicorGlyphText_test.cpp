@@ -4,12 +4,15 @@
 
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/WordCompare.h"
 
 namespace vl::test {
 namespace {
@@ -43,6 +46,19 @@ class VellicorGlyphText : public ProgramFixture {
     args.insert(args.end(), AArgs.begin(), AArgs.end());
     return RunProgram(args, true).Output;
   }
+  // The script's page of the kind, and its export to text, Word, SVG and HTML.
+  fs::path ExportedFixture(const std::string& AKind, const std::string& AName) {
+    const fs::path pdf = Dir / AName;
+    Script({AKind, pdf.string()});
+    EXPECT_TRUE(fs::exists(pdf));
+    for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
+             {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "svg"},
+             {"--format", "html", "--outline-mode", "none"}}) {
+      const TProgramResult run = RunExport(flags, {pdf.string()});
+      EXPECT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
+    }
+    return pdf;
+  }
   static std::string Markup(const std::vector<std::string>& AArgs) {
     std::vector<std::string> args = {"/usr/bin/python3", SourceDir() + "/tests/app/markup_read.py"};
     args.insert(args.end(), AArgs.begin(), AArgs.end());
@@ -53,15 +69,8 @@ class VellicorGlyphText : public ProgramFixture {
 // "(", ")" and ":" of a subset whose /ToUnicode map gives them U+FFFD: the formats that carry the
 // font write the codes its program draws, the others U+FFFD as pdftotext does; none is dropped.
 TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
-  const fs::path pdf = Dir / "ia.pdf";
-  Script({"cid", pdf.string()});
-  ASSERT_TRUE(fs::exists(pdf));
-  for (const std::vector<std::string>& flags : std::vector<std::vector<std::string>>{
-           {"--format", "txt", "--encoding", "utf8"}, {"--format", "docx"}, {"--format", "svg"},
-           {"--format", "html", "--outline-mode", "none"}}) {
-    const TProgramResult run = RunExport(flags, {pdf.string()});
-    ASSERT_EQ(run.ExitCode, 0) << flags[1] << ": " << run.Output;
-  }
+  const fs::path pdf = ExportedFixture("cid", "ia.pdf");
+  ASSERT_FALSE(HasFailure());
   const std::string reference = SqueezedText(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output);
   ASSERT_EQ(PartCount(reference, kReplacement), 6u) << reference;
   std::string text = ReadFileBytes(Out / "ia.txt");
@@ -82,6 +91,62 @@ TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {
   EXPECT_EQ(words.find(kReplacement), std::string::npos) << words;
   EXPECT_NE(words.find("IA"), std::string::npos) << words;
   EXPECT_EQ(Script({"fonts", (Out / "Fonts").string(), words}), "drawn\n") << words;
+}
+
+// The "fi" ligature and the no-break space of a subset have no display code of their own, yet the
+// /ToUnicode map gives their text: every format writes that text, none a U+FFFD or a made-up code.
+TEST_F(VellicorGlyphText, GlyphsOfAMadeUpCodeKeepTheTextTheirMapGives) {
+  const fs::path pdf = ExportedFixture("mapped", "mapped.pdf");
+  ASSERT_FALSE(HasFailure());
+  const std::string noBreakSpace = "\xC2\xA0";
+  // The readers write the no-break space as a blank.
+  const auto squeezed = [&](std::string AText) {
+    for (size_t at; (at = AText.find(noBreakSpace)) != std::string::npos;) AText.replace(at, noBreakSpace.size(), " ");
+    return SqueezedText(AText);
+  };
+  const std::string reference = SqueezedText(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output);
+  ASSERT_EQ(reference, "Lefichierfini:oui,if");
+  std::string text = ReadFileBytes(Out / "mapped.txt");
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  EXPECT_NE(text.find("fini" + noBreakSpace + ":"), std::string::npos) << text;
+  // python-docx's paragraphs, "paragraph", their number and their text a line.
+  std::string paragraphs;
+  std::istringstream lines(RunProgram({"/usr/bin/python3", SourceDir() + "/tests/word/docx_values.py",
+                                       (Out / "mapped.docx").string()}).Output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("paragraph\t", 0) == 0) paragraphs += line.substr(line.find('\t', 10) + 1);
+  const std::vector<std::pair<std::string, std::string>> exports = {
+      {"txt", text}, {"docx", paragraphs}, {"svg", Markup({"svg", (Out / "mapped.svg").string()})},
+      {"html", Markup({"words", (Out / "mapped_Page_1.html").string()})}};
+  for (const auto& [format, written] : exports) EXPECT_EQ(squeezed(written), reference) << format << ": " << written;
+}
+
+// A browser's print gives the whole Arabic word and a blank to the first letter of "habibi", drawn
+// across the page and turned upwards: the Word document reads, in its paragraphs and its text path, the
+// words of the text export, the Arabic word in reading order (a run ordered as a line that reads right
+// to left split "habibi", and a text path wrote the word backwards).
+TEST_F(VellicorGlyphText, AGlyphOfAClusterReadsInWordAsInTheTextExport) {
+  const fs::path pdf = ExportedFixture("cluster", "cluster.pdf");
+  ASSERT_FALSE(HasFailure());
+  const std::string arabic = "\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8A\xD8\xA8\xD9\x8A";
+  const std::vector<std::string> line = {arabic, "habibi"};
+  std::string text = ReadFileBytes(Out / "cluster.txt");
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::string> expected = line;
+  expected.insert(expected.end(), line.begin(), line.end());
+  EXPECT_EQ(Words(text), expected) << text;
+  std::istringstream records(
+      RunProgram({"/usr/bin/python3", SourceDir() + "/tests/export/word/docx_read.py", (Out / "cluster.docx").string()})
+          .Output);
+  std::set<std::string> kinds;
+  for (std::string record; std::getline(records, record);) {
+    const std::string kind = record.substr(0, record.find('\t'));
+    const std::vector<std::string> words = Words(record.substr(kind.size()));
+    if ((kind != "body" && kind != "path") || words.empty()) continue;
+    kinds.insert(kind);
+    EXPECT_EQ(words, line) << record;
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"body", "path"}));
 }
 
 // Lines each led by a bullet of a font the document does not embed: Symbol by its standard name, a

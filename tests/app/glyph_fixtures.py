@@ -2,6 +2,11 @@
 
   glyph_fixtures.py cid OUT.pdf       a page in a CID subset of a face of its own whose "(", ")" and ":"
                                       have U+FFFD for their text, as web pages printed to PDF have
+  glyph_fixtures.py mapped OUT.pdf    the same face, its /ToUnicode map giving the "fi" ligature two
+                                      letters and the no-break space before ":" U+00A0
+  glyph_fixtures.py cluster OUT.pdf   the same face, its /ToUnicode map giving an Arabic word and a blank
+                                      to the first letter of "habibi", as browsers map a cluster, once
+                                      across the page and once turned upwards
   glyph_fixtures.py docx FILE.docx    each embedded font's characters of the runs set in it, one line a
                                       run: "drawn" or "missing" for each character the run holds
   glyph_fixtures.py fonts FOLDER TEXT "drawn" when one of the font files in the folder draws every
@@ -17,17 +22,21 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 TEXT = "Artificial Intelligence (IA): a test. Other words (here): end"
-UNMAPPED = set("():")
+UNMAPPED = {c: "FFFD" for c in "():"}
+MAPPED_TEXT = "Le \ufb01chier \ufb01ni\u00a0: oui, if"
+LIGATURES = {"\ufb01": "00660069"}
+CLUSTER_TEXT = "habibi"
+CLUSTER = {"h": "062D064E0628064A0628064A00200068"}
 
 
-def own_face():
+def own_face(text):
     """Liberation Sans slanted and widened, so that no installed face matches it, without cmap and names."""
     font = TTFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf")
     options = subset.Options()
     options.glyph_names = False
     options.notdef_outline = True
     subsetter = subset.Subsetter(options)
-    subsetter.populate(text=TEXT)
+    subsetter.populate(text=text)
     subsetter.subset(font)
     cmap = font.getBestCmap()
     order = font.getGlyphOrder()
@@ -46,7 +55,7 @@ def own_face():
             record.string = "Inter-Regular" if record.nameID in (4, 6) else "Inter"
     data = io.BytesIO()
     font.save(data)
-    gids = {c: order.index(cmap[ord(c)]) for c in set(TEXT)}
+    gids = {c: order.index(cmap[ord(c)]) for c in set(text)}
     widths = [round(font["hmtx"][name][0] * 1000 / font["head"].unitsPerEm) for name in order]
     return data.getvalue(), gids, widths
 
@@ -72,13 +81,16 @@ def pdf(objects):
     return out.getvalue()
 
 
-def cid_pdf(target):
-    program, gids, widths = own_face()
-    pairs = "".join("<%04X> <%04X>\n" % (gids[c], 0xFFFD if c in UNMAPPED else ord(c)) for c in sorted(set(TEXT)))
+def cid_pdf(target, text, targets, matrices=("1 0 0 1 72 700",)):
+    """The text in the face at each text matrix, each glyph's /ToUnicode destination its character's unless
+    targets name another."""
+    program, gids, widths = own_face(text)
+    pairs = "".join("<%04X> <%s>\n" % (gids[c], targets.get(c, "%04X" % ord(c))) for c in sorted(set(text)))
     to_unicode = ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
                   "1 begincodespacerange <0000> <FFFF> endcodespacerange %d beginbfchar\n%sendbfchar "
-                  "endcmap CMapName currentdict /CMap defineresource pop end end" % (len(set(TEXT)), pairs))
-    content = "BT /F1 14 Tf 72 700 Td <%s> Tj ET" % "".join("%04X" % gids[c] for c in TEXT)
+                  "endcmap CMapName currentdict /CMap defineresource pop end end" % (len(set(text)), pairs))
+    codes = "".join("%04X" % gids[c] for c in text)
+    content = " ".join("BT /F1 14 Tf %s Tm <%s> Tj ET" % (matrix, codes) for matrix in matrices)
     name = "ABCDEF+Inter-Regular"
     Path(target).write_bytes(pdf([
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -138,7 +150,11 @@ def folder_fonts(folder, text):
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "cid":
-        cid_pdf(sys.argv[2])
+        cid_pdf(sys.argv[2], TEXT, UNMAPPED)
+    elif command == "mapped":
+        cid_pdf(sys.argv[2], MAPPED_TEXT, LIGATURES)
+    elif command == "cluster":
+        cid_pdf(sys.argv[2], CLUSTER_TEXT, CLUSTER, ("1 0 0 1 72 700", "0 1 -1 0 300 300"))
     elif command == "docx":
         docx_runs(sys.argv[2])
     elif command == "fonts":

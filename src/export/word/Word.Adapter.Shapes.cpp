@@ -9,6 +9,7 @@
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.Path.h"
+#include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/GroupRegions.h"
 #include "graphic/TableRegion.h"
@@ -269,8 +270,10 @@ void TNativeWordAdapter::WriteTextPath(TWordTextPathItem& ATextPathItem) {
   SetTextStyle(shape.FTextPath, text);
   // The letters the codes stand for, also of a ligature glyph; in the reader's family unless the codes
   // are no letters of their own.
-  const UnicodeString unicode = text.GetAsUnicodeText();
+  UnicodeString unicode = text.GetAsUnicodeText();
   const bool readerFamily = !info.FFont || info.FFont->GetIsTrueTypeFont() || text.FText == unicode;
+  // Right-to-left words read as the path draws them, which it lays out from left to right.
+  ToDrawingOrder(unicode);
   shape.FTextPath.FText = unicode;
   shape.FTextPath.FFontSize = text.FFontSize;
   shape.FTextPath.FFontName = readerFamily ? ReaderFontName(info) : UnicodeString(u"Arial Unicode MS");

@@ -10,7 +10,6 @@
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.System.h"
-#include "fonts/Font.Utils.h"
 #include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Stream.h"
@@ -21,6 +20,13 @@ namespace vl {
 namespace {
 
 bool InCodeTable(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
+
+// A value that reads as no character a glyph shows: a control, half of a surrogate pair, U+FFFD or a
+// noncharacter. U+00A0 and every other value that is no display code stays a character.
+bool ShowsNoCharacter(int32_t AValue) {
+  const auto in = [AValue](int32_t lo, int32_t hi) { return AValue >= lo && AValue <= hi; };
+  return in(0, 0x1F) || in(0x7F, 0x9F) || in(0xD800, 0xDFFF) || in(kReplacementCharacter, 0xFFFF);
+}
 
 // Parses CMap text into a new map.
 std::unique_ptr<TCMap> ParsedCMap(RawByteString AText) {
@@ -392,7 +398,7 @@ int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
 
 int32_t TPdfEncoding::KnownToUnicodeValue(int32_t ACode) const {
   const int32_t value = ToUnicodeValue(ACode);
-  return value == kReplacementCharacter ? -1 : value;
+  return ShowsNoCharacter(value) ? -1 : value;
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {
@@ -565,11 +571,12 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
       continue;
     }
     if ((unicode == -1 || toUnicodeMap) && GivesNoText(*entry)) continue;
-    if (entry->GetIsStandIn() && (unicode < 0 || !IsUnicodeDefined(static_cast<uint32_t>(unicode), false))) {
+    const std::u16string_view ligatures = entry->GetLigatures();
+    // Known by its made-up code alone: neither letters nor a value say what the glyph shows.
+    if (entry->GetIsStandIn() && ligatures.empty() && (unicode < 0 || ShowsNoCharacter(unicode))) {
       out[length++] = keep_stand_ins ? unit : kReplacementCharacter;
       continue;
     }
-    const std::u16string_view ligatures = entry->GetLigatures();
     const size_t codesLeft = codes.size() - i - 1;
     if (ligatures.empty()) {
       if (unicode == -1) {

@@ -438,7 +438,8 @@ class TPdfEncoding {
   int32_t ToUnicodeValue(int32_t ACode) const;
   enum class TSymbolFamily : uint8_t { sfNone, sfSymbol, sfDingbats };
   TSymbolFamily SymbolFamily() const;
-  // As ToUnicodeValue, but a U+FFFD target gives none: the glyph's name or a stand-in code tells more.
+  // As ToUnicodeValue, but a target that shows no character, U+FFFD or a control, gives none: the
+  // glyph's name or a stand-in code tells more.
   int32_t KnownToUnicodeValue(int32_t ACode) const;
   bool GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const;
   int32_t CodeOfCid(int32_t ACid) const;

@@ -27,22 +27,28 @@ struct TTaggedPage {
   size_t HeaderRows = 0;       // the first rows' cells are header cells
 };
 
-// The advance of a Helvetica text of the letters TTaggedPage allows, at ASize points.
+// The advance of a Helvetica text of letters, digits, blanks and ".,:;%$*()/-", at ASize points.
 inline double HelveticaWidth(const std::string& AText, double ASize) {
+  static const int lower[] = {556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833,
+                              556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500};
+  static const int upper[] = {667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833,
+                              722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611};
   double units = 0;
   for (const char c : AText) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z' && c != 'i' && c != 'l' && c != 'm' && c != 'w'))
+    if (c >= 'a' && c <= 'z')
+      units += lower[c - 'a'];
+    else if (c >= 'A' && c <= 'Z')
+      units += upper[c - 'A'];
+    else if ((c >= '0' && c <= '9') || c == '$')
       units += 556;
-    else if (c == 'i' || c == 'l')
-      units += 222;
-    else if (c == 'm' || c == 'w')
-      units += 833;
-    else if (c == ' ' || c == ',' || c == '.')
-      units += 278;
     else if (c == '%')
       units += 889;
+    else if (c == '(' || c == ')' || c == '-')
+      units += 333;
+    else if (c == '*')
+      units += 389;
     else
-      units += 667;
+      units += 278;  // the blank and ".,:;/"
   }
   return units * ASize / 1000;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Words of page texts and their agreement: multiset F1 and the word-level edit distance.
+// Words of page texts and their agreement: multiset F1, the word-level edit distance, and the U+FFFD
+// a text writes where a reader shows a character.
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/KV_Strings.h"
@@ -53,8 +56,14 @@ inline char16_t HorizontalForm(char16_t c) {
   return c;
 }
 
-// Maximal runs of characters that are not white space, spelt alike: the ligatures U+FB00 to U+FB06
-// expanded, the full-width forms of ASCII and the vertical presentation forms folded; words with a
+// The bidirectional and zero-width format characters: they show nothing, and readers set them where
+// they reorder or part words, some around each right-to-left word, others not at all.
+inline bool IsFormatCharacter(char16_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// Maximal runs of characters that are not white space, spelt alike: format characters left out, the
+// ligatures U+FB00 to U+FB06 expanded, the full-width forms of ASCII and the vertical presentation forms folded; words with a
 // garbled character are left out, as either reader may garble where the other does not. With
 // AEastAsianApart every East Asian character is a word of its own, judged before folding, so that a
 // full-width bracket counts as East Asian: readers part East Asian text at font changes and set space
@@ -74,6 +83,7 @@ inline std::vector<std::string> WordsOf(const std::string& AText, bool AEastAsia
       flush();
       continue;
     }
+    if (IsFormatCharacter(c)) continue;
     const bool apart = AEastAsianApart && IsEastAsian(c);
     if (apart) flush();
     c = HorizontalForm(c);
@@ -151,6 +161,88 @@ inline double WordF1(const std::vector<std::string>& A, const std::vector<std::s
       ++common;
     }
   return 2.0 * static_cast<double>(common) / static_cast<double>(A.size() + B.size());
+}
+
+// A code a reader writes for a glyph of no known character: a garbled character, a C1 control or a
+// noncharacter.
+inline bool ShowsNoCharacter(char16_t c) { return IsGarbled(c) || (c >= 0x80 && c <= 0x9F) || c >= 0xFFFE; }
+
+// The text with the format characters left out, each run of ASCII white
+// space one blank, and a blank before and after.
+inline UnicodeString BlankSeparated(const std::string& AText) {
+  UnicodeString text = u" ";
+  for (char16_t c : UTF8ToString(AText)) {
+    if (IsFormatCharacter(c)) continue;
+    const bool blank = c == u' ' || (c >= u'\t' && c <= u'\r');
+    if (!blank) text += c;
+    else if (text.back() != u' ') text += u' ';
+  }
+  if (text.back() != u' ') text += u' ';
+  return text;
+}
+
+// What a blank-separated text shows in place of a glyph between the letters before it and those after it
+// in its word, the first place the text holds them: up to AMost characters without a blank, or one blank.
+// With nothing before, the characters from the blank before those after; with nothing after, likewise.
+inline std::optional<UnicodeString> ShownBetween(const UnicodeString& AText, const UnicodeString& ABefore,
+                                                 const UnicodeString& AAfter, size_t AMost) {
+  const std::u16string_view text = AText;
+  const auto fits = [&](size_t from, size_t to) {
+    const std::u16string_view shown = text.substr(from, to - from);
+    return to > from && to - from <= AMost && (shown == u" " || shown.find(u' ') == std::u16string_view::npos);
+  };
+  const auto found = [&](size_t from, size_t to) { return std::optional<UnicodeString>(text.substr(from, to - from)); };
+  if (ABefore.empty()) {
+    for (size_t at = text.find(AAfter); at != std::u16string_view::npos; at = text.find(AAfter, at + 1))
+      if (const size_t from = text.rfind(u' ', at - 1) + 1; fits(from, at)) return found(from, at);
+    return std::nullopt;
+  }
+  for (size_t at = text.find(ABefore); at != std::u16string_view::npos; at = text.find(ABefore, at + 1)) {
+    const size_t from = at + ABefore.size();
+    if (AAfter.empty()) {
+      if (const size_t to = text.find(u' ', from); fits(from, to)) return found(from, to);
+      continue;
+    }
+    const std::u16string_view near = text.substr(from, AMost + AAfter.size());
+    for (size_t k = near.find(AAfter, 1); k != std::u16string_view::npos; k = near.find(AAfter, k + 1))
+      if (fits(from, from + k)) return found(from, from + k);
+  }
+  return std::nullopt;
+}
+
+// The U+FFFD of a text that stand where the first reader shows characters, a letter or a blank: each run
+// of them is looked up by the letters around it in its word. The second reader checks the first: where
+// it shows only codes of no character, the first misread the glyphs' codes as characters; a blank counts
+// only where the second shows one too, with three letters around to place it.
+inline size_t ReplacedWhereShown(const std::string& AOurs, const std::string& AFirst, const std::string& ASecond) {
+  constexpr char16_t kReplacement = 0xFFFD;
+  constexpr size_t kAround = 8;
+  const UnicodeString ours = BlankSeparated(AOurs), first = BlankSeparated(AFirst), second = BlankSeparated(ASecond);
+  const auto hasCharacter = [](const UnicodeString& AShown) {
+    return std::any_of(AShown.begin(), AShown.end(), [](char16_t c) { return c != u' ' && !ShowsNoCharacter(c); });
+  };
+  size_t replaced = 0;
+  for (size_t start = ours.find(kReplacement); start != UnicodeString::npos; start = ours.find(kReplacement, start)) {
+    size_t end = start;
+    while (ours[end] == kReplacement) ++end;
+    const size_t word = ours.rfind(u' ', start) + 1;
+    const size_t from = std::max(word, start > kAround ? start - kAround : 0);
+    const UnicodeString before = ours.substr(from, start - from);
+    UnicodeString after = ours.substr(end, std::min(ours.find(u' ', end), end + kAround) - end);
+    after = after.substr(0, after.find(kReplacement));
+    const UnicodeString lettersBefore = before.substr(before.rfind(kReplacement) + 1);
+    const size_t run = end - start;
+    start = end;
+    if (lettersBefore.size() + after.size() < 2) continue;
+    const size_t most = 4 * run + 4;
+    const std::optional<UnicodeString> shown = ShownBetween(first, lettersBefore, after, most);
+    if (!shown || (*shown != u" " && !hasCharacter(*shown))) continue;
+    const std::optional<UnicodeString> checked = ShownBetween(second, lettersBefore, after, most);
+    if (checked && !hasCharacter(*checked) && *checked != u" ") continue;
+    if (*shown == u" " && (!checked || lettersBefore.size() + after.size() < 3)) continue;
+    replaced += run;
+  }
+  return replaced;
 }
 
 // Insertions, deletions and substitutions of one word each cost 1.

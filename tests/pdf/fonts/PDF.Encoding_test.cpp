@@ -534,16 +534,21 @@ TEST(Encoding, CompositeFontWithoutProgram) {
   ExternalCMaps().SetCMapDirectory(shared_folder);
 }
 
+// An encoding of a composite font's program under Identity-H, its glyphs found by their CIDs, with the
+// ToUnicode map's text.
+void UseCompositeProgram(TPdfEncoding& encoding, const std::string& to_unicode) {
+  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
+  ASSERT_TRUE(encoding.ReadToUnicodeCMap(StreamOf(to_unicode).get()));
+}
+
 // The glyphs of a composite font's program take their values from the ToUnicode map, also at the first
 // and the last code it holds and between its ranges; a code that spells letters gives the glyph those.
 TEST(Encoding, CompositeGlyphsTakeTheToUnicodeValuesOfTheirCids) {
   TPdfEncoding encoding(nullptr, nullptr);
-  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
-  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
-  auto to_unicode = StreamOf(
-      "1 beginbfrange\n<0003> <0005> <0041>\nendbfrange\n"
-      "2 beginbfchar\n<0009> <005A>\n<000B> <00660069>\nendbfchar\n");
-  ASSERT_TRUE(encoding.ReadToUnicodeCMap(to_unicode.get()));
+  UseCompositeProgram(encoding,
+                      "1 beginbfrange\n<0003> <0005> <0041>\nendbfrange\n"
+                      "2 beginbfchar\n<0009> <005A>\n<000B> <00660069>\nendbfchar\n");
   const std::pair<int32_t, int32_t> cases[] = {{2, -1}, {3, 'A'}, {5, 'C'}, {6, -1}, {9, 'Z'}, {12, -1}};
   std::vector<TPdfCharsetEntry*> glyphs;
   for (const auto& [cid, unicode] : cases)
@@ -555,6 +560,37 @@ TEST(Encoding, CompositeGlyphsTakeTheToUnicodeValuesOfTheirCids) {
     EXPECT_EQ(glyphs[i]->GetLigatures(), u"") << cases[i].first;
   }
   EXPECT_EQ(fi->GetLigatures(), u"fi");
+}
+
+// Glyphs that get only a made-up display code read as the map gives them: a ligature's letters, a
+// no-break space; a control the map names is no text, so the glyph's name gives it. U+FFFD stands only
+// where nothing gives a character, and there the drawn text keeps the made-up code.
+TEST(Encoding, GlyphsOfAMadeUpCodeReadAsTheirMapGivesThem) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  UseCompositeProgram(encoding,
+                      "5 beginbfchar\n<0003> <0041>\n<0004> <062D064E0628>\n<0005> <00A0>\n<0006> <0009>\n"
+                      "<0007> <FFFD>\nendbfchar\n");
+  struct TCase {
+    int32_t Cid;
+    UnicodeString Name, Text;
+    bool Drawn;  // the drawn text is the glyph's made-up code
+  };
+  const TCase cases[] = {{3, u"", u"A", false},      {4, u"", u"\u062D\u064E\u0628", false},
+                         {5, u"", u"\u00A0", false}, {6, u"nine", u"9", false},
+                         {7, u"", u"\uFFFD", true},  {8, u"", u"\uFFFD", true}};
+  std::vector<TPdfCharsetEntry*> glyphs;
+  for (const TCase& c : cases)
+    glyphs.push_back(encoding.AddTrueTypeCharsetEntry(c.Name, {c.Cid}, c.Cid, true, 500, false));
+  encoding.InitEncoding(true);
+  using O = TCmapToUnicodeMapOption;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const UnicodeString code(1, static_cast<char16_t>(glyphs[i]->GetMappedCharcode()));
+    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures}), cases[i].Text)
+        << cases[i].Cid;
+    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(code, {O::umoReplaceAllLigatures, O::umoKeepStandInCodes}),
+              cases[i].Drawn ? code : cases[i].Text)
+        << cases[i].Cid;
+  }
 }
 
 TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
