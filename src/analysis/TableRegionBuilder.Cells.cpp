@@ -295,7 +295,11 @@ void TPdfTableRegionBuilder::SetPathToCellBorder(TPdfPath* Path, TBorderAnchor A
     case TBorderAnchor::baBottom: outer = rowIndex == rowCount - 1; break;
   }
   TCellBorder border(Anchor);
-  border.FWidth = static_cast<float>(outer ? Path->FOutline.LineWidth : Path->FOutline.LineWidth / 2);
+  // A rule filled as a thin rectangle is as wide as the rectangle is thin; a line width is a stroke's.
+  const double width = Path->FPathType == TPathType::ptFill
+                           ? std::min(FBorderRect.Right - FBorderRect.Left, FBorderRect.Bottom - FBorderRect.Top)
+                           : Path->FOutline.LineWidth;
+  border.FWidth = static_cast<float>(outer ? width : width / 2);
   border.FColor = Path->FPathType == TPathType::ptFill ? Path->FFill.FColor.RGB : Path->FOutline.Color.RGB;
   border.FStyle = TTableBorderStyle::tbsSingle;
   cell.GetCellBorder(Anchor).Assign(border);

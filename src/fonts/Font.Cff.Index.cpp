@@ -85,14 +85,16 @@ bool TCffIndexData::LoadOffsetValues(TStream& stream) {
   // Without a valid offset size the count would stand for items that no data holds.
   if (off_size < 1 || off_size > 4) return false;
   const int64_t array_size = (int64_t{count} + 1) * off_size;
-  if (array_size > s - p) return false;
   FOffsets.assign(size_t{count} + 1, 0);
   FDataStart = p + array_size - 1;
-  // One read for the whole array: the offsets of a large font number tens of thousands.
-  std::string bytes(static_cast<size_t>(array_size), '\0');
-  stream.ReadBuffer(bytes.data(), array_size);
+  // One read for the whole array: the offsets of a large font number tens of thousands. A stream cut
+  // inside the array keeps the offsets it holds, and the count of the items stands.
+  const int64_t held = std::min(array_size, s - p);
+  std::string bytes(static_cast<size_t>(held), '\0');
+  stream.ReadBuffer(bytes.data(), held);
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-  for (uint32_t& offset : FOffsets) {
+  for (size_t k = 0; k < static_cast<size_t>(held / off_size); ++k) {
+    uint32_t& offset = FOffsets[k];
     for (uint8_t i = 0; i < off_size; ++i) offset = (offset << 8) | *b++;
     if (int64_t{offset} + p >= s) {
       // Positioned as after reading offset by offset up to the one that fails.
@@ -100,7 +102,7 @@ bool TCffIndexData::LoadOffsetValues(TStream& stream) {
       return false;
     }
   }
-  return true;
+  return held == array_size;
 }
 
 void TCffIndexData::WriteOffsets(TStream& stream) const {

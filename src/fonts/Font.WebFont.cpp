@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <vector>
 
 #include "Font.Utils.h"
@@ -67,28 +66,20 @@ void RewriteCharacterMap(TTrueTypeSfntWrapper& AFont, const std::map<uint32_t, u
 }  // namespace
 
 std::string MakeWebFont(const std::string& AProgram, const std::map<uint32_t, uint32_t>& AUnicodes) {
-  try {
-    TTrueTypeSfntWrapper font;
-    font.GetCmap()->FIgnoreErrors = true;
-    TMemoryStream in(AProgram);
-    font.LoadFromStream(in);
+  return RewriteFontProgram(AProgram, [&AUnicodes](TTrueTypeSfntWrapper& font) {
     if (font.GetMaxp()->FNumGlyphs <= 0 || font.GetHead()->FUnitsPerEm < 16 || font.GetHead()->FUnitsPerEm > 16384)
-      return {};
+      return false;
     KeepWebTables(font);
     RewriteCharacterMap(font, AUnicodes);
-    if (font.GetCmap()->GetCount() == 0) return {};
+    if (font.GetCmap()->GetCount() == 0) return false;
     TFontStyles styles;
     if (font.GetOS2()->FfsSelection & 0x20) styles.Include(TFontStyle::fsBold);
     if (font.GetOS2()->FfsSelection & 1) styles.Include(TFontStyle::fsItalic);
     font.ValidateTables(styles);
     font.GetPost()->FVersion = 0x00030000;
     font.GetPost()->ClearNames();
-    TMemoryStream out;
-    font.SaveToStream(out);
-    return out.Data();
-  } catch (const std::exception&) {
-    return {};
-  }
+    return true;
+  });
 }
 
 }  // namespace vl

@@ -163,7 +163,11 @@ class TttHmtx : public TttCustomTable {
   int32_t GetLoadParamNumHorizMetrics() const { return FLoadParamNumHorizMetrics; }
   int32_t GetLoadParamNumGlyphs() const { return FLoadParamNumGlyphs; }
   int32_t GetNumGlyphs() const { return static_cast<int32_t>(FMetrics.size()); }
-  void SetNumGlyphs(int32_t AValue) { FMetrics.resize(static_cast<size_t>(AValue > 0 ? AValue : 0)); }
+  // Glyphs added take the last advance, as readers gave them before.
+  void SetNumGlyphs(int32_t AValue) {
+    const TLongHorMetric added{FMetrics.empty() ? uint16_t{0} : FMetrics.back().advanceWidth, 0};
+    FMetrics.resize(static_cast<size_t>(AValue > 0 ? AValue : 0), added);
+  }
   // Glyphs beyond the metrics take the last one.
   int32_t GetMetric(int32_t i) const {
     if (i < 0 || FMetrics.empty()) return 0;

@@ -1,6 +1,7 @@
 #include "TTFsfnt.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 
 #include "Font.Cff.h"
@@ -447,6 +448,21 @@ bool SfntTablesWithinData(TStream& AStream, const std::vector<uint32_t>& ATags) 
     const bool asked = ATags.empty() || std::find(ATags.begin(), ATags.end(), r.Tag) != ATags.end();
     return !asked || r.Length == 0 || int64_t{r.Offset} + r.Length <= size;
   });
+}
+
+std::string RewriteFontProgram(const std::string& AProgram, const std::function<bool(TTrueTypeSfntWrapper&)>& AEdit) {
+  try {
+    TTrueTypeSfntWrapper font;
+    font.GetCmap()->FIgnoreErrors = true;
+    TMemoryStream in(AProgram);
+    font.LoadFromStream(in);
+    if (!AEdit(font)) return {};
+    TMemoryStream out;
+    font.SaveToStream(out);
+    return out.Data();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace vl

@@ -1,6 +1,8 @@
 #pragma once
 // One sfnt font file in memory: typed core tables, opaque other tables, loading and check-summed saving.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Font.Base.h"
@@ -157,5 +159,9 @@ bool IsTrueTypeFont(TStream& AStream);
 // An sfnt font whose tables (those of the tags, all without tags) lie within the stream: a program cut
 // short fails.
 bool SfntTablesWithinData(TStream& AStream, const std::vector<uint32_t>& ATags = {});
+
+// The program loaded (cmap errors ignored), changed by AEdit and saved again. Empty when it cannot be
+// read or written, or when AEdit declines it by giving false.
+std::string RewriteFontProgram(const std::string& AProgram, const std::function<bool(TTrueTypeSfntWrapper&)>& AEdit);
 
 }  // namespace vl

@@ -474,7 +474,29 @@ char16_t ToLowerChar(char16_t c) {
   return c;
 }
 
+bool IsLowerLetter(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7)) return true;
+  if (c >= 0x100 && c <= 0x17F) return ToLowerChar(static_cast<char16_t>(c - 1)) == c || c == 0x138 || c == 0x149;
+  return (c >= 0x3AC && c <= 0x3CE) || (c >= 0x430 && c <= 0x45F);
+}
+
+bool IsLetter(char16_t c) { return IsLowerLetter(c) || ToLowerChar(c) != c; }
+
 }  // namespace
+
+bool IsLineEndHyphenation(std::u16string_view first, std::u16string_view second) {
+  static constexpr std::u16string_view kConjunctions[] = {u"and", u"or", u"nor", u"und", u"oder", u"bzw",
+                                                          u"sowie", u"bis", u"et", u"ou", u"y", u"o"};
+  if (first.size() < 2 || second.empty() || !IsHyphen(first.back()) || !IsLetter(first[first.size() - 2]) ||
+      !StartsInLowerCase(second))
+    return false;
+  size_t end = 0;
+  while (end < second.size() && IsLetter(second[end])) ++end;
+  const std::u16string_view word = second.substr(0, end);
+  return std::find(std::begin(kConjunctions), std::end(kConjunctions), word) == std::end(kConjunctions);
+}
+
+bool StartsInLowerCase(std::u16string_view text) { return !text.empty() && IsLowerLetter(text.front()); }
 
 bool DeHyphenateLines(UnicodeString& first, UnicodeString& second) {
   if (first.empty() || second.empty() || !IsHyphen(first.back())) return false;

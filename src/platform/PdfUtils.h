@@ -48,6 +48,12 @@ int64_t BruteSearchReverse(TStream& stream, std::string_view pattern);
 
 // Removes a trailing hyphen from first and lower-cases the first character of second.
 bool DeHyphenateLines(UnicodeString& first, UnicodeString& second);
+// The line ending in first broke a word at a hyphen that joining the lines takes out: a letter and a
+// hyphen end first, and second goes on with a word in lower case that is no conjunction (in "pre- and
+// post-" the hyphen belongs to the word).
+bool IsLineEndHyphenation(std::u16string_view first, std::u16string_view second);
+// The text opens with a letter in lower case (Latin, Greek or Cyrillic).
+bool StartsInLowerCase(std::u16string_view text);
 
 // Equality and hash of text keys, ignoring the case of ASCII letters.
 class TCaseInsensitiveComparer {

@@ -365,19 +365,20 @@ void TDocXFiler::WriteStylesPart() {
   FDocRelationships->Add(RelationshipType("styles"), u"styles.xml", u"");
 }
 
-bool TDocXFiler::EmbedFont(TOfficeMLFont& AFont, TRelationships& AFontRelationships) {
-  AFont.FFontKey.clear();
-  AFont.FRelationshipsID.clear();
+bool TDocXFiler::EmbedFont(TOfficeMLFont& AFont, TOfficeMLFontFace AFace, TRelationships& AFontRelationships) {
+  TOfficeMLEmbeddedFace& face = AFont.GetFace(AFace);
+  face.FFontKey.clear();
+  face.FRelationshipsID.clear();
   // Font bytes come from the installed fonts only, never from a path of the model.
   RawByteString bytes;
-  if (!EmbeddedFontProgram(AFont, bytes) || bytes.size() <= 32) return false;
+  if (!EmbeddedFontProgram(AFont, AFace, bytes) || bytes.size() <= 32) return false;
   const UnicodeString key = NewFontKey();
   ObfuscateFont(bytes, key);
   const UnicodeString name = u"font" + IntToStr(AFontRelationships.GetCount() + 1) + u".odttf";
   WritePart(u"word/fonts/", name, bytes);
   FPackage->FContentTypes.AddDefault(u"odttf", UTF8ToString(RawByteString(kContentTypeBase) + "obfuscatedFont"));
-  AFont.FFontKey = key;
-  AFont.FRelationshipsID = AFontRelationships.Add(RelationshipType("font"), u"fonts/" + name, u"").FID;
+  face.FFontKey = key;
+  face.FRelationshipsID = AFontRelationships.Add(RelationshipType("font"), u"fonts/" + name, u"").FID;
   return true;
 }
 
@@ -389,7 +390,8 @@ void TDocXFiler::WriteFontTable(TOfficeMLFontCollection& AFonts) {
   TRelationships font_relationships;
   for (int32_t i = 0; i < AFonts.GetCount(); ++i) {
     TOfficeMLFont& font = *AFonts.GetFont(i);
-    if (font.FEmbedded) EmbedFont(font, font_relationships);
+    for (size_t face = 0; font.FEmbedded && face < kOfficeMLFontFaces; ++face)
+      EmbedFont(font, static_cast<TOfficeMLFontFace>(face), font_relationships);
     WriteFont(font, text);
   }
   WriteString("</w:fonts>", text);

@@ -51,7 +51,7 @@ class TDocXFiler : public TWord2003XMLFiler {
   void WriteStylesPart();
   void WriteFontTable(TOfficeMLFontCollection& AFonts);
   // Whether the font's file went into the package.
-  bool EmbedFont(TOfficeMLFont& AFont, TRelationships& AFontRelationships);
+  bool EmbedFont(TOfficeMLFont& AFont, TOfficeMLFontFace AFace, TRelationships& AFontRelationships);
   void WriteMainDocument(TWordMLDocument& ADocument);
   void WriteCommentsPart();
   void WriteNumberingPart(TWordMLLists& ALists);

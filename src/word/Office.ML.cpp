@@ -56,4 +56,13 @@ void TOfficeMLProperties::Initialize() {
   FLastSavedUTC = 0;
 }
 
+UnicodeString TOfficeMLFont::ProgramOf(TOfficeMLFontFace AFace) const {
+  if (!FEmbedded) return {};
+  const UnicodeString& own = GetFace(AFace).FProgramName;
+  if (!own.empty() || AFace != TOfficeMLFontFace::offRegular) return own;
+  for (const TOfficeMLEmbeddedFace& face : FFaces)
+    if (!face.FProgramName.empty()) return {};
+  return FFontName;
+}
+
 }  // namespace vl

@@ -1,6 +1,7 @@
 #pragma once
 // The typed tree of the Word document model: node kinds, the node and child-list bases, the font
 // table and the summary properties.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -104,9 +105,27 @@ T* As(TCustomOfficeML* ANode) {
   return dynamic_cast<T*>(ANode);
 }
 
+// The four faces of a family a document can embed, in the order the font table lists them.
+enum class TOfficeMLFontFace : uint8_t { offRegular, offBold, offItalic, offBoldItalic };
+inline constexpr size_t kOfficeMLFontFaces = 4;
+
+// One embedded face of a font.
+struct TOfficeMLEmbeddedFace {
+  UnicodeString FProgramName;  // the installed font whose program the face embeds; empty: none
+  // The characters the runs show by the codes of the embedded program: the embedded copy is reached by them.
+  std::map<uint32_t, uint32_t> FCodeCharacters;
+  UnicodeString FFontKey;  // key of the obfuscated copy in a DOCX package
+  UnicodeString FRelationshipsID;
+};
+
 class TOfficeMLFont : public TCustomOfficeML {
  public:
   TOfficeMLFont() : TCustomOfficeML(TOfficeMLType::mltFont) {}
+  TOfficeMLEmbeddedFace& GetFace(TOfficeMLFontFace AFace) { return FFaces[static_cast<size_t>(AFace)]; }
+  const TOfficeMLEmbeddedFace& GetFace(TOfficeMLFontFace AFace) const { return FFaces[static_cast<size_t>(AFace)]; }
+  // The installed font whose program the face embeds: the face's own, and for a font whose faces name
+  // none, the font itself as its regular face; empty when the face is not embedded.
+  UnicodeString ProgramOf(TOfficeMLFontFace AFace) const;
 
   UnicodeString FFontName;
   UnicodeString FAltName;
@@ -115,11 +134,8 @@ class TOfficeMLFont : public TCustomOfficeML {
   UnicodeString FFamily;
   UnicodeString FPitch;
   bool FTrueType = true;
-  bool FEmbedded = false;  // the RTF and DOCX writers embed the font file
-  // The characters the runs show by the codes of the embedded program: the embedded copy is reached by them.
-  std::map<uint32_t, uint32_t> FCodeCharacters;
-  UnicodeString FFontKey;  // key of the obfuscated copy in a DOCX package
-  UnicodeString FRelationshipsID;
+  bool FEmbedded = false;  // the RTF and DOCX writers embed the font's faces
+  std::array<TOfficeMLEmbeddedFace, kOfficeMLFontFaces> FFaces;
 };
 
 class TOfficeMLFontCollection : public TCustomOfficeMLList {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Office.ML.h"
+#include "fonts/Font.EmbeddedFace.h"
 #include "fonts/Font.Platform.h"
 #include "fonts/Font.WebFont.h"
 
@@ -51,14 +52,23 @@ bool TOfficePlatformLinux::SaveFontToStream(const UnicodeString& AFontName, TStr
   return true;
 }
 
-bool EmbeddedFontProgram(const TOfficeMLFont& AFont, RawByteString& AProgram) {
+bool EmbeddedFontProgram(const TOfficeMLFont& AFont, TOfficeMLFontFace AFace, RawByteString& AProgram) {
+  const UnicodeString program = AFont.ProgramOf(AFace);
   TMemoryStream font;
-  if (!OfficePlatform().SaveFontToStream(AFont.FFontName, font)) return false;
+  if (program.empty() || !OfficePlatform().SaveFontToStream(program, font)) return false;
   AProgram = std::move(font.Data());
-  if (AFont.FCodeCharacters.empty()) return true;
+  const TOfficeMLEmbeddedFace& face = AFont.GetFace(AFace);
   // The program the export registered keeps the PDF's codes; the runs hold the characters.
-  std::string reachable = MakeWebFont(AProgram, AFont.FCodeCharacters);
-  if (!reachable.empty()) AProgram = std::move(reachable);
+  if (!face.FCodeCharacters.empty())
+    if (std::string reachable = MakeWebFont(AProgram, face.FCodeCharacters); !reachable.empty())
+      AProgram = std::move(reachable);
+  if (program == AFont.FFontName) return true;
+  TFontStyles styles;
+  if (AFace == TOfficeMLFontFace::offBold || AFace == TOfficeMLFontFace::offBoldItalic)
+    styles.Include(TFontStyle::fsBold);
+  if (AFace == TOfficeMLFontFace::offItalic || AFace == TOfficeMLFontFace::offBoldItalic)
+    styles.Include(TFontStyle::fsItalic);
+  if (std::string named = NameFontFace(AProgram, AFont.FFontName, styles); !named.empty()) AProgram = std::move(named);
   return true;
 }
 

@@ -26,10 +26,13 @@ class TOfficePlatformLinux : public TOfficePlatform {
 };
 
 class TOfficeMLFont;
+enum class TOfficeMLFontFace : uint8_t;
 
-// The bytes a document embeds for the font: the installed program of its name, made reachable by the
-// characters its runs show where the font notes them. False when the system has no such font.
-bool EmbeddedFontProgram(const TOfficeMLFont& AFont, RawByteString& AProgram);
+// The bytes a document embeds for a face of the font: the installed program the face names, made
+// reachable by the characters its runs show where the face notes them, and named as that face of the
+// font where it is installed under another name. False when the face is not embedded or the system has
+// no such font.
+bool EmbeddedFontProgram(const TOfficeMLFont& AFont, TOfficeMLFontFace AFace, RawByteString& AProgram);
 
 using TOfficePlatformClass = std::unique_ptr<TOfficePlatform> (*)();
 extern TOfficePlatformClass ActualOfficePlatformClass;

@@ -234,7 +234,11 @@ void TRtfFiler::WriteFont(const TOfficeMLFont& AFont, TStream& AStream) {
     return;
   }
   RawByteString text = RtfKeyword("{\\f", number) + " ";
-  if (RawByteString program; EmbeddedFontProgram(AFont, program))
+  // A font entry carries one program: the first face the font embeds.
+  TOfficeMLFontFace face = TOfficeMLFontFace::offRegular;
+  for (size_t i = kOfficeMLFontFaces; i-- > 0;)
+    if (!AFont.ProgramOf(static_cast<TOfficeMLFontFace>(i)).empty()) face = static_cast<TOfficeMLFontFace>(i);
+  if (RawByteString program; EmbeddedFontProgram(AFont, face, program))
     text += "{\\*\\fontemb\\ftruetype \r\n" + EncodeBinToHex(program) + "}";
   WriteString(text + name + ";}\r\n", AStream);
 }

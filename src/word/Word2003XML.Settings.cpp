@@ -136,12 +136,17 @@ void TWord2003XMLFiler::WriteFont(const TOfficeMLFont& AFont, TStream& AStream) 
   if (!AFont.FFamily.empty()) text += "<w:family w:val=\"" + EncodeText(AFont.FFamily) + "\"/>";
   if (!AFont.FPitch.empty()) text += "<w:pitch w:val=\"" + EncodeText(AFont.FPitch) + "\"/>";
   if (!AFont.FTrueType) text += "<w:notTrueType/>";
-  if (AFont.FEmbedded) {
-    text += "<w:embedRegular";
+  static constexpr const char* kFaceElements[kOfficeMLFontFaces] = {"embedRegular", "embedBold", "embedItalic",
+                                                                    "embedBoldItalic"};
+  for (size_t i = 0; i < kOfficeMLFontFaces; ++i) {
+    const auto kind = static_cast<TOfficeMLFontFace>(i);
+    if (AFont.ProgramOf(kind).empty()) continue;
+    const TOfficeMLEmbeddedFace& face = AFont.GetFace(kind);
+    text += RawByteString("<w:") + kFaceElements[i];
     // The relationship prefix exists only in a package.
-    if (!AFont.FRelationshipsID.empty() && FMarkupCompatibility == TMarkupCompatibility::mcWord2007)
-      text += " r:id=\"" + EncodeText(AFont.FRelationshipsID) + "\"";
-    text += " w:subsetted=\"1\"" + EncodedAttribute("fontKey", AFont.FFontKey) + "/>";
+    if (!face.FRelationshipsID.empty() && FMarkupCompatibility == TMarkupCompatibility::mcWord2007)
+      text += " r:id=\"" + EncodeText(face.FRelationshipsID) + "\"";
+    text += " w:subsetted=\"1\"" + EncodedAttribute("fontKey", face.FFontKey) + "/>";
   }
   WriteString(text + "</w:font>", AStream);
 }

@@ -56,7 +56,7 @@ inline pid_t SpawnProgram(std::vector<std::string> AArgs) {
 
 // Runs the program and sends it the signal (Ctrl-C unless told) once it has run for ARunning; its exit
 // status, -1 when it did not exit by itself.
-inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning, int ASignal = SIGINT) {
+inline int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::milliseconds ARunning, int ASignal = SIGINT) {
   const pid_t pid = SpawnProgram(std::move(AArgs));
   if (pid < 0) return -1;
   WaitForHandler(pid, ASignal);

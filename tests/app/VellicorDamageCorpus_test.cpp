@@ -30,10 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kDamageShards = 8;
 // A copy keeps at least this share of what the reference keeps of its original's words.
 constexpr double kKeptShare = 0.9;
-// The share of the compared copies that must, in percent: text set in a font program damaged part way
-// keeps what the program's surviving tables and the PDF's encoding say, which for some CFF programs is
-// less than other readers recover.
-constexpr int kCopiesKeepingTheirText = 95;
 
 enum TDamage { dmCut, dmOverwritten, dmStartXRef, dmKinds };
 const char* const kDamageNames[dmKinds] = {"cut", "overwritten", "startxref"};
@@ -94,6 +90,17 @@ double KeptShare(const std::vector<std::string>& ACopy, const std::vector<std::s
   return static_cast<double>(kept) / static_cast<double>(AOriginal.size());
 }
 
+// The words of AWords that AWith holds too, each as often as both hold it: a word that one reader does
+// not give from the undamaged file, or splits apart from the other, is no text that damage took.
+std::vector<std::string> Shared(const std::vector<std::string>& AWords, const std::vector<std::string>& AWith) {
+  std::map<std::string, int64_t> left;
+  for (const std::string& word : AWith) ++left[word];
+  std::vector<std::string> shared;
+  for (const std::string& word : AWords)
+    if (auto it = left.find(word); it != left.end() && it->second > 0) --it->second, shared.push_back(word);
+  return shared;
+}
+
 struct TCopy {
   fs::path File;
   size_t Original;  // index into the files
@@ -149,6 +156,7 @@ TEST_P(DamageCorpusShard, DamagedCopiesKeepTheTextThatSurvives) {
   for (const TCopy& copy : copies) {
     const fs::path& original = files[copy.Original];
     const std::vector<std::string>& program = programWords[copy.File];
+    const std::vector<std::string>& programOriginal = programWords[original];
     const std::vector<std::string> reference = PdftotextWords(original);
     if (copy.Kind == dmCut) {
       ++cut;
@@ -156,21 +164,24 @@ TEST_P(DamageCorpusShard, DamagedCopiesKeepTheTextThatSurvives) {
       cut_mutool += KeptShare(MutoolWords(copy.File), reference) > 0;
     }
     const std::vector<std::string> referenceCopy = PdftotextWords(copy.File);
-    if (referenceCopy.empty() || reference.empty() || programWords[original].empty()) continue;
+    if (referenceCopy.empty() || reference.empty() || programOriginal.empty()) continue;
     ++compared;
-    const double kept = KeptShare(program, programWords[original]);
-    if (kept >= kKeptShare * KeptShare(referenceCopy, reference)) continue;
+    // Each keeps a share of the words that both give from the original.
+    const std::vector<std::string> shared = Shared(reference, programOriginal);
+    const double kept = KeptShare(program, shared), pdftotext = KeptShare(referenceCopy, shared);
+    if (kept >= kKeptShare * pdftotext) continue;
     ++short_of_pdftotext;
     // pdftotext may read a damaged file better than another reader would: mutool decides.
-    const double mutool = KeptShare(MutoolWords(copy.File), MutoolWords(original));
-    if (kept >= kKeptShare * mutool) {
+    const std::vector<std::string> sharedWithMutool = Shared(MutoolWords(original), programOriginal);
+    const double mutool = KeptShare(MutoolWords(copy.File), sharedWithMutool);
+    if (KeptShare(program, sharedWithMutool) >= kKeptShare * mutool) {
       ++settled_by_mutool;
       std::printf("  left out, mutool keeps no more: %s (%.2f of the words)\n", copy.File.filename().c_str(), kept);
       continue;
     }
     ++falls_short;
-    std::printf("  short: %s keeps %.2f of its original's words, pdftotext %.2f, mutool %.2f\n",
-                copy.File.filename().c_str(), kept, KeptShare(referenceCopy, reference), mutool);
+    std::printf("  short: %s keeps %.2f of the words both give from its original, pdftotext %.2f, mutool %.2f\n",
+                copy.File.filename().c_str(), kept, pdftotext, mutool);
   }
   std::printf("shard %d: %zu files, %zu copies, %lld do not open; %lld copies compared, %lld short of pdftotext's text, "
               "%lld of them settled by mutool; cut copies with text: %lld of %lld (mutool: %lld)\n",
@@ -186,7 +197,7 @@ TEST_P(DamageCorpusShard, DamagedCopiesKeepTheTextThatSurvives) {
                 static_cast<long long>(t[0]), static_cast<long long>(t[1]), static_cast<long long>(t[2]),
                 static_cast<long long>(t[2] - t[8]), static_cast<long long>(t[3]), static_cast<long long>(t[4]),
                 static_cast<long long>(t[6]), static_cast<long long>(t[5]), static_cast<long long>(t[7]));
-    EXPECT_GE((t[2] - t[8]) * 100, t[2] * kCopiesKeepingTheirText) << "too few damaged copies keep their text";
+    EXPECT_EQ(t[8], 0) << "damaged copies lose text that a reader keeps";
     EXPECT_GE(t[6], t[7]) << "fewer cut copies give text than mutool's";
   }
   std::printf("%s\n", left_out.Line().c_str());

@@ -342,12 +342,14 @@ make('/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf', 'Optio
 make('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', '\u25cf', {0x21: '\u25cf'}, sys.argv[2], 'TypoMarkers')
 )";
 
-std::string ToUnicodeCMap(const std::vector<std::pair<int, std::string>>& APairs) {
+// The map of one- or two-byte codes to the characters written in hexadecimal UTF-16.
+std::string ToUnicodeCMap(const std::vector<std::pair<int, std::string>>& APairs, int ACodeBytes = 1) {
+  const std::string space = ACodeBytes == 1 ? "<00> <FF>" : "<0000> <FFFF>";
   std::string map = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Codes def /CMapType 2 def\n"
-                    "1 begincodespacerange <00> <FF> endcodespacerange\n" + std::to_string(APairs.size()) + " beginbfchar\n";
-  char code[8];
-  for (const auto& [byte, characters] : APairs) {
-    std::snprintf(code, sizeof code, "<%02X> ", byte);
+                    "1 begincodespacerange " + space + " endcodespacerange\n" + std::to_string(APairs.size()) + " beginbfchar\n";
+  char code[12];
+  for (const auto& [value, characters] : APairs) {
+    std::snprintf(code, sizeof code, "<%0*X> ", 2 * ACodeBytes, static_cast<unsigned>(value));
     map += code + ("<" + characters + ">\n");
   }
   return map + "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
@@ -423,27 +425,139 @@ std::string DamagedProgramPdf(const std::string& AText) {
        StreamObject("", ToUnicodeCMap(letters))});
 }
 
+// A CID-keyed CFF program of box glyphs for the CIDs 1 to the count, its charstrings between its
+// charset and its font dictionaries as font makers lay them out.
+constexpr const char* kCidCffScript = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.cffLib import FDArrayIndex, FontDict, FDSelect
+names = ['.notdef'] + ['cid%05d' % c for c in range(1, int(sys.argv[1]) + 1)]
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({})
+strings = {}
+for i, name in enumerate(names):
+    pen = T2CharStringPen(556, None)
+    for k in range(8):
+        x = 40 + 50 * k + i % 7
+        pen.moveTo((x, 0)); pen.lineTo((x + 30, 0)); pen.lineTo((x + 30, 700 - 9 * k)); pen.lineTo((x, 700 - 9 * k))
+        pen.closePath()
+    strings[name] = pen.getCharString()
+fb.setupCFF('ABCDEF+BoxesCid', {'FullName': 'BoxesCid'}, strings, {})
+top = fb.font['CFF '].cff.topDictIndex[0]
+fd = FontDict()
+fd.Private = top.Private
+top.FDArray = FDArrayIndex()
+top.FDArray.append(fd)
+top.FDSelect = FDSelect(numGlyphs=len(names))
+top.FDSelect.gidArray = [0] * len(names)
+top.ROS = ('Adobe', 'Identity', 0)
+top.CIDCount = len(names)
+top.rawDict.pop('Private', None)
+top.__dict__.pop('Private', None)
+sys.stdout.buffer.write(fb.font.getTableData('CFF '))
+)";
+
+// A line set by CID in a CID-keyed CFF program, whole or with its compressed bytes stopping in the
+// middle of its charstrings, one glyph standing for the two letters "γγ"; a line of Helvetica follows.
+// Empty without fontTools.
+std::string CidProgramPdf(const std::string& AText, bool ACut) {
+  const std::string ligature = "\u03b3\u03b3";
+  std::map<std::string, int> cidOf;
+  std::vector<std::pair<int, std::string>> letters;
+  std::string codes;
+  char hex[8];
+  for (size_t i = 0; i < AText.size();) {
+    size_t length = 1;
+    if (AText.compare(i, ligature.size(), ligature) == 0) length = ligature.size();
+    else
+      while (i + length < AText.size() && (AText[i + length] & 0xC0) == 0x80) ++length;
+    const std::string letter = AText.substr(i, length);
+    i += length;
+    const auto [known, added] = cidOf.emplace(letter, static_cast<int>(cidOf.size()) + 1);
+    if (added) {
+      std::string units;
+      for (const char16_t unit : UTF8ToString(letter)) {
+        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(unit));
+        units += hex;
+      }
+      letters.emplace_back(known->second, units);
+    }
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(known->second));
+    codes += hex;
+  }
+  const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", kCidCffScript, std::to_string(cidOf.size())});
+  if (made.ExitCode != 0 || made.Output.empty()) return {};
+  TMemoryStream kept(ACut ? made.Output.substr(0, made.Output.size() / 2) : made.Output), packed;
+  FlateEncode(kept, packed);
+  // An invalid block follows the bytes that survive a cut.
+  const std::string data = packed.Data() + (ACut ? std::string(16, '\xFF') : std::string());
+  return BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 200] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> "
+       "/Contents 4 0 R >>",
+       StreamObject("", "BT /F1 24 Tf 40 140 Td <" + codes + "> Tj ET BT /F2 12 Tf 40 100 Td (Another line stays too) Tj ET"),
+       "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+BoxesCid /Encoding /Identity-H /DescendantFonts [6 0 R] "
+       "/ToUnicode 9 0 R >>",
+       "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /ABCDEF+BoxesCid /CIDSystemInfo << /Registry (Adobe) "
+       "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R /DW 556 >>",
+       StreamObject("/Subtype /CIDFontType0C /Filter /FlateDecode", data),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+       StreamObject("", ToUnicodeCMap(letters, 2)),
+       "<< /Type /FontDescriptor /FontName /ABCDEF+BoxesCid /Flags 4 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+       "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>"});
+}
+
+const char* const kAngelLine = "\u1f0c\u03b3\u03b3\u03b5\u03bb\u03bf\u03c2 means angel";
+
 // Text set in a font program that cannot be read keeps what the encoding and the ToUnicode map say,
 // drawn in a replacement font: the text export and a Word document hold every word, and --verbose says
-// which font was damaged.
+// which font was damaged. So for a TrueType program overwritten in its middle and for a CID-keyed CFF
+// program that stops in its charstrings, whose glyph of two letters keeps both.
 TEST_F(VellicorFonts, TextOfADamagedFontProgramKeepsItsWords) {
-  const std::string line = "Damaged fonts keep their words";
-  const fs::path pdf = Write("damaged.pdf", DamagedProgramPdf(line));
-  const std::vector<std::string> words = Words(line + " Another line stays too");
-  ASSERT_EQ(Words(RunProgram({"pdftotext", pdf.string(), "-"}).Output), words);
-  const TProgramResult text = RunExport({"--verbose", "--encoding", "utf8"}, {pdf.string()});
-  ASSERT_EQ(text.ExitCode, 0) << text.Output;
-  EXPECT_NE(text.Output.find("Das Schriftprogramm von \"ABCDEF+LiberationSans\" ist beschädigt"), std::string::npos)
-      << text.Output;
-  const std::string exported = ReadFileBytes(Out / "damaged.txt");
-  EXPECT_EQ(Words(exported.substr(exported.starts_with("\xEF\xBB\xBF") ? 3 : 0)), words);
-  ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
-  const std::string document = RunProgram({"unzip", "-p", (Out / "damaged.docx").string(), "word/document.xml"}).Output;
-  std::string shown;
-  const std::regex run("<w:t(?: [^>]*)?>([^<]*)</w:t>");
-  for (auto it = std::sregex_iterator(document.begin(), document.end(), run); it != std::sregex_iterator(); ++it)
-    shown += (*it)[1].str();
-  for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown;
+  const struct {
+    const char* Name;
+    std::string Line;
+    std::string (*Make)(const std::string&);
+    const char* Font;
+  } cases[] = {
+      {"damaged", "Damaged fonts keep their words", DamagedProgramPdf, "ABCDEF+LiberationSans"},
+      {"damaged_cid", kAngelLine, [](const std::string& AText) { return CidProgramPdf(AText, true); }, "ABCDEF+BoxesCid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string bytes = c.Make(c.Line);
+    if (bytes.empty()) GTEST_SKIP() << "fontTools absent";
+    const fs::path pdf = Write(std::string(c.Name) + ".pdf", bytes);
+    const std::vector<std::string> words = Words(c.Line + " Another line stays too");
+    ASSERT_EQ(Words(RunProgram({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}).Output), words);
+    const TProgramResult text = RunExport({"--verbose", "--encoding", "utf8"}, {pdf.string()});
+    ASSERT_EQ(text.ExitCode, 0) << text.Output;
+    EXPECT_NE(text.Output.find("Das Schriftprogramm von \"" + std::string(c.Font) + "\" ist beschädigt"), std::string::npos)
+        << text.Output;
+    const std::string exported = ReadFileBytes(Out / (std::string(c.Name) + ".txt"));
+    EXPECT_EQ(Words(exported.substr(exported.starts_with("\xEF\xBB\xBF") ? 3 : 0)), words);
+    ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
+    const std::string document =
+        RunProgram({"unzip", "-p", (Out / (std::string(c.Name) + ".docx")).string(), "word/document.xml"}).Output;
+    std::string shown;
+    const std::regex run("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), run); it != std::sregex_iterator(); ++it)
+      shown += (*it)[1].str();
+    for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown;
+  }
+}
+
+// A glyph of a whole CID-keyed program that stands for two letters gives both in the text export.
+TEST_F(VellicorFonts, AGlyphOfTwoLettersInACidProgramGivesBoth) {
+  const std::string bytes = CidProgramPdf(kAngelLine, false);
+  if (bytes.empty()) GTEST_SKIP() << "fontTools absent";
+  const fs::path pdf = Write("whole_cid.pdf", bytes);
+  ASSERT_EQ(RunExport({"--encoding", "utf8"}, {pdf.string()}).ExitCode, 0);
+  const std::string exported = ReadFileBytes(Out / "whole_cid.txt");
+  EXPECT_EQ(Words(exported.substr(exported.starts_with("\xEF\xBB\xBF") ? 3 : 0)),
+            Words(std::string(kAngelLine) + " Another line stays too"));
 }
 
 TEST_F(VellicorFonts, LigaturesAndBulletsOfSubsetsReadAndLookAsOnThePage) {

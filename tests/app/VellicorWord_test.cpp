@@ -9,12 +9,14 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PageComparison.h"
 #include "ProgramFixture.h"
+#include "TextGroundTruthDocuments.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "render/RenderPage.h"
@@ -582,6 +584,413 @@ TEST_F(VellicorWord, FiguresFlushWithTheirCellsEdgeStayWhole) {
     for (int k = 0; k < 4; ++k) row += " " + std::to_string(NarrowedTableFigure(r, k));
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
   }
+}
+
+// The thickness in pixels of each dark rule that the pixel column at AX (or the row at AY when AColumn
+// is false) crosses, from the top (or left).
+std::vector<int32_t> RuleThicknesses(const TRgbImage& AImage, int32_t AAt, bool AColumn) {
+  std::vector<int32_t> rules;
+  int32_t run = 0;
+  const int32_t length = AColumn ? AImage.Height : AImage.Width;
+  for (int32_t i = 0; i <= length; ++i) {
+    const bool dark = i < length && *PixelAt(AImage, AColumn ? AAt : i, AColumn ? i : AAt) < 128;
+    if (dark) ++run;
+    if (!dark && run > 0) rules.push_back(run);
+    if (!dark) run = 0;
+  }
+  return rules;
+}
+
+// A grid of 0.48-point rules, stroked across and filled as thin rectangles down, with a label above it.
+std::string ThinRulesPdf() {
+  std::string c = "BT /F1 14 Tf 72 760 Td (A table of thin rules) Tj ET\n0.48 w\n";
+  for (int r = 0; r < 6; ++r) c += "72 " + std::to_string(700 - 20 * r) + " m 432 " + std::to_string(700 - 20 * r) + " l S\n";
+  for (int x : {72, 192, 312, 432}) c += std::to_string(x) + " 600 0.48 100 re f\n";
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 3; ++k)
+      c += "BT /F1 10 Tf " + std::to_string(76 + 120 * k) + " " + std::to_string(686 - 20 * r) + " Td (R" +
+           std::to_string(r + 1) + "C" + std::to_string(k + 1) + ") Tj ET\n";
+  return HelveticaPdf({c});
+}
+
+// Rules of half a point keep their width as shapes and as the borders of a Word table, where they are
+// no shapes as well: a thin filled rule was raised to a point, and a table's inner borders had half
+// the width of its rules.
+TEST_F(VellicorWord, ThinRulesKeepTheirWidthAsShapesAndAsTableBorders) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path file = Write("thin.pdf", ThinRulesPdf());
+  constexpr int32_t kDpi = 600;
+  const auto at = [](double APoints) { return static_cast<int32_t>(APoints * kDpi / 72); };
+  TRgbImage source;
+  ASSERT_TRUE(PdftoppmPage(file, 1, kDpi, source));
+  const std::vector<int32_t> across = RuleThicknesses(source, at(150), true);
+  const std::vector<int32_t> down = RuleThicknesses(source, at(185), false);
+  ASSERT_EQ(across.size(), 6u);
+  ASSERT_EQ(down.size(), 4u);
+  for (const char* tables : {"no", "yes"}) {
+    SCOPED_TRACE(std::string("tables ") + tables);
+    ASSERT_EQ(Run({"--format", "docx", "--build-tables", tables, file.string()}).ExitCode, 0);
+    const std::string docx = ReadFileBytes(Out / "thin.docx");
+    const std::string xml = RunProgram({"unzip", "-p", (Out / "thin.docx").string(), "word/document.xml"}).Output;
+    if (tables == std::string("yes")) EXPECT_EQ(xml.find("<v:line"), std::string::npos) << "a border drawn twice";
+    TRgbImage shown;
+    ASSERT_TRUE(PdftoppmPage(LibreOfficeConvert(docx, "docx", "pdf"), 1, kDpi, shown));
+    for (const auto& [rules, reference] : {std::pair{RuleThicknesses(shown, at(150), true), across},
+                                           std::pair{RuleThicknesses(shown, at(185), false), down}}) {
+      ASSERT_EQ(rules.size(), reference.size());
+      for (size_t k = 0; k < rules.size(); ++k) EXPECT_NEAR(rules[k], reference[k], 1.5) << "rule " << k;
+    }
+  }
+}
+
+// Two pages set in subsets of a family no reader has, made by fontTools from DejaVu Sans with its
+// outlines moved: a bold heading; a justified paragraph whose lines end in "pre-" before "liminary" and
+// before "and post-war"; a justified paragraph that runs on from the first page to the second; and a
+// note in a second subset of the regular face. Argument: the PDF to write.
+const char* const kQuillmarkScript = R"(
+import io, sys
+from fontTools.ttLib import TTFont
+from fontTools import subset
+
+SIZE, LEFT, WIDTH = 11, 72, 451
+def face(path, family, style, text):
+    font = TTFont(path)
+    options = subset.Options()
+    options.name_IDs = ['*']
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    # Outlines moved up are no installed font's: the document's program is not replaced.
+    glyf = font['glyf']
+    for name in font.getGlyphOrder():
+        if glyf[name].numberOfContours > 0:
+            glyf[name].coordinates.translate((0, 20))
+            glyf[name].recalcBounds(glyf)
+    font['name'].names = [r for r in font['name'].names if r.nameID in (1, 2, 4, 6)]
+    for record in font['name'].names:
+        if record.nameID == 1: record.string = family
+        if record.nameID in (4, 6): record.string = family + ('-' if record.nameID == 6 else ' ') + style
+    data = io.BytesIO()
+    font.save(data)
+    cmap, hmtx, em = font.getBestCmap(), font['hmtx'], font['head'].unitsPerEm
+    return data.getvalue(), [round(hmtx[cmap[c]][0] * 1000 / em) if c in cmap else 0 for c in range(32, 127)]
+
+def width(text, widths): return sum(widths[ord(c) - 32] for c in text) * SIZE / 1000
+
+# Lines of filler words, each full; the pending breaks end a line with a hyphen where its word goes on.
+def compose(filler, breaks, widths, count):
+    lines, line, k = [], '', 0
+    while len(lines) < count:
+        if breaks and line:
+            head, rest = breaks[0]
+            if width(line + ' ' + head, widths) <= WIDTH < width(line + ' ' + head + rest.split()[0], widths):
+                lines.append(line + ' ' + head)
+                line = rest
+                breaks.pop(0)
+                continue
+        word = filler[k % len(filler)]
+        k += 1
+        if width((line + ' ' + word).strip(), widths) <= WIDTH:
+            line = (line + ' ' + word).strip()
+        else:
+            lines.append(line)
+            line = word
+    return lines, line
+
+filler = ('the harbour works went on through the quarter as the board had planned and the crews kept to the '
+          'schedule that the engineers drew up for the old quay walls of the eastern basin').split()
+sans = '/usr/share/fonts/truetype/dejavu/DejaVuSans'
+every = ''.join(chr(c) for c in range(32, 127))
+regular, widths = face(sans + '.ttf', 'Quillmark', 'Regular', every)
+bold, bold_widths = face(sans + '-Bold.ttf', 'Quillmark', 'Bold', every)
+note, note_widths = face(sans + '.ttf', 'Quillmark', 'Regular', 'Note: soundings taken at low water.')
+# A program named as TeX's math italic, whose reader stand-in is another family.
+digits, digit_widths = face(sans + '.ttf', 'CMMI10', 'Regular', '0123456789')
+first, tail = compose(filler, [('pre-', 'liminary survey'), ('pre-', ' and post-war piers')], widths, 7)
+first.append(tail + ' of the port.')
+running, tail = compose(filler[5:] + ['survey'], [], widths, 62)
+
+def escape(text): return text.replace('\\', '\\\\').replace('(', '\\(').replace(')', '\\)')
+def show(font, size, x, y, text, spacing=0):
+    return 'BT /%s %g Tf %.2f Tw %.2f %.2f Td (%s) Tj ET\n' % (font, size, spacing, x, y, escape(text))
+def justified(lines, font, widths, y, last_full=False):
+    content = ''
+    for i, line in enumerate(lines):
+        gaps = line.count(' ')
+        full = i + 1 < len(lines) or last_full
+        spacing = (WIDTH - width(line, widths)) / gaps if full and gaps else 0
+        content += show(font, SIZE, LEFT, y, line, spacing)
+        y -= 14
+    return content, y
+
+page1 = show('F2', 14, LEFT, 770, 'Quarterly review of the harbour works')
+text, y = justified(first, 'F1', widths, 740)
+page1 += text
+split = int((y - 14 - 72) / 14) + 1
+text, _ = justified(running[:split], 'F1', widths, y - 14, True)
+page1 += text + show('F1', 9, 292, 40, '1')
+running[-1] += '.'
+text, y = justified(running[split:], 'F1', widths, 772)
+page2 = text + show('F3', SIZE, LEFT, y - 14, 'Note: soundings taken at low water.') + show('F4', 9, 292, 40, '2')
+
+objects = ['<< /Type /Catalog /Pages 2 0 R >>', '<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>']
+resources = '/Resources << /Font << /F1 7 0 R /F2 8 0 R /F3 9 0 R /F4 10 0 R >> >>'
+for n, content in ((5, page1), (6, page2)):
+    objects.append('<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] %s /Contents %d 0 R >>' % (resources, n))
+streams = {}
+for n, content in ((5, page1), (6, page2)):
+    streams[len(objects) + 1] = content.encode('latin-1')
+    objects.append(None)
+fonts = [('ABCDEF+Quillmark', widths, regular), ('GHIJKL+Quillmark-Bold', bold_widths, bold),
+         ('MNOPQR+Quillmark', note_widths, note), ('STUVWX+CMMI10', digit_widths, digits)]
+for k, (name, w, program) in enumerate(fonts):
+    objects.append('<< /Type /Font /Subtype /TrueType /BaseFont /%s /FirstChar 32 /LastChar 126 /Widths [%s] '
+                   '/Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>' % (name, ' '.join(map(str, w)), 11 + 2 * k))
+for k, (name, w, program) in enumerate(fonts):
+    objects.append('<< /Type /FontDescriptor /FontName /%s /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 '
+                   '/Ascent 928 /Descent -236 /CapHeight 729 /StemV %d /FontFile2 %d 0 R >>' % (name, 140 if 'Bold' in name else 80, 12 + 2 * k))
+    streams[len(objects) + 1] = program
+    objects.append(None)
+out = b'%PDF-1.4\n'
+offsets = []
+for i, obj in enumerate(objects):
+    offsets.append(len(out))
+    body = obj.encode('latin-1') if obj is not None else \
+        b'<< /Length %d >>\nstream\n' % len(streams[i + 1]) + streams[i + 1] + b'\nendstream'
+    out += b'%d 0 obj\n' % (i + 1) + body + b'\nendobj\n'
+xref = len(out)
+out += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1) + b''.join(b'%010d 00000 n \n' % o for o in offsets)
+out += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+open(sys.argv[1], 'wb').write(out)
+)";
+
+// The runs name the family of the embedded subsets with their bold, its faces are embedded under it (a
+// second program of the regular face as a family of its own, a program named as TeX's math italic under
+// its own name, not under the reader's stand-in for it), and LibreOffice sets the pages in them, page for
+// page, with the words the page shows. The word the line's end hyphenated is joined by a soft hyphen, the
+// compound cut at its own hyphen keeps it, and the paragraph that runs on over the page break is one.
+TEST_F(VellicorWord, EmbeddedSubsetsAreFacesOfTheirFamilyAndParagraphsStayWhole) {
+  const fs::path file = Dir / "quillmark.pdf";
+  if (RunProgram({"/usr/bin/python3", "-c", kQuillmarkScript, file.string()}).ExitCode != 0 || !fs::exists(file))
+    GTEST_SKIP() << "fontTools or DejaVu Sans absent";
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path docx = Out / "quillmark.docx";
+  const std::string table = RunProgram({"unzip", "-p", docx.string(), "word/fontTable.xml"}).Output;
+  const std::string xml = RunProgram({"unzip", "-p", docx.string(), "word/document.xml"}).Output;
+  const std::regex face(R"re(<w:font w:name="([^"]*)">((?:(?!</w:font>).)*)</w:font>)re");
+  std::map<std::string, std::string> faces;
+  for (std::sregex_iterator it(table.begin(), table.end(), face), end; it != end; ++it)
+    faces[(*it)[1]] = (*it)[2];
+  EXPECT_NE(faces["Quillmark"].find("<w:embedRegular"), std::string::npos) << table;
+  EXPECT_NE(faces["Quillmark"].find("<w:embedBold "), std::string::npos) << table;
+  EXPECT_NE(faces["Quillmark 2"].find("<w:embedRegular"), std::string::npos) << table;
+  EXPECT_NE(faces["CMMI10"].find("<w:embedRegular"), std::string::npos) << table;
+  EXPECT_EQ(faces["Arial"].find("<w:embed"), std::string::npos) << "no stand-in family carries a program";
+  const std::regex runFont("w:ascii=\"([^\"]*)\"");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), runFont), end; it != end; ++it) names.insert((*it)[1]);
+  EXPECT_EQ(names, (std::set<std::string>{"Arial", "CMMI10", "Quillmark", "Quillmark 2"}));
+  const std::vector<std::string> body = Texts(ReadDocx(docx), "body");
+  ASSERT_EQ(body.size(), 4u) << "the heading, two paragraphs and the note";
+  EXPECT_NE(body[1].find("pre\u00ADliminary"), std::string::npos) << body[1];
+  EXPECT_NE(body[1].find("pre- and post-war"), std::string::npos) << body[1];
+  EXPECT_NE(body[2].find("eastern basin."), std::string::npos) << "the paragraph runs on to its end on page 2";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(docx), "docx", "pdf");
+  ASSERT_EQ(PdfPageCount(shown), 2);
+  const std::string fonts = RunProgram({"pdffonts", shown.string()}).Output;
+  EXPECT_NE(fonts.find("Quillmark-Regular"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("Quillmark-Bold"), std::string::npos) << fonts;
+  for (int32_t page = 1; page <= 2; ++page) {
+    TRgbImage ours, source;
+    ASSERT_TRUE(PdftoppmPage(shown, page, 50, ours) && PdftoppmPage(file, page, 50, source));
+    EXPECT_GE(InkOverlap(ours, source), 0.9) << "page " << page;
+  }
+}
+
+// Two pages of justified paragraphs filled to their foot, with a footer, as LibreOffice sets them.
+std::string FullPagesFodt() {
+  TWordSource source;
+  std::string body;
+  for (int p = 0; p < 14; ++p) body += "<text:p text:style-name=\"J\">" + source.Words(70) + "</text:p>\n";
+  const std::string styles =
+      "<style:style style:name=\"J\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/>"
+      "</style:style><style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+      "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"1cm\" fo:margin-left=\"2cm\" "
+      "fo:margin-right=\"2cm\"/><style:footer-style><style:header-footer-properties fo:min-height=\"0.6cm\" "
+      "fo:margin-top=\"0.3cm\"/></style:footer-style></style:page-layout>";
+  return FodtDocument(body, "0.2cm", styles,
+                      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:footer>"
+                      "<text:p>Page <text:page-number text:select-page=\"current\"/> of the report</text:p>"
+                      "</style:footer></style:master-page>");
+}
+
+// Pages whose text reaches their foot keep their pages in LibreOffice, the footer on its page: in the
+// flow below the text it went on to a page of its own.
+TEST_F(VellicorWord, APageFilledToItsFootStaysOnePage) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path pdf = LibreOfficePdf(FullPagesFodt());
+  ASSERT_EQ(PdfPageCount(pdf), 2);
+  const fs::path file = CopyIn(pdf, "full.pdf");
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "full.docx"), "docx", "pdf");
+  ASSERT_EQ(PdfPageCount(shown), 2);
+  for (int32_t page = 1; page <= 2; ++page) {
+    const std::string text = RunReferenceTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page),
+                                               shown.string(), "-"}, shown).Output;
+    EXPECT_NE(text.find("Page " + std::to_string(page) + " of the report"), std::string::npos) << text;
+  }
+}
+
+// Two columns of Helvetica lines of running text of one height: the second paragraph, ARunning lines
+// at the foot of the left column, goes on at the head of the right one in lower case, in AHead and the
+// lines below it where AHead fills its line.
+std::string RunningColumnsPdf(int ARunning, const std::string& AHead) {
+  const char* const words[] = {"harbour", "crews", "schedule", "engineers", "survey", "walls", "basin", "record"};
+  std::string c;
+  int n = 0;
+  const auto lines = [&](int AX, int& AY, int ACount, bool AEnds) {
+    for (int l = 0; l < ACount; ++l, AY -= 14) {
+      std::string text;
+      for (int w = 0; w < 5; ++w) text += std::string(w ? " " : "") + words[(n++ * 5) % 8];
+      c += "BT /F1 11 Tf " + std::to_string(AX) + " " + std::to_string(AY) + " Td (" + text +
+           (l + 1 == ACount && AEnds ? "." : "") + ") Tj ET\n";
+    }
+    AY -= 8;
+  };
+  int left = 760, right = 718 - 22;
+  lines(72, left, 22 - ARunning, true);
+  lines(72, left, ARunning, false);
+  c += "BT /F1 11 Tf 320 760 Td (" + AHead + ") Tj ET\n"
+       "BT /F1 11 Tf 320 746 Td (breakwater crews schedule walls basin) Tj ET\n"
+       "BT /F1 11 Tf 320 732 Td (record crews quayside engineers survey) Tj ET\n"
+       "BT /F1 11 Tf 320 718 Td (harbour walls basin and piers.) Tj ET\n";
+  lines(320, right, 18, true);
+  return HelveticaPdf({c});
+}
+
+// The paragraph that runs on from one column into the next is one paragraph in the column section,
+// which flows on there in LibreOffice without a column break, at the pitch of its lines also where one
+// line of it stands at the foot of the left column.
+TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
+  for (const auto& [running, head] : {std::pair{18, "straightforwardly the walls"},
+                                      std::pair{1, "straightforwardly the walls basin"}}) {
+    SCOPED_TRACE("lines in the left column: " + std::to_string(running));
+    const fs::path file = Write("running.pdf", RunningColumnsPdf(running, head));
+    ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+    const std::vector<std::string> body = Texts(ReadDocx(Out / "running.docx"), "body");
+    const auto joined = std::find_if(body.begin(), body.end(), [](const std::string& AText) {
+      return AText.find("straightforwardly the walls") != std::string::npos;
+    });
+    ASSERT_NE(joined, body.end());
+    EXPECT_EQ(joined->rfind("straightforwardly", 0), std::string::npos) << "the paragraph opens in the left column";
+    if (!HaveLibreOffice()) continue;
+    const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "running.docx"), "docx", "pdf");
+    EXPECT_EQ(PdfPageCount(shown), 1);
+    const auto [left, top] = WordPlace(shown, "straightforwardly");
+    EXPECT_GT(left, 300) << "at the head of the right column";
+    EXPECT_NEAR(top, WordPlace(file, "straightforwardly").second, 8);
+    EXPECT_NEAR(WordTop(shown, "piers.") - top, WordTop(file, "piers.") - WordTop(file, "straightforwardly"), 2)
+        << "the lines keep their pitch";
+  }
+}
+
+// A lettered list of items of two lines and of one, between two paragraphs; the labels "a)" to "d)" stand
+// at 72 points and their text at 90.
+std::string LetteredItemsPdf() {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> items = {
+      {"a", {"the supplier delivers the goods to the site named in the order within the",
+             "agreed time and in the agreed quantity;"}},
+      {"b", {"the buyer pays the invoice within thirty days of its receipt, unless the", "goods are defective;"}},
+      {"c", {"either party may end the contract by written notice where the other breaks",
+             "any of its terms and does not remedy the breach within fourteen days;"}},
+      {"d", {"disputes go to the courts of the place where the supplier has its seat."}}};
+  const auto show = [](int AX, int AY, const std::string& AText) {
+    return "BT /F1 11 Tf " + std::to_string(AX) + " " + std::to_string(AY) + " Td (" + AText + ") Tj ET\n";
+  };
+  int y = 760;
+  std::string c = show(72, y, "The contract sets out the duties of both parties as follows, in this order:");
+  for (const auto& [label, lines] : items) {
+    c += show(72, y -= 14, label + "\\)");
+    for (size_t l = 0; l < lines.size(); ++l) c += show(90, l == 0 ? y : y -= 14, lines[l]);
+  }
+  return HelveticaPdf({c + show(72, y - 20, "The parties sign the contract in two copies, one for each of them.")});
+}
+
+// Every lettered item hangs from its label, whatever the gap after the label and however many its
+// lines: "c)" lost its indent where its label stood a little further from its text, and so did an item
+// of one line.
+TEST_F(VellicorWord, LetteredItemsHangFromTheirLabels) {
+  const fs::path file = Write("items.pdf", LetteredItemsPdf());
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "items.docx"), "body");
+  EXPECT_EQ(body.size(), 6u) << "the two paragraphs and the four items";
+  const std::string xml = RunProgram({"unzip", "-p", (Out / "items.docx").string(), "word/document.xml"}).Output;
+  const std::regex hanging("w:hanging=\"360\"");  // the 18 points from label to text
+  EXPECT_EQ(std::distance(std::sregex_iterator(xml.begin(), xml.end(), hanging), std::sregex_iterator()), 4) << xml;
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "items.docx"), "docx", "pdf");
+  for (const char* word : {"agreed", "either", "any", "disputes"}) {
+    const auto [left, top] = WordPlace(shown, word);
+    EXPECT_NEAR(left, WordPlace(file, word).first, 2) << word;
+    EXPECT_NEAR(top, WordPlace(file, word).second, 4) << word;
+  }
+}
+
+// A page of body lines, one of them under a highlight drawn in a form at 59 % opacity; a seal picture
+// hidden under a white notice box with its text; and a figure whose left label lies under a grey box
+// drawn after it and whose right label is drawn over the box.
+std::string FloatingThingsPdf() {
+  std::string c;
+  for (int i = 0; i < 10; ++i)
+    c += "BT /F1 11 Tf 72 " + std::to_string(760 - 14 * i) + " Td (Body line " + std::to_string(i + 1) +
+         " of the report with ordinary words in it.) Tj ET\n";
+  c += "q /GH gs /Fm1 Do Q\n";
+  const std::string seal = "\xcc\x22\x22\xcc\x22\x22\xcc\x22\x22\xcc\x22\x22";
+  c += "q 120 0 0 120 360 420 cm BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + seal + " EI Q\n1 g 340 400 200 170 re f 0 g\n";
+  c += "BT /F1 10 Tf 350 540 Td (This notice covers the seal.) Tj ET\n";
+  c += "BT /F1 10 Tf 80 500 Td (Left label) Tj ET\n0.7 g 70 440 200 75 re f 0 g\n"
+       "BT /F1 10 Tf 160 500 Td (Right label) Tj ET\n";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+                   "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> /ExtGState << /GH << /Type "
+                   "/ExtGState /ca 0.59 /CA 0.59 >> >> /XObject << /Fm1 5 0 R >> >> /Contents 4 0 R >>",
+                   StreamObject("", c),
+                   StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Group << /S /Transparency >>",
+                                "1 0.8 0 rg 100 700 150 14 re f")});
+}
+
+// Pixels in the rectangle (points from the page's top left) whose colour AIs accepts.
+int64_t PixelsIn(const TRgbImage& AImage, int32_t ADpi, double ALeft, double ATop, double ARight, double ABottom,
+                 const std::function<bool(const uint8_t*)>& AIs) {
+  const auto at = [ADpi](double APoints) { return static_cast<int32_t>(APoints * ADpi / 72); };
+  int64_t count = 0;
+  for (int32_t y = at(ATop); y < std::min(at(ABottom), AImage.Height); ++y)
+    for (int32_t x = at(ALeft); x < std::min(at(ARight), AImage.Width); ++x) count += AIs(PixelAt(AImage, x, y));
+  return count;
+}
+
+// What floats keeps the page's painting order and opacity, and text the page draws on both sides of a
+// shape leaves the body text flowing: the highlight lets its words show (it was opaque), the seal stays
+// hidden under the notice, and the body lines stay paragraphs (the page was all text boxes).
+TEST_F(VellicorWord, WhatFloatsKeepsItsOrderAndOpacityAndTheBodyFlows) {
+  const fs::path file = Write("floating.pdf", FloatingThingsPdf());
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "floating.docx"), "body");
+  EXPECT_TRUE(std::any_of(body.begin(), body.end(), [](const std::string& AText) {
+    return AText.find("Body line 5 of the report") != std::string::npos;
+  })) << "the body lines are text boxes";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "floating.docx"), "docx", "pdf");
+  EXPECT_EQ(PdfPageCount(shown), 1);
+  TRgbImage ours, source;
+  ASSERT_TRUE(PdftoppmPage(shown, 1, 100, ours) && PdftoppmPage(file, 1, 100, source));
+  const auto dark = [](const uint8_t* P) { return std::max({P[0], P[1], P[2]}) < 140; };
+  const auto seal = [](const uint8_t* P) { return P[0] > 180 && P[1] < 80 && P[2] < 80; };
+  // The highlighted words (128 to 142 points down) show through at the 59 % the page paints them.
+  const int64_t words = PixelsIn(source, 100, 100, 128, 250, 142, dark);
+  EXPECT_GE(PixelsIn(ours, 100, 100, 128, 250, 142, dark) * 2, words) << words;
+  EXPECT_EQ(PixelsIn(ours, 100, 340, 272, 540, 442, seal), 0) << "the seal shows through its notice";
 }
 
 // A bar drawn over a picture stays in front of it in LibreOffice, which draws a shape numbered 0 in

@@ -268,7 +268,8 @@ TEST_F(VellicorCommand, AHangupIgnoredByNohupStaysIgnored) {
 }
 
 // Ctrl-C exits 130, SIGTERM 143 and SIGHUP 129; each leaves the older output as it was, no partial file
-// (also of the pages of an HTML export, which are written one by one) and no temporary folder.
+// (also of the pages of an HTML export, which are written one by one) and no temporary folder. The signal
+// comes early: the text export of the 3,000 pages takes about a second on many processors.
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   const ScopedTempDir temp("app_interrupt_tmp");
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
@@ -291,7 +292,7 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
     for (const std::string& old : c.OldFiles) std::ofstream(Out / old) << "old";
     EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", c.Format, "--overwrite", "yes", "-o",
                                  Out.string(), file.string()},
-                                std::chrono::seconds(1), c.Signal),
+                                std::chrono::milliseconds(300), c.Signal),
               128 + c.Signal);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(Out)) left.push_back(entry.path().filename().string());

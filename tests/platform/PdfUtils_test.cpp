@@ -270,6 +270,21 @@ TEST(PdfLines, DeHyphenateLines) {
   }
 }
 
+TEST(PdfLines, LineEndHyphenationGoesOnInLowerCaseAndIsNoSuspendedCompound) {
+  const struct {
+    const char16_t *first, *second;
+    bool hyphenated;
+  } cases[] = {
+      {u"pre-", u"liminary", true},          {u"Stra\u00DFen\u00AD", u"bahn", true},
+      {u"\u0434\u043E\u2010", u"\u043C\u0430", true},  // Cyrillic, hyphen U+2010
+      {u"pre-", u"and post-war", false},     {u"Ein-", u"und Ausgang", false},
+      {u"Anglo-", u"Saxon", false},          {u"1990-", u"ies", false},
+      {u"x", u"y", false},                   {u"-", u"y", false},
+      {u"well-", u"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsLineEndHyphenation(c.first, c.second), c.hyphenated) << StringToUTF8(c.first);
+}
+
 TEST(PdfCaseInsensitiveComparer, EqualityHashAndUseAsHashKey) {
   EXPECT_TRUE(TCaseInsensitiveComparer::Equals(u".docx", u".DOCX"));
   EXPECT_EQ(TCaseInsensitiveComparer::GetHashCode(u".docx"), TCaseInsensitiveComparer::GetHashCode(u".DocX"));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TestSupport.h"
+#include "fonts/TTFsfnt.h"
 #include "word/DocXFiler.h"
 #include "word/Office.Platform.h"
 #include "word/WordML.Document.h"
@@ -154,7 +155,7 @@ TEST(DocXFiler, EmbeddedFontsAreObfuscated) {
   embedded->FEmbedded = true;
   document.Word.FDocument->FFonts->AddFont()->FFontName = u"Listed";
   TSavedPackage saved(document.Word);
-  const UnicodeString key = embedded->FFontKey;
+  const UnicodeString key = embedded->GetFace(TOfficeMLFontFace::offRegular).FFontKey;
   ASSERT_EQ(key.size(), 38u);
   EXPECT_EQ(key[15], u'4');  // a version-4 GUID
   const std::string stored = saved.Part("word/fonts/font1.odttf");
@@ -172,14 +173,59 @@ TEST(DocXFiler, EmbeddedFontsAreObfuscated) {
   EXPECT_TRUE(Contains(saved.Part("word/_rels/document.xml.rels"), "Target=\"fontTable.xml\""));
 
   TSavedPackage second(document.Word);
-  EXPECT_NE(embedded->FFontKey, key);
+  EXPECT_NE(embedded->GetFace(TOfficeMLFontFace::offRegular).FFontKey, key);
 
   const ScopedOfficePlatform tiny(std::make_unique<TOneFontPlatform>(std::string(32, 'x')));
   TSavedPackage small(document.Word);
   EXPECT_FALSE(small.Has("word/fonts/font1.odttf"));
   EXPECT_FALSE(small.Has("word/_rels/fontTable.xml.rels"));
-  EXPECT_TRUE(embedded->FFontKey.empty());
+  EXPECT_TRUE(embedded->GetFace(TOfficeMLFontFace::offRegular).FFontKey.empty());
   EXPECT_TRUE(small.Has("word/fontTable.xml"));
+}
+
+// Programs installed under names of their own are embedded as the faces of the family the runs name:
+// each face a part of its own, named, weighted and slanted as that face.
+TEST(DocXFiler, TheFacesOfAFamilyAreEmbeddedUnderItsName) {
+  const std::string dejaVu = ReadFileBytes(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (dejaVu.empty()) GTEST_SKIP() << "DejaVu Sans absent";
+  const ScopedOfficePlatform platform(std::make_unique<TOneFontPlatform>(dejaVu));
+  TDocXDocument document;
+  TOfficeMLFont* family = document.Word.FDocument->FFonts->AddFont();
+  family->FFontName = u"Quillmark";
+  family->FEmbedded = true;
+  family->GetFace(TOfficeMLFontFace::offRegular).FProgramName = u"Quillmark_7_01010";
+  family->GetFace(TOfficeMLFontFace::offBoldItalic).FProgramName = u"Quillmark-BoldOblique_9_01011";
+  TSavedPackage saved(document.Word);
+  const std::string table = saved.Part("word/fontTable.xml");
+  EXPECT_TRUE(Contains(table, "<w:embedRegular r:id=\"rId1\""));
+  EXPECT_TRUE(Contains(table, "<w:embedBoldItalic r:id=\"rId2\""));
+  EXPECT_FALSE(Contains(table, "embedBold ") || Contains(table, "embedItalic")) << table;
+  const struct {
+    const char* part;
+    TOfficeMLFontFace face;
+    const char16_t* style;
+    int32_t weight, selection;
+  } faces[] = {{"word/fonts/font1.odttf", TOfficeMLFontFace::offRegular, u"Regular", 400, 0x40},
+               {"word/fonts/font2.odttf", TOfficeMLFontFace::offBoldItalic, u"Bold Italic", 700, 0x21}};
+  const auto glyphs = [](const std::string& AProgram) {
+    TTrueTypeSfntWrapper font;
+    TMemoryStream in(AProgram);
+    font.LoadFromStream(in);
+    return font.GetMaxp()->FNumGlyphs;
+  };
+  for (const auto& face : faces) {
+    std::string program = saved.Part(face.part);
+    ObfuscateFont(program, family->GetFace(face.face).FFontKey);
+    TTrueTypeSfntWrapper font;
+    TMemoryStream in(program);
+    font.LoadFromStream(in);
+    font.GetName()->SelectPlatformAndEncoding(3, 1);
+    EXPECT_EQ(font.GetName()->GetName(TNameType::ntFamilyName), u"Quillmark") << face.part;
+    EXPECT_EQ(font.GetName()->GetName(TNameType::ntSubFamilyName), face.style) << face.part;
+    EXPECT_EQ(font.GetOS2()->FusWeightClass, face.weight) << face.part;
+    EXPECT_EQ(font.GetOS2()->FfsSelection & 0x61, face.selection) << face.part;
+    EXPECT_EQ(font.GetMaxp()->FNumGlyphs, glyphs(dejaVu)) << face.part;  // every glyph kept
+  }
 }
 
 TEST(DocXFiler, HyperlinksCommentsAndLists) {

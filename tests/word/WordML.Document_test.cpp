@@ -59,7 +59,7 @@ TEST(OfficeML, PropertiesAndFontDefaults) {
   const TOfficeMLFont* font = fonts.AddFont();
   EXPECT_TRUE(font->FTrueType);
   EXPECT_FALSE(font->FEmbedded);
-  EXPECT_EQ(font->FFontName + font->FPanose + font->FFontKey + font->FRelationshipsID, u"");
+  EXPECT_EQ(font->FFontName + font->FPanose + font->ProgramOf(TOfficeMLFontFace::offRegular), u"");
   EXPECT_EQ(fonts.GetFont(0), font);
 }
 

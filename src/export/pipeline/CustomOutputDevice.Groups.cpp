@@ -7,7 +7,9 @@
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.MarkedContent.h"
+#include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.PathList.h"
+#include "graphic/Graphic.Text.h"
 #include "graphic/Graphic.TextList.h"
 #include "graphic/GroupRegions.h"
 #include "pdf/colour/PsPattern.h"
@@ -60,6 +62,20 @@ void GroupItemsAbove(TCustomGraphicList& AList, int32_t AZOrder, TVisit AVisit) 
     TCustomGraphic* item = AList.GetList(i);
     if (item->GetZOrder() <= AZOrder) return;
     if (AVisit(*item)) return;
+  }
+}
+
+// An item of a dissolved transparency group takes over the alpha the group was composed with.
+void FoldGroupAlpha(TCustomGraphic& AItem, const TTransparencyGroupRegion& AGroup) {
+  if (auto* path = dynamic_cast<TPdfPath*>(&AItem)) {
+    path->FFill.FOpacity *= AGroup.FFillOpacity;
+    path->FOutline.Opacity *= AGroup.FStrokeOpacity;
+  } else if (auto* text = dynamic_cast<TPdfText*>(&AItem)) {
+    text->FFontInfo.FFillOpacity *= AGroup.FFillOpacity;
+    text->FFontInfo.FStrokeOpacity *= AGroup.FStrokeOpacity;
+  } else if (auto* group = dynamic_cast<TTransparencyGroupRegion*>(&AItem)) {
+    group->FFillOpacity *= AGroup.FFillOpacity;
+    group->FStrokeOpacity *= AGroup.FStrokeOpacity;
   }
 }
 
@@ -261,13 +277,19 @@ void TCustomOutputDevice::DissolveTransparencyGroup() {
   FCurrGroupRegion = FGroupStack.empty() ? nullptr : FGroupStack.back().get();
   TCustomGraphicList& target = FCurrGroupRegion ? static_cast<TCustomGraphicList&>(*FCurrGroupRegion)
                                                 : *FPage->GetGraphicObjects()->FGroupList;
-  for (TCustomGraphic* child : group->FList) target.Add(child);
+  const auto& transparency = static_cast<TTransparencyGroupRegion&>(*group);
+  for (TCustomGraphic* child : group->FList) {
+    if (child->FGraphicType == TGraphicType::gtRegion) FoldGroupAlpha(*child, transparency);
+    target.Add(child);
+  }
   group->FList.clear();
   if (GroupIsPageTransparency(FCurrGroupRegion)) FCurrGroupRegion = nullptr;
   TGraphicObjects& objects = *FPage->GetGraphicObjects();
   TPdfCustomGroupRegion* dissolved = group.get();
   auto regroup = [&](TCustomGraphic& item) {
-    if (item.FGroupRegion == dissolved) item.FGroupRegion = FCurrGroupRegion;
+    if (item.FGroupRegion != dissolved) return false;
+    item.FGroupRegion = FCurrGroupRegion;
+    FoldGroupAlpha(item, transparency);
     return false;
   };
   for (TCustomGraphicList* list : {static_cast<TCustomGraphicList*>(objects.FImageList.get()),

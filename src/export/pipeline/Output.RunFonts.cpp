@@ -326,6 +326,7 @@ TRunFont DescribeRunFont(IFontItem* AFont, const UnicodeString& AWinFontName, TF
     font.FallbackAlias = u"Liberation Sans";
   }
   // A reader would take its copy of a TeX face by the name.
+  font.PdfFamily = font.Family;
   if (IsTeXPositionedFamily(font.Family)) font.Family = font.Fallback;
   return font;
 }

@@ -21,6 +21,7 @@ enum class TGenericFontFamily : uint8_t { gffSerif, gffSansSerif, gffMonospace, 
 
 struct TRunFont {
   UnicodeString Family;  // the PDF's family as a reader matches it: no tag, no style words, no comma
+  UnicodeString PdfFamily;  // the same, also where a reader's copy would misdraw it and Family names a stand-in
   TGenericFontFamily Generic = TGenericFontFamily::gffSansSerif;
   int32_t Weight = 400;  // 100 to 900 as style sheets count
   bool Italic = false;

@@ -135,10 +135,16 @@ void TNativeWordAdapter::WriteColumnSection(TWordColumnSectionItem& AItem) {
       if (FCurrentParagraph == before) FNeedParagraph = true;
       GetParagraph()->AddRun()->AddBreak(TWMLBreakKind::wmlBreakKind_Column);
     }
-    FNeedSectionBreak = i + 1 < AItem.GetCount();
+    FNeedSectionBreak = i + 1 < AItem.GetCount() && !AItem.GetColumn(i).FlowsOn;
   }
   FCurrentSection = nullptr;
   FNeedParagraph = true;
+  FLastFlowParagraph = nullptr;
+  // Text that flows on from column to column breaks where the reader balances the columns: the section
+  // ends in a section of its own, as the page set them side by side.
+  bool flows = false;
+  for (int32_t i = 0; i < AItem.GetCount(); ++i) flows = flows || AItem.GetColumn(i).FlowsOn;
+  if (flows) MakeOnePointHigh(*CurrentSection().AddParagraph());
 }
 
 }  // namespace vl

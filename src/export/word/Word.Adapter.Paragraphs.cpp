@@ -13,6 +13,7 @@
 #include "pdf/core/PDF.Document.h"
 #include "pdf/interactive/PDF.Actions.h"
 #include "platform/KV_SysUtils.h"
+#include "platform/PdfUtils.h"
 #include "word/WordML.Document.h"
 #include "word/WordML.Fields.h"
 #include "word/WordML.Styles.h"
@@ -23,6 +24,7 @@ namespace vl {
 namespace {
 
 constexpr double kBlankParagraphHeight = 12;
+constexpr char16_t kSoftHyphen = u'\u00AD';
 
 
 // Font sizes in half points.
@@ -126,6 +128,51 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   if (!FCurrentTextBox) ++FParagraphCount;
   CheckParagraphWithPageAnnotationHasTextRun();
   if (FCurrentParagraph) FCurrentParagraph->Optimize();
+  if (FCurrentTextBox || FCurrentTableCell) return;
+  FLastFlowParagraph = FCurrentParagraph;
+  FLastFlowSection = FCurrentSection;
+}
+
+bool TNativeWordAdapter::ContinueLastParagraph(TWordParagraph& AParagraph, double ABottomMargin) {
+  if (!FLastFlowParagraph || !FLastFlowSection || !FCurrentSection || FLastFlowSection == FCurrentSection ||
+      AParagraph.GetCount() == 0)
+    return false;
+  TWordMLParagraph* cursor = FCurrentParagraph;
+  FCurrentParagraph = FLastFlowParagraph;
+  JoinLastWord(*FLastFlowParagraph, AParagraph.GetTextline(0));
+  for (int32_t i = 0; i < AParagraph.GetCount(); ++i) WriteTextline(AParagraph.GetTextline(i));
+  FLastFlowParagraph->Optimize();
+  // The page before ends where its text ends, and this page goes on after the paragraph's last line.
+  // Its top margin is this page's now, the page before's first paragraph further down by the difference.
+  TWordMLSectionProperties &before = FLastFlowSection->FProperties, &page = FCurrentSection->FProperties;
+  before.FMarginBottom = RoundPointToTwip(std::max(ABottomMargin, 0.0));
+  if (auto* first = FLastFlowSection->GetCount() > 0 ? As<TWordMLParagraph>(FLastFlowSection->GetList(0)) : nullptr) {
+    TWordMLSpacingProperties& spacing = first->FProperties.FSpacing;
+    spacing.FBefore = std::max(spacing.FBefore + before.FMarginTop - page.FMarginTop, 0);
+    spacing.FBeforeAuto = false;
+  }
+  before.FMarginTop = page.FMarginTop;
+  page.FSectionType = TWMLSectionType::wmlSectionType_Continuous;
+  FLastFlowParagraph = nullptr;
+  FCurrentParagraph = cursor;
+  return true;
+}
+
+// The word that ends the written paragraph goes on in the line: a space between them, or the hyphen
+// that broke it made a soft one.
+void TNativeWordAdapter::JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine) {
+  TWordMLText* last = nullptr;
+  for (int32_t r = AParagraph.GetCount(); r-- > 0 && !last;)
+    if (auto* run = As<TWordMLRun>(AParagraph.GetList(r)))
+      for (int32_t t = run->GetCount(); t-- > 0 && !last;) last = As<TWordMLText>(run->GetList(t));
+  auto* next = ALine.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(ALine.GetTextLineList(0)) : nullptr;
+  if (last && next && next->FPdfText && IsLineEndHyphenation(last->Text, next->FPdfText->GetAsUnicodeText())) {
+    last->Text.back() = kSoftHyphen;
+    return;
+  }
+  TWordHSpaceItem space(TWordHSpaceType::hSpaceType_OneSpace);
+  space.FFontsize = last ? FWordMetrics.GetDefaultSpaceCharFontsize() : space.FFontsize;
+  WriteHSpace(space, AParagraph);
 }
 
 // The space above a column section goes after the paragraph before it, or into its columns.
@@ -335,9 +382,13 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FColor = R.FColor.RGB;
   const UnicodeString characters = RunCharacters(AText, R);
   // The runs hold the characters the codes stand for, also where the document carries the program.
-  const UnicodeString shown = RunCodesToUnicodeText(R, characters);
+  UnicodeString shown = RunCodesToUnicodeText(R, characters);
+  // The hyphen that broke a word at the line's end becomes a soft one: the word reads whole, and a
+  // reader that breaks it at the same place shows the hyphen again.
+  const bool softHyphen = AItem.FJoinsNextLine && R.FLastChar + 1 == static_cast<int32_t>(AText.size());
+  if (softHyphen && !shown.empty()) shown.back() = kSoftHyphen;
   properties.FHorzScaling =
-      R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
+      R.FIsWordSpacing ? 100 : TWordMetrics::GetRunScalePercent(characters, R);
   UnicodeString fontName;
   if (R.FIsWordSpacing) {
     double width = 0;
@@ -346,7 +397,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               ? 0
                               : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
   } else {
-    fontName = ownProgram ? R.FWinFontname.Get() : font.ReaderFamily();
+    fontName =
+        ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : font.ReaderFamily();
     // A wider family of the reader's would push the line past its end and wrap it: the letters close up
     // to the page's width. A narrower one is left as it is, its words kept together.
     const double fit = ownProgram || !R.FFontItem || properties.FHorzScaling != 100
@@ -354,7 +406,8 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                            : FRunFonts.ReaderSpacingFit(font, *R.FFontItem, shown, R.FFontsize);
     properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing + std::min(fit, 0.0));
   }
-  if (!ownProgram && fontName == R.FWinFontname.Get()) fontName = font.ReaderFamily();
+  if (fontName == R.FWinFontname.Get())
+    fontName = ownProgram ? ReaderFontName(R.FFontItem.get(), fontName, R.FFontStyles) : font.ReaderFamily();
   SetRunFonts(properties, fontName, shown);
   if (AItem.FAdjustSuperSubScript) {
     properties.FFontSize = HalfPoints(AItem.FSuperSubScriptFontsize);
@@ -367,13 +420,16 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight
                                    ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
                                    : attributes.FHighLightColor.RGB;
-  TOfficeMLFont* added = AddFont(R.FFontItem.get(), fontName);
-  if (!added || !added->FEmbedded || R.FIsWordSpacing) {
+  AddFont(R.FFontItem.get(), fontName);
+  TOfficeMLEmbeddedFace* face = EmbeddedFace(R.FFontItem.get());
+  if (!face || R.FIsWordSpacing) {
     ARun.AddText()->Text = InDrawnPlace(shown);
     return;
   }
-  NoteCodeCharacters(*R.FFontItem, characters, added->FCodeCharacters);
-  ARun.AddText()->Text = InDrawnPlace(CodesToDrawnText(*R.FFontItem, characters));
+  NoteCodeCharacters(*R.FFontItem, characters, face->FCodeCharacters);
+  UnicodeString drawn = CodesToDrawnText(*R.FFontItem, characters);
+  if (softHyphen && !drawn.empty()) drawn.back() = kSoftHyphen;
+  ARun.AddText()->Text = InDrawnPlace(drawn);
 }
 
 int32_t TNativeWordAdapter::AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing) {

@@ -1,6 +1,7 @@
 // What the page places freely: text boxes, rotated text as text paths, outlined text as WordArt,
 // pictures, vector paths as lines, rectangles, ellipses and polylines, and nested groups of these, all
 // as floating shapes positioned on the page in points.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -155,6 +156,30 @@ std::vector<TPolylineShape> GetPolylineShapes(TPdfPath& APath) {
   for (TPolylineShape& shape : shapes)
     shape.Closed = !PointsDiffer(shape.Segments.front().StartPoint, shape.Segments.back().EndPoint, kPointEpsilon);
   return shapes;
+}
+
+// A filled rectangle this thin and long is a rule: a line as wide as the rectangle is thin draws it as
+// the page does, where a rectangle would be raised to a point.
+bool IsFilledRule(const TPdfPath& APath, const TPdfRect& ABox) {
+  constexpr double kThickestRule = 1.5, kRuleLengths = 3;
+  const double width = ABox.Right - ABox.Left, height = ABox.Bottom - ABox.Top;
+  const double thin = std::min(width, height);
+  return APath.FPathType == TPathType::ptFill && thin > 0 && thin < kThickestRule &&
+         std::max(width, height) >= kRuleLengths * thin;
+}
+
+// The opacity the transparency groups around the item lend it: the page composes each group with the
+// alpha it was drawn with, and the shapes of a dissolved group carry it themselves.
+double GroupOpacity(const TCustomGraphic& AItem, bool AFill) {
+  constexpr int32_t kMostNestedGroups = 256;
+  double opacity = 1;
+  int32_t depth = 0;
+  for (const TPdfCustomGroupRegion* group = AItem.FGroupRegion; group && depth < kMostNestedGroups;
+       group = group->FGroupRegion, ++depth)
+    if (const auto* transparency = dynamic_cast<const TTransparencyGroupRegion*>(group);
+        transparency && !transparency->FIsPageTransparencyGroup)
+      opacity *= AFill ? transparency->FFillOpacity : transparency->FStrokeOpacity;
+  return std::clamp(opacity, 0.0, 1.0);
 }
 
 void RaiseTo(TPdfRect& ABox, double AMinWidth, double AMinHeight) {
@@ -425,6 +450,7 @@ void TNativeWordAdapter::WritePath(TWordPathItem& APathItem) {
       case TGeometricForm::gfPolyLine:
       case TGeometricForm::gfFreeForm: AddPolyLine(APathItem, box); return;
       case TGeometricForm::gfRect:
+        if (IsFilledRule(path, box)) return WriteFilledRule(APathItem, box);
         RaiseTo(box, 1, 1);
         shape = AddShape<TWordMLRect>();
         break;
@@ -436,6 +462,24 @@ void TNativeWordAdapter::WritePath(TWordPathItem& APathItem) {
   SetShapePosition(*shape, box);
   shape->FZIndex = APathItem.ZOrder;
   SetPathPropertiesToShape(APathItem, shape);
+}
+
+void TNativeWordAdapter::WriteFilledRule(TWordPathItem& APathItem, TPdfRect ABox) {
+  const TPathFill& fill = APathItem.PdfPath->FFill;
+  const bool horizontal = ABox.Right - ABox.Left >= ABox.Bottom - ABox.Top;
+  const double thickness = horizontal ? ABox.Bottom - ABox.Top : ABox.Right - ABox.Left;
+  if (horizontal)
+    ABox.Top = ABox.Bottom = (ABox.Top + ABox.Bottom) / 2;
+  else
+    ABox.Left = ABox.Right = (ABox.Left + ABox.Right) / 2;
+  TWordMLLine& line = *AddShape<TWordMLLine>();
+  SetShapePosition(line, ABox);
+  line.FZIndex = APathItem.ZOrder;
+  line.SetStrokeColor(fill.FColor.RGB);
+  line.FStrokeProperties.FOpacity = fill.FOpacity * GroupOpacity(*APathItem.PdfPath, true);
+  line.FStrokeWeight = thickness;
+  line.FStrokeProperties.FEndCap = TVMLStrokeEndCap::vmlStrokeEndCap_Flat;
+  if (APathItem.PdfPath->FLinkAnnotation) AddHyperlinkToShape(APathItem.PdfPath->FLinkAnnotation, line);
 }
 
 void TNativeWordAdapter::SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLShape* AShape) {
@@ -466,6 +510,10 @@ void TNativeWordAdapter::SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLS
     AShape->SetFillColor(path.FOutline.Color.RGB);
     AShape->FFillProperties.FOpacity = path.FOutline.Opacity;
   }
+  // A filled shape's outline is its fill's edge; a stroked one's points are its stroke.
+  const bool strokeOnly = path.FPathType == TPathType::ptStroke, fillOnly = path.FPathType == TPathType::ptFill;
+  AShape->FFillProperties.FOpacity *= GroupOpacity(path, !strokeOnly);
+  AShape->FStrokeProperties.FOpacity *= GroupOpacity(path, fillOnly);
   if (path.FLinkAnnotation) AddHyperlinkToShape(path.FLinkAnnotation, *AShape);
 }
 

@@ -19,8 +19,9 @@ constexpr double kCellMarginReserve = 2;
 constexpr double kSmallestRowHeight = 1;
 constexpr double kAutomaticFieldFontSize = 12;
 
-void SetBorder(TWordMLCustomTableBorderProperties& ABorder, const TCustomTableBorder& APdfBorder) {
-  ABorder.FLineWidth = RoundPointToTwip(APdfBorder.FWidth);
+// AShare: the part of the rule's width the border holds; a rule between two cells gives each half of it.
+void SetBorder(TWordMLCustomTableBorderProperties& ABorder, const TCustomTableBorder& APdfBorder, double AShare = 1) {
+  ABorder.FLineWidth = RoundPointToTwip(APdfBorder.FWidth / AShare);
   ABorder.FColor = APdfBorder.FColor;
   ABorder.FAutoColor = APdfBorder.FColor == 0;
   ABorder.FLineStyle = TWMLTableBorderLineStyle::wmlTableBorderLineStyle_Single;
@@ -60,22 +61,22 @@ bool EndsWithTable(const TCustomOfficeMLList& AList) {
   return frame && EndsWithTable(*frame);
 }
 
-void MakeOnePointHigh(TWordMLParagraph& AParagraph) {
+// Word and its readers join a table to a table right before it, so a paragraph one point high stands
+// between them.
+void SeparateFromTableBefore(TWordMLBody& ABody) {
+  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
+  TNativeWordAdapter::MakeOnePointHigh(*ABody.FCurrentSection->AddParagraph());
+}
+
+}  // namespace
+
+void TNativeWordAdapter::MakeOnePointHigh(TWordMLParagraph& AParagraph) {
   TWordMLSpacingProperties& spacing = AParagraph.FProperties.FSpacing;
   spacing.FBefore = spacing.FAfter = 0;
   spacing.FBeforeAuto = spacing.FAfterAuto = false;
   spacing.FLine = RoundPointToTwip(1);
   spacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
 }
-
-// Word and its readers join a table to a table right before it, so a paragraph one point high stands
-// between them.
-void SeparateFromTableBefore(TWordMLBody& ABody) {
-  if (!ABody.FCurrentSection || !EndsWithTable(*ABody.FCurrentSection)) return;
-  MakeOnePointHigh(*ABody.FCurrentSection->AddParagraph());
-}
-
-}  // namespace
 
 void TNativeWordAdapter::EndColumnBeforeTable() {
   FNeedSectionBreak = false;
@@ -90,6 +91,7 @@ void TNativeWordAdapter::WriteBeginTable(TWordTableItem& ATableItem) {
   if (FCurrentTableItem || !table || table->FColumns->GetCount() == 0) return;
   FOldShapeAnchorParagraph = FShapeAnchorParagraph;
   FCurrentTableItem = &ATableItem;
+  FLastFlowParagraph = nullptr;
   const TPdfRect bounds = table->GetDimRect();
   TWordMLBody& body = *FDocument->FDocument->FBody;
   TWordMLTable* wordTable = nullptr;
@@ -190,12 +192,19 @@ void TNativeWordAdapter::WriteTableCell(TWordTableCellItem& ATableCellItem) {
   }
 }
 
+// Word draws the border two cells share once, at the width of the wider: each gets the rule's whole width.
 void TNativeWordAdapter::SetCellBorders(TWordMLTableCell& ACell, TTableCell& APdfCell) {
+  constexpr double kInner = 0.5, kOuter = 1;
   TWordMLTableCellProperties& properties = ACell.FProperties;
-  SetBorder(properties.FLeftBorder, APdfCell.GetCellBorder(TBorderAnchor::baLeft));
-  SetBorder(properties.FRightBorder, APdfCell.GetCellBorder(TBorderAnchor::baRight));
-  SetBorder(properties.FTopBorder, APdfCell.GetCellBorder(TBorderAnchor::baTop));
-  SetBorder(properties.FBottomBorder, APdfCell.GetCellBorder(TBorderAnchor::baBottom));
+  const size_t cells = APdfCell.FParentRow ? APdfCell.FParentRow->FCellList.size() : 1;
+  const size_t rows = FCurrentTableItem && FCurrentTableItem->FTable ? FCurrentTableItem->FTable->FRowList.size() : 1;
+  const auto column = static_cast<size_t>(std::max(APdfCell.FCellIndex, 0));
+  const auto row = static_cast<size_t>(std::max(APdfCell.GetRowIndex(), 0));
+  const auto share = [](bool AInner) { return AInner ? kInner : kOuter; };
+  SetBorder(properties.FLeftBorder, APdfCell.GetCellBorder(TBorderAnchor::baLeft), share(column > 0));
+  SetBorder(properties.FRightBorder, APdfCell.GetCellBorder(TBorderAnchor::baRight), share(column + 1 < cells));
+  SetBorder(properties.FTopBorder, APdfCell.GetCellBorder(TBorderAnchor::baTop), share(row > 0));
+  SetBorder(properties.FBottomBorder, APdfCell.GetCellBorder(TBorderAnchor::baBottom), share(row + 1 < rows));
 }
 
 void TNativeWordAdapter::WriteEndTable(TWordTableItem& ATableItem) {

@@ -46,7 +46,9 @@ void TNativeWordAdapter::NewDocument() {
   FCurrentPageNumber = 0;
   FPageCount = FParagraphCount = FLineCount = FCharacterCount = FCharacterWithSpacesCount = 0;
   FCurrentSection = nullptr;
-  FCurrentParagraph = FShapeAnchorParagraph = nullptr;
+  FCurrentParagraph = FShapeAnchorParagraph = FLastFlowParagraph = nullptr;
+  FLastFlowSection = nullptr;
+  FCarriedFaces.clear();
   TWordMLDocument& document = *FDocument->FDocument;
   document.FDocumentProperties->FViewStyle = TWMLWordViewStyle::wmlViewStyle_Print;
   document.FDocumentProperties->FZoom = 100;
@@ -172,14 +174,59 @@ TWordMLParagraph* TNativeWordAdapter::GetShapeParagraph() {
   return FShapeAnchorParagraph;
 }
 
-bool TNativeWordAdapter::CarriesProgram(IFontItem* AFont) const {
+bool TCustomWordAdapter::CarriesProgram(IFontItem* AFont) const {
   return FEmbeddFonts && AFont && !AFont->GetIsSystemFont() && !AFont->GetFontfilename().empty();
 }
 
 UnicodeString TNativeWordAdapter::ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName,
                                                 TFontStyles AStyles) {
-  if (CarriesProgram(AFont)) return AWinFontName;
+  if (CarriesProgram(AFont)) return CarriedFace(*AFont).Family;
   return FRunFonts.Describe(AFont, AWinFontName, AStyles).ReaderFamily();
+}
+
+namespace {
+
+TOfficeMLFontFace FaceOf(const TRunFont& AFont) {
+  if (AFont.Bold()) return AFont.Italic ? TOfficeMLFontFace::offBoldItalic : TOfficeMLFontFace::offBold;
+  return AFont.Italic ? TOfficeMLFontFace::offItalic : TOfficeMLFontFace::offRegular;
+}
+
+}  // namespace
+
+const TNativeWordAdapter::TCarriedFace& TNativeWordAdapter::CarriedFace(IFontItem& AFont) {
+  constexpr int32_t kMostFamiliesOfAName = 99;
+  if (const auto known = FCarriedFaces.find(&AFont); known != FCarriedFaces.end()) return known->second;
+  const UnicodeString program = AFont.GetWinFontName();
+  const TRunFont& described = FRunFonts.Describe(&AFont, program, {});
+  // The family a reader without the program takes for it, as Times New Roman for TeX's math italic, is
+  // another design: the program keeps the family its own name gives.
+  const UnicodeString family = described.PdfFamily.empty() ? program : described.PdfFamily;
+  TCarriedFace carried{family, FaceOf(described)};
+  const auto faceFree = [&] {
+    const TOfficeMLFont* font = FindFont(carried.Family);
+    const UnicodeString held = font ? font->GetFace(carried.Face).FProgramName : UnicodeString();
+    return held.empty() || held == program;
+  };
+  // A second program of a face the family carries already is a family of its own.
+  for (int32_t n = 2; n <= kMostFamiliesOfAName && !faceFree(); ++n) carried.Family = family + u" " + IntToStr(n);
+  TOfficeMLFont& font = *AddFont(&AFont, carried.Family);
+  font.FEmbedded = true;
+  font.GetFace(carried.Face).FProgramName = program;
+  return FCarriedFaces.emplace(&AFont, carried).first->second;
+}
+
+TOfficeMLEmbeddedFace* TNativeWordAdapter::EmbeddedFace(IFontItem* AFont) {
+  if (!CarriesProgram(AFont)) return nullptr;
+  const TCarriedFace& carried = CarriedFace(*AFont);
+  TOfficeMLFont* font = FindFont(carried.Family);
+  return font ? &font->GetFace(carried.Face) : nullptr;
+}
+
+TOfficeMLFont* TNativeWordAdapter::FindFont(const UnicodeString& AName) const {
+  TOfficeMLFontCollection& fonts = *FDocument->FDocument->FFonts;
+  for (int32_t i = 0; i < fonts.GetCount(); ++i)
+    if (fonts.GetFont(i)->FFontName == AName) return fonts.GetFont(i);
+  return nullptr;
 }
 
 UnicodeString TNativeWordAdapter::ReaderFontName(const TPdfFontInfo& AFont) {
@@ -190,15 +237,12 @@ TOfficeMLFont* TNativeWordAdapter::AddFont(IFontItem* AFont, const UnicodeString
   if (!AFont) return nullptr;
   UnicodeString name = AName.empty() ? AFont->GetWinFontName() : AName;
   if (name.empty()) name = FDefaultFontName;
-  TOfficeMLFontCollection& fonts = *FDocument->FDocument->FFonts;
-  for (int32_t i = 0; i < fonts.GetCount(); ++i)
-    if (fonts.GetFont(i)->FFontName == name) return fonts.GetFont(i);
-  TOfficeMLFont& font = *fonts.AddFont();
+  if (TOfficeMLFont* known = FindFont(name)) return known;
+  TOfficeMLFont& font = *FDocument->FDocument->FFonts->AddFont();
   font.FFontName = name;
   font.FTrueType = AFont->GetIsTrueTypeFont();
   font.FCharset = 1;
   font.FPitch = u"variable";
-  font.FEmbedded = CarriesProgram(AFont) && name == AFont->GetWinFontName();
   return &font;
 }
 

@@ -5,6 +5,7 @@
 // Word 2003 XML or RTF. Positions arrive in PDF points; lengths go out in twips, sizes in half points.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "Word.LineModel.h"
@@ -58,6 +59,9 @@ class TCustomWordAdapter : public TObject {
   virtual void BeginPage() = 0;
   virtual void WriteParagraphList(TWordParagraphList& AParagraphList) = 0;
   virtual void WriteParagraph(TWordParagraph& AParagraph) = 0;
+  virtual bool ContinueLastParagraph(TWordParagraph& AParagraph, double ABottomMargin) = 0;
+  // Whether the document carries the font's extracted program, which draws the run's codes.
+  bool CarriesProgram(IFontItem* AFont) const;
   virtual void WriteTextBox(TWordTextboxItem& ATextBoxItem) = 0;
   virtual void WriteTextPath(TWordTextPathItem& ATextPathItem) = 0;
   virtual void WriteImage(TWordImageItem& AImage) = 0;
@@ -103,6 +107,10 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void BeginPage() override;
   void WriteParagraphList(TWordParagraphList& AParagraphList) override;
   void WriteParagraph(TWordParagraph& AParagraph) override;
+  // The paragraph goes on in the last one the flow of a page before wrote, which ends its page
+  // ABottomMargin points above the page's foot; this page's section follows it without a page break.
+  // False when no paragraph of another page ended the flow.
+  bool ContinueLastParagraph(TWordParagraph& AParagraph, double ABottomMargin) override;
   void WriteTextBox(TWordTextboxItem& ATextBoxItem) override;
   void WriteTextPath(TWordTextPathItem& ATextPathItem) override;
   void WriteVerticalColumn(TWordTextPathItem& AColumn);
@@ -115,6 +123,7 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteBeginTable(TWordTableItem& ATableItem) override;
   // A table that starts a column: the column before ends in a paragraph one point high.
   void EndColumnBeforeTable();
+  static void MakeOnePointHigh(TWordMLParagraph& AParagraph);
   void WriteEndTable(TWordTableItem& ATableItem) override;
   void WriteTableRow(TWordTableRowItem& ATableRowItem) override;
   void WriteTableCell(TWordTableCellItem& ATableCellItem) override;
@@ -129,10 +138,10 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   // AName: the name the runs give the font, its platform name when none is given. The font table's
   // entry, null without a font.
   TOfficeMLFont* AddFont(IFontItem* AFont, const UnicodeString& AName = {});
-  // Whether the document carries the font's extracted program, which draws the run's codes.
-  bool CarriesProgram(IFontItem* AFont) const;
-  // The name under which a reader finds the font of a run named AWinFontName: its own while the
-  // document carries its program, else a family the reader has.
+  // The font table's face that carries the font's program, null when the document does not carry it.
+  TOfficeMLEmbeddedFace* EmbeddedFace(IFontItem* AFont);
+  // The name under which a reader finds the font of a run named AWinFontName: the family whose face the
+  // program is while the document carries it, else a family the reader has.
   UnicodeString ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName, TFontStyles AStyles);
   // The same for a text item's font.
   UnicodeString ReaderFontName(const TPdfFontInfo& AFont);
@@ -152,6 +161,7 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin);
   void SetParagraphProperties(TWordParagraph& AParagraph, double ASpace);
   void WriteTextline(TWordTextLine& ALine);
+  void JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine);
   void WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem);
   void WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& ARunProperties,
                 int32_t& ARemaining, const TWordTextItem& AItem);
@@ -192,13 +202,25 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteImageToParagraph(TWordMLPicture& APicture, TPdfImage& AImage, bool AFloating, int32_t AZOrder,
                              TWordImageFormat AFormat);
   void SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLShape* AShape);
+  // A rule the page fills as a thin rectangle, as a line along its middle.
+  void WriteFilledRule(TWordPathItem& APathItem, TPdfRect ABox);
   TWordMLShape* AddPolyLine(TWordPathItem& AItem, const TPdfRect& ABox);
   TWordMLShape* NewPolyline(TWordPathItem& AItem, const TPdfShapes& ASegments, bool AClosed, const TPdfRect& ABox);
   void AddHyperlinkToShape(TCustomGraphic* AAnnotation, TWordMLShape& AShape);
   // The safe target of a link annotation's action: a URL or a page bookmark; empty for none.
   bool LinkTarget(TCustomGraphic* AAnnotation, UnicodeString& AURL, UnicodeString& ABookmark) const;
 
+  // A carried program is the face of a family, as the font's name and weight tell it: the family of the
+  // PDF's name, or one numbered after it when the family carries another program of that face already.
+  struct TCarriedFace {
+    UnicodeString Family;
+    TOfficeMLFontFace Face;
+  };
+  const TCarriedFace& CarriedFace(IFontItem& AFont);
+  TOfficeMLFont* FindFont(const UnicodeString& AName) const;
+
   std::unique_ptr<TWordDocument> FDocument;
+  std::map<IFontItem*, TCarriedFace> FCarriedFaces;
   UnicodeString FDefaultFontName = u"Arial";
   int32_t FCurrentPageNumber = 0;
   TWordMLSection* FCurrentSection = nullptr;
@@ -206,6 +228,9 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   bool FNeedParagraph = false;
   bool FParagraphContainsText = false;
   TWordMLParagraph* FShapeAnchorParagraph = nullptr;
+  // The paragraph the flow wrote last and its section, while nothing else followed it.
+  TWordMLParagraph* FLastFlowParagraph = nullptr;
+  TWordMLSection* FLastFlowSection = nullptr;
   TWordMLTextBox* FCurrentTextBox = nullptr;
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;
   TShapeGroupStack FGroupShapeStack;

@@ -80,6 +80,7 @@ void TWordTextItem::DoAssign(const TWordTextLineItem& ASource) {
   FBelongsToTextBlock = source->FBelongsToTextBlock;
   FWidthAdjust = source->FWidthAdjust;
   FUseBlockAlignSpace = source->FUseBlockAlignSpace;
+  FJoinsNextLine = source->FJoinsNextLine;
 }
 
 void TWordTextItem::SetPdfText(TPdfText* APdfText, TFontInfoCache& AFontInfoCache) {

@@ -124,6 +124,9 @@ class TWordTextItem : public TWordTextLineItem {
   TPdfTextBlockRegion* FBelongsToTextBlock = nullptr;
   int32_t FWidthAdjust = 0;  // twips
   bool FUseBlockAlignSpace = false;
+  // The text ends in a hyphen that broke its last word at the line's end: the paragraph joins the word
+  // to the next line's.
+  bool FJoinsNextLine = false;
 
  protected:
   void DoAssign(const TWordTextLineItem& ASource) override;
@@ -227,6 +230,7 @@ struct TWordColumn {
   ~TWordColumn();
   double ColumnWidth = 0;
   double ColumnSpace = 0;  // the gap after the column
+  bool FlowsOn = false;     // its last paragraph goes on in the next column: no column break after it
   std::unique_ptr<TWordParagraphList> Content;
 };
 

@@ -1,5 +1,6 @@
 #include "Word.Metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Word.LineModel.h"
@@ -104,7 +105,7 @@ bool TWordMetrics::ComputeWordTextwidth(TPdfText& AText, bool ABlockAlignWordSpa
     double width = 0;
     if (!run.FFontItem->GetTextWidth(characters, HalfPointSize(run.FFontsize), width)) return false;
     width += GetCharspacingPoint(run.FCharacterSpacing) * static_cast<double>(characters.size());
-    width = width * GetWidthAdjustScalePercent(characters, run.FFontItem.get()) / 100;
+    width = width * GetRunScalePercent(characters, run) / 100;
     total += width;
   }
   ATextwidth = total;
@@ -120,7 +121,7 @@ bool TWordMetrics::ComputeWordTextwidth(const UnicodeString& AText, const TPdfTe
   double width = 0;
   if (!ARun.FFontItem || !ARun.FFontItem->GetTextWidth(AText, HalfPointSize(ARun.FFontsize), width)) return false;
   width += GetCharspacingPoint(ARun.FCharacterSpacing) * ARun.GetLength();
-  ATextwidth = width * GetWidthAdjustScalePercent(AText, ARun.FFontItem.get()) / 100;
+  ATextwidth = width * GetRunScalePercent(AText, ARun) / 100;
   return true;
 }
 
@@ -136,6 +137,13 @@ int32_t TWordMetrics::GetWidthAdjustScalePercent(const UnicodeString& AText, IFo
   if (pdfWidths == 0 || fontWidths == 0) return 100;
   const double percent = std::nearbyint(static_cast<double>(pdfWidths) / static_cast<double>(fontWidths) * 100);
   return percent > 0 && percent < 10000 ? static_cast<int32_t>(percent) : 100;
+}
+
+int32_t TWordMetrics::GetRunScalePercent(const UnicodeString& AText, const TPdfTextRunProperties& ARun) {
+  constexpr double kLargestScale = 600;  // a reader's limit
+  const double scaling = std::isfinite(ARun.FHorizScaling) && ARun.FHorizScaling > 0 ? ARun.FHorizScaling : 1;
+  const double percent = std::nearbyint(GetWidthAdjustScalePercent(AText, ARun.FFontItem.get()) * scaling);
+  return static_cast<int32_t>(std::clamp(percent, 1.0, kLargestScale));
 }
 
 void TWordMetrics::OptimizeTablist(TWordTabList& ATabList) const { ATabList.Optimize(FMinTabDistance); }

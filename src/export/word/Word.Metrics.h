@@ -49,6 +49,9 @@ class TWordMetrics {
   // One run's characters; a word-spacing run adds its spacing to ATextwidth, a text run replaces it.
   bool ComputeWordTextwidth(const UnicodeString& AText, const TPdfTextRunProperties& ARun, double& ATextwidth) const;
   static int32_t GetWidthAdjustScalePercent(const UnicodeString& AText, IFontItem* AFont);
+  // The width a run of text characters is set at, in percent: the font's width adjustment times the
+  // horizontal scaling the page draws the run with.
+  static int32_t GetRunScalePercent(const UnicodeString& AText, const TPdfTextRunProperties& ARun);
 
   void OptimizeTablist(TWordTabList& ATabList) const;
 

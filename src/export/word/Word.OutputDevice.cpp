@@ -5,7 +5,9 @@
 #include "Word.Debug.h"
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.Objects.h"
+#include "graphic/Graphic.Text.h"
 #include "graphic/TextRegions.h"
+#include "platform/PdfUtils.h"
 #include "pdf/core/PDF.Document.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PDF.OutputDeviceRegistration.h"
@@ -18,6 +20,9 @@ constexpr double kMarginStep = 14.173;     // 5 mm
 constexpr double kMarginNarrow = 56.69;    // 2 cm
 constexpr double kMarginWide = 70.86;      // 2.5 cm
 constexpr double kLargestPage = 1584;      // 22 inches
+// The flow may run on to the foot of the page: text a reader sets a little taller stays on its page,
+// and the places of the page's text, measured from its top, do not change.
+constexpr double kFlowFoot = 14.173;       // 5 mm
 
 // Empties a list of borrowed items without freeing them.
 void ReleaseItems(TCustomGraphicList& AList) {
@@ -155,7 +160,7 @@ void TWordOutputDevice::DoWriteMargin() {
   const double bottom = WordMargin(0, wide ? kMarginWide : kMarginNarrow, FPageDimensions.Bottom - text.Bottom - 4);
   FPageTextBounds = {left, top, FPageDimensions.Right - right, FPageDimensions.Bottom - bottom};
   FWordAdapter->SetPageSize(FPageDimensions.Right, FPageDimensions.Bottom);
-  FWordAdapter->SetPageMargin({left, top, right, bottom});
+  FWordAdapter->SetPageMargin({left, top, right, std::min(bottom, kFlowFoot)});
 }
 
 void TWordOutputDevice::DoWriteRegion(TCustomGraphicRegion& ARegion) {
@@ -247,6 +252,25 @@ bool StandsBesideWrittenText(const std::vector<std::unique_ptr<TWordRegionData>>
   return beside;
 }
 
+// A short text in the page's foot that reaches lower than all other text, as a footer or a page number,
+// stays at its place: in the flow it would go on to a page of its own when the text above it takes a
+// little more room.
+bool StandsAtPageFoot(const std::vector<std::unique_ptr<TWordRegionData>>& ARegions, size_t AIndex,
+                      const TPdfRect& APage) {
+  constexpr double kFootShare = 0.8, kFootLine = 6;
+  constexpr int32_t kFootCharacters = 200;
+  const TWordRegionData& own = *ARegions[AIndex];
+  if (!own.FContainsText) return false;
+  if (own.FRegion->FRegionType == TRegionType::rtFooter) return true;
+  const TPdfRect& text = own.FTextBounds;
+  if (own.FCharCount > kFootCharacters || text.Top < APage.Top + kFootShare * (APage.Bottom - APage.Top))
+    return false;
+  for (size_t i = 0; i < ARegions.size(); ++i)
+    if (i != AIndex && ARegions[i]->FContainsText && ARegions[i]->FTextBounds.Bottom >= text.Bottom - kFootLine)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 void TWordOutputDevice::FillGraphicItems() {
@@ -256,6 +280,7 @@ void TWordOutputDevice::FillGraphicItems() {
 }
 
 bool TWordOutputDevice::WriteParagraphRegions() {
+  constexpr int32_t kMostBoxingRounds = 8;
   if (FDocumentType != TWordDocumentType::wdtParagraph && FDocumentType != TWordDocumentType::wdtTextColumn)
     return false;
   const TEmptiedAtEnd emptied{FGraphicItems};
@@ -263,6 +288,159 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   if constexpr (kWordDiagnostics) DumpRegionContent();
   MergeParagraphbasedAnnotsIntoRegion();
+  // Text on both sides of a shape stands beside the flow in text boxes of its blocks, which can lie
+  // between the shapes; only where that does not resolve it is the page written as text boxes.
+  for (int32_t round = 0;; ++round) {
+    BuildParagraphRegions();
+    if (ComputeZOrder(FRegions, FGraphicItems)) break;
+    if (round == kMostBoxingRounds || !BoxBlocksInConflict()) return false;
+  }
+  SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  for (const auto& data : FRegions) WriteFramedObjects(*data);
+  ContinueOpenParagraph();
+  TWordTextboxItem foot;
+  TakeFootParagraphs(foot.ParagraphList);
+  int32_t index = 0;
+  for (const auto& data : FRegions) {
+    FWordAdapter->WriteParagraphList(data->GetParagraphList());
+    if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
+    index += data->FGraphicItemCount;
+  }
+  WriteGraphicItems(*FAnnotationRegion, index);
+  NoteOpenParagraph();
+  foot.ZOrder = static_cast<int32_t>(FGraphicItems.size());
+  FWordAdapter->WriteTextBox(foot);
+  return true;
+}
+
+// The lines below the flow at the page's foot, as a footer or a page number, leave the flow: in it
+// they would go on to a page of their own when the text above them takes a little more room.
+void TWordOutputDevice::TakeFootParagraphs(TWordParagraphList& AFoot) {
+  constexpr double kFootShare = 0.8, kFootGap = 0.9;  // the gap above in lines, more than between paragraphs
+  constexpr int32_t kFootLines = 3;
+  constexpr size_t kFootCharacters = 200;
+  TWordRegionData* last = nullptr;
+  for (const auto& data : FRegions)
+    if (data->GetParagraphList().GetCount() > 0) last = data.get();
+  if (!last) return;
+  TWordParagraphList& list = last->GetParagraphList();
+  const double foot = FPageDimensions.Top + kFootShare * (FPageDimensions.Bottom - FPageDimensions.Top);
+  size_t from = list.FParagraphList.size();
+  while (from > 1) {
+    const TWordParagraph& paragraph = *list.FParagraphList[from - 1];
+    const TWordParagraph& above = *list.FParagraphList[from - 2];
+    size_t characters = 0;
+    for (const auto& line : paragraph.FTextlineList)
+      for (const auto& item : line->FTextItems)
+        if (const auto* text = dynamic_cast<const TWordTextItem*>(item.get()); text && text->FPdfText)
+          characters += text->FPdfText->FText.size();
+    if (!TWordParagraphProcessingData::IsRunningText(paragraph) || paragraph.GetCount() > kFootLines ||
+        characters > kFootCharacters || paragraph.FBounds.Top < foot || above.GetCount() == 0 ||
+        paragraph.FBounds.Top - above.FBounds.Bottom < kFootGap * paragraph.GetTextline(0).Height())
+      break;
+    --from;
+  }
+  if (from == list.FParagraphList.size()) return;
+  for (size_t i = from; i < list.FParagraphList.size(); ++i) {
+    TWordParagraph& paragraph = *list.FParagraphList[i];
+    paragraph.FVSpaceBefore = i == from ? 0 : paragraph.FVSpaceBefore;
+    AFoot.FBounds = i == from ? paragraph.FBounds : UnionPdfRect(AFoot.FBounds, paragraph.FBounds);
+    AFoot.FParagraphList.push_back(std::move(list.FParagraphList[i]));
+  }
+  list.FParagraphList.resize(from);
+}
+
+void TWordOutputDevice::NoteOpenParagraph() {
+  FOpenParagraph.Open = false;
+  std::vector<const TWordParagraphList*> lists;
+  TWordRegionData* last = nullptr;
+  for (const auto& data : FRegions) {
+    lists.push_back(&data->GetParagraphList());
+    if (data->GetParagraphList().GetCount() > 0) last = data.get();
+  }
+  if (!last) return;
+  TWordParagraphList& list = last->GetParagraphList();
+  TWordParagraph& paragraph = list.GetParagraph(list.GetCount() - 1);
+  if (!TWordParagraphProcessingData::IsRunningText(paragraph)) return;
+  TWordTextLine& end = paragraph.GetTextline(paragraph.GetCount() - 1);
+  auto* text = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
+  if (!text || !text->FPdfText || EndsSentence(text->FPdfText->GetAsUnicodeText())) return;
+  FOpenParagraph = {true,
+                    end.FBounds,
+                    last->FTextBounds.Right,
+                    FPageDimensions.Right - FPageDimensions.Left,
+                    FPageDimensions.Bottom - end.FBounds.Bottom - paragraph.FLineHeight / 2,
+                    last->GetParagraphData().GetLastWordSpaceWidth(end),
+                    paragraph.FAlignment == TGraphicHorzAlign::ghaBlock || paragraph.GetCount() == 1,
+                    TWordParagraphProcessingData::EndsItsSentences(lists),
+                    SetInOwnPrograms(end)};
+}
+
+// Only a reader that sets the line in the page's own programs breaks its lines where the page did: in
+// another family, an installed one too, a paragraph that runs on over the page break would push every
+// page after it.
+bool TWordOutputDevice::SetInOwnPrograms(TWordTextLine& ALine) const {
+  for (const auto& item : ALine.FTextItems) {
+    const auto* text = dynamic_cast<const TWordTextItem*>(item.get());
+    if (!text || !text->FPdfText) continue;
+    TPdfTextRunPropertiesList scratch;
+    const TPdfTextRunPropertiesList& runs = text->FPdfText->RunPropertiesListOrFill(scratch);
+    for (int32_t i = 0; i < runs.GetCount(); ++i)
+      if (!runs.GetList(i)->FIsWordSpacing && !FWordAdapter->CarriesProgram(runs.GetList(i)->FFontItem.get()))
+        return false;
+  }
+  return true;
+}
+
+// A paragraph that the page before ended within a sentence on a full line, and that this page's flow
+// opens with at its indent in its size, is one paragraph across the pages.
+void TWordOutputDevice::ContinueOpenParagraph() {
+  constexpr double kFullLine = 2, kSameWidth = 1;
+  const TOpenParagraph open = FOpenParagraph;
+  FOpenParagraph.Open = false;
+  if (!open.Open || std::fabs(open.PageWidth - (FPageDimensions.Right - FPageDimensions.Left)) > kSameWidth) return;
+  for (const auto& data : FRegions) {
+    TWordParagraphList& list = data->GetParagraphList();
+    if (list.GetCount() == 0) continue;
+    // A blank paragraph that stands for the space above the page's first one goes with it.
+    const size_t at = list.GetParagraph(0).GetCount() == 0 && list.GetCount() > 1 ? 1 : 0;
+    TWordParagraph& first = *list.FParagraphList[at];
+    if (!TWordParagraphProcessingData::IsRunningText(first)) return;
+    TWordTextLine& head = first.GetTextline(0);
+    auto* text = head.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(head.GetTextLineList(0)) : nullptr;
+    double word = 0;
+    if (!text || !text->FPdfText || !data->GetParagraphData().GetFirstWordTextWidth(head, word)) return;
+    const bool full = open.LastLine.Right + open.SpaceWidth + word >= open.BlockRight;
+    const bool justified = open.Justified && std::fabs(open.LastLine.Right - open.BlockRight) <= kFullLine;
+    const bool lower = open.Punctuated && StartsInLowerCase(text->FPdfText->GetAsUnicodeText());
+    if (!full || !(justified || lower) || !open.OwnPrograms || !SetInOwnPrograms(head) ||
+        std::fabs(head.FBounds.Left - open.LastLine.Left) > kSameWidth ||
+        std::fabs(head.Height() - (open.LastLine.Bottom - open.LastLine.Top)) > 0.5)
+      return;
+    if (FWordAdapter->ContinueLastParagraph(first, open.FootRoom))
+      list.FParagraphList.erase(list.FParagraphList.begin(),
+                                list.FParagraphList.begin() + static_cast<ptrdiff_t>(at) + 1);
+    return;
+  }
+}
+
+bool TWordOutputDevice::BoxBlocksInConflict() {
+  bool boxed = false;
+  for (const auto& data : FRegions)
+    for (TCustomGraphic* block : data->FBlocksInConflict)
+      boxed = data->GetParagraphData().FBoxedBlocks.insert(block).second || boxed;
+  return boxed;
+}
+
+void TWordOutputDevice::BuildParagraphRegions() {
+  for (const auto& data : FRegions) {
+    data->GetParagraphData().FreeParagraphProcessingdata();
+    data->FBlocksInConflict.clear();
+    data->ComputeTextBounds();
+  }
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  std::vector<bool> atFoot(FRegions.size());
+  for (size_t i = 0; i < FRegions.size(); ++i) atFoot[i] = StandsAtPageFoot(FRegions, i, FPageDimensions);
   TPdfRect bounds = FPageTextBounds;
   int32_t total = 0;
   for (size_t i = 0; i < FRegions.size(); ++i) {
@@ -271,7 +449,7 @@ bool TWordOutputDevice::WriteParagraphRegions() {
     data.FContainsText = false;
     TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
     paragraphs.FBounds = bounds;
-    if (hasText && i > 0 && StandsBesideWrittenText(FRegions, i, bounds.Top)) {
+    if (hasText && i > 0 && (atFoot[i] || StandsBesideWrittenText(FRegions, i, bounds.Top))) {
       paragraphs.RegionTextBoxProcessing(*data.FRegion);
       total += data.ComputeGraphicItemCount();
       continue;
@@ -293,17 +471,6 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   FillGraphicItems();
   if constexpr (kWordDiagnostics) DumpParagraphbasedText();
-  if (!ComputeZOrder(FRegions, FGraphicItems)) return false;
-  SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
-  for (const auto& data : FRegions) WriteFramedObjects(*data);
-  int32_t index = 0;
-  for (const auto& data : FRegions) {
-    FWordAdapter->WriteParagraphList(data->GetParagraphList());
-    if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
-    index += data->FGraphicItemCount;
-  }
-  WriteGraphicItems(*FAnnotationRegion, index);
-  return true;
 }
 
 void TWordOutputDevice::WriteTextBoxRegions() {

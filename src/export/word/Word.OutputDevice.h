@@ -68,6 +68,15 @@ class TWordOutputDevice : public TCustomOutputDevice {
 
  private:
   bool WriteParagraphRegions();
+  // The paragraphs of every region and the positioned objects of the page.
+  void BuildParagraphRegions();
+  // Whether a region took text blocks of a failed z-order check out of its flow.
+  bool BoxBlocksInConflict();
+  // The paragraph that ends the page's flow, for the next page to go on in; and the going on.
+  void NoteOpenParagraph();
+  void ContinueOpenParagraph();
+  bool SetInOwnPrograms(TWordTextLine& ALine) const;
+  void TakeFootParagraphs(TWordParagraphList& AFoot);
   void WriteTextBoxRegions();
   void WriteTextFlowRegions();
   void FillGraphicItems();
@@ -112,6 +121,13 @@ class TWordOutputDevice : public TCustomOutputDevice {
   worddev::TWordGraphicItemArray FGraphicItems;
   // The form fields of the page already in the document, so that each is written once.
   std::unordered_set<const TCustomGraphic*> FWrittenFormFields;
+  // The last paragraph of the flow of the page written before, while it may go on.
+  struct TOpenParagraph {
+    bool Open = false;
+    TPdfRect LastLine;
+    double BlockRight = 0, PageWidth = 0, FootRoom = 0, SpaceWidth = 0;
+    bool Justified = false, Punctuated = false, OwnPrograms = false;
+  } FOpenParagraph;
 };
 
 // A line, rectangle, ellipse, polygon, stamp, ink or 3D annotation, and a comment, free text or

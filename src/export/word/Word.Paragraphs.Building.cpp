@@ -6,8 +6,10 @@
 #include <tuple>
 
 #include "Word.Paragraphs.h"
+#include "export/pipeline/Output.RunFonts.h"
 #include "graphic/Graphic.Text.h"
 #include "platform/KV_Strings.h"
+#include "platform/PdfUtils.h"
 
 namespace vl {
 
@@ -18,6 +20,8 @@ using T = TWordTextLineItemType;
 enum TLineDecision : int32_t { kJoin = 0, kNewParagraph = 1, kJoinWithBreak = 2 };
 
 constexpr size_t kMaxLabelLength = 3;  // of a note's number or a list's label
+// Typesetters let a line's first letter stand out into the margin by a little of its width.
+constexpr double kMarginKerning = 1;
 // Points a cell's line keeps free before the cell's edge: a reader's layout rounds widths, and a line with
 // no room to spare wraps there, a figure digit by digit.
 constexpr double kCellLineEndReserve = 5;
@@ -51,6 +55,37 @@ bool StartsWithListLabel(const TWordTextLine& ALine) {
   return text && text->FPdfText && text->FPdfText->GetBulletType() != TBulletType::btNone;
 }
 
+// Every text of the line is set bold.
+bool IsBoldLine(const TWordTextLine& ALine) {
+  bool any = false;
+  for (const auto& item : ALine.FTextItems) {
+    const auto* text = dynamic_cast<const TWordTextItem*>(item.get());
+    if (!text || !text->FPdfText) continue;
+    TPdfTextRunPropertiesList scratch;
+    const TPdfTextRunPropertiesList& runs = text->FPdfText->RunPropertiesListOrFill(scratch);
+    for (int32_t i = 0; i < runs.GetCount(); ++i) {
+      if (runs.GetList(i)->FIsWordSpacing) continue;
+      const TPdfTextRunProperties& run = *runs.GetList(i);
+      if (!DescribeRunFont(run.FFontItem.get(), run.FWinFontname.Get(), run.FFontStyles).Bold()) return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
+// The lines are as high, or set in one size where a taller glyph, as a bullet of a symbol font, raises
+// one of them.
+bool OfOneSize(const TWordTextLine& A, const TWordTextLine& B, double ATolerance) {
+  constexpr double kSizeTolerance = 0.1;
+  return std::fabs(A.Height() - B.Height()) <= ATolerance ||
+         (A.FMaxFontSize > 0 && std::fabs(A.FMaxFontSize - B.FMaxFontSize) < kSizeTolerance);
+}
+
+// A bold line alone above one that is not, as a heading above its text, ends its paragraph.
+bool IsHeadingAbove(const TWordParagraph& AParagraph, const TWordTextLine& ALine) {
+  return AParagraph.GetCount() == 1 && IsBoldLine(AParagraph.GetTextline(0)) && !IsBoldLine(ALine);
+}
+
 bool HasWideGap(const TWordTextLine& ALine) {
   for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
     if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right > 72) return true;
@@ -66,6 +101,13 @@ bool TooFarBelow(const TWordTextLine& ALine, double ADistance, double APreviousG
   return ALine.Height() + APreviousGap + 1 < ADistance || 2 * ALine.Height() < ADistance;
 }
 
+// The line starts where the one above it starts and follows it closely, as the next line of one
+// column does where the blocks of a column were cut between two of its lines.
+bool StandsRightBelow(const TWordTextLine& AAbove, const TWordTextLine& ALine) {
+  constexpr double kSameLeft = 0.5;
+  const double gap = ALine.FBounds.Top - AAbove.FBounds.Bottom;
+  return std::fabs(AAbove.FBounds.Left - ALine.FBounds.Left) <= kSameLeft && gap >= -1 && gap < ALine.Height();
+}
 
 void AppendBreak(TWordTextLine& ALine) {
   TWordTextLineItem* mark = ALine.Add<TWordBreakItem>();
@@ -73,6 +115,11 @@ void AppendBreak(TWordTextLine& ALine) {
 }
 
 }  // namespace
+
+bool EndsSentence(const UnicodeString& AText) {
+  const size_t end = AText.find_last_not_of(u" \u00A0\"'\u2019\u201D)]");
+  return end != UnicodeString::npos && UnicodeString(u".!?:").find(AText[end]) != UnicodeString::npos;
+}
 
 double TWordParagraphProcessingData::ComputeBlockRight(size_t AIndex) const {
   if (AIndex >= FBaseLines.size()) return 0;
@@ -169,8 +216,9 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
 }
 
 // A line whose texts stand apart by a tab's gap, as the row of a table, is no line of running text.
+// The gap after a list item's label is its hanging indent.
 bool TWordParagraphProcessingData::IsTabular(const TWordTextLine& ALine) const {
-  for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
+  for (size_t i = StartsWithBullet(ALine) ? 1 : 0; i + 1 < ALine.FTextItems.size(); ++i)
     if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right >= FWordMetrics.GetSmallGapSize())
       return true;
   return false;
@@ -197,7 +245,8 @@ int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph,
     return kNewParagraph;
   if (AParagraph.GetCount() > 0) {
     const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
-    if (HoldsStructure(last) || last.FReadingColumn != ALine.FReadingColumn) return kNewParagraph;
+    if (HoldsStructure(last) || (last.FReadingColumn != ALine.FReadingColumn && !StandsRightBelow(last, ALine)))
+      return kNewParagraph;
   }
   if (HoldsStructure(ALine)) return kNewParagraph;
   if (ALine.FAlignment == TGraphicHorzAlign::ghaLeft)
@@ -213,6 +262,7 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   if (ALine.GetCount() > 0 && (ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering) || StartsWithBullet(ALine)))
     return kNewParagraph;
   if (!AList && OpensWithLabel(ALine)) return kNewParagraph;
+  if (IsHeadingAbove(AParagraph, ALine)) return kNewParagraph;
   TWordTextLine& first = AParagraph.GetTextline(0);
   const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
   // Rows of a table would run into one another.
@@ -223,7 +273,7 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
   const double right = column != FColumnRights.end() ? std::min(column->second, FBounds.Right) : FBounds.Right;
   if (AParagraph.GetCount() == 1 && first.Width() < 120 && NextWordFitsAfter(first, ALine, right))
     return AList ? kJoinWithBreak : kNewParagraph;
-  if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.1) return kNewParagraph;
+  if (AParagraph.FAlignment != ALine.FAlignment || !OfOneSize(first, ALine, 0.1)) return kNewParagraph;
   if (AParagraph.GetCount() == 1 &&
       (std::fabs(first.FBounds.Left - ALine.FBounds.Left) > 72 || first.FBounds.Left > ALine.FBounds.Right))
     return kNewParagraph;
@@ -258,11 +308,11 @@ bool TWordParagraphProcessingData::CheckNewLine(TWordParagraph& AParagraph, TWor
 int32_t TWordParagraphProcessingData::CanAddBlockAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine,
                                                                  double ABlockRight, double APreviousGap) {
   if (AParagraph.GetCount() == 0) return kJoin;
-  if (HasWideGap(ALine)) return kNewParagraph;
+  if (HasWideGap(ALine) || IsHeadingAbove(AParagraph, ALine)) return kNewParagraph;
   const TWordTextLine& first = AParagraph.GetTextline(0);
   TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
   if (AParagraph.GetCount() == 1 && first.Width() < 100) return kNewParagraph;
-  if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.05)
+  if (AParagraph.FAlignment != ALine.FAlignment || !OfOneSize(first, ALine, 0.05))
     return kNewParagraph;
   const double d = ALine.FBaseline - last.FBaseline;
   if (TooFarBelow(ALine, d, APreviousGap)) return kNewParagraph;
@@ -271,7 +321,8 @@ int32_t TWordParagraphProcessingData::CanAddBlockAlignedTextLine(TWordParagraph&
     return kNewParagraph;
   if (!HasEqualWordSpacing(ALine)) return kNewParagraph;
   if (std::fabs(ABlockRight - last.FBounds.Right) > 2) return kNewParagraph;
-  if (AParagraph.GetCount() >= 2 && std::fabs(ALine.FBounds.Left - last.FBounds.Left) > 0.2) return kNewParagraph;
+  if (AParagraph.GetCount() >= 2 && std::fabs(ALine.FBounds.Left - last.FBounds.Left) > kMarginKerning)
+    return kNewParagraph;
   // A line too long for the block must shrink to fit it.
   const auto fits = [&](TWordTextLine& ABlockLine) {
     double width = 0;
@@ -351,8 +402,13 @@ void TWordParagraphProcessingData::ComputeLeftAlignedIndent(TWordParagraph& APar
   double maxIndent = 0, minIndent = 0;
   ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent);
   AParagraph.FRightIndent = (maxIndent + minIndent) / 2;
-  const double e = AParagraph.GetTextline(0).FBounds.Left;
-  double m = AParagraph.GetCount() > 1 ? AParagraph.GetTextline(1).FBounds.Left : e;
+  const TWordTextLine& first = AParagraph.GetTextline(0);
+  const double e = first.FBounds.Left;
+  // A list item of one line hangs from its label as an item of more lines does.
+  const bool labelled = StartsWithBullet(first) && first.GetCount() >= 2;
+  double m = AParagraph.GetCount() > 1 ? AParagraph.GetTextline(1).FBounds.Left
+             : labelled                ? first.GetTextLineList(1)->FBounds.Left
+                                       : e;
   for (int32_t i = 1; i < AParagraph.GetCount(); ++i) {
     const TWordTextLine& line = AParagraph.GetTextline(i);
     if (line.GetCount() == 0) return;
@@ -395,17 +451,89 @@ void TWordParagraphProcessingData::ComputeBlockAlignedIndent(TWordParagraph& APa
 }
 
 void TWordParagraphProcessingData::AddSpacesToParagraph(TWordParagraph& AParagraph) {
-  for (int32_t i = 0; i + 1 < AParagraph.GetCount(); ++i) {
-    TWordTextLine &line = AParagraph.GetTextline(i), &next = AParagraph.GetTextline(i + 1);
-    if (line.GetCount() == 0 || HasBreak(line)) continue;
-    if (next.GetCount() > 0 && next.GetTextLineList(0)->Is(T::wordTextLineItemType_Break)) continue;
-    TWordTextLineItem* last = line.Last();
-    std::unique_ptr<TWordHSpaceItem> space = OneSpaceAfter(last);
-    auto* text = dynamic_cast<TWordTextItem*>(last);
-    const double width = text ? FWordMetrics.GetLastRunSpaceCharWidth(*text->FPdfText) : FWordMetrics.GetDefaultSpaceCharwidth();
-    space->FBounds = {last->FBounds.Right, last->FBounds.Top, last->FBounds.Right + width, last->FBounds.Bottom};
-    line.AddItem(std::move(space));
+  for (int32_t i = 0; i + 1 < AParagraph.GetCount(); ++i)
+    JoinLines(AParagraph.GetTextline(i), AParagraph.GetTextline(i + 1));
+}
+
+void TWordParagraphProcessingData::JoinLines(TWordTextLine& ALine, TWordTextLine& ANext) {
+  if (ALine.GetCount() == 0 || HasBreak(ALine)) return;
+  if (ANext.GetCount() > 0 && ANext.GetTextLineList(0)->Is(T::wordTextLineItemType_Break)) return;
+  TWordTextLineItem* last = ALine.Last();
+  if (JoinHyphenatedWord(last, ANext.GetCount() > 0 ? ANext.GetTextLineList(0) : nullptr)) return;
+  std::unique_ptr<TWordHSpaceItem> space = OneSpaceAfter(last);
+  auto* text = dynamic_cast<TWordTextItem*>(last);
+  const double width =
+      text ? FWordMetrics.GetLastRunSpaceCharWidth(*text->FPdfText) : FWordMetrics.GetDefaultSpaceCharwidth();
+  space->FBounds = {last->FBounds.Right, last->FBounds.Top, last->FBounds.Right + width, last->FBounds.Bottom};
+  ALine.AddItem(std::move(space));
+}
+
+bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst,
+                                          const TPdfRect& AFirstColumn, bool APunctuated) {
+  constexpr double kFullLine = 2;
+  if (ALast.GetCount() == 0 || AFirst.GetCount() == 0) return false;
+  TWordTextLine &end = ALast.GetTextline(ALast.GetCount() - 1), &head = AFirst.GetTextline(0);
+  if (!IsRunningText(ALast) || !IsRunningText(AFirst) || std::fabs(end.Height() - head.Height()) > 0.5 ||
+      std::fabs((head.FBounds.Left - AFirstColumn.Left) - (end.FBounds.Left - ALastColumn.Left)) > kMarginKerning)
+    return false;
+  const double right = ALastColumn.Right;
+  auto* lastText = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
+  auto* headText = dynamic_cast<TWordTextItem*>(head.GetTextLineList(0));
+  if (!lastText || !lastText->FPdfText || !headText || !headText->FPdfText ||
+      EndsSentence(lastText->FPdfText->GetAsUnicodeText()) || NextWordFitsAfter(end, head, right))
+    return false;
+  // A justified line that fills the column is no paragraph's last one. Ragged text says it where its
+  // paragraphs end their sentences and the next line goes on in lower case.
+  const bool justified = (ALast.FAlignment == TGraphicHorzAlign::ghaBlock || ALast.GetCount() == 1) &&
+                         std::fabs(end.FBounds.Right - right) <= kFullLine;
+  return justified || (APunctuated && StartsInLowerCase(headText->FPdfText->GetAsUnicodeText()));
+}
+
+bool TWordParagraphProcessingData::IsRunningText(const TWordParagraph& AParagraph) {
+  if (AParagraph.GetCount() == 0 ||
+      (AParagraph.FAlignment != TGraphicHorzAlign::ghaLeft && AParagraph.FAlignment != TGraphicHorzAlign::ghaBlock))
+    return false;
+  for (const auto& line : AParagraph.FTextlineList)
+    if (HoldsStructure(*line)) return false;
+  return true;
+}
+
+bool TWordParagraphProcessingData::EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists) {
+  int32_t paragraphs = 0, ended = 0;
+  for (const TWordParagraphList* list : ALists)
+    for (const auto& paragraph : list->FParagraphList) {
+      if (paragraph->GetCount() < 2) continue;
+      const TWordTextLine& end = paragraph->GetTextline(paragraph->GetCount() - 1);
+      auto* text = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
+      ++paragraphs;
+      ended += text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
+    }
+  return ended > 0 && 2 * ended >= paragraphs;
+}
+
+void TWordParagraphProcessingData::JoinRunningParagraph(TWordParagraph& ALast, TWordParagraph& AFirst) {
+  // A single line at a column's foot has no pitch or alignment of its own: it takes those of the lines
+  // it goes on in, its first line staying where it stands.
+  if (ALast.GetCount() == 1 && AFirst.GetCount() >= 2) {
+    ALast.FVSpaceBefore = std::max(0.0, ALast.FVSpaceBefore - (AFirst.FLineHeight - ALast.FLineHeight));
+    ALast.FLineHeight = AFirst.FLineHeight;
+    ALast.FLineSpacing = AFirst.FLineSpacing;
+    ALast.FAlignment = AFirst.FAlignment;
   }
+  JoinLines(ALast.GetTextline(ALast.GetCount() - 1), AFirst.GetTextline(0));
+  for (auto& line : AFirst.FTextlineList) ALast.FTextlineList.push_back(std::move(line));
+  AFirst.FTextlineList.clear();
+  ALast.FBounds = UnionPdfRect(ALast.FBounds, AFirst.FBounds);
+}
+
+bool TWordParagraphProcessingData::JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext) {
+  auto* last = dynamic_cast<TWordTextItem*>(ALast);
+  auto* next = dynamic_cast<TWordTextItem*>(ANext);
+  if (!last || !next || !last->FPdfText || !next->FPdfText ||
+      !IsLineEndHyphenation(last->FPdfText->GetAsUnicodeText(), next->FPdfText->GetAsUnicodeText()))
+    return false;
+  last->FJoinsNextLine = true;
+  return true;
 }
 
 void TWordParagraphProcessingData::SetVSpace() {

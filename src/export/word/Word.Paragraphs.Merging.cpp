@@ -256,6 +256,7 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
   bool anyParagraph = false;
   int32_t low = INT32_MAX, high = -1;
   std::vector<std::pair<double, double>> edges;
+  std::vector<TPdfRect> columnTexts;
   for (const auto& column : columns) edges.push_back(ColumnEdges(*column));
   for (size_t i = 0; i < columns.size(); ++i) {
     TColumnItem& column = *columns[i];
@@ -268,9 +269,11 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
     wordColumn.ColumnSpace = i + 1 < columns.size() ? gap - share : 0;
     TWordParagraphProcessingData nested(FPdfDocument, *wordColumn.Content);
     nested.FLiftedText = FLiftedText;
+    nested.FBoxedBlocks = FBoxedBlocks;
     nested.FBounds = {i == 0 ? FBounds.Left : left, ARect.Top, right + share, ARect.Bottom};
     nested.FAdditionalVSpace = ARect.Top - ABottomAbove;
     nested.ParagraphProcessingColumn(column);
+    columnTexts.push_back(nested.FTextBounds);
     CopyParagraphProcessingData(nested, ALeftOvers);
     low = std::min(low, wordColumn.Content->FMinZorder);
     high = std::max(high, wordColumn.Content->FMaxZorder);
@@ -298,6 +301,7 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
     space -= bounds.Top - ARect.Top;
   }
   bounds.Top += firstSpace;
+  JoinParagraphsAcrossColumns(*section, columnTexts);
   section->FBounds = bounds;
   section->SetZOrder(low == INT32_MAX ? 0 : low);
   section->FMaxZorder = high;
@@ -305,6 +309,23 @@ bool TWordParagraphProcessingData::PlaceColumnSection(TPdfColumnRegion& AColumns
   line.FBounds = bounds;
   line.AddItem(std::move(section));
   return true;
+}
+
+void TWordParagraphProcessingData::JoinParagraphsAcrossColumns(TWordColumnSectionItem& ASection,
+                                                               const std::vector<TPdfRect>& AColumnTexts) {
+  std::vector<const TWordParagraphList*> columns;
+  for (int32_t i = 0; i < ASection.GetCount(); ++i) columns.push_back(ASection.GetColumn(i).Content.get());
+  const bool punctuated = EndsItsSentences(columns);
+  for (int32_t i = 0; i + 1 < ASection.GetCount() && static_cast<size_t>(i) + 1 < AColumnTexts.size(); ++i) {
+    TWordParagraphList &content = *ASection.GetColumn(i).Content, &next = *ASection.GetColumn(i + 1).Content;
+    if (content.GetCount() == 0 || next.GetCount() == 0) continue;
+    TWordParagraph &last = content.GetParagraph(content.GetCount() - 1), &first = next.GetParagraph(0);
+    const auto column = static_cast<size_t>(i);
+    if (!RunsOn(last, AColumnTexts[column], first, AColumnTexts[column + 1], punctuated)) continue;
+    JoinRunningParagraph(last, first);
+    next.FParagraphList.erase(next.FParagraphList.begin());
+    ASection.GetColumn(i).FlowsOn = true;
+  }
 }
 
 bool TWordParagraphProcessingData::ParagraphProcessingColumn(TColumnItem& AColumn) {

@@ -11,6 +11,7 @@ namespace vl {
 namespace {
 
 constexpr double kNoGap = 0.05;
+constexpr double kLineFillScaling = 0.03;  // of a justified line's letters
 
 using T = TWordTextLineItemType;
 
@@ -237,16 +238,24 @@ bool TWordParagraphProcessingData::HasBreak(const TWordTextLine& ALine) {
   return ALine.GetCount() > 0 && ALine.Last()->Is(T::wordTextLineItemType_Break);
 }
 
+// Typesetters widen or narrow the letters of a justified line by a few percent to fill it: such a line
+// is running text; a line whose letters are mostly squeezed further is set to fit a place, while a
+// note's mark or a symbol drawn narrower leaves its line running text.
 bool TWordParagraphProcessingData::HasTextlineHScaling(TWordTextLine& ALine) {
+  int32_t scaled = 0, all = 0;
   for (const auto& item : ALine.FTextItems) {
     auto* text = dynamic_cast<TWordTextItem*>(item.get());
     if (!text) continue;
     TPdfTextRunPropertiesList scratch;
     const TPdfTextRunPropertiesList& runs = text->FPdfText->RunPropertiesListOrFill(scratch);
-    for (int32_t i = 0; i < runs.GetCount(); ++i)
-      if (std::fabs(runs.GetList(i)->FHorizScaling - 1) > 0.01) return true;
+    for (int32_t i = 0; i < runs.GetCount(); ++i) {
+      const TPdfTextRunProperties& run = *runs.GetList(i);
+      if (run.FIsWordSpacing) continue;
+      all += run.GetLength();
+      if (std::fabs(run.FHorizScaling - 1) > kLineFillScaling) scaled += run.GetLength();
+    }
   }
-  return false;
+  return 2 * scaled > all;
 }
 
 bool TWordParagraphProcessingData::HasEqualWordSpacing(TWordTextLine& ALine) const {
@@ -265,7 +274,13 @@ bool TWordParagraphProcessingData::HasEqualWordSpacing(TWordTextLine& ALine) con
     }
     reference = own;
   }
+  // Typesetters widen the space after a sentence.
+  const auto endsSentence = [](const TWordTextLineItem& AItem) {
+    const auto* text = dynamic_cast<const TWordTextItem*>(&AItem);
+    return text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
+  };
   for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i) {
+    if (endsSentence(*ALine.FTextItems[i])) continue;
     const double gap = ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right;
     if (reference == 0) reference = gap;
     else if (std::fabs(gap - reference) > 3) return false;

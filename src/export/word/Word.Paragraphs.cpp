@@ -166,6 +166,10 @@ void TWordParagraphProcessingData::CollectChildren(TCustomGraphicRegion& ARegion
 // Each text line of the block gives its ordinary filled texts; texts held by the block itself, and
 // texts drawn otherwise, are written as text paths.
 void TWordParagraphProcessingData::CollectTextBlock(TCustomGraphicRegion& ABlock) {
+  if (FBoxedBlocks.count(&ABlock)) {
+    AddOnce(FTextBlockList, &ABlock);
+    return;
+  }
   auto* block = dynamic_cast<TPdfTextBlockRegion*>(&ABlock);
   for (TCustomGraphic* child : ABlock.FList) {
     if (!IsRegion(child, TRegionType::rtTextLine)) continue;

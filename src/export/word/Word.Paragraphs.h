@@ -27,6 +27,7 @@ class TColumnItem;
 class TCellContent;
 class TPdfListRegion;
 class TListItems;
+class TWordColumnSectionItem;
 class TCustomGraphicAnnotation;
 class TTextCommentAnnotation;
 class TTextFieldAnnotation;
@@ -45,6 +46,10 @@ constexpr int32_t kMaxRegionDepth = 256;
 bool RegionIsGroup(TCustomGraphic& ARegion);
 // The annotation's dictionary holds a normal appearance stream (/AP /N).
 bool AnnotationHasAppearance(TPdfDocument* ADocument, const TCustomGraphicAnnotation& AAnnotation);
+
+// The text closes a sentence: a full stop, question or exclamation mark or colon ends it, closing
+// quotes and brackets after it left aside.
+bool EndsSentence(const UnicodeString& AText);
 
 // The reading column of each text block.
 using TReadingColumns = std::unordered_map<const TPdfTextBlockRegion*, int32_t>;
@@ -138,6 +143,19 @@ class TWordParagraphProcessingData {
   void ComputeParagraphProperties();
   void BuildParagraphsTextFlow();
   void MergeTextlines();
+  // A word the line's end hyphenated goes on in the next line's first item: the two join without a space.
+  static bool JoinHyphenatedWord(TWordTextLineItem* ALast, TWordTextLineItem* ANext);
+  // The line goes on in the next: a space between them, or none after a hyphenated word.
+  void JoinLines(TWordTextLine& ALine, TWordTextLine& ANext);
+  // The paragraph that ends a column goes on in the one that opens the next: its last line is full and
+  // ends within a sentence, and the next opens at its indent in its size. The columns' rectangles are
+  // those of their text; APunctuated: the text's paragraphs end their sentences.
+  bool RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst, const TPdfRect& AFirstColumn,
+              bool APunctuated);
+  // Most paragraphs of more than one line end a sentence.
+  static bool EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists);
+  // Lines of text, left-aligned or justified, that hold no table, list or column section.
+  static bool IsRunningText(const TWordParagraph& AParagraph);
 
   TPdfDocument* FPdfDocument;  // not owned
   TFontInfoCache FFontInfoCache;
@@ -173,6 +191,8 @@ class TWordParagraphProcessingData {
   std::unordered_map<int32_t, double> FColumnRights;
   // Comments and form fields the device joined to the region; not owned.
   std::vector<TCustomGraphic*> FMergedAnnotations;
+  // Text blocks that stand as text boxes beside the flow; not owned.
+  std::unordered_set<const TCustomGraphic*> FBoxedBlocks;
 
  private:
   // Collection.
@@ -193,6 +213,8 @@ class TWordParagraphProcessingData {
   bool PlaceInSlot(const TPdfRect& ARect, const std::function<bool(int32_t, double)>& APlace);
   bool PlaceColumnSection(TPdfColumnRegion& AColumns, const TPdfRect& ARect, int32_t AIndex, double ABottomAbove,
                           TWordParagraphProcessingData& ALeftOvers);
+  // A paragraph that runs on from one column into the next becomes one that flows there.
+  void JoinParagraphsAcrossColumns(TWordColumnSectionItem& ASection, const std::vector<TPdfRect>& AColumnTexts);
   bool AttachCommentToLine(TTextCommentAnnotation& AComment, const TPdfRect& ARect);
   // Base lines.
   bool ProcessLineMerging(double AMaxBaselineDiff, double AOverlapTolerance,
@@ -221,6 +243,8 @@ class TWordParagraphProcessingData {
   void ComputeBlockAlignedIndent(TWordParagraph& AParagraph);
   void DefineTabs(TWordParagraph& AParagraph);
   void AddSpacesToParagraph(TWordParagraph& AParagraph);
+  // ALast takes over the lines of AFirst, which is left empty.
+  void JoinRunningParagraph(TWordParagraph& ALast, TWordParagraph& AFirst);
   void SetVSpace();
   // Text flow.
   void RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth);

@@ -263,7 +263,10 @@ bool TWordRegionData::CheckZorder(int32_t AStartIndex, int32_t AEndIndex, wordde
       continue;
     }
     int32_t n = z;
-    if (!CheckZOrder(GetParagraphList(), *entry.GraphicItem, n)) return false;
+    if (!CheckZOrder(GetParagraphList(), *entry.GraphicItem, n)) {
+      CollectOverlappingBlocks(GetParagraphList(), entry.GraphicItem->GetDimRect(), FBlocksInConflict);
+      return false;
+    }
     n = FParagraphProcessingData->CheckZorder(*entry.GraphicItem, n);
     if (n == -1) return false;
     if (z < n) entry.NewZOrder = z + 1;
@@ -273,6 +276,23 @@ bool TWordRegionData::CheckZorder(int32_t AStartIndex, int32_t AEndIndex, wordde
 }
 
 // The z-order checks over the paragraph model.
+
+void CollectOverlappingBlocks(TWordParagraphList& AList, const TPdfRect& ARect, std::vector<TCustomGraphic*>& ABlocks) {
+  if (!WordRectsIntersect(AList.FBounds, ARect)) return;
+  for (const auto& paragraph : AList.FParagraphList)
+    for (const auto& line : paragraph->FTextlineList)
+      for (const auto& item : line->FTextItems) {
+        if (auto* numbering = dynamic_cast<TWordNumberingItem*>(item.get()))
+          CollectOverlappingBlocks(numbering->GetParagraphList(), ARect, ABlocks);
+        if (auto* section = dynamic_cast<TWordColumnSectionItem*>(item.get()))
+          for (int32_t c = 0; c < section->GetCount(); ++c)
+            CollectOverlappingBlocks(*section->GetColumn(c).Content, ARect, ABlocks);
+        auto* text = dynamic_cast<TWordTextItem*>(item.get());
+        if (text && text->FBelongsToTextBlock && ItemCounts(*text, ARect) &&
+            std::find(ABlocks.begin(), ABlocks.end(), text->FBelongsToTextBlock) == ABlocks.end())
+          ABlocks.push_back(text->FBelongsToTextBlock);
+      }
+}
 
 bool CheckZOrder(TWordParagraphList& AList, TCustomGraphic& AGraphic, int32_t& ANewZOrder) {
   const TPdfRect rect = AGraphic.GetDimRect();

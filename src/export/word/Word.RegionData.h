@@ -45,6 +45,7 @@ class TWordRegionData {
   int32_t ComputeGraphicItemCount();
   int32_t CountGraphicItemsInRegion(TCustomGraphicRegion& ARegion, bool AInTable, int32_t ADepth = 0) const;
   void FillGraphicItemsToArray(int32_t& AStartIndex, worddev::TWordGraphicItemArray& AArray);
+  // On a failure the text blocks that overlap the object go into FBlocksInConflict.
   bool CheckZorder(int32_t AStartIndex, int32_t AEndIndex, worddev::TWordGraphicItemArray& AArray);
   TWordParagraphProcessingData& GetParagraphData() { return *FParagraphProcessingData; }
   TWordParagraphList& GetParagraphList() { return FParagraphProcessingData->GetParagraphList(); }
@@ -56,6 +57,9 @@ class TWordRegionData {
   TCustomGraphicRegion* FRegion = nullptr;  // not owned
   int32_t FGraphicItemCount = 0;
   int32_t FRegionIndex = 0;
+  // The text blocks a failed z-order check found on both sides of an object: as text boxes of their own
+  // they can stand between the page's shapes.
+  std::vector<TCustomGraphic*> FBlocksInConflict;
 
  private:
   int32_t CountGraphicItemsInList(TCustomGraphicList& AList, bool AInTable, int32_t ADepth) const;
@@ -78,6 +82,8 @@ using TWordRegionDataList = std::vector<std::unique_ptr<TWordRegionData>>;
 // when text lies on both sides of the object.
 bool CheckZOrder(TWordParagraphList& AList, TCustomGraphic& AGraphic, int32_t& ANewZOrder);
 bool CheckZOrder(TWordTextLine& ALine, TCustomGraphic& AGraphic, int32_t& ANewZOrder);
+// The text blocks whose texts in the paragraph model overlap ARect.
+void CollectOverlappingBlocks(TWordParagraphList& AList, const TPdfRect& ARect, std::vector<TCustomGraphic*>& ABlocks);
 
 // The writing order of the regions; the annotation region data, when given, comes after them all.
 void SortRegionsByTopLeft(TWordRegionDataList& ARegions, TWordRegionData* AAnnotations);

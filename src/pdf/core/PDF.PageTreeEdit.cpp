@@ -262,7 +262,7 @@ void TPdfPageTree::WritePageContent(TPdfObjPageAttributes& APage) {
   } catch (const std::exception&) {
     return;
   }
-  if (!data || content->GetDamaged() || !content->GetLastError().empty()) return;
+  if (!data || content->GetDataLost()) return;
   std::unique_ptr<TPdfStream> encoded = EditEncodedContent(*content, *data);
   if (!encoded) return;
   if (contents->GetObjectType() == TPdfObjectType::otStream) {

@@ -91,6 +91,8 @@ class TPdfStream : public TPdfBaseObject {
   const UnicodeString& GetLastError() const { return FLastError; }
   // The data was damaged part way; the decoded bytes are those before the damage.
   bool GetDamaged() const { return FDamaged; }
+  // The decoded bytes are not the whole data: damaged part way, or a filter failed.
+  bool GetDataLost() const { return FDamaged || !FLastError.empty(); }
   // The decoded buffer holds the data.
   bool GetDecoded() const { return FDecoded; }
   bool GetAllowDecoding() const { return FAllowDecoding; }

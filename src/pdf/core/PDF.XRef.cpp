@@ -274,7 +274,9 @@ void TPdfXRefSection::SortByObjectID() {
 }
 
 void TPdfXRefSection::XRefTableRepairProgress(TObject*, int32_t APercent, bool& CancelFlag) {
-  FProgress->RaiseStatusDetailEvent(u"Dokument ist beschädigt und wird repariert..");
+  // Said once: the scan reports its progress for every object it finds.
+  if (!FRepairAnnounced) FProgress->RaiseStatusDetailEvent(u"Dokument ist beschädigt und wird repariert..");
+  FRepairAnnounced = true;
   FProgress->RaiseProgressDetailEvent(APercent);
   CancelFlag = FProgress->GetAborted();
 }
@@ -407,7 +409,7 @@ bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDicti
   } catch (const Exception&) {
     return false;
   }
-  if (!stream->GetLastError().empty() || stream->GetDamaged()) return false;
+  if (stream->GetDataLost()) return false;
   TMemoryStream* data = stream->GetDecodedStream();
   data->SetPosition(0);
   TPdfDictionary* dict = stream->GetDictionary();

@@ -111,6 +111,7 @@ class TPdfXRefSection {
   std::shared_ptr<IPdfProgress> FProgress;
   int64_t FStartXRefProsition = 0;
   bool FXRefTableRepaired = false;
+  bool FRepairAnnounced = false;  // the status of a repair was raised
   bool FCorrected = false;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "PDF.Collections.h"
 #include "PDF.ObjectManager.h"
@@ -158,6 +159,7 @@ bool TPdfXRefTableRepair::Repair() {
     });
   }
   AddObjectStreamContents(tokenizer);
+  KeepLastVersions();
   if (!FindTrailer(tokenizer) && !FindStreamTrailer(tokenizer) && !MakeTrailerForPages()) {
     Clear();
     return false;
@@ -213,6 +215,22 @@ void TPdfXRefTableRepair::AddObjectStreamContents(TPdfTokenizer& ATokenizer) {
     }
   }
   FObjectList = std::move(entries);
+}
+
+// A file updated in increments holds a version of an object for each update, the later ones further
+// on: the last one found stands, as the last update's cross-reference would have it.
+void TPdfXRefTableRepair::KeepLastVersions() {
+  std::unordered_set<int32_t> found;
+  std::vector<TXRef*> kept;
+  kept.reserve(FObjectList.size());
+  for (auto it = FObjectList.rbegin(); it != FObjectList.rend(); ++it) {
+    if (found.insert((*it)->ObjectID).second) {
+      kept.push_back(*it);
+    } else {
+      delete *it;
+    }
+  }
+  FObjectList.assign(kept.rbegin(), kept.rend());
 }
 
 // Files whose cross-reference is held in streams have no "trailer": the last cross-reference

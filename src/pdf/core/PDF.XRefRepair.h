@@ -59,6 +59,7 @@ class TPdfXRefTableRepair : public TObject {
   std::string PeekObject(const TXRef& AEntry);
   std::unique_ptr<TPdfBaseObject> LoadFoundObject(TPdfTokenizer& ATokenizer, const TXRef& AEntry);
   void AddObjectStreamContents(TPdfTokenizer& ATokenizer);
+  void KeepLastVersions();
   bool FindTrailer(TPdfTokenizer& ATokenizer);
   bool FindStreamTrailer(TPdfTokenizer& ATokenizer);
   bool MakeTrailerForPages();

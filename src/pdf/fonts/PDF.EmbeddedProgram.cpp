@@ -14,7 +14,12 @@ TPdfEmbeddedProgram::~TPdfEmbeddedProgram() = default;
 bool TPdfEmbeddedProgram::LoadCff(TStream& AData) {
   auto cff = std::make_unique<TCffFont>();
   AData.SetPosition(0);
-  if (!cff->LoadFromStream(AData) || cff->GetCount() == 0) return false;
+  try {
+    if (!cff->LoadFromStream(AData) || cff->GetCount() == 0) return false;
+  } catch (const std::exception&) {
+    // damaged beyond what the reader takes: no program
+    return false;
+  }
   FCffFont = std::move(cff);
   FEmbeddedFontType = TPdfFontType::ftType1C;
   return true;
@@ -36,8 +41,18 @@ bool TPdfEmbeddedProgram::LoadEmbeddedFontFile(TPdfFontType AFontType, TPdfStrea
   if (SameText(subtype, u"OpenType") || data->Data().compare(0, 4, "OTTO") == 0) {
     auto font = std::make_unique<TTrueTypeSfntWrapper>();
     font->GetCmap()->FIgnoreErrors = true;
-    data->SetPosition(0);
-    font->LoadFromStream(*data);
+    try {
+      data->SetPosition(0);
+      font->LoadFromStream(*data);
+    } catch (const std::exception&) {
+      return false;
+    }
+    // The glyphs of compact outlines, from which their text comes, are the CFF table's.
+    if (font->GetOutlineType() == TOTFOutlineType::otfPostscript) {
+      TPdfEmbeddedProgram glyphs;
+      TMemoryStream table(font->GetCFF() ? font->GetCFF()->GetDataStream().Data() : std::string());
+      if (!glyphs.LoadCff(table)) return false;
+    }
     FOpenTypeFont = std::move(font);
     FEmbeddedFontType = TPdfFontType::ftOpenType;
     return true;
@@ -51,7 +66,7 @@ bool TPdfEmbeddedProgram::GetIsCidKeyed() const {
 
 bool EmbeddedSfntDamaged(TPdfStream& AProgram, const std::vector<uint32_t>& ATags) {
   TMemoryStream* data = AProgram.GetDecodedStream();
-  return AProgram.GetDamaged() || !AProgram.GetLastError().empty() || !SfntTablesWithinData(*data, ATags);
+  return AProgram.GetDataLost() || !SfntTablesWithinData(*data, ATags);
 }
 
 std::unique_ptr<TTrueTypeSfntWrapper> LoadSfntTables(TPdfStream& AProgram, std::vector<uint32_t> ATags) {

@@ -404,7 +404,9 @@ int32_t TPdfEncoding::KnownToUnicodeValue(int32_t ACode) const {
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {
   const TPdfCharsetEntry* entry = FCharset.empty() ? nullptr : FCharcodeHashtable.LookupEntry(ACID);
   if (FEncodingType == TEncodingType::etCIDFontEncoding && !entry) {
-    AUnicode = ToUnicodeValue(FToUnicodeMapsCharcode ? ACharcode : ACID);
+    const int32_t code = FToUnicodeMapsCharcode ? ACharcode : ACID;
+    const auto standIn = FStandInOfSpeltCode.empty() ? FStandInOfSpeltCode.end() : FStandInOfSpeltCode.find(code);
+    AUnicode = standIn != FStandInOfSpeltCode.end() ? standIn->second : ToUnicodeValue(code);
     return AUnicode != -1;
   }
   return GetGlyphUnicode(entry, ACID, AUnicode);
@@ -562,7 +564,9 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
     const char16_t unit = codes[i];
     const TPdfCharsetEntry* entry = unit < direct.size() ? direct[unit] : FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
-      out[length++] = unit;
+      const UnicodeString letters = FSpeltCodeOfStandIn.empty() ? UnicodeString() : LettersOfStandIn(unit);
+      if (letters.empty()) out[length++] = unit;
+      else append(letters, codes.size() - i - 1);
       continue;
     }
     const int32_t unicode = entry->GetUniCode();

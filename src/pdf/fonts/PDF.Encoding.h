@@ -430,6 +430,9 @@ class TPdfEncoding {
   bool CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry* R, int32_t x) const;
   void AssignFreeCharCodes(bool IsSubSet);
   void AssignLigatures();
+  void AssignLigatureStandIns();
+  // The letters a stand-in of AssignLigatureStandIns spells; empty for any other value.
+  UnicodeString LettersOfStandIn(int32_t AValue) const;
   void SetWidthByName();
   void SetWidthForTrueTypeFont();
   void SetWidthForCidFonts();
@@ -456,6 +459,9 @@ class TPdfEncoding {
   // Kept apart from the entries, as only glyph recognition fills it.
   std::unordered_map<const TPdfCharsetEntry*, TFontCharacterOcrData> FOcrData;
   TUsedMappingHashTable FUsedMappingHashTable;
+  // A composite font without glyphs reads a code whose /ToUnicode text is several characters as a
+  // value of its own, a stand-in, as a glyph's entry would: by /ToUnicode code, and back.
+  std::unordered_map<int32_t, int32_t> FStandInOfSpeltCode, FSpeltCodeOfStandIn;
   TStringArray FEncodingArray{256};
   TStringArray FBuiltInEncoding;  // sized with the first name: most fonts have no program encoding
   TEncodingMapType FEncodingMapType = TEncodingMapType::emtUnknown;

@@ -204,6 +204,7 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
     CreateHashTableByCharCode();
     SetWidthForCidFonts();
   }
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) AssignLigatureStandIns();
 }
 
 // The symbol font whose encoding a font without program has: the Symbol or the ZapfDingbats family,
@@ -751,6 +752,33 @@ void TPdfEncoding::AssignLigatures() {
     if (UnicodeString letters = FPdfToUniCodeMap->GetLigature(entry->GetCharcode()); !letters.empty())
       entry->SetLigatures(FCharsetTexts.Add(letters));
   }
+}
+
+// The stand-ins lie in the private use area, clear of every single character the map gives.
+void TPdfEncoding::AssignLigatureStandIns() {
+  if (!FPdfToUniCodeMap) return;
+  constexpr int32_t kFirstStandIn = 0xE000, kLastStandIn = 0xF8FF;
+  const std::vector<TCodeRangeEntry>& ranges = FPdfToUniCodeMap->GetCodeRanges().GetRanges();
+  const auto given = [&ranges](int32_t AValue) {
+    return std::any_of(ranges.begin(), ranges.end(), [AValue](const TCodeRangeEntry& r) {
+      return r.MapLigature.empty() && r.MapCode >= 0 && AValue >= r.MapCode && AValue - r.MapCode < r.CodeCount();
+    });
+  };
+  int32_t next = kFirstStandIn;
+  for (const TCodeRangeEntry& range : ranges) {
+    if (range.MapLigature.empty()) continue;
+    for (int64_t code = range.StartCode; code <= range.EndCode; ++code) {
+      while (next <= kLastStandIn && given(next)) ++next;
+      if (next > kLastStandIn) return;
+      FStandInOfSpeltCode.emplace(static_cast<int32_t>(code), next);
+      FSpeltCodeOfStandIn.emplace(next++, static_cast<int32_t>(code));
+    }
+  }
+}
+
+UnicodeString TPdfEncoding::LettersOfStandIn(int32_t AValue) const {
+  const auto it = FSpeltCodeOfStandIn.find(AValue);
+  return it == FSpeltCodeOfStandIn.end() ? UnicodeString() : FPdfToUniCodeMap->GetLigature(it->second);
 }
 
 // ---------------------------------------------------------------- widths and the code table

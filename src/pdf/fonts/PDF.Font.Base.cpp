@@ -142,10 +142,16 @@ void VisitSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCo
   const TttHmtx& hmtx = *AFont.GetHmtx();
   const TttPost* post = AFont.GetPost();
   const bool named = !ASymbolic && post && post->GetNameCount() > 0;
+  // The advances of a program cut short within its metrics are lost from there on: 0 leaves the PDF's.
+  const int32_t measured = hmtx.GetLoadParamNumHorizMetrics();
+  const bool metricsCut = AFont.GetHhea() && measured < AFont.GetHhea()->FNumberOfHMetrics;
   TSfntGlyph glyph;
   for (int32_t g = 0; g < glyphs; ++g) {
     glyph.Index = g;
-    glyph.HasContours = cff || (loca && loca->GetOffset(g) != loca->GetOffset(g + 1));
+    // A glyph whose locations the program lost (its loca table missing or cut short) is taken as
+    // drawing: its text needs no outline.
+    const bool located = loca && loca->FLength > 0 && g + 1 < loca->GetOffsetCount();
+    glyph.HasContours = cff || !located || loca->GetOffset(g) != loca->GetOffset(g + 1);
     glyph.IsSpace = !cff && !glyph.HasContours;
     glyph.Codes = &none;
     if (static_cast<size_t>(g) < ACodes.size()) {
@@ -156,7 +162,7 @@ void VisitSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCo
       glyph.Codes = &codes;
     }
     if (named) glyph.Name = post->GlyphnameView(g);
-    glyph.Width = (hmtx.GetMetric(g) & 0xFFFF) * scale;
+    glyph.Width = metricsCut && g >= measured ? 0 : (hmtx.GetMetric(g) & 0xFFFF) * scale;
     AVisit(glyph);
   }
 }
@@ -334,11 +340,15 @@ bool TPdfDictBaseFont::DoCanUseUnicodesFromEncoding() const {
   return false;
 }
 
+TPdfArray* TPdfDictBaseFont::ReadableWidths(TPdfDictionary* AFontDict) {
+  return ObjectAs<TPdfArray>(AFontDict->LookupReadable(u"Widths"), TPdfObjectType::otArray);
+}
+
 void TPdfDictBaseFont::LoadSimpleFontWidthArray(TIntArray& AWidthArray, double AScaleFactor) {
   if (AWidthArray.GetCount() < 256) AWidthArray.SetCount(256);
   if (FMissingWidth > 0)
     for (int32_t code = 0; code < 256; ++code) AWidthArray.SetItem(code, static_cast<int32_t>(std::trunc(FMissingWidth + 0.5)));
-  TPdfArray* widths = FFontDict ? FFontDict->LookupArray(u"Widths") : nullptr;
+  TPdfArray* widths = FFontDict ? ReadableWidths(FFontDict) : nullptr;
   if (!widths) return;
   bool fixed = widths->GetCount() > 0;
   int64_t sum = 0;

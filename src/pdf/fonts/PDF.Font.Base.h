@@ -136,6 +136,8 @@ class TPdfDictBaseFont {
   // /Subtype, else /SubType.
   UnicodeString ReadSubtype(TPdfDictionary* ADict) const;
   void ReadFirstAndLastChar(TPdfDictionary* AFontDict);
+  // The /Widths array; none where damage left it unreadable.
+  static TPdfArray* ReadableWidths(TPdfDictionary* AFontDict);
   // The program stream's object number and generation, "12_0".
   void SetFontFile(TPdfStream* AStream);
   std::shared_ptr<IFontManager> GetPdfFontManager() const { return FPdfFontManager.lock(); }

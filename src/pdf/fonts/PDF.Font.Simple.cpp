@@ -155,7 +155,7 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
   encoding.SetEncodingType(TEncodingType::etSimpleFontEncoding);
   if (!FFontFile) encoding.SetStandardFontName(FBaseFontName);
   LoadEncoding(encoding.GetEncodingArray());
-  if (AFontDict->ContainsKey(u"Widths")) {
+  if (ReadableWidths(AFontDict)) {
     LoadSimpleFontWidthArray(encoding.GetWidths(), 1);
   } else if (!FFontFile) {
     // A program left unused still carries the metrics of the standard font it names.
@@ -348,13 +348,15 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
       if (SameText(subtype, u"OpenType")) SetFontFile(program);
     }
   }
-  if (FFontFile && FFontFile->GetDecodedStream()->GetSize() > 0) {
+  if (FFontFile) {
     // A program damaged where its codes and names lie leaves the font its dictionary describes, as a font
     // without one; one damaged in its outlines keeps its codes, and a glyph's text does not need its outline.
+    // An empty program is none, and damaged only when damage lost its data.
     FProgramDamaged = EmbeddedSfntDamaged(*FFontFile);
-    if (!FProgramDamaged || !EmbeddedSfntDamaged(*FFontFile, TextTableTags()))
+    const bool empty = FFontFile->GetDecodedStream()->GetSize() == 0;
+    if (!empty && (!FProgramDamaged || !EmbeddedSfntDamaged(*FFontFile, TextTableTags())))
       FProgramTables = LoadSfntTables(*FFontFile, ProgramTableTags());
-    if (FProgramDamaged || !FProgramTables) ReportDamagedProgram(FBaseFontName);
+    if (empty ? FFontFile->GetDataLost() : FProgramDamaged || !FProgramTables) ReportDamagedProgram(FBaseFontName);
     if (!FProgramTables) {
       FFontFile = nullptr;
       FFontFileID.clear();
@@ -371,7 +373,7 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
     encoding.SetIsSymbolFontEncoding(FFdFlags.Contains(TFontDescriptorFlag::ffSymbolic));
     UnicodeString standard = FBaseFontName;
     const bool built_in = BuiltInFonts().IsBuiltInFont(standard);
-    const bool has_widths = AFontDict->ContainsKey(u"Widths");
+    const bool has_widths = ReadableWidths(AFontDict) != nullptr;
     // Without widths every glyph would stand on the one before it: a standard font's widths stand in.
     if (!built_in && !has_widths) standard = u"Helvetica";
     if ((built_in || !has_widths) && FAvgWidth == 0)

@@ -90,9 +90,13 @@ void TCustomCIDFont::DoLoadCidFontDict(TPdfDictionary* ADict) {
     FWidths.DefaultVerticalMetrics.VerticalDisplacement = static_cast<int32_t>(std::round(PdfNumberValue(dw2->GetList(1))));
   }
   bool vertical = false;
-  if (TPdfArray* w = ADict->LookupArray(u"W")) {
+  // Widths that damage left unreadable are none: the default width places the glyphs.
+  const auto readable_array = [ADict](std::u16string_view AKey) {
+    return ObjectAs<TPdfArray>(ADict->LookupReadable(AKey), TPdfObjectType::otArray);
+  };
+  if (TPdfArray* w = readable_array(u"W")) {
     InitializeWidths(w, FWidths);
-  } else if (TPdfArray* w2 = ADict->LookupArray(u"W2")) {
+  } else if (TPdfArray* w2 = readable_array(u"W2")) {
     InitializeWidths(w2, FWidths);
     vertical = true;
   }
@@ -149,6 +153,7 @@ TCIDFontType0::TCIDFontType0(TPdfDictionary* AFontDescriptor) : FType1EmbeddedFo
     const std::string& data = stream->GetDecodedStream()->Data();
     if (data.size() < 4) {
       FIsValidFont = false;
+      FProgramDamaged = !data.empty();
       return;
     }
     try {
@@ -159,6 +164,7 @@ TCIDFontType0::TCIDFontType0(TPdfDictionary* AFontDescriptor) : FType1EmbeddedFo
     FIsCidKeyed = FType1EmbeddedFont->GetIsCidKeyed();
     FFontType = FType1EmbeddedFont->GetEmbeddedFontType();
   }
+  FProgramDamaged = FFontFile && (FFontFile->GetDataLost() || !FIsValidFont);
 }
 
 void TCIDFontType0::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
@@ -200,11 +206,16 @@ TCIDFontType2::TCIDFontType2(TPdfDictionary* AFontDescriptor) {
       (!AFontDescriptor->LookupStream(u"FontFile2", stream) && !AFontDescriptor->LookupStream(u"FontFile", stream)))
     return;
   // Glyphs chosen by CID take their text from the tables that survive damage; a program none of
-  // whose tables can be read leaves the font without one.
-  if (stream->GetDecodedStream()->GetSize() > 0) {
-    FProgramTables = LoadSfntTables(*stream, CidProgramTableTags());
-    FProgramDamaged = !FProgramTables;
-    if (FProgramDamaged) return;
+  // whose tables can be read leaves the font without one, as an empty one does.
+  if (stream->GetDecodedStream()->GetSize() == 0) {
+    FProgramDamaged = stream->GetDataLost();
+    return;
+  }
+  FProgramDamaged = EmbeddedSfntDamaged(*stream, CidProgramTableTags());
+  FProgramTables = LoadSfntTables(*stream, CidProgramTableTags());
+  if (!FProgramTables) {
+    FProgramDamaged = true;
+    return;
   }
   FFontFile = stream;
 }
@@ -227,6 +238,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   // The CIDs of every glyph, in CID order: glyph g owns cids[first[g]] up to cids[first[g + 1]].
   std::vector<int32_t> first;
   std::vector<int32_t> cids;
+  bool cid0Selects = false;
   if (FCidToGidStream) {
     const std::string& map = FCidToGidStream->Data();
     auto glyph_at = [&map](size_t c) { return static_cast<uint8_t>(map[c]) << 8 | static_cast<uint8_t>(map[c + 1]); };
@@ -235,6 +247,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       const int32_t glyph = glyph_at(c);
       if (glyph != 0 && glyph < glyphs) ++first[static_cast<size_t>(glyph) + 1];
     }
+    cid0Selects = map.size() >= 2 && glyph_at(0) != 0 && glyph_at(0) < glyphs;
     for (size_t g = 1; g < first.size(); ++g) first[g] += first[g - 1];
     cids.resize(static_cast<size_t>(first.back()));
     std::vector<int32_t> next(first.begin(), first.end() - 1);
@@ -245,6 +258,8 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       cids[static_cast<size_t>(slot++)] = static_cast<int32_t>(c / 2);
     }
   }
+  // A glyph no CID selects takes CID 0, that of .notdef, unless CID 0 selects a glyph of its own, whose
+  // text the others would take.
   std::vector<int32_t> codes(1, 0);
   VisitGlyphs(font, [&](const TSfntGlyph& e) {
     const auto g = static_cast<size_t>(e.Index);
@@ -253,10 +268,12 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
     } else {
       const auto begin = cids.begin() + first[g];
       const auto end = cids.begin() + first[g + 1];
-      if (begin == end) codes.assign(1, 0);
-      else codes.assign(begin, end);
+      if (begin != end) codes.assign(begin, end);
+      else if (cid0Selects) codes.clear();
+      else codes.assign(1, 0);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e.Name, codes, e.Index, e.HasContours, e.Width, e.IsSpace);
+    // The locations of a damaged program may be garbage: its glyphs are taken as drawing.
+    AEncoding.AddTrueTypeCharsetEntry(e.Name, codes, e.Index, e.HasContours || FProgramDamaged, e.Width, e.IsSpace);
   });
 }
 
@@ -332,7 +349,7 @@ bool TPdfDictFontType0::DoLoadFont(TPdfDictionary* AFontDict) {
   bool result = LoadDescendantFont(AFontDict);
   if (!result) return false;
   if (FFontFile && FFontFile->GetDecodedStream()->GetSize() == 0) return false;
-  if (auto* type2 = dynamic_cast<TCIDFontType2*>(FDescendantFont.get()); type2 && type2->GetProgramDamaged()) {
+  if (FDescendantFont->GetProgramDamaged()) {
     UnicodeString name;
     AFontDict->LookupName(u"BaseFont", name);
     ReportDamagedProgram(name);

@@ -37,6 +37,8 @@ class TCustomCIDFont {
   bool GetExistsUnicodemap() const { return FExistsUnicodemap; }
   bool GetIsValidFont() const { return FIsValidFont; }
   TPdfStream* GetFontFile() const { return FFontFile; }
+  // The descriptor named a program damaged in part or whole; its text stands without the outlines.
+  bool GetProgramDamaged() const { return FProgramDamaged; }
 
  protected:
   virtual void DoLoadCidFontDict(TPdfDictionary* ADict);
@@ -51,6 +53,7 @@ class TCustomCIDFont {
   bool FExistsUnicodemap = false;
   bool FIsValidFont = true;
   TPdfStream* FFontFile = nullptr;
+  bool FProgramDamaged = false;
 };
 
 class TCIDFontType0 : public TCustomCIDFont {
@@ -74,8 +77,6 @@ class TCIDFontType2 : public TCustomCIDFont {
  public:
   explicit TCIDFontType2(TPdfDictionary* AFontDescriptor);
   TMemoryStream* GetCidToGidStream() const { return FCidToGidStream; }
-  // The descriptor named a program none of whose tables can be read: the font stands without one.
-  bool GetProgramDamaged() const { return FProgramDamaged; }
 
  protected:
   void DoLoadCidFontDict(TPdfDictionary* ADict) override;
@@ -86,7 +87,6 @@ class TCIDFontType2 : public TCustomCIDFont {
   TMemoryStream* FCidToGidStream = nullptr;
   // The program's tables as the load read them, until the encoding takes them.
   std::unique_ptr<TTrueTypeSfntWrapper> FProgramTables;
-  bool FProgramDamaged = false;
 };
 
 class TPdfDictFontType0 : public TPdfDictBaseFont {

@@ -169,7 +169,7 @@ void TPdfFontManager::SaveFontfile(TPdfFontItem& AItem) {
   // damaged part way shows no glyph as it should: the replacement font stands in for it.
   if (TPdfStream* program = FExtractSubsets ? base->GetFontFile() : nullptr) {
     TMemoryStream& data = *program->GetDecodedStream();
-    if (!program->GetDamaged() && program->GetLastError().empty()) SaveFontfile(*base, base->GetFontType(), data, file);
+    if (!program->GetDataLost()) SaveFontfile(*base, base->GetFontType(), data, file);
   }
   AItem.SetFontfilename(file);
   base->SetFontFileName(file);

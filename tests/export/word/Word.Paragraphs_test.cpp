@@ -135,6 +135,25 @@ TEST_F(WordParagraphs, LinesOfARegularPitchJoinAndDistantOnesDoNot) {
   }
 }
 
+// A line the analysis cut off into a block of its own right below the others goes on in their
+// paragraph; a block further down starts its own.
+TEST_F(WordParagraphs, ALineInABlockOfItsOwnRightBelowGoesOnInTheParagraph) {
+  for (const auto& [pitch, paragraphs] : std::vector<std::pair<double, int32_t>>{{12, 1}, {25, 2}}) {
+    TWordParagraphProcessingData data(nullptr);
+    data.FBounds = Data.FBounds;
+    std::vector<TPdfTextLineRegion*> lines;
+    for (int i = 0; i < 3; ++i) lines.push_back(Page.Line(Words(100 + i * 12, 72, 14)));
+    TCustomGraphicRegion page;  // frees its blocks
+    for (TPdfTextBlockRegion* block : {Page.Block(lines), Page.Block({Page.Line(Words(124 + pitch, 72, 14))})}) {
+      page.Add(block);
+      for (auto& region : Page.Regions)
+        if (region.get() == block) (void)region.release();
+    }
+    data.ParagraphProcessingPage(page);
+    EXPECT_EQ(data.GetParagraphList().GetCount(), paragraphs) << pitch;
+  }
+}
+
 TEST_F(WordParagraphs, AJustifiedParagraphOfOneLineIsLeftAligned) {
   TWordParagraphList& list = Build(*Page.Block({Page.Line(Words(100))}, TGraphicHorzAlign::ghaBlock));
   ASSERT_EQ(list.GetCount(), 1);

@@ -167,6 +167,26 @@ TEST(DamagedOpen, OverflowingIntegersAreDamageNotFailure) {
   ExpectOpens({"overflowing integers", bytes, 1});
 }
 
+// A file updated once, the update adding page 4 to the page tree; `moved` shifts the last startxref so
+// that the objects are found by scanning.
+std::string UpdatedOnce(int64_t moved) {
+  test::PdfBuilder b;
+  b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>").Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>");
+  b.Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>");
+  const int64_t first = b.XRefTable();
+  b.Trailer("<</Size 4/Root 1 0 R>>").StartXRef(first);
+  b.Obj(2, "<</Type/Pages/Kids[3 0 R 4 0 R]/Count 2>>").Obj(4, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>");
+  const int64_t update = b.XRefTableOf({2, 4});
+  b.Trailer("<</Size 5/Root 1 0 R/Prev " + std::to_string(first) + ">>").StartXRef(update + moved);
+  return b.Data();
+}
+
+// A repaired file takes the last version of each object, as the last update's cross-reference would.
+TEST(DamagedOpen, ARepairedUpdateKeepsTheLastVersionOfEachObject) {
+  const TOpenCase cases[] = {{"intact", UpdatedOnce(0), 2}, {"startxref moved", UpdatedOnce(37), 2}};
+  for (const auto& c : cases) ExpectOpens(c);
+}
+
 // Pages 3 and 4 in a Flate object stream (object 6), with incompressible object 7 between them;
 // `damage` changes the compressed data.
 template <typename Damage>

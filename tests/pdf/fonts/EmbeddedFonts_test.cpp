@@ -257,16 +257,20 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
         FT_Face a = freetype.Open(program.bytes, 0), b = freetype.Open(bytes, 0);
         // The repair may add glyphs (a bullet, copies of the empty glyph) behind the program's own.
         bool same = a && b && a->num_glyphs <= b->num_glyphs;
-        for (FT_UInt gid = 0; same && gid < static_cast<FT_UInt>(a->num_glyphs); ++gid) {
-          FT_Fixed x = 0, y = 0;
+        FT_UInt gid = 0;
+        FT_Fixed x = 0, y = 0;
+        for (; same && gid < static_cast<FT_UInt>(a->num_glyphs); ++gid)
           same = FT_Get_Advance(a, gid, FT_LOAD_NO_SCALE, &x) != 0 || (FT_Get_Advance(b, gid, FT_LOAD_NO_SCALE, &y) == 0 && x == y);
-        }
+        const std::string counts = a && b ? " (" + std::to_string(a->num_glyphs) + " glyphs, repaired " +
+                                                std::to_string(b->num_glyphs) + "; glyph " + std::to_string(gid - 1) +
+                                                " advances " + std::to_string(x) + " and " + std::to_string(y) + ")"
+                                          : std::string();
         if (a) FT_Done_Face(a);
         if (b) FT_Done_Face(b);
         if (same)
           ++repairedOthersOk;
         else
-          ADD_FAILURE() << where << ": repaired font differs in glyphs or advances";
+          ADD_FAILURE() << where << ": repaired font differs in glyphs or advances" << counts;
         WriteFileBytes(UTF8ToString(raw.string()), bytes);
         if (test::OtsAccepts(raw))
           ++repairedOthersOts;

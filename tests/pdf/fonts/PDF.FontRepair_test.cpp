@@ -225,12 +225,14 @@ TEST(FontRepair, BrokenProgramsRaise) {
 }
 
 // What fontTools reads in a font: the glyph counts of maxp, hmtx, the CFF program and a format 2 post,
+// the last glyph's advance,
 // each character map with the length it declares and the one its bytes take, and the glyph of each code.
 nlohmann::json FontToolsView(const std::filesystem::path& AFont, const std::vector<int32_t>& ACodes) {
   const char* const script = R"(import json, struct, sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])
 view = {"glyphs": font["maxp"].numGlyphs, "hmtx": len(font["hmtx"].metrics), "maps": []}
+view["last"] = font["hmtx"][font.getGlyphOrder()[-1]][0]
 if "CFF " in font:
     view["cff"] = len(font["CFF "].cff[0].CharStrings)
 post = font.reader["post"]
@@ -257,17 +259,18 @@ print(json.dumps(view))
 }
 
 // A font whose tables disagree (a subset that kept the whole font's glyph names, a character map too
-// large for one format 4 subtable, a maxp that counts a glyph its CFF program lacks) comes out of the
-// repair, and out of the web font writer, as one whose tables agree: the sanitizer browsers run takes it,
-// and each code keeps its glyph.
+// large for one format 4 subtable, a maxp that counts a glyph its CFF program lacks or fewer than it
+// holds) comes out of the repair, and out of the web font writer, as one whose tables agree: the
+// sanitizer browsers run takes it, each code keeps its glyph and glyphs beyond the metrics their advance.
 TEST(FontRepair, EveryTableOfARepairedFontAgrees) {
   const std::filesystem::path dir = test::ScratchDir("font-tables-agree");
   struct Case {
     std::string Name, Program;
     TFontData Data;
     std::vector<std::pair<int32_t, int32_t>> Codes;  // code, glyph
+    int32_t LastAdvance = -1;                         // of the last glyph, where the case sets it
   };
-  std::vector<Case> cases(3);
+  std::vector<Case> cases(4);
   {  // 61 glyphs, post names of every glyph of the whole font
     auto font = LoadFont(ReadFileBytes(test::kLiberationSansPath));
     ASSERT_GT(font->GetPost()->GetNameCount(), 2000);
@@ -307,6 +310,16 @@ TEST(FontRepair, EveryTableOfARepairedFontAgrees) {
     cases[2].Data.FUPM = 1000;
     cases[2].Data.AddCharcode(65, 34, 667);
     cases[2].Codes.emplace_back(65, 34);
+    // and one whose maxp and metrics stop short of the CFF program's glyphs, which take the last advance
+    font->GetMaxp()->FNumGlyphs -= 11;
+    font->GetHmtx()->SetNumGlyphs(font->GetMaxp()->FNumGlyphs);
+    font->GetHmtx()->SetMetric(font->GetMaxp()->FNumGlyphs - 1, PackMetric(777, 0));
+    cases[3].Name = "cff-count-short";
+    cases[3].Data.FUPM = 1000;
+    cases[3].Data.AddCharcode(65, 34, 667);
+    cases[3].Codes.emplace_back(65, 34);
+    cases[3].Program = Saved(*font);
+    cases[3].LastAdvance = 777;
   }
   for (Case& c : cases) {
     TMemoryStream program(c.Program);
@@ -341,6 +354,7 @@ TEST(FontRepair, EveryTableOfARepairedFontAgrees) {
         if (map[2] == 4 || map[2] == 12) EXPECT_EQ(map[3], map[4]) << where << ": " << map.dump();
       for (size_t i = 0; i < c.Codes.size(); ++i)
         EXPECT_EQ(view["codes"][i], c.Codes[i].second) << where << ": code " << c.Codes[i].first;
+      if (c.LastAdvance >= 0 && kind == "repaired") EXPECT_EQ(view["last"], c.LastAdvance) << where;
     }
   }
 }
