@@ -80,13 +80,13 @@ using TWordRegionDataList = std::vector<std::unique_ptr<TWordRegionData>>;
 
 // The paragraph model's text against one object: N follows the overlapping text's z-orders; false
 // when text lies on both sides of the object.
-// The text blocks of paragraphs that stand side by side, as the cells of a row: the flow would set them
-// one below the other and take the room of all their lines.
-void CollectStackedBlocks(TWordParagraphList& AList, std::vector<TCustomGraphic*>& ABlocks);
 bool CheckZOrder(TWordParagraphList& AList, TCustomGraphic& AGraphic, int32_t& ANewZOrder);
 bool CheckZOrder(TWordTextLine& ALine, TCustomGraphic& AGraphic, int32_t& ANewZOrder);
 // The text blocks whose texts in the paragraph model overlap ARect.
 void CollectOverlappingBlocks(TWordParagraphList& AList, const TPdfRect& ARect, std::vector<TCustomGraphic*>& ABlocks);
+// The text blocks of paragraphs that stand side by side, as the cells of a row: the flow would set them
+// one below the other and take the room of all their lines.
+void CollectStackedBlocks(TWordParagraphList& AList, std::vector<TCustomGraphic*>& ABlocks);
 
 // The writing order of the regions; the annotation region data, when given, comes after them all.
 void SortRegionsByTopLeft(TWordRegionDataList& ARegions, TWordRegionData* AAnnotations);
