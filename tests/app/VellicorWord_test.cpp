@@ -461,6 +461,56 @@ TEST_F(VellicorWord, ACaptionBesideTheTextLeavesTheLinesBelowInPlace) {
   }
 }
 
+// A page of a heading, a ruled table of eight rows whose three cells each wrap a few lines of words after
+// their row and column, as "R2C3", and a closing line under it.
+std::string WrappedCellsTableFodt() {
+  TWordSource source;
+  std::string rows;
+  for (int r = 0; r < 8; ++r) {
+    rows += "<table:table-row>";
+    for (int k = 0; k < 3; ++k)
+      rows += "<table:table-cell table:style-name=\"C\"><text:p>R" + std::to_string(r + 1) + "C" +
+              std::to_string(k + 1) + " " + source.Words(8 + (r * 3 + k * 5) % 7) +
+              "</text:p></table:table-cell>";
+    rows += "</table:table-row>";
+  }
+  return FodtDocument("<text:p>Review of the quarter</text:p><table:table "
+                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" table:name=\"T\">"
+                      "<table:table-column table:number-columns-repeated=\"3\"/>" + rows +
+                          "</table:table><text:p>Closing line under the table</text:p>",
+                      "0.2cm",
+                      "<style:style style:name=\"C\" style:family=\"table-cell\"><style:table-cell-properties "
+                      "fo:padding=\"0.1cm\" fo:border=\"0.5pt solid #000000\"/></style:style>");
+}
+
+// The words of pdftotext's text of APdf, sorted.
+std::vector<std::string> SortedWords(const fs::path& APdf) {
+  std::istringstream text(RunReferenceTool({"pdftotext", APdf.string(), "-"}, APdf).Output);
+  std::vector<std::string> words{std::istream_iterator<std::string>(text), std::istream_iterator<std::string>()};
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// Without table building the cells of a row that wrap their text stand side by side as text boxes at
+// their places: in the flow they stood one below the other, and the page became three.
+TEST_F(VellicorWord, WrappedCellsOfARuledTableKeepTheirPlacesAndThePage) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path pdf = LibreOfficePdf(WrappedCellsTableFodt());
+  ASSERT_EQ(PdfPageCount(pdf), 1);
+  const fs::path file = CopyIn(pdf, "cells.pdf");
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "cells.docx"), "docx", "pdf");
+  ASSERT_EQ(PdfPageCount(shown), 1);
+  EXPECT_EQ(SortedWords(shown), SortedWords(file));
+  for (const char* word : {"R8C2", "R5C3", "Closing"}) {
+    const auto [sourceLeft, sourceTop] = WordPlace(file, word);
+    const auto [left, top] = WordPlace(shown, word);
+    ASSERT_GE(sourceTop, 0) << word;
+    EXPECT_NEAR(left, sourceLeft, 8) << word;
+    EXPECT_NEAR(top, sourceTop, 8) << word;
+  }
+}
+
 // Lines of body text at 72 points from the left, 14 points apart from ATop down.
 std::string BodyLines(int ATop, int ACount) {
   std::string c;

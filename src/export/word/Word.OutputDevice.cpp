@@ -234,22 +234,19 @@ void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
 
 namespace {
 
-// The region stands wholly beside text written already (a margin note, a button beside a heading):
-// in the flow its lines would push everything after them down by their height.
+// The region starts within the height of text written already (a margin note, a button beside a
+// heading, a cell of a row, a column of figures): in the flow its lines would push everything after
+// them down by their height.
 bool StandsBesideWrittenText(const std::vector<std::unique_ptr<TWordRegionData>>& ARegions, size_t AIndex,
                              double AFlowBottom) {
   constexpr double kTolerance = 2;
   const TPdfRect& own = ARegions[AIndex]->FTextBounds;
-  if (!(own.Top < AFlowBottom && own.Bottom <= AFlowBottom + kTolerance)) return false;
-  bool beside = false;
+  if (!(own.Top < AFlowBottom - kTolerance)) return false;
   for (size_t i = 0; i < AIndex; ++i) {
-    if (!ARegions[i]->FContainsText) continue;
     const TPdfRect& written = ARegions[i]->FTextBounds;
-    if (written.Bottom <= own.Top || written.Top >= own.Bottom) continue;
-    if (written.Right > own.Left && written.Left < own.Right) return false;
-    beside = true;
+    if (ARegions[i]->FContainsText && written.Bottom > own.Top && written.Top < own.Bottom) return true;
   }
-  return beside;
+  return false;
 }
 
 // A short text in the page's foot that reaches lower than all other text, as a footer or a page number,
@@ -288,12 +285,16 @@ bool TWordOutputDevice::WriteParagraphRegions() {
   SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
   if constexpr (kWordDiagnostics) DumpRegionContent();
   MergeParagraphbasedAnnotsIntoRegion();
-  // Text on both sides of a shape stands beside the flow in text boxes of its blocks, which can lie
-  // between the shapes; only where that does not resolve it is the page written as text boxes.
+  // Text on both sides of a shape, and paragraphs side by side, stand beside the flow in text boxes of
+  // their blocks, which can lie between the shapes; only where that does not resolve a shape's conflict
+  // is the page written as text boxes.
   for (int32_t round = 0;; ++round) {
     BuildParagraphRegions();
-    if (ComputeZOrder(FRegions, FGraphicItems)) break;
-    if (round == kMostBoxingRounds || !BoxBlocksInConflict()) return false;
+    const bool ordered = ComputeZOrder(FRegions, FGraphicItems);
+    if (round == kMostBoxingRounds || !BoxBlocksInConflict()) {
+      if (ordered) break;
+      return false;
+    }
   }
   SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
   for (const auto& data : FRegions) WriteFramedObjects(*data);
@@ -462,6 +463,7 @@ void TWordOutputDevice::BuildParagraphRegions() {
       data.FContainsText = true;
       bounds.Top = std::max(bounds.Top, paragraphs.FTextBounds.Bottom);
       data.FTextBounds = paragraphs.FTextBounds;
+      CollectStackedBlocks(data.GetParagraphList(), data.FBlocksInConflict);
     }
     total += data.ComputeGraphicItemCount();
   }

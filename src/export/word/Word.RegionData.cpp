@@ -294,6 +294,28 @@ void CollectOverlappingBlocks(TWordParagraphList& AList, const TPdfRect& ARect, 
       }
 }
 
+void CollectStackedBlocks(TWordParagraphList& AList, std::vector<TCustomGraphic*>& ABlocks) {
+  constexpr double kLineShare = 0.5;
+  std::vector<TPdfRect> lines;
+  std::vector<double> heights;
+  for (const auto& paragraph : AList.FParagraphList) {
+    if (paragraph->GetCount() == 0) continue;
+    TPdfRect rect = paragraph->GetTextline(0).FBounds;
+    for (const auto& line : paragraph->FTextlineList) rect = UnionPdfRect(rect, line->FBounds);
+    lines.push_back(rect);
+    heights.push_back(paragraph->GetTextline(0).Height());
+  }
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      const TPdfRect& a = lines[i];
+      const TPdfRect& b = lines[j];
+      const double overlap = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+      if ((a.Right > b.Left && b.Right > a.Left) || overlap <= kLineShare * std::min(heights[i], heights[j])) continue;
+      CollectOverlappingBlocks(AList, a, ABlocks);
+      CollectOverlappingBlocks(AList, b, ABlocks);
+    }
+}
+
 bool CheckZOrder(TWordParagraphList& AList, TCustomGraphic& AGraphic, int32_t& ANewZOrder) {
   const TPdfRect rect = AGraphic.GetDimRect();
   if (!WordRectsIntersect(AList.FBounds, rect)) return true;
