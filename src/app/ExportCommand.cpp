@@ -50,8 +50,9 @@ void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExp
   AProducer.SetOutputFormat(format.OutputFormat);
   ASettings = ALine.Settings;
   // Nobody answers per page on the command line; the question about a scanned page only tells the
-  // session of the page, which keeps the answer of --scanned-page-ocr.
-  ASettings.PromptOCRScans = format.FindFlag("--scanned-page-ocr") != nullptr;
+  // session of the page, which keeps the answer of --scanned-page-ocr. A quiet session tells nothing,
+  // and so does not load the OCR engine to ask.
+  ASettings.PromptOCRScans = format.FindFlag("--scanned-page-ocr") != nullptr && !ALine.Quiet;
   ASettings.PromptVectorizeScans = false;
   if (format.AdjustSettings) format.AdjustSettings(*ALine.Options, ASettings);
   AProducer.GetSettings() = ASettings;

@@ -1,5 +1,6 @@
 #include "Graphic.BitmapClipper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,17 +79,52 @@ TFloatPoint BcToPixel(const TClipMatrix& m, double height, const TPdfPoint& p) {
   return {static_cast<float>(x), static_cast<float>(height - y)};
 }
 
+// The box in clip space of the bitmap's pixels and the margin; false when the matrix has no inverse.
+bool BcFrameBox(const TClipMatrix& m, double w, double h, TRunBox& box) {
+  const double det = m[0] * m[3] - m[2] * m[1];
+  if (!std::isfinite(det) || det == 0) return false;
+  bool first = true;
+  for (const double px : {-double(kBcMargin), w + kBcMargin})
+    for (const double py : {-double(kBcMargin), h + kBcMargin}) {
+      const double u = px - m[4], v = h - py - m[5];
+      const double x = (m[3] * u - m[2] * v) / det, y = (m[0] * v - m[1] * u) / det;
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      box = first ? TRunBox{x, y, x, y}
+                  : TRunBox{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+      first = false;
+    }
+  return true;
+}
+
 class TBcMaskBuilder {
  public:
   TBcMaskBuilder(TBitmap32& bitmap, const TClipMatrix& matrix)
       : FBitmap(bitmap), FMatrix(matrix), FWidth(bitmap.GetWidth()), FHeight(bitmap.GetHeight()),
-        FCoverage(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 1) {}
+        FCoverage(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 1),
+        FHasBox(BcFrameBox(matrix, FWidth, FHeight, FBox)) {}
 
   // The command's area intersects the clip so far; a command without outlines changes nothing.
   void ApplyClipCmd(const TPdfClipPathCmd& cmd) {
+    // Outlines that do not reach into the bitmap's box cover all of it or nothing: a long outline
+    // around many small pictures is not drawn for each of them.
+    switch (CoverOfBitmap(cmd)) {
+      case TBoxCover::bcInside:
+        return;
+      case TBoxCover::bcOutside:
+        std::fill(FCoverage.begin(), FCoverage.end(), 0);
+        return;
+      case TBoxCover::bcCrossed:
+        break;
+    }
     TArrayOfArrayOfFloatPoint polygons;
-    for (int32_t i = 0; i < cmd.GetCount(); ++i) AddClipPath(*cmd.GetList(i), polygons);
-    if (polygons.empty()) return;
+    bool outlined = false;
+    for (int32_t i = 0; i < cmd.GetCount(); ++i) outlined = AddClipPath(*cmd.GetList(i), polygons) || outlined;
+    if (!outlined) return;
+    // Outlines wholly beyond the bitmap's frame cover none of it.
+    if (polygons.empty()) {
+      std::fill(FCoverage.begin(), FCoverage.end(), 0);
+      return;
+    }
     const bool winding = cmd.GetClipMode() == TGraphicClipMode::gcmWinding;
     // The signed area is the winding number away from edges; a pixel counts by its larger part.
     const TRenderSpanEvent mark = [this, winding](const TCoverageSpan& span, int32_t y) {
@@ -115,12 +151,38 @@ class TBcMaskBuilder {
   }
 
  private:
-  void AddClipPath(const TPdfClipPath& clip, TArrayOfArrayOfFloatPoint& polygons) const {
-    TPdfPoints rect;
+  // Crossed also for a command without outlines, which changes nothing.
+  TBoxCover CoverOfBitmap(const TPdfClipPathCmd& cmd) const {
+    if (!FHasBox) return TBoxCover::bcCrossed;
+    int winding = 0;
+    bool any = false;
+    for (int32_t i = 0; i < cmd.GetCount(); ++i) {
+      const TPdfClipPath& clip = *cmd.GetList(i);
+      if (clip.GetClipPathType() == TPdfClipPathType::cptPath && clip.GetHasClipPath()) {
+        if (!AddWindingAroundBox(clip.GetClipPolygon(), clip.GetClipPolygonRuns(), FBox, winding))
+          return TBoxCover::bcCrossed;
+      } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
+        return TBoxCover::bcCrossed;  // drawn at once
+      } else {
+        continue;
+      }
+      any = true;
+    }
+    if (!any) return TBoxCover::bcCrossed;
+    return CoverByWinding(winding, cmd.GetClipMode() != TGraphicClipMode::gcmWinding);
+  }
+
+  // False when the clip adds no outline: a text clip, a path without points or one not finite.
+  bool AddClipPath(const TPdfClipPath& clip, TArrayOfArrayOfFloatPoint& polygons) const {
+    TPdfPoints rect, near;
     const TPdfPoints* polygon = &rect;
     if (clip.GetClipPathType() == TPdfClipPathType::cptPath) {
-      if (!clip.GetHasClipPath()) return;
+      if (!clip.GetHasClipPath()) return false;
       polygon = &clip.GetClipPolygon();
+      if (FHasBox) {
+        near = clip.GetClipPolygonRuns().ReducedAround(*polygon, FBox);
+        polygon = &near;
+      }
     } else if (clip.GetClipPathType() == TPdfClipPathType::cptRect) {
       const TPdfRect& r = clip.GetClipRect();
       if (clip.GetPathDirection() == TPathDirection::pdClockwise)
@@ -128,25 +190,27 @@ class TBcMaskBuilder {
       else
         rect = {{r.Left, r.Bottom}, {r.Right, r.Bottom}, {r.Right, r.Top}, {r.Left, r.Top}};
     } else {
-      return;  // text clips add nothing
+      return false;  // text clips add nothing
     }
     TArrayOfFloatPoint pixels;
     pixels.reserve(polygon->size());
     for (const TPdfPoint& p : *polygon) {
       const TFloatPoint q = BcToPixel(FMatrix, FHeight, p);
-      if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return;
+      if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return false;
       pixels.push_back(q);
     }
     const TFloatRect frame = FloatRect(-kBcMargin, -kBcMargin, FWidth + kBcMargin, FHeight + kBcMargin);
     TArrayOfFloatPoint cut = ClipPolygon(pixels, frame);
-    if (cut.size() < 3) return;
-    polygons.push_back(std::move(cut));
+    if (cut.size() >= 3) polygons.push_back(std::move(cut));
+    return true;
   }
 
   TBitmap32& FBitmap;
   const TClipMatrix& FMatrix;
   const int32_t FWidth, FHeight;
   std::vector<uint8_t> FCoverage;  // 1: covered by every command so far
+  TRunBox FBox;  // the bitmap and its margin in clip space
+  const bool FHasBox;
 };
 
 }  // namespace

@@ -78,6 +78,7 @@ void TPdfClipPath::SetClipPath(const TPdfShapes& ClipPath) {
   FClipPathDimRect = {};
   for (const TPdfShape& shape : FClipPath) UniteRunning(FClipPathDimRect, GetShapeBounds(shape));
   ShapesToPoints(FClipPath, FClipPolygon);
+  FClipPolygonRuns = TPolygonRuns<TPdfPoint>(FClipPolygon);
   if (FClipPathType == TPdfClipPathType::cptUnknown) FClipPathType = TPdfClipPathType::cptPath;
 }
 

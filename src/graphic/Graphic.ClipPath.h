@@ -12,6 +12,7 @@
 #include "graphic/Graphic.PathClip.h"
 #include "platform/PdfGraphic.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_PolygonRuns.h"
 
 namespace vl {
 
@@ -35,6 +36,7 @@ class TPdfClipPath {
   const TPdfShapes& GetClipPath() const { return FClipPath; }
   // The clip path flattened (ShapesToPoints).
   const TPdfPoints& GetClipPolygon() const { return FClipPolygon; }
+  const TPolygonRuns<TPdfPoint>& GetClipPolygonRuns() const { return FClipPolygonRuns; }
   const TPdfRect& GetClipRect() const { return FClipRect; }
   TCustomGraphicList* GetClipText() const { return FClipText.get(); }
   const TArrayOfArrayOfFloatPoint* GetClipTextOutline() const { return FClipTextOutline.get(); }
@@ -48,6 +50,7 @@ class TPdfClipPath {
   // Of FClipPath, computed once: every item under the clip asks for them.
   TPdfRect FClipPathDimRect;
   TPdfPoints FClipPolygon;
+  TPolygonRuns<TPdfPoint> FClipPolygonRuns;
   TPdfRect FClipRect;
   std::unique_ptr<TCustomGraphicList> FClipText;
   std::shared_ptr<const TArrayOfArrayOfFloatPoint> FClipTextOutline;  // shared with the caller

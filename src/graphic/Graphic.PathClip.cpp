@@ -45,7 +45,7 @@ void PcClipPair(const TMeasuredShapes& measuredPiece, const TMeasuredShapes& mea
     return;
   }
   TPdfShapes rectShapes;
-  if (ClipShapesRect(piece, clip, pathType, rectShapes)) {
+  if (ClipShapesRect(measuredPiece, measuredClip, pathType, rectShapes)) {
     if (!rectShapes.empty()) current.push_back({std::move(rectShapes), false});
     return;
   }

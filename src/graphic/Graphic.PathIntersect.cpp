@@ -49,22 +49,22 @@ void GetPathIntersections(const TMeasuredShapes& Path, const TMeasuredShapes& Cl
   if (Path.Shapes.empty() || Clip.Shapes.empty()) return;
   GetShapesIntersections(Path, Clip, kShapeIntersectClipping, Points, Progress);
   if (Progress && Progress->GetAborted()) return;
-  const TPdfPoints& poly = Clip.Polygon;
+  const TPdfPoints& poly = Clip.GetPolygon();
   if (Points.empty()) {
     const TPdfRect& box = Path.Box;
     const TPdfPoint centre{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
-    Inside = PiBoxWithin(box, Clip.Box) && PtInPolygonEvenOdd(centre, poly);
+    Inside = PiBoxWithin(box, Clip.Box) && PtInPolygonEvenOdd(centre, poly, Clip.GetPolygonRuns());
     return;
   }
   const TPdfPoint& start = Path.Shapes.front().StartPoint;
   if (!PiStartOnOutline(start, poly)) {
-    Inside = PtInPolygon(start, poly);
+    Inside = PtInPolygon(start, poly, Clip.GetPolygonRuns());
     return;
   }
   // The start on the outline says nothing: wind back from the end of the first shape.
   const auto onFirstShape =
       std::count_if(Points.begin(), Points.end(), [](const TPdfInterceptPoint& p) { return p.PosOne.Index == 0; });
-  Inside = PtInPolygon(Path.Shapes.front().EndPoint, poly) != (onFirstShape % 2 == 1);
+  Inside = PtInPolygon(Path.Shapes.front().EndPoint, poly, Clip.GetPolygonRuns()) != (onFirstShape % 2 == 1);
 }
 
 }  // namespace vl

@@ -98,13 +98,11 @@ bool IsRectIgnoringPoints(const TPdfShapes& Shapes) {
   return ShapesIsRect(sides, 0.01);
 }
 
-bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType PathType, TPdfShapes& Shapes) {
-  Shapes.clear();
-  if (Path.empty() || Clip.empty()) return false;
-  const bool pathIsRect = IsRectIgnoringPoints(Path), clipIsRect = IsRectIgnoringPoints(Clip);
-  if (!pathIsRect && !clipIsRect) return false;
-  TPdfRect rp = GetShapesBounds(Path);
-  const TPdfRect rc = GetShapesBounds(Clip);
+namespace {
+
+// rp and rc: the bounds of Path and Clip, one of which is a rectangle.
+bool RcClipShapesRect(const TPdfShapes& Path, bool pathIsRect, TPdfRect rp, const TPdfShapes& Clip, bool clipIsRect,
+                      const TPdfRect& rc, TPathType PathType, TPdfShapes& Shapes) {
   if (pathIsRect && clipIsRect) {
     if (RcClipSides(rp, rc)) {
       Shapes = Path;
@@ -125,6 +123,23 @@ bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType Pa
   if (!RcSameBounds(rc, UnionPdfRect(rp, rc))) return false;
   Shapes = Path;
   return true;
+}
+
+}  // namespace
+
+bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType PathType, TPdfShapes& Shapes) {
+  Shapes.clear();
+  if (Path.empty() || Clip.empty()) return false;
+  const bool pathIsRect = IsRectIgnoringPoints(Path), clipIsRect = IsRectIgnoringPoints(Clip);
+  if (!pathIsRect && !clipIsRect) return false;
+  return RcClipShapesRect(Path, pathIsRect, GetShapesBounds(Path), Clip, clipIsRect, GetShapesBounds(Clip), PathType,
+                          Shapes);
+}
+
+bool ClipShapesRect(const TMeasuredShapes& Path, const TMeasuredShapes& Clip, TPathType PathType, TPdfShapes& Shapes) {
+  Shapes.clear();
+  if (Path.Shapes.empty() || Clip.Shapes.empty() || (!Path.IsRect && !Clip.IsRect)) return false;
+  return RcClipShapesRect(Path.Shapes, Path.IsRect, Path.Box, Clip.Shapes, Clip.IsRect, Clip.Box, PathType, Shapes);
 }
 
 bool CoincidentPath(TPdfShapes& Path, const TPdfShapes& Clip, double HalfLineWidth) {

@@ -7,6 +7,7 @@
 
 #include "Graphic.Path.h"
 #include "Graphic.PointInPolygon.h"
+#include "Graphic.RectClip.h"
 #include "platform/PdfProgress.h"
 
 namespace vl {
@@ -70,6 +71,47 @@ bool SiIsCrossingPair(const TPdfShapes& shapes1, const TPdfShapes& shapes2, cons
   }
 }
 
+// A curve's flattening, made on first use and kept while the curve meets other shapes.
+struct TSiFlattening {
+  TPdfBezierPoints Points;
+  bool Made = false;
+
+  const TPdfBezierPoints& Of(const TPdfShape& curve) {
+    if (!Made) BezierToPoints(curve, Points);
+    Made = true;
+    return Points;
+  }
+};
+
+bool SiShapeIntersectPoints(const TPdfShape& Shape1, TSiFlattening& Flat1, const TPdfShape& Shape2,
+                            TSiFlattening& Flat2, const TPdfRect& Box1, const TPdfRect& Box2, bool IncludeEnds,
+                            TPdfInterceptPoints& Points) {
+  Points.clear();
+  if (SiIdenticalShapes(Shape1, Shape2)) {
+    TPdfInterceptPoint start, end;
+    start.Point = Shape1.StartPoint;
+    end.Point = Shape1.EndPoint;
+    end.PosOne.Value = end.PosTwo.Value = 1;
+    Points = {start, end};
+    return true;
+  }
+  if (!RectsOverlapWithSlack(Box1, Box2, kShapeBoxSlack)) return false;
+  const bool line1 = Shape1.LineType == TPdfLineType::ltLine, line2 = Shape2.LineType == TPdfLineType::ltLine;
+  if (line1 && line2) {
+    TPdfInterceptPoint hit;
+    if (IntersectSegments(Shape1.StartPoint, Shape1.EndPoint, Shape2.StartPoint, Shape2.EndPoint, IncludeEnds, hit))
+      Points.push_back(hit);
+  } else if (line1) {
+    GetInterceptPointLineBezier({Shape1.StartPoint, Shape1.EndPoint}, Flat2.Of(Shape2), IncludeEnds, Points);
+  } else if (line2) {
+    GetInterceptPointLineBezier({Shape2.StartPoint, Shape2.EndPoint}, Flat1.Of(Shape1), IncludeEnds, Points);
+    SiSwapPositions(Points);
+  } else {
+    GetInterceptPointBezierBezier(Flat1.Of(Shape1), Flat2.Of(Shape2), IncludeEnds, Points);
+  }
+  return !Points.empty();
+}
+
 bool SiNearEnd(double v) { return std::fabs(v) < 1e-4 || std::fabs(v - 1) < 1e-4; }
 
 // A vertex of the second list on the inside of a shape of the first gives the end of one shape and
@@ -120,9 +162,29 @@ bool SegmentsOverlapCollinear(const TPdfPoint& P1, const TPdfPoint& P2, const TP
 TMeasuredShapes::TMeasuredShapes(TPdfShapes AShapes) : Shapes(std::move(AShapes)) {
   ShapeBoxes.reserve(Shapes.size());
   for (const TPdfShape& s : Shapes) ShapeBoxes.push_back(GetShapeBounds(s));
+  for (size_t first = 0; ShapeBoxes.size() > kShapesPerRun && first < ShapeBoxes.size(); first += kShapesPerRun) {
+    TPdfRect run = ShapeBoxes[first];
+    for (size_t i = first + 1; i < std::min(first + kShapesPerRun, ShapeBoxes.size()); ++i)
+      run = UnionPdfRect(run, ShapeBoxes[i]);
+    RunBoxes.push_back(run);
+  }
   Box = GetShapesBounds(Shapes);
-  ShapesToPoints(Shapes, Polygon);
+  IsRect = IsRectIgnoringPoints(Shapes);
 }
+
+const TMeasuredShapes::TOutline& TMeasuredShapes::Outline() const {
+  if (!FOutline) {
+    TOutline outline;
+    ShapesToPoints(Shapes, outline.Polygon);
+    outline.Runs = TPolygonRuns<TPdfPoint>(outline.Polygon);
+    FOutline = std::move(outline);
+  }
+  return *FOutline;
+}
+
+const TPdfPoints& TMeasuredShapes::GetPolygon() const { return Outline().Polygon; }
+
+const TPolygonRuns<TPdfPoint>& TMeasuredShapes::GetPolygonRuns() const { return Outline().Runs; }
 
 void GetShapesIntersections(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, uint8_t Mode,
                             TPdfInterceptPoints& Points) {
@@ -139,20 +201,32 @@ void GetShapesIntersections(const TMeasuredShapes& Shapes1, const TMeasuredShape
   if (!RectsOverlapWithSlack(Shapes1.Box, Shapes2.Box, kShapeBoxSlack)) return;
   // Shapes of the second list away from the whole first list meet none of its shapes.
   std::vector<size_t> near;
-  for (size_t j = 0; j < two.size(); ++j)
-    if (RectsOverlapWithSlack(Shapes1.Box, Shapes2.ShapeBoxes[j], kIdenticalReach)) near.push_back(j);
+  const auto addNear = [&](size_t first, size_t last) {
+    for (size_t j = first; j < last; ++j)
+      if (RectsOverlapWithSlack(Shapes1.Box, Shapes2.ShapeBoxes[j], kIdenticalReach)) near.push_back(j);
+  };
+  if (Shapes2.RunBoxes.empty()) addNear(0, two.size());
+  for (size_t run = 0; run < Shapes2.RunBoxes.size(); ++run) {
+    const size_t first = run * TMeasuredShapes::kShapesPerRun;
+    if (RectsOverlapWithSlack(Shapes1.Box, Shapes2.RunBoxes[run], kIdenticalReach))
+      addNear(first, std::min(first + TMeasuredShapes::kShapesPerRun, two.size()));
+  }
   const bool includeEnds = Mode != kShapeIntersectInterior;
   TPdfInterceptPoints atEnds, found;
+  // A curve is flattened once for all the shapes it meets here.
+  std::vector<TSiFlattening> flat2(near.size());
   for (size_t i = 0; i < one.size(); ++i) {
     if (i % kShapesPerCancelCheck == 0 && Progress && Progress->GetAborted()) {
       Points.clear();
       return;
     }
     const TPdfRect& box1 = Shapes1.ShapeBoxes[i];
-    for (size_t j : near) {
+    TSiFlattening flat1;
+    for (size_t n = 0; n < near.size(); ++n) {
+      const size_t j = near[n];
       const TPdfRect& box2 = Shapes2.ShapeBoxes[j];
       if (!RectsOverlapWithSlack(box1, box2, kIdenticalReach) ||
-          !ExistsShapeIntersectPoint(one[i], two[j], box1, box2, includeEnds, found))
+          !SiShapeIntersectPoints(one[i], flat1, two[j], flat2[n], box1, box2, includeEnds, found))
         continue;
       for (TPdfInterceptPoint& p : found) {
         p.PosOne.Index = static_cast<int32_t>(i);
@@ -163,36 +237,14 @@ void GetShapesIntersections(const TMeasuredShapes& Shapes1, const TMeasuredShape
     }
   }
   if (atEnds.empty()) return;
-  CheckBoundIntercepts(one, two, Shapes2.Polygon, atEnds);
+  CheckBoundIntercepts(one, two, Shapes2.GetPolygon(), atEnds);
   Points.insert(Points.end(), atEnds.begin(), atEnds.end());
 }
 
 bool ExistsShapeIntersectPoint(const TPdfShape& Shape1, const TPdfShape& Shape2, const TPdfRect& Box1,
                                const TPdfRect& Box2, bool IncludeEnds, TPdfInterceptPoints& Points) {
-  Points.clear();
-  if (SiIdenticalShapes(Shape1, Shape2)) {
-    TPdfInterceptPoint start, end;
-    start.Point = Shape1.StartPoint;
-    end.Point = Shape1.EndPoint;
-    end.PosOne.Value = end.PosTwo.Value = 1;
-    Points = {start, end};
-    return true;
-  }
-  if (!RectsOverlapWithSlack(Box1, Box2, kShapeBoxSlack)) return false;
-  const bool line1 = Shape1.LineType == TPdfLineType::ltLine, line2 = Shape2.LineType == TPdfLineType::ltLine;
-  if (line1 && line2) {
-    TPdfInterceptPoint hit;
-    if (IntersectSegments(Shape1.StartPoint, Shape1.EndPoint, Shape2.StartPoint, Shape2.EndPoint, IncludeEnds, hit))
-      Points.push_back(hit);
-  } else if (line1) {
-    GetInterceptPointLineBezier({Shape1.StartPoint, Shape1.EndPoint}, Shape2, IncludeEnds, Points);
-  } else if (line2) {
-    GetInterceptPointLineBezier({Shape2.StartPoint, Shape2.EndPoint}, Shape1, IncludeEnds, Points);
-    SiSwapPositions(Points);
-  } else {
-    GetInterceptPointBezierBezier(Shape1, Shape2, IncludeEnds, Points);
-  }
-  return !Points.empty();
+  TSiFlattening one, two;
+  return SiShapeIntersectPoints(Shape1, one, Shape2, two, Box1, Box2, IncludeEnds, Points);
 }
 
 bool PointAtShapeBounds(const TPdfPoint& Point, const TPdfShape& Shape1, const TPdfShape& Shape2) {

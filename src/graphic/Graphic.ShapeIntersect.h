@@ -2,9 +2,11 @@
 // The points where two shape lists meet, with their positions on both lists, and the reduction of
 // points at shape ends to one point per vertex at which the lists cross.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/PdfGraphic.h"
+#include "raster/RasterLib_PolygonRuns.h"
 
 namespace vl {
 
@@ -13,14 +15,31 @@ class IPdfProgress;
 // A shape list with what every intersection asks of it: the box of each shape and of the whole list
 // (GetShapeBounds, GetShapesBounds) and its polygon (ShapesToPoints). A clip is measured once and
 // meets every path drawn under it.
-struct TMeasuredShapes {
+class TMeasuredShapes {
+ public:
   TMeasuredShapes() = default;
   explicit TMeasuredShapes(TPdfShapes AShapes);
 
+  // Shapes in runs of this many: a run whose box is away from a point or box holds no shape near it.
+  static constexpr size_t kShapesPerRun = 32;
+
+  // The polygon and its runs, made on first use: most pieces of a drawn path never act as a clip.
+  const TPdfPoints& GetPolygon() const;
+  const TPolygonRuns<TPdfPoint>& GetPolygonRuns() const;
+
   TPdfShapes Shapes;
   std::vector<TPdfRect> ShapeBoxes;
+  std::vector<TPdfRect> RunBoxes;  // of shapes kShapesPerRun * i onward; none for a short list
   TPdfRect Box;
-  TPdfPoints Polygon;
+  bool IsRect = false;  // IsRectIgnoringPoints
+
+ private:
+  struct TOutline {
+    TPdfPoints Polygon;
+    TPolygonRuns<TPdfPoint> Runs;
+  };
+  const TOutline& Outline() const;
+  mutable std::optional<TOutline> FOutline;
 };
 
 // Modes of GetShapesIntersections: how points at shape ends are treated.

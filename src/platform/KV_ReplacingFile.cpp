@@ -316,9 +316,12 @@ bool TReplacingFile::Commit(bool replace) {
   FStream.reset();
   const std::string from = StringToUTF8(FName), to = StringToUTF8(FTarget);
   struct stat target {};
-  const mode_t mode = ::stat(to.c_str(), &target) == 0 ? (target.st_mode & 07777) : NewFileMode();
+  const bool replacing = ::stat(to.c_str(), &target) == 0;
+  const mode_t mode = replacing ? (target.st_mode & 07777) : NewFileMode();
   const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  // Only a file that replaces another must be on the disk before it takes the name: else a crash
+  // could leave neither. A new name loses nothing, and thousands of picture files are not waited for.
+  const bool synced = fd >= 0 && ::fchmod(fd, mode) == 0 && (!replacing || ::fsync(fd) == 0);
   const int error = errno;
   if (fd >= 0) ::close(fd);
   if (!synced) {

@@ -82,10 +82,10 @@ class TReplacingFile {
   const UnicodeString& GetFileName() const { return FName; }
   // Whether the new file is there (a tmNameOnly writer may have written nothing).
   bool Exists() const;
-  // Closes the file, gives it the target's mode (0666 less the umask for a new target), puts it on the disk and
-  // renames it over the target (when the thread's batch for the target commits, while it has one); false
-  // when any of that fails. Without `replace` it only takes the target's name when nothing holds it yet,
-  // at once.
+  // Closes the file, gives it the target's mode (0666 less the umask for a new target), puts it on the disk
+  // when it replaces a file and renames it over the target (when the thread's batch for the target
+  // commits, while it has one); false when any of that fails. Without `replace` it only takes the
+  // target's name when nothing holds it yet, at once.
   bool Commit(bool replace = true);
   // Commit, raising EFileWriteError for the target when that fails.
   void Complete();

@@ -118,6 +118,28 @@ bool IntersectSegments(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint
 
 namespace {
 
+// The box of a segment, widened far beyond the parameter tolerance of IntersectSegments: segments
+// whose boxes do not meet cannot cross.
+struct TSegmentBox {
+  double Left, Top, Right, Bottom;
+};
+
+constexpr double kSegmentBoxSlack = 1e-7;
+
+TSegmentBox BoxOf(const TPdfPoint& a, const TPdfPoint& b) {
+  return {std::min(a.X, b.X) - kSegmentBoxSlack, std::min(a.Y, b.Y) - kSegmentBoxSlack,
+          std::max(a.X, b.X) + kSegmentBoxSlack, std::max(a.Y, b.Y) + kSegmentBoxSlack};
+}
+
+TSegmentBox Joined(const TSegmentBox& a, const TSegmentBox& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// Boxes holding a coordinate that is not a number meet everything: the segment test decides.
+bool Meet(const TSegmentBox& a, const TSegmentBox& b) {
+  return !(a.Right < b.Left || b.Right < a.Left || a.Bottom < b.Top || b.Bottom < a.Top);
+}
+
 // A parameter on flattened segment k mapped to the curve parameter.
 double CurveParameter(const TPdfBezierPoints& points, size_t k, double onSegment) {
   const double from = points[k - 1].Value, to = points[k].Value;
@@ -251,30 +273,48 @@ int GetBoundIntercept(const TPdfInterceptPoint& i1, const TPdfInterceptPoint& i2
 
 void GetInterceptPointLineBezier(const TPdfLine& line, const TPdfShape& curve, bool includeEnds,
                                  TPdfInterceptPoints& points) {
-  points.clear();
   TPdfBezierPoints flattened;
   BezierToPoints(curve, flattened);
+  GetInterceptPointLineBezier(line, flattened, includeEnds, points);
+}
+
+void GetInterceptPointBezierBezier(const TPdfShape& curveOne, const TPdfShape& curveTwo, bool includeEnds,
+                                   TPdfInterceptPoints& points) {
+  TPdfBezierPoints one, two;
+  BezierToPoints(curveOne, one);
+  BezierToPoints(curveTwo, two);
+  GetInterceptPointBezierBezier(one, two, includeEnds, points);
+}
+
+void GetInterceptPointLineBezier(const TPdfLine& line, const TPdfBezierPoints& flattened, bool includeEnds,
+                                 TPdfInterceptPoints& points) {
+  points.clear();
+  const TSegmentBox box = BoxOf(line.StartPoint, line.EndPoint);
   TPdfInterceptPoint hit;
   for (size_t k = 1; k < flattened.size(); ++k) {
-    if (!IntersectSegments(line.StartPoint, line.EndPoint, flattened[k - 1].Point, flattened[k].Point,
-                           includeEnds, hit))
+    if (!Meet(box, BoxOf(flattened[k - 1].Point, flattened[k].Point)) ||
+        !IntersectSegments(line.StartPoint, line.EndPoint, flattened[k - 1].Point, flattened[k].Point, includeEnds,
+                           hit))
       continue;
     hit.PosTwo.Value = CurveParameter(flattened, k, hit.PosTwo.Value);
     points.push_back(hit);
   }
 }
 
-void GetInterceptPointBezierBezier(const TPdfShape& curveOne, const TPdfShape& curveTwo, bool includeEnds,
+void GetInterceptPointBezierBezier(const TPdfBezierPoints& one, const TPdfBezierPoints& two, bool includeEnds,
                                    TPdfInterceptPoints& points) {
   points.clear();
-  TPdfBezierPoints one, two;
-  BezierToPoints(curveOne, one);
-  BezierToPoints(curveTwo, two);
+  if (one.empty() || two.empty()) return;
+  // Segments of one away from the whole of two meet none of its segments.
+  TSegmentBox whole = BoxOf(two.front().Point, two.front().Point);
+  for (const TPdfBezierPoint& p : two) whole = Joined(whole, BoxOf(p.Point, p.Point));
   TPdfInterceptPoint hit;
   for (size_t k = 1; k < one.size(); ++k) {
+    const TSegmentBox segment = BoxOf(one[k - 1].Point, one[k].Point);
+    if (!Meet(segment, whole)) continue;
     for (size_t m = 1; m < two.size(); ++m) {
-      if (!IntersectSegments(one[k - 1].Point, one[k].Point, two[m - 1].Point, two[m].Point, includeEnds,
-                             hit))
+      if (!Meet(segment, BoxOf(two[m - 1].Point, two[m].Point)) ||
+          !IntersectSegments(one[k - 1].Point, one[k].Point, two[m - 1].Point, two[m].Point, includeEnds, hit))
         continue;
       hit.PosOne.Value = CurveParameter(one, k, hit.PosOne.Value);
       hit.PosTwo.Value = CurveParameter(two, m, hit.PosTwo.Value);

@@ -86,6 +86,12 @@ void GetInterceptPointLineBezier(const TPdfLine& line, const TPdfShape& curve, b
                                  TPdfInterceptPoints& points);
 void GetInterceptPointBezierBezier(const TPdfShape& curveOne, const TPdfShape& curveTwo, bool includeEnds,
                                    TPdfInterceptPoints& points);
+// The same with the curves flattened (BezierToPoints without scale) by the caller, who meets one
+// curve with many others.
+void GetInterceptPointLineBezier(const TPdfLine& line, const TPdfBezierPoints& curve, bool includeEnds,
+                                 TPdfInterceptPoints& points);
+void GetInterceptPointBezierBezier(const TPdfBezierPoints& curveOne, const TPdfBezierPoints& curveTwo, bool includeEnds,
+                                   TPdfInterceptPoints& points);
 
 // True for fewer than three distinct points; a last point repeating the first is ignored.
 bool IsClockwise(const TPdfPoints& points);

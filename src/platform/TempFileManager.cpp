@@ -1,5 +1,6 @@
 #include "TempFileManager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KV_System.Platform.h"
 #include "KV_SysUtils.h"
@@ -162,14 +164,20 @@ int HoldFolder(const std::string& folder) {
 
 // The folders of processes that ended without removing theirs (killed, crashed), with the fonts and
 // files they hold; a folder is removed while its lock is held, so that it is never taken from a
-// process that has just made it.
+// process that has just made it. Every program start looks: the names are read as they stand, and
+// only the few that fit are looked at.
 void RemoveAbandonedFolders(const std::string& temp) {
-  std::error_code ec;
-  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != kFolderPattern.size() || name.rfind(kFolderPrefix, 0) != 0) continue;
+  DIR* folder = opendir(temp.c_str());
+  if (!folder) return;
+  std::vector<std::string> fitting;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == kFolderPattern.size() && name.substr(0, kFolderPrefix.size()) == kFolderPrefix)
+      fitting.push_back(temp + std::string(name));
+  }
+  closedir(folder);
+  for (const std::string& path : fitting) {
     struct stat info;
-    const std::string path = it->path().string();
     if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
     if (const int held = HoldFolder(path); held >= 0) {
       RemoveTree(path);

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "KV_Classes.h"
 
@@ -21,10 +24,34 @@ namespace {
 
 constexpr uint32_t kMoMagic = 0x950412DEu;
 
-struct TMessageCatalogue {
+// A compiled catalogue looked up in its own bytes: a start copies no entry, and a text asked for is
+// found by binary search among the originals (and, once asked, among the translations).
+class TMessageCatalogue {
+ public:
   UnicodeString Language = u"de";
-  std::unordered_map<std::string, std::string> Texts;
-  std::unordered_map<std::string, std::string> Sources;  // translation to source text
+
+  bool Read(std::string ABytes);
+  bool Empty() const { return FByOriginal.empty(); }
+  // The translation of AText, or nothing.
+  std::optional<std::string_view> Find(std::string_view AText) const { return Lookup(FByOriginal, true, AText); }
+  // The source text of a translation, or nothing.
+  std::optional<std::string_view> Source(std::string_view AText) const;
+
+ private:
+  // The string of an entry up to its first NUL: plural forms and the rest stay out.
+  std::string_view Text(uint32_t AIndex, bool AOriginal) const;
+  std::optional<std::string_view> Lookup(const std::vector<uint32_t>& AOrder, bool AByOriginal,
+                                         std::string_view AText) const;
+  std::vector<uint32_t> SortedBy(bool AOriginal) const;
+  bool Word(uint64_t AOffset, uint32_t& AValue) const;
+  bool EntryView(uint64_t AEntry, std::string_view& AText) const;
+
+  std::string FBytes;
+  bool FSwapped = false;
+  uint32_t FOriginals = 0, FTranslations = 0;
+  std::vector<uint32_t> FByOriginal;  // the entries with both texts, by original
+  mutable std::once_flag FSourcesMade;
+  mutable std::vector<uint32_t> FByTranslation;
 };
 
 std::shared_ptr<const TMessageCatalogue>& CurrentCatalogue() {
@@ -35,44 +62,73 @@ std::shared_ptr<const TMessageCatalogue>& CurrentCatalogue() {
 std::shared_ptr<const TMessageCatalogue> Catalogue() { return std::atomic_load(&CurrentCatalogue()); }
 
 // The 32-bit word at the offset in the file's byte order; false beyond the end.
-bool Word(const std::string& ABytes, uint64_t AOffset, bool ASwapped, uint32_t& AValue) {
-  if (AOffset + 4 > ABytes.size()) return false;
+bool TMessageCatalogue::Word(uint64_t AOffset, uint32_t& AValue) const {
+  if (AOffset + 4 > FBytes.size()) return false;
   uint32_t value;
-  std::memcpy(&value, ABytes.data() + AOffset, 4);
-  AValue = ASwapped ? __builtin_bswap32(value) : value;
+  std::memcpy(&value, FBytes.data() + AOffset, 4);
+  AValue = FSwapped ? __builtin_bswap32(value) : value;
   return true;
 }
 
-// The string of a table entry (length, offset) up to its first NUL: plural forms and the rest stay out.
-bool EntryText(const std::string& ABytes, uint64_t AEntry, bool ASwapped, std::string& AText) {
+bool TMessageCatalogue::EntryView(uint64_t AEntry, std::string_view& AText) const {
   uint32_t length = 0, offset = 0;
-  if (!Word(ABytes, AEntry, ASwapped, length) || !Word(ABytes, AEntry + 4, ASwapped, offset)) return false;
-  if (uint64_t{offset} + length > ABytes.size()) return false;
-  AText.assign(ABytes.data() + offset, length);
-  AText.resize(std::strlen(AText.c_str()));
+  if (!Word(AEntry, length) || !Word(AEntry + 4, offset)) return false;
+  if (uint64_t{offset} + length > FBytes.size()) return false;
+  AText = std::string_view(FBytes.data() + offset, length);
+  AText = AText.substr(0, AText.find('\0'));
   return true;
 }
 
-bool ReadMessageCatalogue(const std::string& ABytes, TMessageCatalogue& ACatalogue) {
+std::string_view TMessageCatalogue::Text(uint32_t AIndex, bool AOriginal) const {
+  std::string_view text;
+  EntryView((AOriginal ? FOriginals : FTranslations) + uint64_t{AIndex} * 8, text);
+  return text;
+}
+
+// The entries in the order of their texts, the first of equal texts first.
+std::vector<uint32_t> TMessageCatalogue::SortedBy(bool AOriginal) const {
+  std::vector<uint32_t> order = FByOriginal;
+  const auto less = [this, AOriginal](uint32_t a, uint32_t b) { return Text(a, AOriginal) < Text(b, AOriginal); };
+  if (!std::is_sorted(order.begin(), order.end(), less)) std::stable_sort(order.begin(), order.end(), less);
+  return order;
+}
+
+bool TMessageCatalogue::Read(std::string ABytes) {
+  FBytes = std::move(ABytes);
+  FByOriginal.clear();
   uint32_t magic = 0;
-  if (!Word(ABytes, 0, false, magic)) return false;
-  const bool swapped = magic != kMoMagic;
-  if (swapped && __builtin_bswap32(magic) != kMoMagic) return false;
-  uint32_t count = 0, originals = 0, translations = 0;
-  if (!Word(ABytes, 8, swapped, count) || !Word(ABytes, 12, swapped, originals) ||
-      !Word(ABytes, 16, swapped, translations))
-    return false;
-  if (uint64_t{count} * 8 > ABytes.size()) return false;
+  if (!Word(0, magic)) return false;
+  FSwapped = magic != kMoMagic;
+  if (FSwapped && __builtin_bswap32(magic) != kMoMagic) return false;
+  uint32_t count = 0;
+  if (!Word(8, count) || !Word(12, FOriginals) || !Word(16, FTranslations)) return false;
+  if (uint64_t{count} * 8 > FBytes.size()) return false;
+  FByOriginal.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    std::string original, translation;
-    if (!EntryText(ABytes, originals + uint64_t{i} * 8, swapped, original) ||
-        !EntryText(ABytes, translations + uint64_t{i} * 8, swapped, translation))
+    std::string_view original, translation;
+    if (!EntryView(FOriginals + uint64_t{i} * 8, original) || !EntryView(FTranslations + uint64_t{i} * 8, translation)) {
+      FByOriginal.clear();
       return false;
-    if (original.empty() || translation.empty()) continue;
-    ACatalogue.Sources.emplace(translation, original);
-    ACatalogue.Texts.emplace(std::move(original), std::move(translation));
+    }
+    if (!original.empty() && !translation.empty()) FByOriginal.push_back(i);
   }
+  // Compiled catalogues keep their originals sorted: this only checks.
+  FByOriginal = SortedBy(true);
   return true;
+}
+
+std::optional<std::string_view> TMessageCatalogue::Lookup(const std::vector<uint32_t>& AOrder, bool AByOriginal,
+                                                          std::string_view AText) const {
+  const auto at = std::lower_bound(AOrder.begin(), AOrder.end(), AText, [this, AByOriginal](uint32_t a, std::string_view t) {
+    return Text(a, AByOriginal) < t;
+  });
+  if (at == AOrder.end() || Text(*at, AByOriginal) != AText) return std::nullopt;
+  return Text(*at, !AByOriginal);
+}
+
+std::optional<std::string_view> TMessageCatalogue::Source(std::string_view AText) const {
+  std::call_once(FSourcesMade, [this] { FByTranslation = SortedBy(false); });
+  return Lookup(FByTranslation, false, AText);
 }
 
 // The C library's catalogue of the language, read once; empty where the system has none.
@@ -85,8 +141,7 @@ std::shared_ptr<const TMessageCatalogue> SystemCatalogue(const UnicodeString& AL
     // Read without the stream classes, whose errors would ask for these texts again.
     std::ifstream file("/usr/share/locale/" + StringToUTF8(ALanguage) + "/LC_MESSAGES/libc.mo", std::ios::binary);
     auto catalogue = std::make_shared<TMessageCatalogue>();
-    if (!file || !ReadMessageCatalogue(std::string(std::istreambuf_iterator<char>(file), {}), *catalogue))
-      catalogue->Texts.clear();
+    if (file) catalogue->Read(std::string(std::istreambuf_iterator<char>(file), {}));
     found = std::move(catalogue);
   }
   return found;
@@ -97,15 +152,16 @@ std::shared_ptr<const TMessageCatalogue> SystemCatalogue(const UnicodeString& AL
 UnicodeString TranslateText(std::u16string_view AText) {
   if (Trim(AText).empty()) return UnicodeString(AText);
   const std::shared_ptr<const TMessageCatalogue> catalogue = Catalogue();
-  if (catalogue->Texts.empty()) return UnicodeString(AText);
-  const auto found = catalogue->Texts.find(StringToUTF8(AText));
-  return found == catalogue->Texts.end() ? UnicodeString(AText) : UTF8ToString(found->second);
+  if (catalogue->Empty()) return UnicodeString(AText);
+  const std::optional<std::string_view> found = catalogue->Find(StringToUTF8(AText));
+  return found ? UTF8ToString(*found) : UnicodeString(AText);
 }
 
 UnicodeString UntranslateText(std::u16string_view AText) {
   const std::shared_ptr<const TMessageCatalogue> catalogue = Catalogue();
-  const auto found = catalogue->Sources.find(StringToUTF8(AText));
-  return found == catalogue->Sources.end() ? UnicodeString(AText) : UTF8ToString(found->second);
+  if (catalogue->Empty()) return UnicodeString(AText);
+  const std::optional<std::string_view> found = catalogue->Source(StringToUTF8(AText));
+  return found ? UTF8ToString(*found) : UnicodeString(AText);
 }
 
 UnicodeString TranslateFormat(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs) {
@@ -124,8 +180,8 @@ UnicodeString SystemErrorText(int AError) {
   const UnicodeString language = GetTranslationLanguage();
   if (language == u"en" || english.empty()) return UTF8ToString(english);
   const std::shared_ptr<const TMessageCatalogue> system = SystemCatalogue(language);
-  const auto found = system->Texts.find(english);
-  return UTF8ToString(found == system->Texts.end() ? english : found->second);
+  const std::optional<std::string_view> found = system->Find(english);
+  return UTF8ToString(found ? *found : std::string_view(english));
 }
 
 UnicodeString GetTranslationLanguage() { return Catalogue()->Language; }
@@ -134,7 +190,7 @@ bool BindTextDomainFile(const UnicodeString& ALanguage, const UnicodeString& AFi
   auto catalogue = std::make_shared<TMessageCatalogue>();
   if (!AFileName.empty()) {
     try {
-      if (!ReadMessageCatalogue(ReadFileBytes(AFileName), *catalogue)) return false;
+      if (!catalogue->Read(ReadFileBytes(AFileName))) return false;
     } catch (const std::exception&) {
       return false;
     }

@@ -46,6 +46,26 @@ inline uint8_t PaethOf(int Left, int Above, int UpperLeft) {
   return static_cast<uint8_t>(pa <= pb && pa <= pc ? Left : pb <= pc ? Above : UpperLeft);
 }
 
+// The byte sums of a row under Sub, Up, Average and Paeth, in one pass over it and without writing
+// it: the encoder writes only the filter it chooses.
+template <uint32_t B>
+void FilterScores(const uint8_t* Raw, const uint8_t* Prev, uint32_t n, uint32_t (&Scores)[5]) {
+  uint32_t sub = 0, up = 0, average = 0, paeth = 0;
+  const auto add = [&](int raw, int left, int above, int upperLeft) {
+    sub += static_cast<uint8_t>(raw - left);
+    up += static_cast<uint8_t>(raw - above);
+    average += static_cast<uint8_t>(raw - ((left + above) >> 1));
+    paeth += static_cast<uint8_t>(raw - PaethOf(left, above, upperLeft));
+  };
+  const uint32_t head = std::min(B, n);
+  for (uint32_t i = 1; i <= head; ++i) add(Raw[i], 0, Prev[i], 0);
+  for (uint32_t i = B + 1; i <= n; ++i) add(Raw[i], Raw[i - B], Prev[i], Prev[i - B]);
+  Scores[1] = sub;
+  Scores[2] = up;
+  Scores[3] = average;
+  Scores[4] = paeth;
+}
+
 template <uint32_t B, uint8_t Type>
 void UnfilterPixels(uint8_t* Row, const uint8_t* Prev, uint32_t n) {
   uint8_t* p = Row + 1;
@@ -196,16 +216,29 @@ void TCustomPngCoder::EncodeFilterRow(const uint8_t* CurrentRow, const uint8_t* 
     OutputRow[0] = 2;
     return;
   }
-  for (uint8_t type = 1; type <= 4; ++type) {
-    if (!methods.Contains(static_cast<pngcoder::AFM>(type - 1))) continue;
-    pngcoder::ApplyFilter<true>(type, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, WorkRow);
-    const uint32_t score = CalculateRowSum(WorkRow, BytesInRow);
-    if (score < best) {
-      std::memcpy(OutputRow + 1, WorkRow + 1, BytesInRow);
-      OutputRow[0] = type;
-      best = score;
-    }
+  uint32_t scores[5] = {best};
+  switch (BytesPerPixel) {
+    case 1: pngcoder::FilterScores<1>(CurrentRow, PreviousRow, BytesInRow, scores); break;
+    case 2: pngcoder::FilterScores<2>(CurrentRow, PreviousRow, BytesInRow, scores); break;
+    case 3: pngcoder::FilterScores<3>(CurrentRow, PreviousRow, BytesInRow, scores); break;
+    case 4: pngcoder::FilterScores<4>(CurrentRow, PreviousRow, BytesInRow, scores); break;
+    case 6: pngcoder::FilterScores<6>(CurrentRow, PreviousRow, BytesInRow, scores); break;
+    case 8: pngcoder::FilterScores<8>(CurrentRow, PreviousRow, BytesInRow, scores); break;
+    default:
+      for (uint8_t type = 1; type <= 4; ++type) {
+        pngcoder::ApplyFilter<true>(type, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, WorkRow);
+        scores[type] = CalculateRowSum(WorkRow, BytesInRow);
+      }
   }
+  uint8_t chosen = 0;
+  for (uint8_t type = 1; type <= 4; ++type)
+    if (methods.Contains(static_cast<pngcoder::AFM>(type - 1)) && scores[type] < best) {
+      chosen = type;
+      best = scores[type];
+    }
+  if (chosen == 0) return;
+  OutputRow[0] = chosen;
+  pngcoder::ApplyFilter<true>(chosen, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, OutputRow);
 }
 
 void TCustomPngCoder::ReadRow(uint8_t* Row, uint32_t Size) {

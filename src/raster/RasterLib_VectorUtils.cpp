@@ -33,6 +33,13 @@ struct TRing {
   std::vector<int> Codes;
   std::vector<bool> Alive;
 
+  void Reserve(size_t n) {
+    Points.reserve(n);
+    Next.reserve(n);
+    Codes.reserve(n);
+    Alive.reserve(n);
+  }
+
   size_t Append(const TFloatPoint& p, const TFloatRect& r) {
     Points.push_back(p);
     Next.push_back(0);
@@ -95,6 +102,7 @@ TArrayOfFloatPoint ClipPolygon(const TArrayOfFloatPoint& Points, const TFloatRec
   if (all == 15) return Points;
   if (any != 15) return {};
   vectorutils::TRing ring;
+  ring.Reserve(Points.size() + 16);
   for (const TFloatPoint& p : Points) ring.Append(p, ClipRect);
   for (size_t i = 0; i < Points.size(); ++i) ring.Next[i] = (i + 1) % Points.size();
   for (int bit : {1, 2, 4, 8}) {

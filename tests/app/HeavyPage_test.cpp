@@ -1,6 +1,6 @@
 // A page of the kind desktop-publishing programs write for sheets full of effects (soft masks by the
 // hundred under a curved clip): its text lines come out whole in both text modes, its rendering agrees
-// with pdftoppm's, and SIGTERM while one path of many pieces is being clipped ends the export.
+// with pdftoppm's, and SIGTERM while one long path is being clipped ends the export.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -101,12 +101,12 @@ int StartedContents(const fs::path& AErrors) {
   return count;
 }
 
-// One stroked path of 50,000 dashes under an outline of 65,536 curves takes far longer to clip than a
-// stop may take. The dashes are a form of their own inside the group form that clips them; the page,
-// its content, the group form and the dashes' form report their start in turn, and the signal comes
-// after the last, while the dashes are read or clipped: both look at the cancel flag.
+// One stroked path of a thousand curves across an outline of 65,536 curves takes seconds to clip,
+// and building it takes a moment. The path is a form of its own inside the group form that clips it;
+// the page, its content, the group form and the path's form report their start in turn, and the
+// signal comes after the last, when only the path's few operators stand before the clipping.
 TEST_F(HeavyPage, SigtermWhileOnePathIsClippedEndsTheExport) {
-  const fs::path file = Write("dashes.pdf", HeavySoftMaskPagePdf({0, 65536, 50000}));
+  const fs::path file = Write("sweeps.pdf", HeavySoftMaskPagePdf({0, 65536, 1000}));
   for (const char* format : {"docx", "xlsx", "ppt", "html"}) {
     SCOPED_TRACE(format);
     const fs::path errors = Dir / (std::string(format) + ".log");

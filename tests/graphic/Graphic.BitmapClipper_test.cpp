@@ -142,6 +142,38 @@ TEST(BitmapClipper, CurvedClipPath) {
   EXPECT_EQ(f.Row(2), "...####...");
 }
 
+// Outlines that do not reach into the image: the image stays whole inside a ring of them and
+// vanishes in the notch of an L whose box holds it.
+TEST(BitmapClipper, OutlineAwayFromTheImage) {
+  const auto outline = [](std::vector<TPdfPoint> points) {
+    TPdfShapes shapes;
+    for (size_t i = 0; i < points.size(); ++i)
+      shapes.push_back({TPdfLineType::ltLine, points[i], {}, {}, points[(i + 1) % points.size()]});
+    return shapes;
+  };
+  const struct {
+    const char* Name;
+    TPdfShapes Outline;
+    const char* Row;
+  } cases[] = {
+      {"ring", outline({{-500, -400}, {600, -500}, {650, 600}, {-400, 550}}), "##########"},
+      {"notch", outline({{0, 0}, {100, 0}, {100, 30}, {30, 30}, {30, 100}, {0, 100}}), ".........."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmapClipFixture f;
+    TPdfClipPathCmd standalone;
+    standalone.SetClipMode(TGraphicClipMode::gcmWinding);
+    standalone.AddClipPath(f.clips.AddClipPath(c.Outline));
+    TPdfObjectClipPath* clip = f.objects.AddObjectClipPath();
+    clip->AddClipPathCmd(f.commands.AddClipPathCmd(standalone));
+    TBounds bounds(50, 50, 90, 90);
+    ASSERT_EQ(f.clipper->ClipBitmap(f.bitmap, nullptr, clip, true, bounds), TBitmapClipResult::bcrClipped);
+    for (int32_t y = 0; y < 10; ++y) EXPECT_EQ(f.Row(y), c.Row);
+    EXPECT_TRUE(f.ColoursKept());
+  }
+}
+
 // An image placed by its matrix: the device's and the image's transformations map the clip.
 TEST(BitmapClipper, SimpleTransformAndZeroScale) {
   TPdfDeviceTransformParams device;

@@ -48,6 +48,29 @@ TEST(PointInPolygon, WindingNumberTwoAndDegeneratePolygons) {
   EXPECT_TRUE(PtInPolygon({5, 5}, reversed));
 }
 
+// Through the runs of the outline: the same answers as the walk over every edge, on vertices and
+// horizontal edges too.
+TEST(PointInPolygon, RunsAnswerAsEveryEdge) {
+  // A staircase of 60 steps up and a straight way back: many horizontal edges and vertices.
+  TPdfPoints stairs;
+  for (int i = 0; i < 60; ++i) {
+    stairs.push_back({double(i), double(i)});
+    stairs.push_back({double(i + 1), double(i)});
+  }
+  stairs.push_back({60, 60});
+  stairs.push_back({0, 60});
+  const TPolygonRuns<TPdfPoint> runs(stairs);
+  std::vector<TPdfPoint> points = {stairs[7], stairs[40], {10.5, 10}, {10.5, 11}, {0, 30}, {-1, 30}};
+  for (double x = -2.25; x < 62; x += 1.5)
+    for (double y = -2.5; y < 62; y += 2.5) points.push_back({x, y});
+  for (const TPdfPoint& p : points) {
+    EXPECT_EQ(PtInPolygon(p, stairs, runs), PtInPolygon(p, stairs)) << p.X << " " << p.Y;
+    EXPECT_EQ(PtInPolygonEvenOdd(p, stairs, runs), PtInPolygonEvenOdd(p, stairs)) << p.X << " " << p.Y;
+  }
+  EXPECT_TRUE(PtInPolygonEvenOdd({5, 30}, stairs, runs));
+  EXPECT_FALSE(PtInPolygonEvenOdd(stairs[7], stairs, runs)) << "a vertex counts as outside";
+}
+
 TPdfInterceptPoints Intersect(const TPdfShapes& a, const TPdfShapes& b, uint8_t mode) {
   TPdfInterceptPoints points;
   GetShapesIntersections(a, b, mode, points);

@@ -2,8 +2,8 @@
 // A one-page data sheet of the kind desktop-publishing programs write for pages full of effects: the
 // page draws one transparency-group form; inside it a curved outline clips everything, and every
 // picture on a grid sets an ExtGState whose soft mask is a luminosity group holding forms of curved
-// shapes, under a clip of its own. A few lines of text stand above the grid; one stroked path of many
-// short dashes may cover it.
+// shapes, under a clip of its own. A few lines of text stand above the grid; one stroked path of long
+// curves may sweep across it.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,7 +16,7 @@ namespace vl::test {
 struct THeavyPageSize {
   int Pictures = 3600;      // soft-masked pictures on the grid
   int OutlineCurves = 4096;  // curves of the outline that clips the grid
-  int Dots = 0;             // sub-paths of one stroked path of short dashes over the grid, in a form
+  int Sweeps = 0;           // curves of one stroked path across the grid, in a form
 };
 
 // The words the page shows, in reading order.
@@ -102,20 +102,21 @@ inline std::string HeavySoftMaskPagePdf(const THeavyPageSize& ASize = {}) {
                                        "f\n0.5 g\n" +
                                        heavy::WavyOutline(cx, cy, cellW * 0.3, cellH * 0.3, 0.1, 4) + "f\n"));
   }
-  std::string dashesForm;
-  if (ASize.Dots > 0) {
-    const int perRow = static_cast<int>(std::ceil(std::sqrt(ASize.Dots * width / height)));
-    const double step = width / perRow;
-    std::string dashes = "0.2 w\n";
-    for (int i = 0; i < ASize.Dots; ++i)
-      dashes += Xy(left + (i % perRow) * step, bottom + (i / perRow) * step) + " " + Xy(step / 2, 0.2) + " re\n";
-    objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 612 792]", dashes + "S\n"));
-    dashesForm = " /Dash " + std::to_string(objects.size()) + " 0 R";
-    content += "/Dash Do\n";
+  std::string sweepsForm;
+  if (ASize.Sweeps > 0) {
+    std::string sweeps = "0.2 w\n" + Xy(left, bottom) + " m\n";
+    for (int i = 0; i < ASize.Sweeps; ++i) {
+      const double from = i % 2 ? left + width : left, to = i % 2 ? left : left + width;
+      const double y = bottom + height * (i + 1) / ASize.Sweeps;
+      sweeps += Xy(from, y - height / 2) + " " + Xy(to, y + height / 2) + " " + Xy(to, y) + " c\n";
+    }
+    objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 612 792]", sweeps + "S\n"));
+    sweepsForm = " /Sweeps " + std::to_string(objects.size()) + " 0 R";
+    content += "/Sweeps Do\n";
   }
   content += "Q\n";
   objects[4] = StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency /CS "
-                            "/DeviceRGB >> /Resources << /Font << /F1 6 0 R >> /XObject << /Im0 7 0 R" + dashesForm + " >> "
+                            "/DeviceRGB >> /Resources << /Font << /F1 6 0 R >> /XObject << /Im0 7 0 R" + sweepsForm + " >> "
                             "/ExtGState << " + states + ">> >>",
                             content);
   return BuildPdf(objects);

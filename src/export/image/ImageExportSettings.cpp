@@ -29,8 +29,9 @@ int32_t StoredResolution(TImageFormat AFormat, int32_t ADensity) {
   return kept ? ADensity : 72;
 }
 
-TBitmap32ImageConvConfig WithStoredResolution(TBitmap32ImageConvConfig AConfig, int32_t ADensity) {
+TBitmap32ImageConvConfig ImageExportConfig(TBitmap32ImageConvConfig AConfig, int32_t ADensity) {
   AConfig.DpiX = AConfig.DpiY = StoredResolution(AConfig.ImageFormat, ADensity);
+  AConfig.PngCompressionLevel = kExportPngCompressionLevel;
   return AConfig;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// What the two image export devices share: the file extension of a format and the resolution stored
-// in a file.
+// What the two image export devices share: the file extension of a format, the resolution stored
+// in a file and the converter's settings.
 #include <cstdint>
 
 #include "platform/ExportTypes.h"
 #include "platform/KV_Strings.h"
 #include "raster/Bitmap32ImageConv.h"
+#include "raster/RasterLib_PngBitmap32.h"
 
 namespace vl {
 
@@ -14,7 +15,8 @@ UnicodeString ImageFileExtension(TImageFormat AFormat, bool ACompress);
 // ADensity for JPEG, PNG and TIFF, 72 for the others.
 int32_t StoredResolution(TImageFormat AFormat, int32_t ADensity);
 
-// The configuration with the resolution stored for its format at ADensity.
-TBitmap32ImageConvConfig WithStoredResolution(TBitmap32ImageConvConfig AConfig, int32_t ADensity);
+// The configuration with the resolution stored for its format at ADensity, and PNG compressed at the
+// level of every export's pictures: level 9 searched a page image for seconds to save a few percent.
+TBitmap32ImageConvConfig ImageExportConfig(TBitmap32ImageConvConfig AConfig, int32_t ADensity);
 
 }  // namespace vl

@@ -79,6 +79,18 @@ namespace {
 
 constexpr int32_t kClipBandRows = 1024;
 
+// The coverage of a pixel that a clip polygon covers whole.
+constexpr TFixed kFullCoverage = 0xFF << 8;
+
+// Within R, AValue; only where some coverage is left when AWhereCovered.
+void SetCoverage(std::vector<TFixed>& AValues, int32_t AWidth, const TRect& R, TFixed AValue, bool AWhereCovered) {
+  for (int32_t y = R.Top; y < R.Bottom; ++y) {
+    TFixed* row = AValues.data() + static_cast<size_t>(y) * static_cast<size_t>(AWidth);
+    for (int32_t x = R.Left; x < R.Right; ++x)
+      if (!AWhereCovered || row[x] != 0) row[x] = AValue;
+  }
+}
+
 void ZeroRect(std::vector<TFixed>& AValues, int32_t AWidth, const TRect& R) {
   for (int32_t y = R.Top; y < R.Bottom; ++y) {
     TFixed* row = AValues.data() + static_cast<size_t>(y) * static_cast<size_t>(AWidth);
@@ -163,11 +175,19 @@ void TBitmap32OutputDevice::ProcessClip() {
   if (FClipBitmap.GetWidth() < w || FClipBitmap.GetHeight() < band)
     FClipBitmap.SetSize(std::max(FClipBitmap.GetWidth(), w), std::max(FClipBitmap.GetHeight(), band));
   const float dx = o.X - static_cast<float>(P.Left), dy = o.Y - static_cast<float>(P.Top);
+  // In page pixels, a pixel wider than the clip's box.
+  const TRunBox box{P.Left - o.X - 1.0, P.Top - o.Y - 1.0, P.Right - o.X + 1.0, P.Bottom - o.Y + 1.0};
   for (int32_t k = 0; k < copy->GetCount(); ++k) {
     const TClippathCmdItem& command = copy->GetItem(k);
+    // A long outline around many small clips, each drawn under it: where it does not reach into the
+    // box, it covers all of the box or nothing.
+    if (const TBoxCover cover = command.CoverOf(box); cover != TBoxCover::bcCrossed) {
+      SetCoverage(FClipValues, W, P, cover == TBoxCover::bcInside ? kFullCoverage : 0, k > 0);
+      continue;
+    }
     const TPolyFillMode mode =
         command.FClipmode == TPdfClipMode::pcmWinding ? TPolyFillMode::pfWinding : TPolyFillMode::pfAlternate;
-    TArrayOfArrayOfFloatPoint polygons = Translated(command.GetClippath(), dx, dy);
+    TArrayOfArrayOfFloatPoint polygons = Translated(command.ClippathAround(box), dx, dy);
     for (int32_t top = 0; top < h; top += band) {
       const int32_t rows = std::min(band, h - top);
       if (top > 0) polygons = Translated(polygons, 0, static_cast<float>(-band));

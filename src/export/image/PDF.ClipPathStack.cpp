@@ -63,6 +63,20 @@ bool IsRectInsideRect(const TFloatRect& A, const TFloatRect& B) {
   return insideX(A.Left) && insideX(A.Right) && insideY(A.Top) && insideY(A.Bottom);
 }
 
+TBoxCover TClippathCmdItem::CoverOf(const TRunBox& ABox) const {
+  if (!FRuns) return TBoxCover::bcCrossed;
+  return CoverOfBox(GetClippath(), *FRuns, FClipmode != TPdfClipMode::pcmWinding, ABox);
+}
+
+TArrayOfArrayOfFloatPoint TClippathCmdItem::ClippathAround(const TRunBox& ABox) const {
+  const TArrayOfArrayOfFloatPoint& polygons = GetClippath();
+  if (!FRuns || FRuns->size() != polygons.size()) return polygons;
+  TArrayOfArrayOfFloatPoint reduced;
+  reduced.reserve(polygons.size());
+  for (size_t i = 0; i < polygons.size(); ++i) reduced.push_back((*FRuns)[i].ReducedAround(polygons[i], ABox));
+  return reduced;
+}
+
 bool TClippathCmdItem::IsEqual(const TClippathCmdItem& AOther) const {
   if (FClipmode != AOther.FClipmode || FIsClipRect != AOther.FIsClipRect) return false;
   if (FIsClipRect) return IsDuplicateRect(FClipRect, AOther.FClipRect);
@@ -104,6 +118,9 @@ void TClippathStackItem::AddClipPath(TArrayOfArrayOfFloatPoint APolygons, TPdfCl
   command->FBounds = PolygonsBounds(APolygons);
   command->FClippath = std::make_shared<const TArrayOfArrayOfFloatPoint>(std::move(APolygons));
   if (!FClipCmdList.empty() && command->IsEqual(*FClipCmdList.back())) return;
+  auto runs = std::make_shared<std::vector<TPolygonRuns<TFloatPoint>>>();
+  for (const TArrayOfFloatPoint& polygon : command->GetClippath()) runs->emplace_back(polygon);
+  command->FRuns = std::move(runs);
   FClipCmdList.push_back(std::move(command));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/PdfTypes.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_PolygonRuns.h"
 
 namespace vl {
 
@@ -21,12 +22,18 @@ class TClippathCmdItem {
   void Assign(const TClippathCmdItem& ASource) { *this = ASource; }
   bool IsEqual(const TClippathCmdItem& AOther) const;
   const TArrayOfArrayOfFloatPoint& GetClippath() const { return *FClippath; }
+  // How the command's polygons cover a box of page pixels; crossed when they were not indexed.
+  TBoxCover CoverOf(const TRunBox& ABox) const;
+  // The polygons as they fill the box, without the points far from it.
+  TArrayOfArrayOfFloatPoint ClippathAround(const TRunBox& ABox) const;
 
   TPdfClipMode FClipmode = TPdfClipMode::pcmNone;
   std::shared_ptr<const TArrayOfArrayOfFloatPoint> FClippath = std::make_shared<TArrayOfArrayOfFloatPoint>();
   bool FIsClipRect = false;
   TFloatRect FClipRect;
   TFloatRect FBounds;  // of the polygons; zeros without points
+  // The polygons' edges in runs, shared like the polygons.
+  std::shared_ptr<const std::vector<TPolygonRuns<TFloatPoint>>> FRuns;
 };
 
 class TClippathStackItem {

@@ -140,7 +140,7 @@ void TImageOutputDevice::WriteBitmap32(TBitmap32& ABitmap) {
   if (FGrayScale) SetGrayScale(ABitmap);
   ScaleBitmap(ABitmap, resolution);
   TBitmap32ImageConv conv;
-  conv.FConvConfig = WithStoredResolution({FImageFormat, FJPGCompressionQuality, FTIFFCompression, FTiffImageFormat,
+  conv.FConvConfig = ImageExportConfig({FImageFormat, FJPGCompressionQuality, FTIFFCompression, FTiffImageFormat,
                                            FCompress, FBmpPixelFormat}, FDensity);
   if (WriteReplacing(name, [&](TStream& AStream) { return conv.SaveToStream(ABitmap, AStream); })) {
     RaiseProcessedFileEvent(name);

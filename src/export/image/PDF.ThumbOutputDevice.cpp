@@ -328,7 +328,7 @@ bool TThumbOutputDevice::SaveImageToFile(const UnicodeString& AFilename) {
   }
   FProgress->RaiseStatusDetailEvent(TranslateText(u"Bild wird gespeichert.."));
   TBitmap32ImageConv conv;
-  conv.FConvConfig = WithStoredResolution({FImageFormat, FJPGCompressionQuality, FTiffCompression, FTiffImageFormat,
+  conv.FConvConfig = ImageExportConfig({FImageFormat, FJPGCompressionQuality, FTiffCompression, FTiffImageFormat,
                                            FCompress, FBmpPixelFormat}, FDensity);
   if (conv.SaveToFile(bitmap, AFilename)) return true;
   ReportPageFailure(TranslateFormat(u"Seite %d konnte nicht exportiert werden", {pageNo}));

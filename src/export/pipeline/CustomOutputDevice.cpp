@@ -198,7 +198,8 @@ void TCustomOutputDevice::EndPage(int32_t AImageCount) {
 
 // The scanned-page test, the analysis and the writing of a page; true stops the page.
 bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
-  if (FPassNo != TRenderPass::rpScannedPage && AImageCount <= 1 && FPage->GetLooksScanned()) {
+  // A page without an image has nothing to recognise or trace: only one of one image is a scan.
+  if (FPassNo != TRenderPass::rpScannedPage && AImageCount == 1 && FPage->GetLooksScanned()) {
     if (FOnScannedPage) {
       bool aborted = false;
       const TScannedPageEvent handler = FOnScannedPage;  // it may detach itself
@@ -209,7 +210,7 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
       }
     }
     // Also when the handler detached itself, having nothing to do with the page.
-    if (!FOnScannedPage && AImageCount == 1 && DeviceWarnsScannedPage(FPage->GetOutputFormat())) {
+    if (!FOnScannedPage && DeviceWarnsScannedPage(FPage->GetOutputFormat())) {
       AddDeviceMessage(TranslateFormat(u"Seite %d enthält nur ein Bild und scheint gescannt zu sein",
                                        {FPage->GetOutputPageNmb()}));
     }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/KV_Classes.h"
+#include "platform/TempFileManager.h"
 
 namespace vl {
 
@@ -57,6 +58,8 @@ bool TPageWorkers::Start(const std::function<std::string()>& AWork) {
   const int memory = memfd_create("vellicor-part", MFD_CLOEXEC);
   if (memory < 0) return false;
   const pid_t job = getpid();
+  // A worker ends without the exit handlers that remove temporary folders: it works in the job's.
+  ProcessTempFolder();
   const pid_t pid = fork();
   if (pid == 0) RunWorker(AWork, memory, job);
   if (pid < 0) {

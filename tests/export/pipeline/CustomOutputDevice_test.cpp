@@ -78,13 +78,24 @@ TEST_F(DeviceLifeCycle, AScannedPageTakenForOcrIsBegunOnceAndEndedOnce) {
   });
   Device.BeginPass(TRenderPass::rpFirstPass);
   StartPage(2);
-  Device.EndPage(0);
+  Device.EndPage(1);
   EXPECT_EQ(Device.GetPassNo(), TRenderPass::rpScannedPage);
   StartPage(2);
-  Device.EndPage(0);
+  Device.EndPage(1);
   EXPECT_EQ(asked, (std::vector<int32_t>{2}));
   EXPECT_EQ(CallsAfterSetUp(), (std::vector<std::string>{"BeginPass 0", "BeginPage 1", "Margin", "RegionListBefore",
                                                          "RegionListAfter", "EndPage 1"}));
+}
+
+// Neither recognition nor tracing finds anything on a page without an image.
+TEST_F(DeviceLifeCycle, APageWithoutAnImageIsNotTakenForAScan) {
+  bool asked = false;
+  Device.SetOnScannedPage([&](TObject*, int32_t, bool& Aborted) { asked = Aborted = true; });
+  Device.BeginPass(TRenderPass::rpFirstPass);
+  StartPage(1);
+  Device.EndPage(0);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(Device.GetPassNo(), TRenderPass::rpFirstPass);
 }
 
 TEST_F(DeviceLifeCycle, EveryPageStartsWithTheExportersStructureAnalysis) {

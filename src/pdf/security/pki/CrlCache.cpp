@@ -185,10 +185,16 @@ void TCrlInfo::Fill(TCrlPtr ACrl, const UnicodeString& ASource, TCrlSourceType A
 }
 
 TCrlCache::TCrlCache()
-    : FRemovedOldCrlsAt(std::time(nullptr) - 100 * kSecondsPerDay), FProgress(std::make_shared<TPdfProgressObject>()) {
-  TTempFileManager folders;
-  folders.CreateSubpath(u"CRLS");
-  FCrlCachePath = folders.GetTempPath();
+    : FRemovedOldCrlsAt(std::time(nullptr) - 100 * kSecondsPerDay), FProgress(std::make_shared<TPdfProgressObject>()) {}
+
+// Made when first asked for: the process's temporary folder is not made at every start of the program.
+const UnicodeString& TCrlCache::GetCrlCachePath() const {
+  if (!FCrlCachePath) {
+    TTempFileManager folders;
+    folders.CreateSubpath(u"CRLS");
+    FCrlCachePath = folders.GetTempPath();
+  }
+  return *FCrlCachePath;
 }
 
 bool TCrlCache::Add_DER_encoded_Crl(const RawByteString& ACrlDER, TCrlSourceType AType, const UnicodeString& ASource) {
@@ -267,7 +273,7 @@ std::vector<std::string> TCrlCache::CachedFiles(const RawByteString& ADpHash) co
   };
   std::vector<std::string> files;
   std::error_code error;
-  for (fs::directory_iterator it(StringToUTF8(FCrlCachePath), error), end; !error && it != end; it.increment(error))
+  for (fs::directory_iterator it(StringToUTF8(GetCrlCachePath()), error), end; !error && it != end; it.increment(error))
     if (it->symlink_status(error).type() == fs::file_type::regular && hash_form(it->path().filename().string()))
       files.push_back(it->path().string());
   std::sort(files.begin(), files.end());
@@ -297,7 +303,7 @@ void TCrlCache::SearchLookupFolder(const std::string& AFolder, int ADepth, const
 
 TCrlInfoList TCrlCache::GetLocalCrlInfos(const GENERAL_NAMES* APointNames, const X509_NAME* ACrlIssuer,
                                          TCertValidityModel AModel) {
-  TShownStatus searching(*FProgress, Format(u"Suche CRL im Cache... (%s)", {FCrlCachePath}));
+  TShownStatus searching(*FProgress, Format(u"Suche CRL im Cache... (%s)", {GetCrlCachePath()}));
   TCrlInfoList list;
   if (AModel == TCertValidityModel::cvmSignatureEmbedded && ACrlIssuer) {
     const RawByteString issuer = Hash_RDN(ACrlIssuer);
@@ -368,12 +374,12 @@ bool TCrlCache::FetchCrlFromDistributionPoint(const GENERAL_NAME* AName, TCrlInf
   if (this_update > now || (next_update != 0 && next_update < now)) return false;
   const RawByteString hash = HashDp(AName);
   std::error_code error;
-  if (hash.empty() || (!fs::is_directory(StringToUTF8(FCrlCachePath), error) &&
-                       !fs::create_directories(StringToUTF8(FCrlCachePath), error)))
+  if (hash.empty() || (!fs::is_directory(StringToUTF8(GetCrlCachePath()), error) &&
+                       !fs::create_directories(StringToUTF8(GetCrlCachePath()), error)))
     return false;
-  std::string target = StringToUTF8(FCrlCachePath) + hash + ".crl";
+  std::string target = StringToUTF8(GetCrlCachePath()) + hash + ".crl";
   for (int n = 1; fs::exists(fs::symlink_status(target, error)); ++n)
-    target = StringToUTF8(FCrlCachePath) + hash + "_(" + std::to_string(n) + ").crl";
+    target = StringToUTF8(GetCrlCachePath()) + hash + "_(" + std::to_string(n) + ").crl";
   AInfo.Fill(crl, UTF8ToString(url), TCrlSourceType::crlsourceInternet, UTF8ToString(target), -1);
   if (!RecentlyDownloaded(hash)) {
     FRecentlyDownloadedCrls.push_back(AInfo);
@@ -413,7 +419,7 @@ void TCrlCache::ReplaceCrl(const TCrlInfo& ANew, const RawByteString& ADpHash, c
 bool TCrlCache::RemoveOutdatedOfScope(const TCrlInfo& ANew, const RawByteString& ADpHash, const UnicodeString& ANewFile) {
   const time_t now = std::time(nullptr);
   const std::string new_file = StringToUTF8(ANewFile);
-  TShownStatus replacing(*FProgress, TranslateFormat(u"veraltete Sperrlisten werden ersetzt (Pfad: %s)...", {FCrlCachePath}));
+  TShownStatus replacing(*FProgress, TranslateFormat(u"veraltete Sperrlisten werden ersetzt (Pfad: %s)...", {GetCrlCachePath()}));
   for (const std::string& file : CachedFiles(ADpHash)) {
     if (Cancelled()) return false;
     if (file == new_file) continue;
@@ -435,7 +441,7 @@ void TCrlCache::RemoveOldCrls() {
   const time_t now = std::time(nullptr);
   if (std::abs(now - FRemovedOldCrlsAt) < kSweepAge) return;
   FRemovedOldCrlsAt = now;
-  TShownStatus sweeping(*FProgress, TranslateFormat(u"veraltete Sperrlisten werden gelöscht (Pfad: %s)...", {FCrlCachePath}));
+  TShownStatus sweeping(*FProgress, TranslateFormat(u"veraltete Sperrlisten werden gelöscht (Pfad: %s)...", {GetCrlCachePath()}));
   for (const std::string& file : CachedFiles({})) {
     if (Cancelled()) return;
     const UnicodeString name = UTF8ToString(file);

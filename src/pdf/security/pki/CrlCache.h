@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,7 +87,7 @@ class TCrlCache {
   void AddCrlLookupPath(const UnicodeString& APath);
   // Kept unless the folder exists or can be made.
   void SetCrlCachePath(const UnicodeString& APath);
-  const UnicodeString& GetCrlCachePath() const { return FCrlCachePath; }
+  const UnicodeString& GetCrlCachePath() const;
   void SetOnCrlNeeded(TCrlNeededEvent AEvent) { FOnCrlNeeded = std::move(AEvent); }
   // Status texts go there; its abort stops fetches, replacements and sweeps at the next file.
   void SetProgress(std::shared_ptr<IPdfProgress> AProgress) { FProgress = std::move(AProgress); }
@@ -126,7 +127,7 @@ class TCrlCache {
   std::vector<TCrlSource> FTempCrls;
   TCrlInfoList FRecentlyDownloadedCrls;
   time_t FRemovedOldCrlsAt;
-  UnicodeString FCrlCachePath;
+  mutable std::optional<UnicodeString> FCrlCachePath;
   std::vector<UnicodeString> FCrlLookupPathList;
   TCrlNeededEvent FOnCrlNeeded;
   std::shared_ptr<IPdfProgress> FProgress;
