@@ -150,7 +150,7 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
   // order, mutool garbles it), a label drawn four times over itself as fake bold (pdftotext keeps two
   // copies, mutool all four), text that a table's cells clip away; the program reads the pages of a file
   // mirrored left to right backwards, as pdftotext does, but the one mirrored across its diagonal
-  // forwards, as mutool does; and on a page of touching words in two faces it joins or parts them
+  // forwards, as mutool does; and on a page of touching and overlapping words it joins or parts them
   // otherwise than both.
   EXPECT_GE((*total)[0] * 100, all * WalkFloor(90, 100));
   EXPECT_GE((*total)[1] * 100, all * WalkFloor(90, 100));
