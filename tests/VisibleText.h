@@ -3,21 +3,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
+#include "export/pipeline/WordCompare.h"
 
 namespace vl::test {
 
 // Which annotations an export writes the text of.
-enum class TAnnotationText { All, FieldsOnly, None };
+enum class TAnnotationText { All, FieldsOnly, FreeTextOnly, None };
 
 // The arguments of the copying script for the annotations whose text the export leaves out.
 inline std::vector<std::string> VisibleCopyArgs(std::vector<std::string> AArgs, TAnnotationText AAnnotations) {
   AArgs.insert(AArgs.begin(), {"/usr/bin/python3", SourceDir() + "/tests/app/visible_copy.py"});
   if (AAnnotations == TAnnotationText::None) AArgs.push_back("--without-annotations");
   if (AAnnotations == TAnnotationText::FieldsOnly) AArgs.push_back("--only-field-annotations");
+  if (AAnnotations == TAnnotationText::FreeTextOnly) AArgs.push_back("--only-free-text-annotations");
   return AArgs;
 }
 
@@ -69,5 +73,51 @@ inline TProgramResult VisibleTextReference(const std::filesystem::path& AFile, c
   const std::vector<std::string> pdftotext = {"pdftotext", "-cropbox", "-enc", "UTF-8", read.string(), "-"};
   return RunReferenceTool(AWalkPages ? WithWalkPages(pdftotext) : pdftotext, read);
 }
+
+// The permissions forbid copying the content: such a file converts only with its owner password.
+inline bool ForbidsCopying(const std::filesystem::path& AFile) {
+  const TProgramResult shown = RunReferenceTool({"qpdf", "--show-encryption", AFile.string()}, AFile);
+  return shown.Output.find("extract for any purpose: not allowed") != std::string::npos;
+}
+
+// The words of an export held against pdftotext's text of the visible copy of the walk's pages and, where
+// they disagree, against mutool's, which is asked only then: pdftotext runs TeX formulas, sub- and
+// superscripts into their words where the page parts them. A file that mutool decides is counted apart.
+class TCheckedReference {
+ public:
+  TCheckedReference(std::filesystem::path AFile, std::filesystem::path AScratch, bool AInvisibleTextExported,
+                    TAnnotationText AAnnotations)
+      : file_(std::move(AFile)), scratch_(std::move(AScratch)), invisible_(AInvisibleTextExported),
+        annotations_(AAnnotations),
+        first_(VisibleTextReference(file_, scratch_, invisible_, true, annotations_)) {}
+
+  const TProgramResult& First() const { return first_; }
+
+  // Whether the words agree at F1 AThreshold with pdftotext's, or else with mutool's, which adds to ABySecond.
+  bool Agrees(const std::vector<std::string>& AWords, double AThreshold, int64_t& ABySecond) {
+    if (WordF1(AWords, ComparedTextWords(first_.Output)) >= AThreshold) return true;
+    if (WordF1(AWords, SecondWords()) < AThreshold) return false;
+    ++ABySecond;
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& SecondWords() {
+    if (!second_) {
+      const std::filesystem::path read = VisibleCopy(file_, scratch_, invisible_, annotations_);
+      std::vector<std::string> mutool = {"mutool", "draw", "-q", "-F", "txt", "-o", "-", read.string()};
+      if (!WalkPageRange().empty()) mutool.push_back(WalkPageRange());
+      const TProgramResult text = RunReferenceTool(mutool, read);
+      second_ = text.ExitCode == 0 ? ComparedTextWords(text.Output) : std::vector<std::string>{};
+    }
+    return *second_;
+  }
+
+  std::filesystem::path file_, scratch_;
+  bool invisible_;
+  TAnnotationText annotations_;
+  TProgramResult first_;
+  std::optional<std::vector<std::string>> second_;
+};
 
 }  // namespace vl::test

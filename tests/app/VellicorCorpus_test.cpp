@@ -116,12 +116,6 @@ bool PdftotextReads(const fs::path& AFile) {
   return PdftotextRead(text, found, AFile) && (found || RunReferenceTool(args, AFile, true).Output == text.Output);
 }
 
-// The permissions forbid copying the content: such a file converts only with its owner password.
-bool ForbidsCopying(const fs::path& AFile) {
-  const TProgramResult shown = RunReferenceTool({"qpdf", "--show-encryption", AFile.string()}, AFile);
-  return shown.Output.find("extract for any purpose: not allowed") != std::string::npos;
-}
-
 // A file that pdftotext reads converts here too, unless its permissions forbid copying: a failure is
 // the program's. The text flow writes U+FFFD only where the readers show no character either.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {

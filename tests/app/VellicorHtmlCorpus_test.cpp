@@ -106,47 +106,54 @@ std::string DrawingWords(const std::vector<fs::path>& ADrawings) {
 }
 
 // The words of the shard's HTML 4.01 pages and drawings against pdftotext's, as multisets, for the files on
-// which pdftotext finds words and that allow copying; invisible text was exported too, as pdftotext reads it
-// for the pages.
+// which pdftotext finds words and that allow copying, or where they differ against mutool's; invisible text
+// was exported too, as pdftotext reads it for the pages. The pages show annotations and form fields as
+// pictures but for the free text, the drawings all of them, so the references leave out the rest.
 // The last shard to finish holds the sums of all shards to their floors.
 void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs::path& AOut) {
-  int64_t files = 0, htmlAgree = 0, svgAgree = 0;
+  int64_t files = 0, htmlAgree = 0, svgAgree = 0, htmlByMutool = 0, svgByMutool = 0;
   std::string others;
   for (const fs::path& file : AFiles) {
-    const TProgramResult text = VisibleTextReference(file, AOut, true, true);
-    const TProgramResult rights = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
-    if (text.ExitCode != 0 || Words(text.Output).empty() ||
-        rights.Output.find("extract for any purpose: not allowed") != std::string::npos)
-      continue;
+    TCheckedReference pageReference(file, AOut, true, TAnnotationText::FreeTextOnly);
+    const TProgramResult& text = pageReference.First();
+    if (text.ExitCode != 0 || Words(text.Output).empty() || ForbidsCopying(file)) continue;
+    TCheckedReference drawingReference(file, AOut, true, TAnnotationText::None);
     ++files;
     const std::vector<fs::path> pages = FilesOf(AOut / "html401", file, ".html");
     std::vector<std::string> read = {"words"};
     for (const fs::path& page : pages) read.push_back(page.string());
     const auto words = [](const std::string& AText) { return ComparedTextWords(AText); };
-    const double html = WordF1(words(pages.empty() ? std::string() : MarkupReader(read)), words(text.Output));
-    const double svg = WordF1(words(DrawingWords(FilesOf(AOut / "svg", file, ".svg"))), words(text.Output));
-    htmlAgree += html >= 0.95;
-    svgAgree += svg >= 0.95;
-    if (html < 0.95 || svg < 0.95)
-      others += "  " + file.filename().string() + ": F1 html " + std::to_string(html) + ", svg " +
-                std::to_string(svg) + "\n";
+    const std::vector<std::string> html = words(pages.empty() ? std::string() : MarkupReader(read));
+    const std::vector<std::string> svg = words(DrawingWords(FilesOf(AOut / "svg", file, ".svg")));
+    const bool htmlAgrees = pageReference.Agrees(html, 0.95, htmlByMutool);
+    const bool svgAgrees = drawingReference.Agrees(svg, 0.95, svgByMutool);
+    htmlAgree += htmlAgrees;
+    svgAgree += svgAgrees;
+    if (!htmlAgrees || !svgAgrees)
+      others += "  " + file.filename().string() + ": F1 html " + std::to_string(WordF1(html, words(text.Output))) +
+                ", svg " + std::to_string(WordF1(svg, words(drawingReference.First().Output))) + "\n";
   }
-  std::printf("shard %d: words: html %lld, svg %lld of %lld files agree\n%s", AShard, (long long)htmlAgree,
-              (long long)svgAgree, (long long)files, others.c_str());
-  const auto total = SummedShardFigures("html-corpus-words", AShard, HtmlCorpusShards, {htmlAgree, svgAgree, files});
+  std::printf("shard %d: words: html %lld (%lld by mutool), svg %lld (%lld by mutool) of %lld files agree\n%s", AShard,
+              (long long)htmlAgree, (long long)htmlByMutool, (long long)svgAgree, (long long)svgByMutool,
+              (long long)files, others.c_str());
+  const auto total = SummedShardFigures("html-corpus-words", AShard, HtmlCorpusShards,
+                                        {htmlAgree, svgAgree, files, htmlByMutool, svgByMutool});
   if (!total) return;
   const int64_t all = (*total)[2];
-  std::printf("html: words: %lld of %lld files agree\nsvg: words: %lld of %lld files agree\n", (long long)(*total)[0],
-              (long long)all, (long long)(*total)[1], (long long)all);
-  // The aim is 95 %; the walk's share reaches 17 of 18 files as pages and 18 as drawings, the whole corpus 59
-  // and 59 of 70. The files that differ hold a ToUnicode map that gives one glyph a whole Arabic word
-  // (which pdftotext prints in glyph order inside embedding marks), text drawn twice or clipped away
-  // (which it reads), superscripts and TeX formulas that it runs into their words, the text of
-  // annotation and field appearances (pictures here), the recognised text of a scanned page whose
-  // East Asian words it parts otherwise, and for drawings words that librsvg sets in other widths than
-  // the PDF's, which pdftotext then parts.
-  EXPECT_GE((*total)[0] * 100, all * WalkFloor(84, 94));
-  EXPECT_GE((*total)[1] * 100, all * WalkFloor(84, 100));
+  std::printf("html: words: %lld of %lld files agree (%lld where pdftotext differs, by mutool)\n"
+              "svg: words: %lld of %lld files agree (%lld where pdftotext differs, by mutool)\n",
+              (long long)(*total)[0], (long long)all, (long long)(*total)[3], (long long)(*total)[1], (long long)all,
+              (long long)(*total)[4]);
+  // The aim is 95 %; the walk's share reaches 18 of 18 files in both formats, the whole corpus 63 of 70, one
+  // of them decided by mutool. Of the others both readers take text the page does not show: a ToUnicode
+  // map that gives a glyph a whole Arabic word besides its letter (pdftotext prints the word in glyph
+  // order, mutool garbles it), a label drawn four times over itself as fake bold (pdftotext keeps two
+  // copies, mutool all four), text that a table's cells clip away; the program reads the pages of a file
+  // mirrored left to right backwards, as pdftotext does, but the one mirrored across its diagonal
+  // forwards, as mutool does; and on a page of touching and overlapping words it joins or parts them
+  // otherwise than both.
+  EXPECT_GE((*total)[0] * 100, all * WalkFloor(90, 100));
+  EXPECT_GE((*total)[1] * 100, all * WalkFloor(90, 100));
 }
 
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};

@@ -156,6 +156,7 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
     }
   const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
   size_t open = 0, counted = 0, agree = 0, compared = 0;
+  int64_t byMutool = 0;
   std::string others;
   for (size_t k = 0; k < pdfs.size(); ++k) {
     const fs::path& source = files[sources[k]];
@@ -166,24 +167,24 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
       if (!pages) others += "  " + source.filename().string() + ": pages differ\n";
     }
     // The slides hold no text of annotations and form fields, which they show as pictures.
-    const std::vector<std::string> expected = ComparedTextWords(
-        VisibleTextReference(source, ScratchDir("ppt_corpus_reference"), false, true, TAnnotationText::None).Output);
+    TCheckedReference reference(source, ScratchDir("ppt_corpus_reference"), false, TAnnotationText::None);
+    const std::vector<std::string> expected = ComparedTextWords(reference.First().Output);
     if (expected.empty()) continue;
     ++compared;
-    const double f1 = WordF1(ComparedTextWords(SlideText(written[sources[k]])), expected);
-    if (f1 >= 0.95)
+    const std::vector<std::string> words = ComparedTextWords(SlideText(written[sources[k]]));
+    if (reference.Agrees(words, 0.95, byMutool))
       ++agree;
     else
-      others += "  " + source.filename().string() + ": F1 " + std::to_string(f1) + "\n";
+      others += "  " + source.filename().string() + ": F1 " + std::to_string(WordF1(words, expected)) + "\n";
   }
-  std::printf("ppt: %zu of %zu files keep their page count\nwords: %zu of %zu files agree\n%s", open, counted, agree,
-              compared, others.c_str());
+  std::printf("ppt: %zu of %zu files keep their page count\nwords: %zu of %zu files agree (%lld where pdftotext "
+              "differs, by mutool)\n%s",
+              open, counted, agree, compared, (long long)byMutool, others.c_str());
   EXPECT_GE(open * 100, counted * 95);
-  // 59 of 69 agree on the walk's pages, 58 of 69 on every page, below the aim of 95 %: the others lose
-  // their words in pdftotext's reading of the PDF (text drawn twice or clipped away, a ToUnicode map
-  // that gives one glyph a whole Arabic word, which it then prints in glyph order inside embedding
-  // marks).
-  EXPECT_GE(agree * 100, compared * WalkFloor(84, 85));
+  // 63 of 69 agree on the walk's pages, 61 of 69 on every page, below the aim of 95 %: the others differ
+  // as the HTML walk's do, and on every page the raised and lowered letters of TeX's logo and formulas stand
+  // in lines of their own, in every format, which leaves the slides' words a hair short of mutool's.
+  EXPECT_GE(agree * 100, compared * WalkFloor(88, 91));
   std::printf("%s\n", left_out.Line().c_str());
 }
 

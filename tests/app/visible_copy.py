@@ -2,18 +2,22 @@
 """Writes a copy of a PDF without the text that the program leaves out by default, for pdftotext to read
 as a reference: text shown in render mode 7 (clipping only), in mode 3 unless --keep-mode-3 is given, and
 annotations drawn fully transparent (/CA 0); every annotation with --without-annotations, every one but
-the form fields' widgets with --only-field-annotations, for an export that leaves their text out; with
+the form fields' widgets with --only-field-annotations, every one but the free-text annotations with
+--only-free-text-annotations, for an export that leaves their text out; with
 --annotations-only the text is kept and only annotations are removed. Prints "saved" when anything was
 removed, else nothing; with --probe (and no OUT) it only prints "annotations" where it would remove one.
 
-  visible_copy.py IN OUT [--keep-mode-3] [--without-annotations | --only-field-annotations] [--annotations-only]
-  visible_copy.py IN --probe [--without-annotations | --only-field-annotations]
+  visible_copy.py IN OUT [--keep-mode-3] [--without-annotations | --only-field-annotations |
+                  --only-free-text-annotations] [--annotations-only]
+  visible_copy.py IN --probe [--without-annotations | --only-field-annotations | --only-free-text-annotations]
 """
 import sys
 
 import pikepdf
 
 SHOWING = {"Tj", "TJ", "'", '"'}
+# The one kind of annotation whose text an export writes, by the option that names it.
+KEPT_KINDS = {"--only-field-annotations": pikepdf.Name.Widget, "--only-free-text-annotations": pikepdf.Name.FreeText}
 
 
 def visible_operations(operations, hidden_modes):
@@ -51,7 +55,7 @@ def left_out(annotation, options):
         return "--without-annotations" in options
     if "--without-annotations" in options:
         return True
-    if "--only-field-annotations" in options and annotation.get("/Subtype") != pikepdf.Name.Widget:
+    if any(option in options and annotation.get("/Subtype") != kind for option, kind in KEPT_KINDS.items()):
         return True
     return transparent(annotation)
 

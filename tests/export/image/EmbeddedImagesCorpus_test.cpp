@@ -156,14 +156,8 @@ bool Agrees(TBitmap32& AOurs, TBitmap32& AReference, bool AStencil, bool ALossy)
   return false;
 }
 
-// Whether the file's permissions forbid copying its content, which the export then refuses.
-bool CopyForbidden(const fs::path& AFile) {
-  return RunReferenceTool({"qpdf", "--show-encryption", AFile.string()}, AFile)
-             .Output.find("extract for any purpose: not allowed") != std::string::npos;
-}
-
 void CompareFile(const fs::path& AFile, const fs::path& AOut, TImageFigures& AFigures) {
-  if (CopyForbidden(AFile)) return;
+  if (ForbidsCopying(AFile)) return;
   fs::remove_all(AOut);
   fs::create_directories(AOut / "reference");
   RunProgram({VELLICOR_PROGRAM, "--export", "--format", "image", "--image-format", "png", "--pages",
