@@ -129,4 +129,11 @@ void ToDrawingOrder(UnicodeString& AGlyphText) {
   Reorder(AGlyphText, 0, AGlyphText.size(), TLineDirection::ldLeftToRight);
 }
 
+UnicodeString InDrawnPlace(const UnicodeString& AText) {
+  if (!HoldsRightToLeft(AText)) return AText;
+  UnicodeString ordered = AText;
+  ToDrawingOrder(ordered);
+  return ordered + u'\u200E';
+}
+
 }  // namespace vl

@@ -30,4 +30,9 @@ std::vector<size_t> ReadingOrderOf(std::u16string_view AText);
 // order it gives the text that such a line shows as drawn.
 void ToDrawingOrder(UnicodeString& AGlyphText);
 
+// A run's text in drawing order as a reader lays it out in a line that reads left to right: the run
+// stands in such a line, so it is ordered as one even where its right-to-left letters outnumber the
+// others, and closed by a left-to-right mark, so that the words drawn after it stay on its right.
+UnicodeString InDrawnPlace(const UnicodeString& AText);
+
 }  // namespace vl

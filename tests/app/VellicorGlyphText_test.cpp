@@ -149,6 +149,32 @@ TEST_F(VellicorGlyphText, AGlyphOfAClusterReadsInWordAsInTheTextExport) {
   EXPECT_EQ(kinds, (std::set<std::string>{"body", "path"}));
 }
 
+// The same page in a web page, as Chromium holds its text, and in a presentation, as its text atoms
+// hold it: each line reads the Arabic word, then the Latin word whole, also where the line holds more
+// Arabic letters than Latin ones (each run was ordered as a line that reads right to left, so "h" went
+// before the Arabic word and the Latin word was split).
+TEST_F(VellicorGlyphText, AGlyphOfAClusterReadsInTheWebPageAndTheSlideAsInTheTextExport) {
+  if (FindProgram("chromium").empty()) GTEST_SKIP() << "Chromium absent";
+  const std::string arabic = "\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8A\xD8\xA8\xD9\x8A";
+  for (const auto& [kind, latin] : std::vector<std::pair<std::string, std::string>>{{"cluster", "habibi"}, {"short", "hi"}}) {
+    const fs::path pdf = Dir / (kind + ".pdf");
+    Script({kind, pdf.string()});
+    for (const std::string format : {"html", "ppt"})
+      ASSERT_EQ(RunExport({"--format", format}, {pdf.string()}).ExitCode, 0) << kind << " " << format;
+    const fs::path dom = Write(kind + ".dom.html",
+                               RunProgram({"chromium", "--headless", "--no-sandbox",
+                                           "--user-data-dir=" + (Dir / "chromium").string(), "--dump-dom",
+                                           "file://" + (Out / (kind + "_Page_1.html")).string()})
+                                   .Output);
+    const std::vector<std::string> expected = {arabic, latin, arabic, latin};
+    const std::vector<std::pair<std::string, std::string>> readers = {
+        {"html", Markup({"dom", dom.string()})},
+        {"ppt", RunProgram({"/usr/bin/python3", SourceDir() + "/tests/app/ppt_text.py", (Out / (kind + ".ppt")).string()})
+                    .Output}};
+    for (const auto& [format, text] : readers) EXPECT_EQ(Words(text), expected) << kind << " " << format << ": " << text;
+  }
+}
+
 // Lines each led by a bullet of a font the document does not embed: Symbol by its standard name, a
 // ZapfDingbats circle, Wingdings, TrueType Symbol faces without names, under WinAnsi's names and
 // re-encoded from "!" on, and a symbol font whose map gives the bullet a private-use code.

@@ -7,6 +7,8 @@
   glyph_fixtures.py cluster OUT.pdf   the same face, its /ToUnicode map giving an Arabic word and a blank
                                       to the first letter of "habibi", as browsers map a cluster, once
                                       across the page and once turned upwards
+  glyph_fixtures.py short OUT.pdf     the same for the word "hi", whose line holds more Arabic letters than
+                                      Latin ones
   glyph_fixtures.py docx FILE.docx    each embedded font's characters of the runs set in it, one line a
                                       run: "drawn" or "missing" for each character the run holds
   glyph_fixtures.py fonts FOLDER TEXT "drawn" when one of the font files in the folder draws every
@@ -155,6 +157,8 @@ if __name__ == "__main__":
         cid_pdf(sys.argv[2], MAPPED_TEXT, LIGATURES)
     elif command == "cluster":
         cid_pdf(sys.argv[2], CLUSTER_TEXT, CLUSTER, ("1 0 0 1 72 700", "0 1 -1 0 300 300"))
+    elif command == "short":
+        cid_pdf(sys.argv[2], "hi", CLUSTER, ("1 0 0 1 72 700", "0 1 -1 0 300 300"))
     elif command == "docx":
         docx_runs(sys.argv[2])
     elif command == "fonts":

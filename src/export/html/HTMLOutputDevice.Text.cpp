@@ -247,7 +247,7 @@ UnicodeString THTMLOutputDevice::ShownText(const TPdfTextRunProperties& ARun, co
   const bool embedded = FFontEmbedding && CopiesFontProgram(ARun.FWinFontname.Get(), file);
   UnicodeString text = embedded ? CodesToDrawnText(*ARun.FFontItem, ACodes) : CodesToUnicodeText(*ARun.FFontItem, ACodes);
   if (embedded) NoteCodeCharacters(*ARun.FFontItem, ACodes, FFontUnicodes[file]);
-  ToReadingOrder(text);
+  text = InDrawnPlace(text);
   FSpacingFit = ReaderSpacingFit(ARun, text);
   return text;
 }

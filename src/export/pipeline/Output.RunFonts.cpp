@@ -370,7 +370,8 @@ double TRunFonts::ReaderTextWidth(const TRunFont& AFont, const UnicodeString& AT
   const std::vector<int32_t>& widths = known->second;
   if (widths.empty()) return 0;
   int64_t sum = 0;
-  for (char16_t c : AText) sum += c <= kLastMeasured ? widths[c] : 500;
+  // The zero-width spaces and direction marks take no room.
+  for (char16_t c : AText) sum += c <= kLastMeasured ? widths[c] : (c >= 0x200B && c <= 0x200F ? 0 : 500);
   return static_cast<double>(sum) * ASize / 1000.0;
 }
 

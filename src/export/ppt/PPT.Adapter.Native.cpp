@@ -110,8 +110,7 @@ void TNativePowerPointAdapter::InsertTextboxText(TPdfText& AText, bool ATabBefor
                                                  TSubSuperScriptType) {
   if (!FTextShape) return;
   // A presentation carries none of the PDF's fonts: it holds the characters the codes stand for.
-  UnicodeString shown = AText.GetAsUnicodeText();
-  ToReadingOrder(shown);
+  const UnicodeString shown = InDrawnPlace(AText.GetAsUnicodeText());
   const UnicodeString current = FTextShape->GetText();
   TTextRange* range = FTextShape->TextRange();
   const bool follows = !current.empty() && current.back() != u'\r' && current.back() != u'\n';
@@ -181,8 +180,9 @@ void TNativePowerPointAdapter::InsertWordArt(TPdfText& AText) {
   const bool filled = mode == 0 || mode == 4 || mode == 2 || mode == 6;
   const bool stroked = mode == 1 || mode == 5 || mode == 2 || mode == 6;
   const TPdfFontInfo& info = AText.FFontInfo;
+  // Right-to-left words read as the shape draws them, which it lays out from left to right.
   UnicodeString shown = AText.GetAsUnicodeText();
-  ToReadingOrder(shown);
+  ToDrawingOrder(shown);
   const UnicodeString family =
       info.GetWinFontName().empty()
           ? UnicodeString()

@@ -66,17 +66,6 @@ void SetRunFonts(TWordMLRunProperties& AProperties, const UnicodeString& AFontNa
   if (wide) AProperties.FFontFarEast = AProperties.FFontCS = AFontName;
 }
 
-// A page draws a word of a right-to-left script left to right. In reading order and closed by a
-// left-to-right mark, it shows as drawn, and the words the line draws after it stay on its right. The
-// run stands in a paragraph that reads left to right, so it is ordered as such a line is, even where
-// its right-to-left letters outnumber the others.
-UnicodeString InDrawnPlace(const UnicodeString& AText) {
-  if (!HoldsRightToLeft(AText)) return AText;
-  UnicodeString ordered = AText;
-  ToDrawingOrder(ordered);
-  return ordered + u'\u200E';
-}
-
 }  // namespace
 
 void TNativeWordAdapter::WriteParagraphList(TWordParagraphList& AParagraphList) {

@@ -293,12 +293,13 @@ UnicodeString GlyphCodes(std::u16string_view AText) {
 }
 
 TEST(HTMLDevice, TextsShowTheCharactersOfTheirCodes) {
-  // "Page" and a Hebrew word whose glyphs the PDF draws left to right; the page reads "Page שלום". An embedded
-  // program is made a web font under these characters, so the page shows them also then.
+  // "Page" and a Hebrew word whose glyphs the PDF draws left to right; the page reads "Page שלום", the word
+  // closed by a left-to-right mark. An embedded program is made a web font under these characters, so the
+  // page shows them also then.
   const std::u16string latin = u"Page", hebrewDrawn = u"\u05DD\u05D5\u05DC\u05E9";
   const std::string characters[] = {
       "letter-spacing:0px;\">Page<span",
-      "letter-spacing:0px;unicode-bidi:isolate;\">\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</span>"};
+      "letter-spacing:0px;unicode-bidi:isolate;\">\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xE2\x80\x8E</span>"};
   struct Case {
     bool Embedding;
     const char16_t* FontFile;
