@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool window = vl::OpensWindow(args);
   if (!window) vl::PreparePageHeap();
-  // What killed runs left in the temporary directory goes before this run adds its own.
-  vl::RemoveEndedProcessTempFolders();
+  // What killed runs left in the temporary directory goes before this run adds its own. Making the
+  // folder an export needs removes it, and reads the directory once, not twice.
+  if (window) vl::RemoveEndedProcessTempFolders();
+  else vl::ProcessTempFolder();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   // The user's language for every text of the run, the system's error texts included.

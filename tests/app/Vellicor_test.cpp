@@ -326,6 +326,24 @@ TEST_F(VellicorCommand, VersionPrintsTheNameAndVersion) {
   EXPECT_EQ(result.Output, std::string("vellicor ") + VELLICOR_VERSION + "\n");
 }
 
+// A run that converts and one that does not both remove the folder a killed run left, and the
+// converting run takes its own away at its end.
+TEST_F(VellicorCommand, EveryRunRemovesTheFolderAnEndedRunLeft) {
+  const ScopedTempDir temp("app_ended_run_tmp");
+  const auto leave_folder = [&temp] {
+    fs::create_directories(temp / "vellicor-Ab1dE2" / "Fonts");
+    std::ofstream(temp / "vellicor-Ab1dE2" / "Fonts" / "a.ttf") << "font";
+  };
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  leave_folder();
+  EXPECT_EQ(Run({a.string()}).ExitCode, 0);
+  EXPECT_NE(Text("a.txt").find("Seite 1 Zeile 1"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+  leave_folder();
+  EXPECT_EQ(RunProgram({VELLICOR_PROGRAM, "--version"}).ExitCode, 0);
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
 // A DeviceN colour whose tint function leaves a value on its stack: the note goes to the document's
 // messages, which --verbose shows on standard error; standard output stays empty either way.
 TEST_F(VellicorCommand, TheCoresNotesReachStandardErrorOnlyWithVerbose) {

@@ -289,6 +289,11 @@ TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
   return FCharset.emplace_back(FCharsetBlocks.back().get() + slot);
 }
 
+void TPdfEncoding::ReserveCharset(size_t ACount) {
+  FCharset.reserve(FCharset.size() + ACount);
+  FCharsetBlocks.reserve(FCharsetBlocks.size() + ACount / kCharsetBlock + 1);
+}
+
 void TPdfEncoding::AddCharsetBlock() {
   FCharsetBlocks.push_back(std::make_unique_for_overwrite<TPdfCharsetEntry[]>(kCharsetBlock));
 }

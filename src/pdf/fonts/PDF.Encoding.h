@@ -279,6 +279,8 @@ class TPdfEncoding {
   TPdfCharsetEntry* AddTrueTypeCharsetEntry(std::u16string_view ACharname, const std::vector<int32_t>& Charcodes,
                                             int32_t GlyphIndex, bool HasContours, double Width, bool IsSpaceChar);
   TPdfCharsetEntry* AddCharsetEntry();
+  // Room for that many more entries, so that a font program's glyphs are added without moving the list.
+  void ReserveCharset(size_t ACount);
 
   // Maps and widths. The parsers' EParserError leaves these.
   void SetCMap(TPdfStream* AStream);

@@ -457,6 +457,7 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   const TTrueTypeCmapChoice choice = ChooseTrueTypeCmap(font, symbolic);
   encoding.SetIsSymbolFontEncoding(choice.ByCodes);
   encoding.SetTTCmap(choice.Cmap);
+  if (font.GetMaxp()) encoding.ReserveCharset(static_cast<size_t>(std::max<int32_t>(font.GetMaxp()->FNumGlyphs, 0)));
   double sum = 0;
   int32_t count = 0;
   VisitCodedGlyphs(font, choice.ByCodes && choice.Cmap != T_tt_cmap_type::cmt_3_1, [&](const TSfntGlyph& g) {

@@ -235,6 +235,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   TTrueTypeSfntWrapper& font = *tables;
   const int32_t glyphs = font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0;
   if (glyphs <= 0) return;
+  AEncoding.ReserveCharset(static_cast<size_t>(glyphs));
   // The CIDs of every glyph, in CID order: glyph g owns cids[first[g]] up to cids[first[g + 1]].
   std::vector<int32_t> first;
   std::vector<int32_t> cids;
