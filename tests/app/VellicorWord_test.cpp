@@ -95,6 +95,16 @@ class VellicorWord : public ProgramFixture {
  protected:
   VellicorWord() : ProgramFixture("word_") {}
   TProgramResult Run(const std::vector<std::string>& AArgs) { return RunExport({"--overwrite", "yes"}, AArgs); }
+  // The written NAME.docx as LibreOffice lays it out, as a PDF.
+  fs::path ShownDocx(const std::string& AName) {
+    return LibreOfficeConvert(ReadFileBytes(Out / (AName + ".docx")), "docx", "pdf");
+  }
+  // The PDF LibreOffice makes of AFodt, copied in as NAME.pdf, once it has APages pages.
+  fs::path SourceOfPages(const std::string& AFodt, const std::string& AName, int32_t APages) {
+    const fs::path pdf = LibreOfficePdf(AFodt);
+    EXPECT_EQ(PdfPageCount(pdf), APages);
+    return CopyIn(pdf, AName + ".pdf");
+  }
 };
 
 TEST_F(VellicorWord, ConvertsEveryFileIntoEachFormatAndGoesOnAfterAnUnreadableOne) {
@@ -285,7 +295,7 @@ TEST_F(VellicorWord, AnnotationsBecomeShapesPicturesCommentsAndFormFields) {
 TEST_F(VellicorWord, AnAreaMarkedAsWithAHighlighterLeavesItsWordReadable) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   ASSERT_EQ(Run({"--format", "docx", Write("marked.pdf", MarkedWordPdf("Square")).string()}).ExitCode, 0);
-  const fs::path pdf = LibreOfficeConvert(ReadFileBytes(Out / "marked.docx"), "docx", "pdf");
+  const fs::path pdf = ShownDocx("marked");
   TRgbImage page;
   ASSERT_TRUE(PdftoppmPage(pdf, 1, 72, page));
   const TMarkPixels pixels = CountMarkPixels(page, 96, 75, 93, 34);
@@ -452,7 +462,7 @@ TEST_F(VellicorWord, ACaptionBesideTheTextLeavesTheLinesBelowInPlace) {
   c += "BT /F1 12 Tf 72 480 Td (Closing line under the body) Tj ET\n";
   const fs::path file = Write("caption.pdf", HelveticaPdf({c}));
   ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "caption.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("caption");
   ASSERT_FALSE(shown.empty());
   for (const char* word : {"Closing", "Caption"}) {
     const double source = WordTop(file, word), ours = WordTop(shown, word);
@@ -495,11 +505,10 @@ std::vector<std::string> SortedWords(const fs::path& APdf) {
 // their places: in the flow they stood one below the other, and the page became three.
 TEST_F(VellicorWord, WrappedCellsOfARuledTableKeepTheirPlacesAndThePage) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
-  const fs::path pdf = LibreOfficePdf(WrappedCellsTableFodt());
-  ASSERT_EQ(PdfPageCount(pdf), 1);
-  const fs::path file = CopyIn(pdf, "cells.pdf");
+  const fs::path file = SourceOfPages(WrappedCellsTableFodt(), "cells", 1);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "cells.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("cells");
   ASSERT_EQ(PdfPageCount(shown), 1);
   EXPECT_EQ(SortedWords(shown), SortedWords(file));
   for (const char* word : {"R8C2", "R5C3", "Closing"}) {
@@ -591,7 +600,7 @@ TEST_F(VellicorWord, TheRowsOfARuledTableStayLinesWithoutTableBuilding) {
   const fs::path file = Write("rows.pdf", HelveticaPdf({"BT /F1 16 Tf 72 740 Td (A table of six rows) Tj ET\n" +
                                                         RuledTable("R", 300, 654, 6)}));
   ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "rows.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("rows");
   ASSERT_FALSE(shown.empty());
   for (const char* cell : {"R1C1", "R2C3", "R4C2", "R6C3"}) {
     const auto [sourceLeft, sourceTop] = WordPlace(file, cell);
@@ -879,11 +888,10 @@ std::string FullPagesFodt() {
 // flow below the text it went on to a page of its own.
 TEST_F(VellicorWord, APageFilledToItsFootStaysOnePage) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
-  const fs::path pdf = LibreOfficePdf(FullPagesFodt());
-  ASSERT_EQ(PdfPageCount(pdf), 2);
-  const fs::path file = CopyIn(pdf, "full.pdf");
+  const fs::path file = SourceOfPages(FullPagesFodt(), "full", 2);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "full.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("full");
   ASSERT_EQ(PdfPageCount(shown), 2);
   for (int32_t page = 1; page <= 2; ++page) {
     const std::string text = RunReferenceTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page),
@@ -935,7 +943,7 @@ TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
     ASSERT_NE(joined, body.end());
     EXPECT_EQ(joined->rfind("straightforwardly", 0), std::string::npos) << "the paragraph opens in the left column";
     if (!HaveLibreOffice()) continue;
-    const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "running.docx"), "docx", "pdf");
+    const fs::path shown = ShownDocx("running");
     EXPECT_EQ(PdfPageCount(shown), 1);
     const auto [left, top] = WordPlace(shown, "straightforwardly");
     EXPECT_GT(left, 300) << "at the head of the right column";
@@ -979,7 +987,7 @@ TEST_F(VellicorWord, LetteredItemsHangFromTheirLabels) {
   const std::regex hanging("w:hanging=\"360\"");  // the 18 points from label to text
   EXPECT_EQ(std::distance(std::sregex_iterator(xml.begin(), xml.end(), hanging), std::sregex_iterator()), 4) << xml;
   if (!HaveLibreOffice()) return;
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "items.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("items");
   for (const char* word : {"agreed", "either", "any", "disputes"}) {
     const auto [left, top] = WordPlace(shown, word);
     EXPECT_NEAR(left, WordPlace(file, word).first, 2) << word;
@@ -1031,7 +1039,7 @@ TEST_F(VellicorWord, WhatFloatsKeepsItsOrderAndOpacityAndTheBodyFlows) {
     return AText.find("Body line 5 of the report") != std::string::npos;
   })) << "the body lines are text boxes";
   if (!HaveLibreOffice()) return;
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "floating.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("floating");
   EXPECT_EQ(PdfPageCount(shown), 1);
   TRgbImage ours, source;
   ASSERT_TRUE(PdftoppmPage(shown, 1, 100, ours) && PdftoppmPage(file, 1, 100, source));
@@ -1053,7 +1061,7 @@ TEST_F(VellicorWord, ABarDrawnOverAPictureStaysInFront) {
                                      "q 300 0 0 200 150 400 cm BI /W 2 /H 2 /CS /G /BPC 8 ID " + grey + " EI Q\n"
                                      "1 0 0 rg 200 480 150 30 re f\n"}));
   ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "bar.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("bar");
   TRgbImage page;
   ASSERT_TRUE(!shown.empty() && PdftoppmPage(shown, 1, 72, page));
   ASSERT_TRUE(page.Width > 275 && page.Height > 842 - 495);
@@ -1080,7 +1088,7 @@ TEST_F(VellicorWord, TextTurnedAQuarterShowsInLibreOffice) {
   TRgbImage source;
   ASSERT_TRUE(PdftoppmPage(file, 1, 72, source));
   ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-  const fs::path shown = LibreOfficeConvert(ReadFileBytes(Out / "turned.docx"), "docx", "pdf");
+  const fs::path shown = ShownDocx("turned");
   TRgbImage ours;
   ASSERT_TRUE(!shown.empty() && PdftoppmPage(shown, 1, 72, ours));
   EXPECT_GE(InkOverlap(ours, source), 0.7);
