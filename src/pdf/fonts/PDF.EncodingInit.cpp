@@ -759,19 +759,25 @@ void TPdfEncoding::AssignLigatureStandIns() {
   if (!FPdfToUniCodeMap) return;
   constexpr int32_t kFirstStandIn = 0xE000, kLastStandIn = 0xF8FF;
   const std::vector<TCodeRangeEntry>& ranges = FPdfToUniCodeMap->GetCodeRanges().GetRanges();
-  const auto given = [&ranges](int32_t AValue) {
-    return std::any_of(ranges.begin(), ranges.end(), [AValue](const TCodeRangeEntry& r) {
-      return r.MapLigature.empty() && r.MapCode >= 0 && AValue >= r.MapCode && AValue - r.MapCode < r.CodeCount();
-    });
+  // The stretches of the area the map's single characters take, in order: [first, end).
+  std::vector<std::pair<int64_t, int64_t>> given;
+  for (const TCodeRangeEntry& r : ranges)
+    if (const int64_t end = int64_t{r.MapCode} + r.CodeCount();
+        r.MapLigature.empty() && r.MapCode >= 0 && r.MapCode <= kLastStandIn && end > kFirstStandIn)
+      given.emplace_back(r.MapCode, end);
+  std::sort(given.begin(), given.end());
+  size_t taken = 0;
+  int64_t next = kFirstStandIn;
+  const auto skipGiven = [&] {
+    for (; taken < given.size() && given[taken].first <= next; ++taken) next = std::max(next, given[taken].second);
   };
-  int32_t next = kFirstStandIn;
   for (const TCodeRangeEntry& range : ranges) {
     if (range.MapLigature.empty()) continue;
     for (int64_t code = range.StartCode; code <= range.EndCode; ++code) {
-      while (next <= kLastStandIn && given(next)) ++next;
+      skipGiven();
       if (next > kLastStandIn) return;
-      FStandInOfSpeltCode.emplace(static_cast<int32_t>(code), next);
-      FSpeltCodeOfStandIn.emplace(next++, static_cast<int32_t>(code));
+      FStandInOfSpeltCode.emplace(static_cast<int32_t>(code), static_cast<int32_t>(next));
+      FSpeltCodeOfStandIn.emplace(static_cast<int32_t>(next++), static_cast<int32_t>(code));
     }
   }
 }
