@@ -197,6 +197,32 @@ void TNativeWordAdapter::SetParagraphProperties(TWordParagraph& AParagraph, doub
   bool set = false;
   const TWMLJcValueType alignment = ParagraphAlignment(AParagraph.FAlignment, FCurrentTextBox != nullptr, set);
   if (set) properties.FAlignment = alignment;
+  // The reader sets letters that the page draws without a width in its family, wider than the room
+  // the page measured for them: such a line reaches into the right margin rather than wrap.
+  if (AParagraph.GetCount() == 1 && !FCurrentTextBox && !FCurrentTableCell && FCurrentSection &&
+      FCurrentSection->FProperties.FColsNum <= 1 && HoldsUnmeasuredLetters(AParagraph.GetTextline(0)))
+    properties.FIndentRight = std::min(properties.FIndentRight, -FCurrentSection->FProperties.FMarginRight);
+}
+
+bool TNativeWordAdapter::HoldsUnmeasuredLetters(TWordTextLine& ALine) {
+  for (const auto& item : ALine.FTextItems) {
+    const auto* text = dynamic_cast<const TWordTextItem*>(item.get());
+    if (!text || !text->FPdfText) continue;
+    TPdfTextRunPropertiesList runs;
+    text->FPdfText->FillRunPropertiesList(&runs);
+    for (int32_t i = 0; i < runs.GetCount(); ++i)
+      if (UnmeasuredWidth(text->FPdfText->FText, *runs.GetList(i)) > 0) return true;
+  }
+  return false;
+}
+
+double TNativeWordAdapter::UnmeasuredWidth(const UnicodeString& AText, const TPdfTextRunProperties& ARun) {
+  if (ARun.FIsWordSpacing || !ARun.FFontItem || CarriesProgram(ARun.FFontItem.get())) return 0;
+  const UnicodeString shown = RunCodesToUnicodeText(ARun, RunCharacters(AText, ARun));
+  double pdf = 0;
+  if (ARun.FFontItem->GetTextWidth(shown, ARun.FFontsize, pdf) && pdf > 0) return 0;
+  const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
+  return FRunFonts.ReaderTextWidth(font, shown, ARun.FFontsize);
 }
 
 // The page bookmark starts the page's first paragraph; a run of one blank keeps it from standing alone.
@@ -328,11 +354,12 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
   TPdfTextRunPropertiesList runs;
   text.FillRunPropertiesList(&runs);
   int32_t remaining = AItem.FWidthAdjust;
+  double unmeasured = 0;
   for (int32_t i = 0; i < runs.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *runs.GetList(i);
     TWordMLHyperLink* runLink = link ? link : AddHyperLink(AParagraph, run.FAttributes.FAnnotation);
     TWordMLRun& wordRun = runLink ? *runLink->AddRun() : *AParagraph.AddRun();
-    WriteRun(wordRun, text.FText, run, remaining, AItem);
+    WriteRun(wordRun, text.FText, run, remaining, unmeasured, AItem);
   }
   if (runs.GetCount() > 0)
     FUnderlined = FUnderlined &&
@@ -347,7 +374,7 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
 }
 
 void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& R,
-                                  int32_t& ARemaining, const TWordTextItem& AItem) {
+                                  int32_t& ARemaining, double& AUnmeasured, const TWordTextItem& AItem) {
   TWordMLRunProperties& properties = ARun.FProperties;
   const TRunFont& font = FRunFonts.Describe(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles);
   // A run whose program the document does not carry is set in a family the reader has.
@@ -382,10 +409,15 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   if (R.FIsWordSpacing) {
     double width = 0;
     FWordMetrics.GetSpaceCharFontAndWidth(R, fontName, width);
+    // The page measured the gap from the origin of letters it gives no width: in the reader they take
+    // the width of its family out of it, down to a plain space.
+    const double gap = AUnmeasured > 0 ? std::max(R.GetWordSpacing() - AUnmeasured, width) : R.GetWordSpacing();
+    AUnmeasured = 0;
     properties.FSpacing = FWordMetrics.CanUseSingleSpaceWidth(R, AItem.FUseBlockAlignSpace)
                               ? 0
-                              : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
+                              : AdjustCharSpacing(1, ARemaining, gap - width);
   } else {
+    AUnmeasured += UnmeasuredWidth(AText, R);
     fontName =
         ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : font.ReaderFamily();
     // A wider family of the reader's would push the line past its end and wrap it: the letters close up

@@ -160,11 +160,17 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteVSpace(double& ASpace);
   void SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin);
   void SetParagraphProperties(TWordParagraph& AParagraph, double ASpace);
+  // Letters of the line whose font gives them no width, set in a family the reader has.
+  bool HoldsUnmeasuredLetters(TWordTextLine& ALine);
+  // The reader's width of the run's letters where their font gives them none and the document does not
+  // carry their program; 0 otherwise.
+  double UnmeasuredWidth(const UnicodeString& AText, const TPdfTextRunProperties& ARun);
   void WriteTextline(TWordTextLine& ALine);
   void JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine);
   void WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem);
+  // AUnmeasured: the reader's width of the letters before the run that their font gives no width.
   void WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& ARunProperties,
-                int32_t& ARemaining, const TWordTextItem& AItem);
+                int32_t& ARemaining, double& AUnmeasured, const TWordTextItem& AItem);
   void WriteHSpace(TWordHSpaceItem& AItem, TWordMLParagraph& AParagraph);
   void WriteBreakItem();
   TWordMLHyperLink* AddHyperLink(TWordMLParagraph& AParagraph, TCustomGraphic* AAnnotation);
