@@ -104,6 +104,7 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   FCurrentParagraph = GetParagraph();
   if (!FCurrentTextBox) FParagraphContainsText = true;
   SetParagraphProperties(AParagraph, space);
+  FWroteUnmeasured = false;
   if (FCurrentListDefinition && FCurrentListLevel) {
     FCurrentParagraph->FProperties.FListProperties.FNestingLevel = FCurrentListLevel->FLevelIndex;
     FCurrentParagraph->FProperties.FListProperties.FReferenceId = FCurrentListReferenceID;
@@ -115,6 +116,13 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   }
   FNeedParagraph = true;
   if (!FCurrentTextBox) ++FParagraphCount;
+  // The reader sets letters that the page draws without a width in its family, wider than the room
+  // the page measured for them: such a line reaches into the right margin rather than wrap.
+  if (FWroteUnmeasured && AParagraph.GetCount() == 1 && FCurrentParagraph && !FCurrentTextBox && !FCurrentTableCell &&
+      FCurrentSection && FCurrentSection->FProperties.FColsNum <= 1) {
+    int32_t& right = FCurrentParagraph->FProperties.FIndentRight;
+    right = std::min(right, -FCurrentSection->FProperties.FMarginRight);
+  }
   CheckParagraphWithPageAnnotationHasTextRun();
   if (FCurrentParagraph) FCurrentParagraph->Optimize();
   if (FCurrentTextBox || FCurrentTableCell) return;
@@ -197,32 +205,13 @@ void TNativeWordAdapter::SetParagraphProperties(TWordParagraph& AParagraph, doub
   bool set = false;
   const TWMLJcValueType alignment = ParagraphAlignment(AParagraph.FAlignment, FCurrentTextBox != nullptr, set);
   if (set) properties.FAlignment = alignment;
-  // The reader sets letters that the page draws without a width in its family, wider than the room
-  // the page measured for them: such a line reaches into the right margin rather than wrap.
-  if (AParagraph.GetCount() == 1 && !FCurrentTextBox && !FCurrentTableCell && FCurrentSection &&
-      FCurrentSection->FProperties.FColsNum <= 1 && HoldsUnmeasuredLetters(AParagraph.GetTextline(0)))
-    properties.FIndentRight = std::min(properties.FIndentRight, -FCurrentSection->FProperties.FMarginRight);
 }
 
-bool TNativeWordAdapter::HoldsUnmeasuredLetters(TWordTextLine& ALine) {
-  for (const auto& item : ALine.FTextItems) {
-    const auto* text = dynamic_cast<const TWordTextItem*>(item.get());
-    if (!text || !text->FPdfText) continue;
-    TPdfTextRunPropertiesList runs;
-    text->FPdfText->FillRunPropertiesList(&runs);
-    for (int32_t i = 0; i < runs.GetCount(); ++i)
-      if (UnmeasuredWidth(text->FPdfText->FText, *runs.GetList(i)) > 0) return true;
-  }
-  return false;
-}
-
-double TNativeWordAdapter::UnmeasuredWidth(const UnicodeString& AText, const TPdfTextRunProperties& ARun) {
-  if (ARun.FIsWordSpacing || !ARun.FFontItem || CarriesProgram(ARun.FFontItem.get())) return 0;
-  const UnicodeString shown = RunCodesToUnicodeText(ARun, RunCharacters(AText, ARun));
+double TNativeWordAdapter::UnmeasuredWidth(const TRunFont& AFont, const UnicodeString& AShown,
+                                           const TPdfTextRunProperties& ARun) {
   double pdf = 0;
-  if (ARun.FFontItem->GetTextWidth(shown, ARun.FFontsize, pdf) && pdf > 0) return 0;
-  const TRunFont& font = FRunFonts.Describe(ARun.FFontItem.get(), ARun.FWinFontname.Get(), ARun.FFontStyles);
-  return FRunFonts.ReaderTextWidth(font, shown, ARun.FFontsize);
+  if (ARun.FFontItem->GetTextWidth(AShown, ARun.FFontsize, pdf) && pdf > 0) return 0;
+  return FRunFonts.ReaderTextWidth(AFont, AShown, ARun.FFontsize);
 }
 
 // The page bookmark starts the page's first paragraph; a run of one blank keeps it from standing alone.
@@ -399,6 +388,11 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   const UnicodeString characters = RunCharacters(AText, R);
   // The runs hold the characters the codes stand for, also where the document carries the program.
   UnicodeString shown = RunCodesToUnicodeText(R, characters);
+  if (!R.FIsWordSpacing && R.FFontItem && !ownProgram) {
+    const double unmeasured = UnmeasuredWidth(font, shown, R);
+    AUnmeasured += unmeasured;
+    FWroteUnmeasured = FWroteUnmeasured || unmeasured > 0;
+  }
   // The hyphen that broke a word at the line's end becomes a soft one: the word reads whole, and a
   // reader that breaks it at the same place shows the hyphen again.
   const bool softHyphen = AItem.FJoinsNextLine && R.FLastChar + 1 == static_cast<int32_t>(AText.size());
@@ -417,7 +411,6 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               ? 0
                               : AdjustCharSpacing(1, ARemaining, gap - width);
   } else {
-    AUnmeasured += UnmeasuredWidth(AText, R);
     fontName =
         ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : font.ReaderFamily();
     // A wider family of the reader's would push the line past its end and wrap it: the letters close up

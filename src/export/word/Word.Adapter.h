@@ -160,11 +160,9 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteVSpace(double& ASpace);
   void SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin);
   void SetParagraphProperties(TWordParagraph& AParagraph, double ASpace);
-  // Letters of the line whose font gives them no width, set in a family the reader has.
-  bool HoldsUnmeasuredLetters(TWordTextLine& ALine);
-  // The reader's width of the run's letters where their font gives them none and the document does not
-  // carry their program; 0 otherwise.
-  double UnmeasuredWidth(const UnicodeString& AText, const TPdfTextRunProperties& ARun);
+  // The reader's width, in AFont's family, of the run's shown letters where their font gives them none;
+  // 0 otherwise.
+  double UnmeasuredWidth(const TRunFont& AFont, const UnicodeString& AShown, const TPdfTextRunProperties& ARun);
   void WriteTextline(TWordTextLine& ALine);
   void JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine);
   void WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem);
@@ -233,6 +231,8 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   TWordMLParagraph* FCurrentParagraph = nullptr;
   bool FNeedParagraph = false;
   bool FParagraphContainsText = false;
+  // The paragraph being written holds letters whose font gives them no width.
+  bool FWroteUnmeasured = false;
   TWordMLParagraph* FShapeAnchorParagraph = nullptr;
   // The paragraph the flow wrote last and its section, while nothing else followed it.
   TWordMLParagraph* FLastFlowParagraph = nullptr;
