@@ -1,5 +1,6 @@
 #include "PPT.OutputDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -38,11 +39,55 @@ TTabType TabTypeOf(TGraphicHorzAlign AAlign) {
 // A gap between two texts of a line takes a tab, unless it lies within a word, as between the pieces of a
 // kerned word, which stand closer than a tenth of an em: a tab there would part the word. A thin space, as
 // before a French colon, is a gap between words.
-bool GapBefore(TPdfTextLineRegion& ALine, int32_t AIndex) {
-  TPdfText& previous = *ALine.GetList(AIndex - 1);
-  TPdfText& text = *ALine.GetList(AIndex);
+bool GapBefore(TPdfText& previous, TPdfText& text) {
   const double gap = text.FBounds.Left - previous.GetDimRect().Right;
   return gap > 0.1 && (gap > 0.1 * previous.FFontSize || TPdfTextLineRegion::IsWordGap(previous, text, false));
+}
+
+// Where a line of its own stands raised or lowered within a wider line of text, as the letters of TeX's
+// logo do, its texts are written in that line, the widest such: the line is no taller than its letters
+// (a formula's tall signs and stacked fractions are not), and the other's middle lies in its middle half.
+// -1 for a line that stands on its own.
+std::vector<int32_t> HostLines(const std::vector<TPdfTextLineRegion*>& ALines) {
+  const auto largestSize = [](TPdfTextLineRegion& ALine) {
+    double size = 0;
+    for (int32_t k = 0; k < ALine.GetCount(); ++k) size = std::max(size, ALine.GetList(k)->FFontSize);
+    return size;
+  };
+  std::vector<int32_t> hosts(ALines.size(), -1);
+  for (size_t i = 0; i < ALines.size(); ++i) {
+    if (ALines[i]->GetCount() == 0) continue;
+    const TPdfRect inner = ALines[i]->GetDimRect();
+    const double middle = (inner.Top + inner.Bottom) / 2;
+    double widest = inner.Right - inner.Left;
+    for (size_t j = 0; j < ALines.size(); ++j) {
+      if (ALines[j]->GetCount() == 0) continue;
+      const TPdfRect outer = ALines[j]->GetDimRect();
+      const double height = outer.Bottom - outer.Top, em = largestSize(*ALines[j]);
+      if (outer.Right - outer.Left > widest && height >= inner.Bottom - inner.Top - 0.01 && height <= 1.5 * em &&
+          largestSize(*ALines[i]) <= em && middle > outer.Top + height / 4 && middle < outer.Bottom - height / 4 &&
+          inner.Left >= outer.Left && inner.Right <= outer.Right + em) {
+        hosts[i] = static_cast<int32_t>(j);
+        widest = outer.Right - outer.Left;
+      }
+    }
+  }
+  // A host that stands within a wider line passes its guests on.
+  for (int32_t& host : hosts)
+    while (host >= 0 && hosts[static_cast<size_t>(host)] >= 0) host = hosts[static_cast<size_t>(host)];
+  return hosts;
+}
+
+// The unrotated text lines of the region's text blocks and of those of the regions it holds.
+void CollectTextLines(TCustomGraphicRegion& ARegion, std::vector<TPdfTextLineRegion*>& ALines) {
+  if (ARegion.FRegionType == TRegionType::rtList || ARegion.FRegionType == TRegionType::rtBackground) return;
+  for (int32_t i = 0; i < ARegion.GetCount(); ++i) {
+    TCustomGraphic* item = ARegion.GetList(i);
+    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item); line && ARegion.FRegionType == TRegionType::rtTextBlock)
+      ALines.push_back(line);
+    else if (item->FGraphicType == TGraphicType::gtRegion && !TCustomOutputDevice::IsSoftmaskRegion(item))
+      CollectTextLines(static_cast<TCustomGraphicRegion&>(*item), ALines);
+  }
 }
 
 // "x.wav", then "x (2).wav", "x (3).wav" and so on.
@@ -191,23 +236,59 @@ void TPptOutputDevice::WriteTextBlock(TPdfTextBlockRegion* ABlock) {
     WriteRotatedTextBlock(*ABlock);
 }
 
+void TPptOutputDevice::DoWriteRegionListBefore() {
+  std::vector<TCustomGraphicRegion*> regions;
+  TCustomGraphicRegionList& list = *FPage->GetGraphicObjects()->FRegionList;
+  for (int32_t i = 0; i < list.GetCount(); ++i) regions.push_back(list.GetList(i));
+  NoteLineHosts(regions);
+}
+
+void TPptOutputDevice::NoteLineHosts(const std::vector<TCustomGraphicRegion*>& ARegions) {
+  FLineGuests.clear();
+  FGuestLines.clear();
+  std::vector<TPdfTextLineRegion*> lines;
+  for (TCustomGraphicRegion* region : ARegions)
+    if (!IsSoftmaskRegion(region)) CollectTextLines(*region, lines);
+  const std::vector<int32_t> hosts = HostLines(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (hosts[i] < 0) continue;
+    FLineGuests[lines[static_cast<size_t>(hosts[i])]].push_back(lines[i]);
+    FGuestLines.insert(lines[i]);
+  }
+}
+
+std::vector<TPdfText*> TPptOutputDevice::TextsOfLine(TPdfTextLineRegion& ALine, TPdfRect& ARect) const {
+  std::vector<TPdfText*> texts;
+  for (int32_t k = 0; k < ALine.GetCount(); ++k) texts.push_back(ALine.GetList(k));
+  const auto guests = FLineGuests.find(&ALine);
+  if (guests == FLineGuests.end()) return texts;
+  for (TPdfTextLineRegion* guest : guests->second) {
+    for (int32_t k = 0; k < guest->GetCount(); ++k) texts.push_back(guest->GetList(k));
+    ARect.Left = std::min(ARect.Left, guest->GetDimRect().Left);
+    ARect.Right = std::max(ARect.Right, guest->GetDimRect().Right);
+  }
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const TPdfText* a, const TPdfText* b) { return a->FBounds.Left < b->FBounds.Left; });
+  return texts;
+}
+
 void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
   const TPdfRect block = ABlock.GetDimRect();
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     auto* line = dynamic_cast<TPdfTextLineRegion*>(ABlock.GetList(i));
-    if (!line) continue;
-    const double baseline = line->GetCount() > 0 ? line->GetList(0)->FBaseLine.Y : 0;
+    if (!line || FGuestLines.count(line) > 0) continue;
     TPdfRect rect = line->GetDimRect();
-    if (baseline != 0) {
+    const std::vector<TPdfText*> texts = TextsOfLine(*line, rect);
+    if (const double baseline = texts.empty() ? 0 : line->GetList(0)->FBaseLine.Y; baseline != 0) {
       const double up = rect.Bottom - baseline;
       rect.Top -= up;
       rect.Bottom -= up;
     }
     TTabArray tabs;
-    for (int32_t k = 1; k < line->GetCount(); ++k) {
-      TPdfText& text = *line->GetList(k);
+    for (size_t k = 1; k < texts.size(); ++k) {
+      TPdfText& text = *texts[k];
       // A text without anchor position (-1) is anchored at its left edge.
-      if (GapBefore(*line, k))
+      if (GapBefore(*texts[k - 1], text))
         TPdfTextLineRegion::AddTab(tabs, text.FAnchorPosition >= 0 ? text.FAnchorPosition : text.FBounds.Left,
                                    TabTypeOf(text.GetHorzAlign()));
     }
@@ -217,14 +298,14 @@ void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
       const auto distance = static_cast<float>(tab.Position - rect.Left);
       if (distance > 0) FPowerPoint->InsertTabstop(tab.TabType, distance);
     }
-    WriteLineTexts(*line, block.Top, block.Bottom);
+    WriteLineTexts(texts, block.Top, block.Bottom);
   }
 }
 
-void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, double ABlockTop, double ABlockBottom) {
+void TPptOutputDevice::WriteLineTexts(const std::vector<TPdfText*>& ATexts, double ABlockTop, double ABlockBottom) {
   TSubSuperScriptType state = FCurrentSubSuperScript;
-  for (int32_t k = 0; k < ALine.GetCount(); ++k) {
-    TPdfText& text = *ALine.GetList(k);
+  for (size_t k = 0; k < ATexts.size(); ++k) {
+    TPdfText& text = *ATexts[k];
     // Fake bold is a bold run of the text box.
     if (text.FTextRender != 0 && !IsFakeBold(text.FTextRender, text.FFontInfo.FOutlineWidth)) {
       FPowerPoint->InsertWordArt(text);
@@ -241,7 +322,7 @@ void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, double ABlockTo
       state = state == TSubSuperScriptType::ssSub || state == TSubSuperScriptType::ssSuper ? TSubSuperScriptType::ssNormal
                                                                                            : TSubSuperScriptType::ssNone;
     FCurrentSubSuperScript = state;
-    FPowerPoint->InsertTextboxText(text, k > 0 && GapBefore(ALine, k), 0, state);
+    FPowerPoint->InsertTextboxText(text, k > 0 && GapBefore(*ATexts[k - 1], text), 0, state);
   }
 }
 

@@ -123,6 +123,33 @@ TEST(PptDevice, OnlyEffectTextBecomesWordArt) {
   }
 }
 
+// TeX's logo sets its A raised and smaller and its E lowered, which the analysis may take for lines and
+// blocks of their own: within the height and width of a wider line they are written in it, in their order
+// across; the next line keeps its own box.
+TEST(PptDevice, RaisedAndLoweredLettersStayInTheirLine) {
+  TDevice d;
+  std::vector<std::unique_ptr<TPdfTextBlockRegion>> blocks;
+  const auto lineOf = [&](std::vector<TPdfText*> ATexts, double ATop, double AHeight, bool ANewBlock) {
+    if (ANewBlock) blocks.push_back(std::make_unique<TPdfTextBlockRegion>());
+    auto* line = new TPdfTextLineRegion();
+    for (TPdfText* text : ATexts) {
+      text->FBounds.Top = ATop;
+      text->FBounds.Height = AHeight;
+      text->FBaseLine.Y = ATop + 0.8 * AHeight;
+      line->Add(text);
+    }
+    blocks.back()->Add(line);
+  };
+  lineOf({d.Text(u"L", 100, 6), d.Text(u"T", 108, 6), d.Text(u"X", 118, 7), d.Text(u"logo", 128, 20)}, 100, 10, true);
+  lineOf({d.Text(u"A", 103.5, 4.5)}, 100.5, 7, true);
+  lineOf({d.Text(u"E", 113, 5)}, 102.2, 10, true);
+  lineOf({d.Text(u"next", 100, 20)}, 112, 10, false);
+  d.device.NoteLineHosts({blocks[0].get(), blocks[1].get(), blocks[2].get()});
+  for (const auto& block : blocks) d.device.DoWriteRegion(*block);
+  EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box", "tab 28.000000", "text L", "text A", "text T", "text E",
+                                                        "text X", "text logo after tab", "box", "text next"}));
+}
+
 TEST(PptDevice, ALineWithoutTextsKeepsItsBox) {
   TDevice d;
   auto block = std::make_unique<TPdfTextBlockRegion>();
