@@ -149,16 +149,17 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
               (long long)(*total)[0], (long long)all, (long long)(*total)[3], (long long)(*total)[5],
               (long long)(*total)[7], (long long)(*total)[1], (long long)all, (long long)(*total)[4],
               (long long)(*total)[6], (long long)(*total)[8]);
-  // The aim is 95 %; the walk's share reaches 18 of 18 files in both formats, the whole corpus 63 of 70, one
-  // of them decided by mutool. Of the others both readers take text the page does not show: a ToUnicode
-  // map that gives a glyph a whole Arabic word besides its letter (pdftotext prints the word in glyph
-  // order, mutool garbles it), a label drawn four times over itself as fake bold (pdftotext keeps two
-  // copies, mutool all four), text that a table's cells clip away; the program reads the pages of a file
-  // mirrored left to right backwards, as pdftotext does, but the one mirrored across its diagonal
-  // forwards, as mutool does; and on a page of touching and overlapping words it joins or parts them
-  // otherwise than both.
-  EXPECT_GE((*total)[0] * 100, all * WalkFloor(90, 100));
-  EXPECT_GE((*total)[1] * 100, all * WalkFloor(90, 100));
+  // The aim is 95 %; the walk's share reaches 18 of 18 files in both formats, the whole corpus 65 of 70, one
+  // of them decided by mutool, one by pdftotext's boxes (a label drawn four times over itself as fake bold)
+  // and one by the rendered page (text that a table's cells clip away). Of the others a ToUnicode map gives
+  // a glyph a whole Arabic word besides its letter, which the export writes as the map spells it while
+  // pdftotext prints the word in glyph order and runs it into the word before, and mutool writes U+FFFD for
+  // the glyphs the map leaves empty and joins them to the words: neither reader can decide (three files). The
+  // program reads the pages of a file mirrored left to right backwards, as pdftotext does, but the one
+  // mirrored across its diagonal forwards, as mutool does; and on a page of touching and overlapping words it
+  // joins or parts them otherwise than both.
+  EXPECT_GE((*total)[0] * 100, all * WalkFloor(92, 100));
+  EXPECT_GE((*total)[1] * 100, all * WalkFloor(92, 100));
 }
 
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};
