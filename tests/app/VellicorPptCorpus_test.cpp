@@ -181,10 +181,9 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
               open, counted, (long long)agreeing.All, compared, (long long)agreeing.BySecond, (long long)agreeing.ByOneCopy,
               (long long)agreeing.ByRendering, others.c_str());
   EXPECT_GE(open * 100, counted * 95);
-  // 65 of 69 agree on the walk's pages, 63 of 69 on every page, below the aim of 95 %: the others differ as the HTML walk's do, and on
-  // the TeX file's formulas, whose indices and stacked signs stand in lines of their own, the slides' words
-  // stay short of both readers' (TeX's logo, raised and lowered within its line, is written whole).
-  EXPECT_GE(agreeing.All * 100, static_cast<int64_t>(compared) * WalkFloor(91, 94));
+  // 65 of 69 agree on the walk's pages, 64 of 69 on every page, below the aim of 95 %: the others differ
+  // as the HTML walk's do.
+  EXPECT_GE(agreeing.All * 100, static_cast<int64_t>(compared) * WalkFloor(92, 94));
   std::printf("%s\n", left_out.Line().c_str());
 }
 

@@ -36,12 +36,15 @@ TTabType TabTypeOf(TGraphicHorzAlign AAlign) {
   }
 }
 
-// A gap between two texts of a line takes a tab, unless it lies within a word, as between the pieces of a
-// kerned word, which stand closer than a tenth of an em: a tab there would part the word. A thin space, as
-// before a French colon, is a gap between words.
+// A gap between two texts of a line takes a tab where it parts words, and a tab would part a kerned word or
+// a letter from the italic correction TeX sets after it. A thin space, as before a French colon, parts
+// words although narrower than a word gap: before a punctuation mark, a gap wider than a tenth of an em.
 bool GapBefore(TPdfText& previous, TPdfText& text) {
   const double gap = text.FBounds.Left - previous.GetDimRect().Right;
-  return gap > 0.1 && (gap > 0.1 * previous.FFontSize || TPdfTextLineRegion::IsWordGap(previous, text, false));
+  if (gap <= 0.1) return false;
+  const UnicodeString shown = text.GetAsUnicodeText();
+  const bool punctuation = !shown.empty() && std::u16string_view(u":;!?%\u00BB\u203A").find(shown[0]) != std::u16string_view::npos;
+  return (punctuation && gap > 0.1 * previous.FFontSize) || TPdfTextLineRegion::IsWordGap(previous, text, false);
 }
 
 // Where a line of its own stands raised or lowered within a wider line of text, as the letters of TeX's

@@ -83,21 +83,29 @@ TEST(PptDevice, PageScale) {
   EXPECT_EQ(device.GetOutputFileExtension(), u".ppt");
 }
 
-// A gap of more than a tenth of an em (at 10 points, 1), as a thin space is, takes a tab; a narrower one lies
-// within a word, as between the pieces of a kerned word, which a tab would part.
+// A word gap (at 10 points, more than 1.3) takes a tab; before a punctuation mark a thin space, more than a
+// tenth of an em, does too. A narrower gap lies within a word, as between the pieces of a kerned word or
+// after an italic letter's italic correction, which a tab would part.
 TEST(PptDevice, TabsBetweenTextsOfALine) {
-  for (const double gap : {0.1, 0.9, 1.1}) {
+  struct TCase {
+    const char16_t* Second;
+    double Gap;
+    bool Tab;
+  };
+  for (const TCase& c : {TCase{u"b", 0.1, false}, TCase{u"b", 1.1, false}, TCase{u"b", 1.4, true},
+                         TCase{u":", 0.9, false}, TCase{u":", 1.1, true}}) {
     TDevice d;
     auto block = std::make_unique<TPdfTextBlockRegion>();
     auto* line = new TPdfTextLineRegion();
     line->Add(d.Text(u"a", 100, 10));
-    line->Add(d.Text(u"b", 110 + gap, 10));
+    line->Add(d.Text(c.Second, 110 + c.Gap, 10));
     block->Add(line);
     d.device.DoWriteRegion(*block);
+    const std::string second = StringToUTF8(c.Second), tab = std::to_string(10 + c.Gap);
     const std::vector<std::string> expected =
-        gap > 1 ? std::vector<std::string>{"box", "tab 11.100000", "text a", "text b after tab"}
-                  : std::vector<std::string>{"box", "text a", "text b"};
-    EXPECT_EQ(d.adapter->Calls, expected) << gap;
+        c.Tab ? std::vector<std::string>{"box", "tab " + tab, "text a", "text " + second + " after tab"}
+              : std::vector<std::string>{"box", "text a", "text " + second};
+    EXPECT_EQ(d.adapter->Calls, expected) << second << " " << c.Gap;
   }
 }
 
