@@ -121,7 +121,8 @@ inline std::vector<std::string> OverdrawnCopies(const std::string& ABboxXhtml) {
 }
 
 // The words less the copies, as multisets.
-inline std::vector<std::string> WithoutCopies(std::vector<std::string> AWords, const std::vector<std::string>& ACopies) {
+inline std::vector<std::string> WithoutCopies(std::vector<std::string> AWords,
+                                              const std::vector<std::string>& ACopies) {
   std::map<std::string, int> left;
   for (const std::string& copy : ACopies) ++left[copy];
   AWords.erase(std::remove_if(AWords.begin(), AWords.end(), [&](const std::string& w) { return left[w]-- > 0; }),
@@ -194,7 +195,8 @@ class TCheckedReference {
   // The words of the reference beyond the export's count that the rendered pages holding them do not show,
   // read by tesseract from pdftoppm's rendering; none where the pages are more than a walk's share or
   // tesseract misses more than one in ten of the words the export and the reference share there.
-  std::vector<std::string> UnseenWords(const std::vector<std::string>& AWords, const std::vector<std::string>& AReference) {
+  std::vector<std::string> UnseenWords(const std::vector<std::string>& AWords,
+                                       const std::vector<std::string>& AReference) {
     std::map<std::string, int> exported, disputed;
     for (const std::string& w : AWords) ++exported[w];
     for (const std::string& w : AReference) ++disputed[w];
@@ -235,7 +237,8 @@ class TCheckedReference {
         "pdftoppm -r 200 -gray -f \"$1\" -l \"$1\" \"$2\" \"$dir/page\" || exit 1\n"
         "for page in \"$dir\"/page*; do tesseract \"$page\" - -l eng+deu 2>/dev/null || exit 1; done\n";
     const std::filesystem::path copy = VisibleCopy(file_, scratch_, invisible_, annotations_);
-    const TProgramResult text = RunReferenceTool({"sh", "-c", script, "sh", std::to_string(APage), copy.string()}, copy);
+    const TProgramResult text =
+        RunReferenceTool({"sh", "-c", script, "sh", std::to_string(APage), copy.string()}, copy);
     if (text.ExitCode != 0) return std::nullopt;
     return ComparedTextWords(text.Output);
   }

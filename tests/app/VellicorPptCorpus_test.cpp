@@ -178,8 +178,8 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
   std::printf("ppt: %zu of %zu files keep their page count\nwords: %lld of %zu files agree (%lld where pdftotext "
               "differs, by mutool; where both differ, %lld with copies drawn over themselves counted once, %lld by the "
               "rendered page)\n%s",
-              open, counted, (long long)agreeing.All, compared, (long long)agreeing.BySecond, (long long)agreeing.ByOneCopy,
-              (long long)agreeing.ByRendering, others.c_str());
+              open, counted, (long long)agreeing.All, compared, (long long)agreeing.BySecond,
+              (long long)agreeing.ByOneCopy, (long long)agreeing.ByRendering, others.c_str());
   EXPECT_GE(open * 100, counted * 95);
   // 65 of 69 agree on the walk's pages, 64 of 69 on every page, below the aim of 95 %: the others differ
   // as the HTML walk's do.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "PPT.Adapter.Native.h"
 #include "analysis/Graphic.Page.h"
@@ -43,7 +44,8 @@ bool GapBefore(TPdfText& previous, TPdfText& text) {
   const double gap = text.FBounds.Left - previous.GetDimRect().Right;
   if (gap <= 0.1) return false;
   const UnicodeString shown = text.GetAsUnicodeText();
-  const bool punctuation = !shown.empty() && std::u16string_view(u":;!?%\u00BB\u203A").find(shown[0]) != std::u16string_view::npos;
+  constexpr std::u16string_view kAfterThinSpace = u":;!?%\u00BB\u203A";
+  const bool punctuation = !shown.empty() && kAfterThinSpace.find(shown[0]) != std::u16string_view::npos;
   return (punctuation && gap > 0.1 * previous.FFontSize) || TPdfTextLineRegion::IsWordGap(previous, text, false);
 }
 
