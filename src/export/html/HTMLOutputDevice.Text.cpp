@@ -6,6 +6,7 @@
 #include "HTMLOutputDevice.h"
 #include "HTMLTextUtils.h"
 #include "analysis/Graphic.Page.h"
+#include "export/pipeline/Output.TurnedTexts.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.Text.h"
@@ -113,7 +114,7 @@ void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
     if (!item) continue;
     if (item->FGraphicType == TGraphicType::gtText) {
       auto* text = static_cast<TPdfText*>(item);
-      if (!texts.empty() && !Continues(*texts.back(), *text)) {
+      if (!texts.empty() && !GoesOnAlongBaseline(*texts.back(), *text, FPage->GetRotation())) {
         WriteTextsFixed(texts);
         texts.clear();
       }
@@ -125,20 +126,6 @@ void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
     if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item)) WriteTextLineFixed(*line);
   }
   if (!texts.empty()) WriteTextsFixed(texts);
-}
-
-// Whether the text goes on along the baseline where the one before it ends, as the runs of a turned word
-// set in two fonts do: both stand in one box, so that the word reads whole.
-bool THTMLOutputDevice::Continues(const TPdfText& APrevious, const TPdfText& AText) const {
-  if (APrevious.FFontInfo.FUpright || AText.FFontInfo.FUpright || APrevious.FLinkAnnotation || AText.FLinkAnnotation ||
-      APrevious.FFontInfo.FAngle != AText.FFontInfo.FAngle ||
-      APrevious.FFontInfo.FFillOpacity != AText.FFontInfo.FFillOpacity)
-    return false;
-  // The box turns clockwise on the screen by the whole degrees its style names.
-  const double turn = (360 - std::trunc(FPage->GetRotation() + AText.FFontInfo.FAngle + 0.5)) * M_PI / 180;
-  const double endX = APrevious.FBounds.Left + APrevious.FBounds.Width * std::cos(turn);
-  const double endY = APrevious.FBounds.Top + APrevious.FBounds.Width * std::sin(turn);
-  return std::hypot(AText.FBounds.Left - endX, AText.FBounds.Top - endY) < 0.2 * APrevious.FFontSize;
 }
 
 void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {

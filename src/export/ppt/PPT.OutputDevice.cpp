@@ -9,6 +9,7 @@
 #include "PPT.Adapter.Native.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/ListRegion.h"
+#include "export/pipeline/Output.TurnedTexts.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/TextRegions.h"
@@ -332,37 +333,50 @@ void TPptOutputDevice::WriteLineTexts(const std::vector<TPdfText*>& ATexts, doub
 }
 
 void TPptOutputDevice::WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock) {
+  std::vector<TPdfText*> texts;
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     auto* text = dynamic_cast<TPdfText*>(ABlock.GetList(i));
     if (!text) continue;
-    if (text->FFontInfo.FUpright) {
-      // A column of vertical writing flows down its box with upright glyphs.
-      FPowerPoint->InsertTextbox(text->GetDimRect());
-      FPowerPoint->InsertTextboxText(*text, false, 0, TSubSuperScriptType::ssNone);
-      continue;
+    if (!texts.empty() && !GoesOnAlongBaseline(*texts.back(), *text, FPage->GetRotation())) {
+      WriteTurnedTexts(texts);
+      texts.clear();
     }
-    const double angle = FPage->GetRotation() + text->FFontInfo.FAngle;
-    int32_t n = static_cast<int32_t>(std::trunc(angle + 0.5));
-    while (n < 0) n += 360;
-    while (n >= 360) n -= 360;
-    double l = text->FBounds.Left, t = text->FBounds.Top, w = text->FRealWidth, h = text->FBounds.Height;
-    const float r = static_cast<float>(n * M_PI / 180);
-    l = l + (std::cos(r) * w / 2 + std::sin(r) * h / 2) - w / 2;
-    t = t + (-std::sin(r) * w / 2 + std::cos(r) * h / 2) - h / 2;
-    const int32_t quadrant = ((n + 44) % 360) / 90 * 90;
-    if (quadrant == 90 || quadrant == 270) {
-      const double cx = l + w / 2, cy = t + h / 2;
-      l = cx - h / 2;
-      t = cy - w / 2;
-      std::swap(w, h);
-    }
-    FPowerPoint->InsertTextbox({l, t, l + w, t + h});
-    double a = angle;
-    while (a < 0) a += 360;
-    while (a >= 360) a -= 360;
+    texts.push_back(text);
+  }
+  if (!texts.empty()) WriteTurnedTexts(texts);
+}
+
+void TPptOutputDevice::WriteTurnedTexts(const std::vector<TPdfText*>& ATexts) {
+  TPdfText& first = *ATexts.front();
+  if (first.FFontInfo.FUpright) {
+    // A column of vertical writing flows down its box with upright glyphs.
+    FPowerPoint->InsertTextbox(first.GetDimRect());
+    FPowerPoint->InsertTextboxText(first, false, 0, TSubSuperScriptType::ssNone);
+    return;
+  }
+  const double angle = FPage->GetRotation() + first.FFontInfo.FAngle;
+  int32_t n = static_cast<int32_t>(std::trunc(angle + 0.5));
+  while (n < 0) n += 360;
+  while (n >= 360) n -= 360;
+  double l = first.FBounds.Left, t = first.FBounds.Top, w = 0, h = first.FBounds.Height;
+  for (const TPdfText* text : ATexts) w += text->FRealWidth;
+  const float r = static_cast<float>(n * M_PI / 180);
+  l = l + (std::cos(r) * w / 2 + std::sin(r) * h / 2) - w / 2;
+  t = t + (-std::sin(r) * w / 2 + std::cos(r) * h / 2) - h / 2;
+  const int32_t quadrant = ((n + 44) % 360) / 90 * 90;
+  if (quadrant == 90 || quadrant == 270) {
+    const double cx = l + w / 2, cy = t + h / 2;
+    l = cx - h / 2;
+    t = cy - w / 2;
+    std::swap(w, h);
+  }
+  FPowerPoint->InsertTextbox({l, t, l + w, t + h});
+  double a = angle;
+  while (a < 0) a += 360;
+  while (a >= 360) a -= 360;
+  for (TPdfText* text : ATexts)
     FPowerPoint->InsertTextboxText(*text, false, static_cast<float>(360 - std::trunc(a + 0.000001)),
                                    TSubSuperScriptType::ssNone);
-  }
 }
 
 void TPptOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {

@@ -56,6 +56,8 @@ class TPptOutputDevice : public TCustomOutputDevice {
   void WriteTextBlock(TPdfTextBlockRegion* ABlock);
   void WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock);
   void WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock);
+  // Turned texts that go on each other's baseline, in one text box.
+  void WriteTurnedTexts(const std::vector<TPdfText*>& ATexts);
   // The line's texts with those of the lines it hosts, from left to right; ARect widened to theirs.
   std::vector<TPdfText*> TextsOfLine(TPdfTextLineRegion& ALine, TPdfRect& ARect) const;
   void WriteLineTexts(const std::vector<TPdfText*>& ATexts, double ABlockTop, double ABlockBottom);

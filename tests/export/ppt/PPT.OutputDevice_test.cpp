@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "PPT.OutputDevice.h"
 #include "TestSupport.h"
@@ -193,6 +194,25 @@ TEST(PptDevice, RotatedTexts) {
       EXPECT_EQ(d.adapter->Rotations, std::vector<float>({360}));
     }
   }
+}
+
+// A turned word set in two fonts is two texts, the second starting where the first ends along their
+// baseline: one text box holds both; a text further along has a box of its own.
+TEST(PptDevice, TurnedTextsThatGoOnShareABox) {
+  TDevice d;
+  auto block = std::make_unique<TPdfTextBlockRegion>();
+  block->FFreeObjects = false;
+  const std::tuple<const char16_t*, double, double> texts[] = {{u"h", 200, 7}, {u"abibi", 193.5, 30}, {u"apart", 100, 20}};
+  for (const auto& [text, top, width] : texts) {
+    TPdfText* turned = d.Text(text, 10, width);
+    turned->FFontInfo.FAngle = 90;
+    turned->FBounds.Top = top;
+    block->Add(turned);
+  }
+  d.device.DoWriteRegion(*block);
+  EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box", "text h", "text abibi", "box", "text apart"}));
+  ASSERT_EQ(d.adapter->Boxes.size(), 2u);
+  EXPECT_NEAR(d.adapter->Boxes[0].Bottom - d.adapter->Boxes[0].Top, 37, 1e-4);
 }
 
 TEST(PptDevice, DrawingsAsImage) {
