@@ -55,24 +55,27 @@ bool GapBefore(TPdfText& previous, TPdfText& text) {
 // (a formula's tall signs and stacked fractions are not), and the other's middle lies in its middle half.
 // -1 for a line that stands on its own.
 std::vector<int32_t> HostLines(const std::vector<TPdfTextLineRegion*>& ALines) {
-  const auto largestSize = [](TPdfTextLineRegion& ALine) {
+  std::vector<TPdfRect> rects;
+  std::vector<double> sizes;
+  for (TPdfTextLineRegion* line : ALines) {
+    rects.push_back(line->GetDimRect());
     double size = 0;
-    for (int32_t k = 0; k < ALine.GetCount(); ++k) size = std::max(size, ALine.GetList(k)->FFontSize);
-    return size;
-  };
+    for (int32_t k = 0; k < line->GetCount(); ++k) size = std::max(size, line->GetList(k)->FFontSize);
+    sizes.push_back(size);
+  }
   std::vector<int32_t> hosts(ALines.size(), -1);
   for (size_t i = 0; i < ALines.size(); ++i) {
     if (ALines[i]->GetCount() == 0) continue;
-    const TPdfRect inner = ALines[i]->GetDimRect();
+    const TPdfRect& inner = rects[i];
     const double middle = (inner.Top + inner.Bottom) / 2;
     double widest = inner.Right - inner.Left;
     for (size_t j = 0; j < ALines.size(); ++j) {
-      if (ALines[j]->GetCount() == 0) continue;
-      const TPdfRect outer = ALines[j]->GetDimRect();
-      const double height = outer.Bottom - outer.Top, em = largestSize(*ALines[j]);
-      if (outer.Right - outer.Left > widest && height >= inner.Bottom - inner.Top - 0.01 && height <= 1.5 * em &&
-          largestSize(*ALines[i]) <= em && middle > outer.Top + height / 4 && middle < outer.Bottom - height / 4 &&
-          inner.Left >= outer.Left && inner.Right <= outer.Right + em) {
+      const TPdfRect& outer = rects[j];
+      const double height = outer.Bottom - outer.Top, em = sizes[j];
+      if (ALines[j]->GetCount() > 0 && outer.Right - outer.Left > widest &&
+          height >= inner.Bottom - inner.Top - 0.01 && height <= 1.5 * em && sizes[i] <= em &&
+          middle > outer.Top + height / 4 && middle < outer.Bottom - height / 4 && inner.Left >= outer.Left &&
+          inner.Right <= outer.Right + em) {
         hosts[i] = static_cast<int32_t>(j);
         widest = outer.Right - outer.Left;
       }
