@@ -286,10 +286,20 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
       return kNewParagraph;
   }
   double maxIndent = 0, minIndent = 0;
-  if (ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent) &&
-      CheckNewLine(AParagraph, ALine, FBounds.Right - maxIndent, FBounds.Right - minIndent))
-    return kJoin;
+  const bool wraps = ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent);
+  if (wraps && CheckNewLine(AParagraph, ALine, FBounds.Right - maxIndent, FBounds.Right - minIndent)) return kJoin;
+  // Lines that wrapped narrower beside a sidebar widen once it ends: the paragraph goes on, its narrow
+  // lines ending where they do.
+  if (wraps && AParagraph.GetCount() >= 2 && StepsOut(AParagraph.GetTextline(AParagraph.GetCount() - 1), ALine,
+                                                       FBounds.Right - minIndent))
+    return kJoinWithBreak;
   return AList ? kJoinWithBreak : kNewParagraph;
+}
+
+bool TWordParagraphProcessingData::StepsOut(TWordTextLine& ALast, TWordTextLine& ALine, double ACut) {
+  double width = 0;
+  return ComputeLineWidth(ALine, false, width) && ALine.FBounds.Left + width > ACut &&
+         !NextWordFitsAfter(ALast, ALine, ACut);
 }
 
 bool TWordParagraphProcessingData::CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd,
@@ -469,7 +479,7 @@ void TWordParagraphProcessingData::JoinLines(TWordTextLine& ALine, TWordTextLine
 }
 
 bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst,
-                                          const TPdfRect& AFirstColumn, bool APunctuated) {
+                                          const TPdfRect& AFirstColumn, bool APunctuated, int32_t ALongestWhole) {
   constexpr double kFullLine = 2;
   if (ALast.GetCount() == 0 || AFirst.GetCount() == 0) return false;
   TWordTextLine &end = ALast.GetTextline(ALast.GetCount() - 1), &head = AFirst.GetTextline(0);
@@ -483,10 +493,13 @@ bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect&
       EndsSentence(lastText->FPdfText->GetAsUnicodeText()) || NextWordFitsAfter(end, head, right))
     return false;
   // A justified line that fills the column is no paragraph's last one. Ragged text says it where its
-  // paragraphs end their sentences and the next line goes on in lower case.
+  // paragraphs end their sentences and the next line goes on in lower case. Where they end none, the
+  // column's foot looks the same whether a paragraph ends there or not: only the paragraphs' length
+  // tells, and two pieces that together are no longer than the paragraphs held whole are one.
   const bool justified = (ALast.FAlignment == TGraphicHorzAlign::ghaBlock || ALast.GetCount() == 1) &&
                          std::fabs(end.FBounds.Right - right) <= kFullLine;
-  return justified || (APunctuated && StartsInLowerCase(headText->FPdfText->GetAsUnicodeText()));
+  const bool ofOneLength = APunctuated || ALast.GetCount() + AFirst.GetCount() <= ALongestWhole;
+  return justified || (ofOneLength && StartsInLowerCase(headText->FPdfText->GetAsUnicodeText()));
 }
 
 bool TWordParagraphProcessingData::IsRunningText(const TWordParagraph& AParagraph) {
@@ -509,6 +522,16 @@ bool TWordParagraphProcessingData::EndsItsSentences(const std::vector<const TWor
       ended += text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
     }
   return ended > 0 && 2 * ended >= paragraphs;
+}
+
+int32_t TWordParagraphProcessingData::LongestWholeParagraph(const std::vector<const TWordParagraphList*>& AColumns) {
+  int32_t longest = 0;
+  for (size_t c = 0; c < AColumns.size(); ++c) {
+    const auto& paragraphs = AColumns[c]->FParagraphList;
+    for (size_t p = c > 0 ? 1 : 0; p + (c + 1 < AColumns.size() ? 1 : 0) < paragraphs.size(); ++p)
+      longest = std::max(longest, paragraphs[p]->GetCount());
+  }
+  return longest;
 }
 
 void TWordParagraphProcessingData::JoinRunningParagraph(TWordParagraph& ALast, TWordParagraph& AFirst) {

@@ -149,11 +149,15 @@ class TWordParagraphProcessingData {
   void JoinLines(TWordTextLine& ALine, TWordTextLine& ANext);
   // The paragraph that ends a column goes on in the one that opens the next: its last line is full and
   // ends within a sentence, and the next opens at its indent in its size. The columns' rectangles are
-  // those of their text; APunctuated: the text's paragraphs end their sentences.
+  // those of their text; APunctuated: the text's paragraphs end their sentences; ALongestWhole: the
+  // lines of the longest paragraph the columns hold whole.
   bool RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst, const TPdfRect& AFirstColumn,
-              bool APunctuated);
+              bool APunctuated, int32_t ALongestWhole);
   // Most paragraphs of more than one line end a sentence.
   static bool EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists);
+  // The lines of the longest paragraph that neither ends a column before the last nor opens one after
+  // the first.
+  static int32_t LongestWholeParagraph(const std::vector<const TWordParagraphList*>& AColumns);
   // Lines of text, left-aligned or justified, that hold no table, list or column section.
   static bool IsRunningText(const TWordParagraph& AParagraph);
 
@@ -237,6 +241,9 @@ class TWordParagraphProcessingData {
   int32_t CanAddBlockAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double ABlockRight,
                                      double APreviousGap);
   bool CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd, double ACut);
+  // ALine reaches past ACut, where the paragraph's lines wrapped, and the first word of ALine would not
+  // have fitted after ALast there.
+  bool StepsOut(TWordTextLine& ALast, TWordTextLine& ALine, double ACut);
   double ComputeBlockRight(size_t AIndex) const;
   void ComputeParagraphProperties(TWordParagraph& AParagraph);
   void ComputeLeftAlignedIndent(TWordParagraph& AParagraph);
