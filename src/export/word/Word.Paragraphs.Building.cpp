@@ -121,6 +121,16 @@ bool EndsSentence(const UnicodeString& AText) {
   return end != UnicodeString::npos && UnicodeString(u".!?:").find(AText[end]) != UnicodeString::npos;
 }
 
+namespace {
+
+// The line's last item is a text that closes a sentence.
+bool LineEndsSentence(const TWordTextLine& ALine) {
+  auto* text = dynamic_cast<TWordTextItem*>(ALine.Last());
+  return text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
+}
+
+}  // namespace
+
 double TWordParagraphProcessingData::ComputeBlockRight(size_t AIndex) const {
   if (AIndex >= FBaseLines.size()) return 0;
   const double right = FBaseLines[AIndex]->FBounds.Right;
@@ -299,7 +309,7 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
 bool TWordParagraphProcessingData::StepsOut(TWordTextLine& ALast, TWordTextLine& ALine, double ACut) {
   double width = 0;
   return ComputeLineWidth(ALine, false, width) && ALine.FBounds.Left + width > ACut &&
-         !NextWordFitsAfter(ALast, ALine, ACut);
+         !LineEndsSentence(ALast) && !NextWordFitsAfter(ALast, ALine, ACut);
 }
 
 bool TWordParagraphProcessingData::CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd,
@@ -487,10 +497,10 @@ bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect&
       std::fabs((head.FBounds.Left - AFirstColumn.Left) - (end.FBounds.Left - ALastColumn.Left)) > kMarginKerning)
     return false;
   const double right = ALastColumn.Right;
-  auto* lastText = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
+  auto* lastText = dynamic_cast<TWordTextItem*>(end.Last());
   auto* headText = dynamic_cast<TWordTextItem*>(head.GetTextLineList(0));
-  if (!lastText || !lastText->FPdfText || !headText || !headText->FPdfText ||
-      EndsSentence(lastText->FPdfText->GetAsUnicodeText()) || NextWordFitsAfter(end, head, right))
+  if (!lastText || !lastText->FPdfText || !headText || !headText->FPdfText || LineEndsSentence(end) ||
+      NextWordFitsAfter(end, head, right))
     return false;
   // A justified line that fills the column is no paragraph's last one. Ragged text says it where its
   // paragraphs end their sentences and the next line goes on in lower case. Where they end none, the
@@ -516,10 +526,8 @@ bool TWordParagraphProcessingData::EndsItsSentences(const std::vector<const TWor
   for (const TWordParagraphList* list : ALists)
     for (const auto& paragraph : list->FParagraphList) {
       if (paragraph->GetCount() < 2) continue;
-      const TWordTextLine& end = paragraph->GetTextline(paragraph->GetCount() - 1);
-      auto* text = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
       ++paragraphs;
-      ended += text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
+      ended += LineEndsSentence(paragraph->GetTextline(paragraph->GetCount() - 1));
     }
   return ended > 0 && 2 * ended >= paragraphs;
 }

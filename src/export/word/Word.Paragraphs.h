@@ -241,8 +241,8 @@ class TWordParagraphProcessingData {
   int32_t CanAddBlockAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double ABlockRight,
                                      double APreviousGap);
   bool CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd, double ACut);
-  // ALine reaches past ACut, where the paragraph's lines wrapped, and the first word of ALine would not
-  // have fitted after ALast there.
+  // ALine reaches past ACut, where the paragraph's lines wrapped, and ALast ends within a sentence that
+  // the first word of ALine would not have fitted after there.
   bool StepsOut(TWordTextLine& ALast, TWordTextLine& ALine, double ACut);
   double ComputeBlockRight(size_t AIndex) const;
   void ComputeParagraphProperties(TWordParagraph& AParagraph);
