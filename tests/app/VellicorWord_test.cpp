@@ -955,7 +955,7 @@ TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
 }
 
 // Words of running text without sentences, in lower case, filled into lines of 11-point Helvetica as
-// wide as AWidth, that are shown from AX, AY down 14 points apart; each line is held in ALines.
+// wide as AWidth, that are shown from AX, AY down 14 points apart; Lines keeps the text of each.
 class TRaggedLines {
  public:
   std::string Content;
@@ -1047,6 +1047,7 @@ TEST_F(VellicorWord, AParagraphThatWidensBelowASidebarIsOne) {
   });
   ASSERT_NE(paragraph, body.end());
   EXPECT_NE(paragraph->find(last), std::string::npos) << *paragraph;
+  EXPECT_EQ(paragraph->find(text.Lines[3]), std::string::npos) << "the paragraph above stays apart";
   if (!HaveLibreOffice()) return;
   const fs::path shown = ShownDocx("narrowing");
   EXPECT_EQ(PdfPageCount(shown), 1);
