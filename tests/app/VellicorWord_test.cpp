@@ -997,27 +997,29 @@ std::string RaggedColumnsPdf(const std::vector<int>& AParagraphLines, int ALeftL
 
 // A paragraph that runs on from a column's foot into the next one is one paragraph there also where the
 // text ends no sentences, and a paragraph that ends at the foot stays apart from the next one: where the
-// two pieces together are longer than the paragraphs held whole, they are two.
+// two pieces together are longer than the paragraphs held whole, they are two. So in paragraphs as in
+// running text.
 TEST_F(VellicorWord, RaggedTextWithoutSentencesRunsOnIntoTheNextColumnOnlyAsAParagraphOfItsLength) {
   struct TCase {
     int LeftLines;
     bool RunsOn;  // the left column's foot is within a paragraph
   };
-  for (const TCase& c : {TCase{15, true}, TCase{12, false}}) {
-    SCOPED_TRACE("lines in the left column: " + std::to_string(c.LeftLines));
-    TRaggedLines text;
-    const std::string name = "ragged" + std::to_string(c.LeftLines);
-    const fs::path file = Write(name + ".pdf", RaggedColumnsPdf({6, 6, 6, 6}, c.LeftLines, text));
-    ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
-    const std::vector<std::string> body = Texts(ReadDocx(Out / (name + ".docx")), "body");
-    EXPECT_EQ(body.size(), 4u);
-    const std::string& foot = text.Lines[static_cast<size_t>(c.LeftLines) - 1];
-    const std::string& head = text.Lines[static_cast<size_t>(c.LeftLines)];
-    const bool joined = std::any_of(body.begin(), body.end(), [&](const std::string& AText) {
-      return AText.find(foot + " " + head) != std::string::npos;
-    });
-    EXPECT_EQ(joined, c.RunsOn) << foot << " / " << head;
-  }
+  for (const TCase& c : {TCase{15, true}, TCase{12, false}})
+    for (const std::string mode : {"paragraph", "flow"}) {
+      SCOPED_TRACE(mode + ", lines in the left column: " + std::to_string(c.LeftLines));
+      TRaggedLines text;
+      const std::string name = "ragged" + std::to_string(c.LeftLines) + mode;
+      const fs::path file = Write(name + ".pdf", RaggedColumnsPdf({6, 6, 6, 6}, c.LeftLines, text));
+      ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0);
+      const std::vector<std::string> body = Texts(ReadDocx(Out / (name + ".docx")), "body");
+      EXPECT_EQ(body.size(), 4u);
+      const std::string& foot = text.Lines[static_cast<size_t>(c.LeftLines) - 1];
+      const std::string& head = text.Lines[static_cast<size_t>(c.LeftLines)];
+      const bool joined = std::any_of(body.begin(), body.end(), [&](const std::string& AText) {
+        return AText.find(foot + " " + head) != std::string::npos;
+      });
+      EXPECT_EQ(joined, c.RunsOn) << foot << " / " << head;
+    }
 }
 
 // A sidebar of short lines at the page's right, the lines of the body text beside it wrapped narrower:

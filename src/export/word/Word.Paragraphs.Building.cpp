@@ -1,5 +1,6 @@
 // Base lines grouped into paragraphs where Word would lay them out the same way, and each
 // paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -197,11 +198,18 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     if (!added) edges->second = {std::min(edges->second.first, r.Left), std::max(edges->second.second, r.Right)};
   }
   const TPdfRect bounds = FBounds;
-  std::unique_ptr<TWordParagraph> open;
+  const TReadingColumns readingColumns = ReadingColumnsOf(FTextFlowBlocks);
+  TFlowColumns columns;
+  TWordParagraph* open = nullptr;
   const void* key = nullptr;
   double previousGap = kUnknownGap, blockRight = 0;
+  int32_t column = 0;
   for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
     TWordTextLine& line = *FBaseLines[l];
+    if (l < FTextFlowBlocks.size() && FTextFlowBlocks[l]) column = readingColumns.at(FTextFlowBlocks[l]);
+    auto [at, fresh] = columns.try_emplace(column);
+    TFlowColumn& flow = at->second;
+    flow.Bounds = fresh ? line.FBounds : UnionPdfRect(flow.Bounds, line.FBounds);
     const bool sameBlock = open && blocks[l] == blocks[l - 1];
     const double gap = l > 0 && blocks[l] == blocks[l - 1] ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom
                                                             : kUnknownGap;
@@ -213,8 +221,8 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     if (!sameBlock || StartsWithListLabel(line) || IsTabular(line) || IsTabular(*FBaseLines[l - 1]) ||
         NextWordFitsAfter(*FBaseLines[l - 1], line, FBounds.Right) ||
         CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
-      open = std::make_unique<TWordParagraph>();
-      key = &line;
+      open = &flow.Paragraphs.AddParagraph();
+      flow.Keys.push_back(key = &line);
     }
     open->FAlignment = line.FAlignment;
     open->AddBaseline().Assign(line);
@@ -222,7 +230,34 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     previousGap = gap;
   }
   FBounds = bounds;
+  JoinTextFlowAcrossColumns(columns);
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
+}
+
+void TWordParagraphProcessingData::JoinTextFlowAcrossColumns(TFlowColumns& AColumns) {
+  std::vector<TFlowColumn*> columns;
+  std::vector<const TWordParagraphList*> lists;
+  for (auto& [number, column] : AColumns) {
+    columns.push_back(&column);
+    lists.push_back(&column.Paragraphs);
+  }
+  const bool punctuated = EndsItsSentences(lists);
+  const int32_t longestWhole = LongestWholeParagraph(lists);
+  for (size_t i = 0; i + 1 < columns.size(); ++i) {
+    TFlowColumn &left = *columns[i], &right = *columns[i + 1];
+    // Only a column that stands beside the one before it goes on from it, and where both pieces are
+    // lines of running text: the flow's columns are any blocks, labels and cells too.
+    if (left.Paragraphs.GetCount() == 0 || right.Paragraphs.GetCount() == 0 || right.Bounds.Top >= left.Bounds.Bottom ||
+        right.Bounds.Left < left.Bounds.Right - kMarginKerning)
+      continue;
+    TWordParagraph &last = left.Paragraphs.GetParagraph(left.Paragraphs.GetCount() - 1),
+                   &first = right.Paragraphs.GetParagraph(0);
+    if (last.GetCount() < 2 || first.GetCount() < 2 ||
+        !RunsOn(last, left.Bounds, first, right.Bounds, punctuated, longestWhole))
+      continue;
+    std::replace(FTextFlowParagraphs.begin(), FTextFlowParagraphs.end(), right.Keys.front(), left.Keys.back());
+    right.Keys.front() = left.Keys.back();
+  }
 }
 
 // A line whose texts stand apart by a tab's gap, as the row of a table, is no line of running text.

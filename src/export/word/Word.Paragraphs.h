@@ -5,6 +5,7 @@
 // line heights and spacing. What cannot flow stays in typed lists for the device to position.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -260,6 +261,16 @@ class TWordParagraphProcessingData {
   void AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph);
   // Lines of one text block that the paragraph rules join take the key of the paragraph's first line.
   void GroupTextFlowParagraphs();
+  // The paragraphs of a reading column of the text flow, the keys of their lines and the column's bounds.
+  struct TFlowColumn {
+    TWordParagraphList Paragraphs;
+    std::vector<const void*> Keys;
+    TPdfRect Bounds;
+  };
+  using TFlowColumns = std::map<int32_t, TFlowColumn>;
+  // The lines of a paragraph that opens a reading column take the key of the one that ends the column
+  // beside it before, where it runs on there.
+  void JoinTextFlowAcrossColumns(TFlowColumns& AColumns);
   // The running lines in the order of the reading columns of their blocks.
   void SortTextFlowByReadingColumns();
   bool IsTabular(const TWordTextLine& ALine) const;
