@@ -194,6 +194,67 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
   std::printf("%s\n", left_out.Line().c_str());
 }
 
+// The ruled tables of the table-recognition competition files, not built as tables, stand at their places
+// in paragraph mode: LibreOffice shows the first three pages of each on as many pages, with their words.
+TEST(WordCorpus, PagesOfRuledTablesKeepTheirCountInLibreOffice) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path tabula = CorpusDir() / ".." / "tables" / "tabula-java";
+  if (!fs::is_directory(tabula)) GTEST_SKIP() << "no tabula-java corpus";
+  std::vector<fs::path> all;
+  for (const auto& entry : fs::directory_iterator(tabula))
+    if (entry.path().extension() == ".pdf" && entry.path().filename().string().find("competition") != std::string::npos)
+      all.push_back(entry.path());
+  const std::vector<fs::path> files = WalkShare(all);
+  if (files.empty()) GTEST_SKIP() << "no competition files in this corpus";
+  constexpr int32_t kPages = 3;
+  // As a user converts them, through the command.
+  const fs::path out = ScratchDir("word_corpus_ruled");
+  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--format", "docx", "--pages", "1-3",
+                                   "--overwrite", "yes", "-o", out.string()};
+  for (const fs::path& file : files) args.push_back(file.string());
+  RunProgram(args);
+  size_t converted = 0;
+  std::vector<TLibreOfficeJob> jobs;
+  std::vector<size_t> sources;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (const fs::path docx = out / (files[i].stem().string() + ".docx"); fs::exists(docx)) {
+      ++converted;
+      jobs.push_back({ReadFileBytes(docx), "docx", "pdf"});
+      sources.push_back(i);
+    }
+  const std::vector<fs::path> shown = LibreOfficeConvertAll(jobs);
+  size_t kept = 0, total = 0, sourceWords = 0, sharedWords = 0;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const fs::path& source = files[sources[k]];
+    const int32_t pages = ReferencePageCount(source);
+    if (pages <= 0) continue;
+    ++total;
+    const bool same = !shown[k].empty() && ReferencePageCount(shown[k]) == std::min(pages, kPages);
+    kept += same;
+    if (!same) std::printf("pages differ: %s\n", source.filename().string().c_str());
+    std::map<std::string, int> words;
+    const std::string last = std::to_string(std::min(pages, kPages));
+    const std::string text =
+        RunReferenceTool({"pdftotext", "-f", "1", "-l", last, source.string(), "-"}, source).Output;
+    for (const std::string& word : Words(text)) {
+      ++words[word];
+      ++sourceWords;
+    }
+    if (shown[k].empty()) continue;
+    for (const std::string& word : Words(RunReferenceTool({"pdftotext", shown[k].string(), "-"}, shown[k]).Output))
+      if (words[word]-- > 0) ++sharedWords;
+  }
+  std::printf("ruled tables: %zu of %zu files keep their pages\nwords: %zu of %zu shown\n", kept, total,
+              sharedWords, sourceWords);
+  EXPECT_EQ(converted, files.size());
+  // 98 files in 100, and one spared in a small share.
+  EXPECT_GE((kept + 1) * 100, total * 98);
+  EXPECT_GE(sharedWords * 100, sourceWords * 98);
+  std::printf("%s\n", left_out.Line().c_str());
+}
+
 // A list's label lives in the document's numbering, which python-docx does not render: bullets and
 // enumerators ("3.", "b)", "iv.") are left out on both sides.
 bool IsListLabel(const std::string& AWord) {

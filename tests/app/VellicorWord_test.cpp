@@ -1105,5 +1105,45 @@ TEST_F(VellicorWord, OutlinedWordsSetWithALigatureGlyphKeepTheirLetters) {
   }
 }
 
+// A 200 by 50 point page of one line, "NET:" and "HOST" in quotes, whose monospaced font gives its
+// glyphs no width: the page places each glyph by its own offset, 10.87 points on.
+std::string UnmeasuredGlyphsPdf() {
+  std::string content = "BT /F1 19.79 Tf 31.74 20 Td\n";
+  bool first = true;
+  for (char c : std::string("NET:  \"HOST\"")) {
+    if (!first) content += "10.8688 0 Td ";
+    first = false;
+    if (c != ' ') content += std::string("(") + c + ") Tj\n";
+  }
+  content += "ET";
+  std::string zeros;
+  for (int i = 32; i <= 126; ++i) zeros += "0 ";
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 50] /Resources << /Font << /F1 5 0 R >> >> "
+                   "/Contents 4 0 R >>",
+                   StreamObject("", content),
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /PlainMono /FirstChar 32 /LastChar 126 /Widths [" + zeros +
+                       "] /FontDescriptor << /Type /FontDescriptor /FontName /PlainMono /Flags 33 /FontBBox [0 -200 600 "
+                       "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 600 /StemV 80 >> >>"});
+}
+
+// The reader sets glyphs that the page draws without a width in its own monospaced family: the gaps
+// the page measured from their origins give that room back, and the line reaches into the margin
+// rather than wrap. The line wrapped twice, onto a second page.
+TEST_F(VellicorWord, GlyphsWithoutWidthsKeepTheirLineAndPage) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const fs::path file = Write("unmeasured.pdf", UnmeasuredGlyphsPdf());
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path shown = ShownDocx("unmeasured");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(PdfPageCount(shown), 1);
+  const std::string text = RunReferenceTool({"pdftotext", shown.string(), "-"}, shown).Output;
+  EXPECT_EQ(SqueezedText(text), "NET:\"HOST\"") << text;
+  std::istringstream lines(text);
+  int32_t written = 0;
+  for (std::string line; std::getline(lines, line);) written += !SqueezedText(line).empty();
+  EXPECT_EQ(written, 1) << text;
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -104,6 +104,7 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   FCurrentParagraph = GetParagraph();
   if (!FCurrentTextBox) FParagraphContainsText = true;
   SetParagraphProperties(AParagraph, space);
+  FWroteUnmeasured = false;
   if (FCurrentListDefinition && FCurrentListLevel) {
     FCurrentParagraph->FProperties.FListProperties.FNestingLevel = FCurrentListLevel->FLevelIndex;
     FCurrentParagraph->FProperties.FListProperties.FReferenceId = FCurrentListReferenceID;
@@ -115,6 +116,13 @@ void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
   }
   FNeedParagraph = true;
   if (!FCurrentTextBox) ++FParagraphCount;
+  // The reader sets letters that the page draws without a width in its family, wider than the room
+  // the page measured for them: such a line reaches into the right margin rather than wrap.
+  if (FWroteUnmeasured && AParagraph.GetCount() == 1 && FCurrentParagraph && !FCurrentTextBox && !FCurrentTableCell &&
+      FCurrentSection && FCurrentSection->FProperties.FColsNum <= 1) {
+    int32_t& right = FCurrentParagraph->FProperties.FIndentRight;
+    right = std::min(right, -FCurrentSection->FProperties.FMarginRight);
+  }
   CheckParagraphWithPageAnnotationHasTextRun();
   if (FCurrentParagraph) FCurrentParagraph->Optimize();
   if (FCurrentTextBox || FCurrentTableCell) return;
@@ -197,6 +205,13 @@ void TNativeWordAdapter::SetParagraphProperties(TWordParagraph& AParagraph, doub
   bool set = false;
   const TWMLJcValueType alignment = ParagraphAlignment(AParagraph.FAlignment, FCurrentTextBox != nullptr, set);
   if (set) properties.FAlignment = alignment;
+}
+
+double TNativeWordAdapter::UnmeasuredWidth(const TRunFont& AFont, const UnicodeString& AShown,
+                                           const TPdfTextRunProperties& ARun) {
+  double pdf = 0;
+  if (ARun.FFontItem->GetTextWidth(AShown, ARun.FFontsize, pdf) && pdf > 0) return 0;
+  return FRunFonts.ReaderTextWidth(AFont, AShown, ARun.FFontsize);
 }
 
 // The page bookmark starts the page's first paragraph; a run of one blank keeps it from standing alone.
@@ -328,11 +343,12 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
   TPdfTextRunPropertiesList runs;
   text.FillRunPropertiesList(&runs);
   int32_t remaining = AItem.FWidthAdjust;
+  double unmeasured = 0;
   for (int32_t i = 0; i < runs.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *runs.GetList(i);
     TWordMLHyperLink* runLink = link ? link : AddHyperLink(AParagraph, run.FAttributes.FAnnotation);
     TWordMLRun& wordRun = runLink ? *runLink->AddRun() : *AParagraph.AddRun();
-    WriteRun(wordRun, text.FText, run, remaining, AItem);
+    WriteRun(wordRun, text.FText, run, remaining, unmeasured, AItem);
   }
   if (runs.GetCount() > 0)
     FUnderlined = FUnderlined &&
@@ -347,7 +363,7 @@ void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWor
 }
 
 void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& R,
-                                  int32_t& ARemaining, const TWordTextItem& AItem) {
+                                  int32_t& ARemaining, double& AUnmeasured, const TWordTextItem& AItem) {
   TWordMLRunProperties& properties = ARun.FProperties;
   const TRunFont& font = FRunFonts.Describe(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles);
   // A run whose program the document does not carry is set in a family the reader has.
@@ -372,6 +388,11 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   const UnicodeString characters = RunCharacters(AText, R);
   // The runs hold the characters the codes stand for, also where the document carries the program.
   UnicodeString shown = RunCodesToUnicodeText(R, characters);
+  if (!R.FIsWordSpacing && R.FFontItem && !ownProgram) {
+    const double unmeasured = UnmeasuredWidth(font, shown, R);
+    AUnmeasured += unmeasured;
+    FWroteUnmeasured = FWroteUnmeasured || unmeasured > 0;
+  }
   // The hyphen that broke a word at the line's end becomes a soft one: the word reads whole, and a
   // reader that breaks it at the same place shows the hyphen again.
   const bool softHyphen = AItem.FJoinsNextLine && R.FLastChar + 1 == static_cast<int32_t>(AText.size());
@@ -382,9 +403,13 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
   if (R.FIsWordSpacing) {
     double width = 0;
     FWordMetrics.GetSpaceCharFontAndWidth(R, fontName, width);
+    // The page measured the gap from the origin of letters it gives no width: in the reader they take
+    // the width of its family out of it, down to a plain space.
+    const double gap = AUnmeasured > 0 ? std::max(R.GetWordSpacing() - AUnmeasured, width) : R.GetWordSpacing();
+    AUnmeasured = 0;
     properties.FSpacing = FWordMetrics.CanUseSingleSpaceWidth(R, AItem.FUseBlockAlignSpace)
                               ? 0
-                              : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
+                              : AdjustCharSpacing(1, ARemaining, gap - width);
   } else {
     fontName =
         ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : font.ReaderFamily();

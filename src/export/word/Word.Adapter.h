@@ -160,11 +160,15 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   void WriteVSpace(double& ASpace);
   void SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin);
   void SetParagraphProperties(TWordParagraph& AParagraph, double ASpace);
+  // The reader's width, in AFont's family, of the run's shown letters where their font gives them none;
+  // 0 otherwise.
+  double UnmeasuredWidth(const TRunFont& AFont, const UnicodeString& AShown, const TPdfTextRunProperties& ARun);
   void WriteTextline(TWordTextLine& ALine);
   void JoinLastWord(TWordMLParagraph& AParagraph, TWordTextLine& ALine);
   void WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem);
+  // AUnmeasured: the reader's width of the letters before the run that their font gives no width.
   void WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& ARunProperties,
-                int32_t& ARemaining, const TWordTextItem& AItem);
+                int32_t& ARemaining, double& AUnmeasured, const TWordTextItem& AItem);
   void WriteHSpace(TWordHSpaceItem& AItem, TWordMLParagraph& AParagraph);
   void WriteBreakItem();
   TWordMLHyperLink* AddHyperLink(TWordMLParagraph& AParagraph, TCustomGraphic* AAnnotation);
@@ -227,6 +231,8 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   TWordMLParagraph* FCurrentParagraph = nullptr;
   bool FNeedParagraph = false;
   bool FParagraphContainsText = false;
+  // The paragraph being written holds letters whose font gives them no width.
+  bool FWroteUnmeasured = false;
   TWordMLParagraph* FShapeAnchorParagraph = nullptr;
   // The paragraph the flow wrote last and its section, while nothing else followed it.
   TWordMLParagraph* FLastFlowParagraph = nullptr;

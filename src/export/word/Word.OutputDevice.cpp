@@ -236,16 +236,12 @@ namespace {
 
 // The region starts within the height of text written already (a margin note, a button beside a
 // heading, a cell of a row, a column of figures): in the flow its lines would push everything after
-// them down by their height.
-bool StandsBesideWrittenText(const std::vector<std::unique_ptr<TWordRegionData>>& ARegions, size_t AIndex,
-                             double AFlowBottom) {
+// them down by their height. A region written in the flow holds its text paths and boxes beside it too.
+bool StandsBesideWrittenText(const std::vector<TPdfRect>& AWritten, const TPdfRect& AOwn, double AFlowBottom) {
   constexpr double kTolerance = 2;
-  const TPdfRect& own = ARegions[AIndex]->FTextBounds;
-  if (!(own.Top < AFlowBottom - kTolerance)) return false;
-  for (size_t i = 0; i < AIndex; ++i) {
-    const TPdfRect& written = ARegions[i]->FTextBounds;
-    if (ARegions[i]->FContainsText && written.Bottom > own.Top && written.Top < own.Bottom) return true;
-  }
+  if (!(AOwn.Top < AFlowBottom - kTolerance)) return false;
+  for (const TPdfRect& written : AWritten)
+    if (written.Bottom > AOwn.Top && written.Top < AOwn.Bottom) return true;
   return false;
 }
 
@@ -444,17 +440,19 @@ void TWordOutputDevice::BuildParagraphRegions() {
   for (size_t i = 0; i < FRegions.size(); ++i) atFoot[i] = StandsAtPageFoot(FRegions, i, FPageDimensions);
   TPdfRect bounds = FPageTextBounds;
   int32_t total = 0;
+  std::vector<TPdfRect> written;
   for (size_t i = 0; i < FRegions.size(); ++i) {
     TWordRegionData& data = *FRegions[i];
     const bool hasText = data.FContainsText;
     data.FContainsText = false;
     TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
     paragraphs.FBounds = bounds;
-    if (hasText && i > 0 && (atFoot[i] || StandsBesideWrittenText(FRegions, i, bounds.Top))) {
+    if (hasText && i > 0 && (atFoot[i] || StandsBesideWrittenText(written, data.FTextBounds, bounds.Top))) {
       paragraphs.RegionTextBoxProcessing(*data.FRegion);
       total += data.ComputeGraphicItemCount();
       continue;
     }
+    const TPdfRect own = data.FTextBounds;
     // A region beside text already written, as a column right of another, follows it from its own top.
     if (hasText && data.FTextBounds.Top < bounds.Top) paragraphs.FBounds.Top = data.FTextBounds.Top;
     paragraphs.ParagraphProcessingPage(*data.FRegion);
@@ -463,6 +461,7 @@ void TWordOutputDevice::BuildParagraphRegions() {
       data.FContainsText = true;
       bounds.Top = std::max(bounds.Top, paragraphs.FTextBounds.Bottom);
       data.FTextBounds = paragraphs.FTextBounds;
+      written.push_back(hasText ? UnionPdfRect(own, paragraphs.FTextBounds) : paragraphs.FTextBounds);
       CollectStackedBlocks(data.GetParagraphList(), data.FBlocksInConflict);
     }
     total += data.ComputeGraphicItemCount();

@@ -221,6 +221,7 @@ void TWordParagraphProcessingData::ParagraphProcessingNumbering(TPdfListRegion& 
 bool TWordParagraphProcessingData::MergeColumnSectionItem(TPdfColumnRegion& AColumnRegion) {
   const auto& columns = AColumnRegion.FColumnItems.FColList;
   if (columns.empty()) return true;
+  if (FInColumn) return false;
   TPdfRect rect{FBounds.Left, 0, FBounds.Right, 0};
   bool first = true;
   for (const auto& column : columns) {
@@ -330,6 +331,7 @@ void TWordParagraphProcessingData::JoinParagraphsAcrossColumns(TWordColumnSectio
 
 bool TWordParagraphProcessingData::ParagraphProcessingColumn(TColumnItem& AColumn) {
   FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
+  FInColumn = true;
   if (AColumn.FContent) CollectChildren(*AColumn.FContent, 1);
   AssignReadingColumns();
   SortTextLineItemsBaseLineLeft();

@@ -182,6 +182,8 @@ class TWordParagraphProcessingData {
   double FAdditionalVSpace = 0;
   bool FAvoidMultilineParagraph = false;
   bool FDeHyphenate = false;
+  // The content of a column of a section: a section cannot stand in another's column.
+  bool FInColumn = false;
   // Text of a column section that stands above all its other columns, as a full-width heading put into
   // the first column: it is text of the region, before the section; not owned.
   std::unordered_set<const TCustomGraphic*> FLiftedText;

@@ -301,7 +301,14 @@ void CollectStackedBlocks(TWordParagraphList& AList, std::vector<TCustomGraphic*
   for (const auto& paragraph : AList.FParagraphList) {
     if (paragraph->GetCount() == 0) continue;
     TPdfRect rect = paragraph->GetTextline(0).FBounds;
-    for (const auto& line : paragraph->FTextlineList) rect = UnionPdfRect(rect, line->FBounds);
+    for (const auto& line : paragraph->FTextlineList) {
+      rect = UnionPdfRect(rect, line->FBounds);
+      // Within a column the reader sets them one below the other as well, and the column runs over.
+      for (const auto& item : line->FTextItems)
+        if (auto* section = dynamic_cast<TWordColumnSectionItem*>(item.get()))
+          for (int32_t c = 0; c < section->GetCount(); ++c)
+            CollectStackedBlocks(*section->GetColumn(c).Content, ABlocks);
+    }
     lines.push_back(rect);
     heights.push_back(paragraph->GetTextline(0).Height());
   }

@@ -84,8 +84,8 @@ bool CheckZOrder(TWordParagraphList& AList, TCustomGraphic& AGraphic, int32_t& A
 bool CheckZOrder(TWordTextLine& ALine, TCustomGraphic& AGraphic, int32_t& ANewZOrder);
 // The text blocks whose texts in the paragraph model overlap ARect.
 void CollectOverlappingBlocks(TWordParagraphList& AList, const TPdfRect& ARect, std::vector<TCustomGraphic*>& ABlocks);
-// The text blocks of paragraphs that stand side by side, as the cells of a row: the flow would set them
-// one below the other and take the room of all their lines.
+// The text blocks of paragraphs that stand side by side, as the cells of a row, also within the columns
+// of a section: the flow would set them one below the other and take the room of all their lines.
 void CollectStackedBlocks(TWordParagraphList& AList, std::vector<TCustomGraphic*>& ABlocks);
 
 // The writing order of the regions; the annotation region data, when given, comes after them all.

@@ -7,6 +7,7 @@
 #include "export/word/Word.Adapter.h"
 #include "export/word/Word.OutputDevice.h"
 #include "export/word/Word.Paragraphs.h"
+#include "export/word/Word.RegionData.h"
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/TableRegion.h"
@@ -508,6 +509,72 @@ TEST_F(WordMerging, ColumnSectionsTooLowForASectionAreNotPlaced) {
     EXPECT_EQ(data.FTextBlockList.size(), c.Placed ? 0u : 2u) << c.Height;
     for (const auto& column : columns.FColumnItems.FColList) column->FContent->FList.clear();
   }
+}
+
+// Columns from ALeft on, each AWidth wide and 20 apart, holding AContent's regions.
+void AddColumns(TPdfColumnRegion& AColumns, double ALeft, double AWidth,
+                const std::vector<std::vector<TCustomGraphic*>>& AContent) {
+  for (const auto& content : AContent) {
+    auto column = std::make_unique<TColumnItem>();
+    column->FLeft = ALeft;
+    column->FRight = ALeft + AWidth;
+    column->FContent = std::make_unique<TCustomGraphicRegion>();
+    for (TCustomGraphic* region : content) column->FContent->Add(region);
+    AColumns.FColumnItems.FColList.push_back(std::move(column));
+    ALeft += AWidth + 20;
+  }
+}
+
+// A column of a section holds no section of its own, which Word cannot nest: the columns found within
+// it, as the figures of a table beside its labels, stand as text boxes at their places. Cells side by
+// side in such a column are found, to stand as text boxes too, as they are beside the flow.
+TEST_F(WordMerging, WithinAColumnOfASectionColumnsAndCellsSideBySideStandAsTextBoxes) {
+  // Lines 12 apart from ATop down: the cells' lines do not meet on a base line, as wrapped words.
+  const auto cell = [&](const std::u16string& AWord, double ALeft, double ATop) {
+    std::vector<TPdfTextLineRegion*> lines;
+    for (double baseline = ATop; baseline < 300; baseline += 12)
+      lines.push_back(Page.Line({Page.Text(AWord, ALeft, baseline)}));
+    return Page.Block(lines);
+  };
+  TPdfTextBlockRegion* labels = cell(u"label", 72, 110);
+  TPdfTextBlockRegion* first = cell(u"twelve", 232, 110);
+  TPdfTextBlockRegion* second = cell(u"thirty", 392, 113);
+  TPdfColumnRegion figures;
+  AddColumns(figures, 232, 140, {{first}, {second}});
+  for (const bool nested : {true, false}) {
+    SCOPED_TRACE(nested ? "columns" : "cells");
+    TWordParagraphProcessingData data(nullptr);
+    data.FBounds = {72, 50, 520, 800};
+    TPdfColumnRegion columns;
+    const std::vector<TCustomGraphic*> beside = nested ? std::vector<TCustomGraphic*>{&figures}
+                                                       : std::vector<TCustomGraphic*>{first, second};
+    AddColumns(columns, 72, 140, {{labels}, beside});
+    columns.FColumnItems.FColList[1]->FRight = 520;
+    data.FColumnSections.push_back(&columns);
+    data.MergeItemsIntoParagraph(data.FColumnSections);
+    ASSERT_EQ(data.FBaseLines.size(), 1u);
+    ASSERT_EQ(FirstType(*data.FBaseLines[0]), TWordTextLineItemType::wordTextLineItemType_ColumnSection);
+    auto& section = static_cast<TWordColumnSectionItem&>(*data.FBaseLines[0]->GetTextLineList(0));
+    TWordParagraphList& figuresColumn = *section.GetColumn(1).Content;
+    for (const auto& paragraph : figuresColumn.FParagraphList)
+      for (const auto& line : paragraph->FTextlineList)
+        for (const auto& item : line->FTextItems)
+          EXPECT_FALSE(item->Is(TWordTextLineItemType::wordTextLineItemType_ColumnSection));
+    if (nested) {
+      EXPECT_EQ(data.FTextBlockList, (std::vector<TCustomGraphic*>{first, second}));
+    } else {
+      data.BuildParagraphs();
+      std::vector<TCustomGraphic*> stacked;
+      CollectStackedBlocks(data.GetParagraphList(), stacked);
+      std::sort(stacked.begin(), stacked.end());
+      std::vector<TCustomGraphic*> cells = {first, second};
+      std::sort(cells.begin(), cells.end());
+      EXPECT_EQ(stacked, cells);
+    }
+    // The page holds the regions.
+    for (const auto& column : columns.FColumnItems.FColList) column->FContent->FList.clear();
+  }
+  for (const auto& column : figures.FColumnItems.FColList) column->FContent->FList.clear();
 }
 
 // Columns of the analysis meet at the middle of their gap, to within rounding; columns that overlap are none.
