@@ -7,7 +7,7 @@ set -euo pipefail
 # The build, and what the programs load, start or read at run time.
 packages=(
   cmake ninja-build g++ pkg-config make ccache lld gettext
-  zlib1g-dev libpugixml-dev libssl-dev libcurl4-openssl-dev poppler-data
+  zlib1g-dev libdeflate-dev libpugixml-dev libssl-dev libcurl4-openssl-dev poppler-data
   libfreetype-dev libfontconfig-dev libbrotli-dev libexpat1-dev libpng-dev
   libp11-kit-dev p11-kit liblcms2-dev
   libpcre2-dev uuid-dev libfribidi-dev

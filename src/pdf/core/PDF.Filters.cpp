@@ -1,5 +1,6 @@
 #include "PDF.Filters.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -594,10 +595,47 @@ int InflateFrom(TStream& Source, int64_t AStart, int AWindowBits, TDecodeOutput&
 
 bool IsDamage(int rc) { return rc == Z_DATA_ERROR || rc == Z_NEED_DICT; }
 
+// One for each thread, as making one clears its tables.
+libdeflate_decompressor* WholeInflater() {
+  thread_local const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
+      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+  return decompressor.get();
+}
+
+// A sound zlib stream in one piece, several times faster than zlib's stream; false, with nothing
+// written, for the data that zlib's stream reads with its repairs: damage, or output past the limit.
+bool InflateWhole(const std::string& AData, TDecodeOutput& out) {
+  libdeflate_decompressor* decompressor = WholeInflater();
+  if (!decompressor) return false;
+  const auto limit = static_cast<size_t>(GetMaxDecodedStreamSize());
+  // The output is guessed, then four times as much tried, as the whole-buffer decoder needs its room.
+  for (size_t room = std::min(std::max(AData.size() * 8, size_t{1} << 16), limit);; room = std::min(room * 4, limit)) {
+    std::unique_ptr<uint8_t[]> buffer;
+    try {
+      buffer = std::make_unique_for_overwrite<uint8_t[]>(room);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    size_t used = 0, produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(decompressor, AData.data(), AData.size(),
+                                                               buffer.get(), room, &used, &produced);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      out.Expect(static_cast<int64_t>(produced));
+      out.Put(buffer.get(), produced);
+      return true;
+    }
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room >= limit) return false;
+  }
+}
+
 }  // namespace
 
 bool FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress) {
   TDecodeOutput out(Destination, TDecodeOutput::TMode::mAppend);
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&Source); memory && !AProgress && InflateWhole(memory->Data(), out)) {
+    out.Flush();
+    return true;
+  }
   uLong produced = 0;
   const int rc = InflateFrom(Source, 0, kZlibWindow, out, AProgress, produced);
   if (IsDamage(rc) && produced == 0 && Source.GetSize() > 2) {

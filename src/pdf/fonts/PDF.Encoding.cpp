@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <span>
 
 #include "PDF.CMapParser.h"
@@ -82,6 +84,51 @@ std::u16string_view UnnamedGlyphName(int32_t AGlyph, std::array<char16_t, 16>& A
   at -= kUnnamedGlyphPrefix.size();
   std::copy(kUnnamedGlyphPrefix.begin(), kUnnamedGlyphPrefix.end(), ABuffer.begin() + static_cast<std::ptrdiff_t>(at));
   return {ABuffer.data() + at, ABuffer.size() - at};
+}
+
+// The names of unnamed glyphs by glyph number, written once for the process and shared by every font:
+// fonts of thousands of unnamed glyphs each wrote all their names. Blocks stay in place once made.
+class TUnnamedGlyphNames {
+ public:
+  static constexpr int32_t kCount = 65536;  // every glyph number a font program can hold
+
+  std::u16string_view Name(int32_t AGlyph) {
+    const auto index = static_cast<size_t>(AGlyph);
+    const TBlock* block = FBlocks[index / kBlockNames].load(std::memory_order_acquire);
+    if (!block) block = MakeBlock(index / kBlockNames);
+    const size_t k = index % kBlockNames;
+    return {block->Units.data() + k * kNameUnits, block->Lengths[k]};
+  }
+
+ private:
+  static constexpr size_t kBlockNames = 256, kNameUnits = 16;
+  struct TBlock {
+    std::array<char16_t, kBlockNames * kNameUnits> Units;
+    std::array<uint8_t, kBlockNames> Lengths;
+  };
+
+  const TBlock* MakeBlock(size_t ABlock) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (const TBlock* made = FBlocks[ABlock].load(std::memory_order_relaxed)) return made;
+    auto* block = new TBlock;
+    for (size_t k = 0; k < kBlockNames; ++k) {
+      std::array<char16_t, 16> buffer;
+      const std::u16string_view name = UnnamedGlyphName(static_cast<int32_t>(ABlock * kBlockNames + k), buffer);
+      std::copy(name.begin(), name.end(), block->Units.begin() + static_cast<std::ptrdiff_t>(k * kNameUnits));
+      block->Lengths[k] = static_cast<uint8_t>(name.size());
+    }
+    FBlocks[ABlock].store(block, std::memory_order_release);
+    return block;
+  }
+
+  std::array<std::atomic<const TBlock*>, kCount / kBlockNames> FBlocks{};
+  std::mutex FMutex;
+};
+
+// Never freed: entries of fonts that live until the process ends refer to the names.
+TUnnamedGlyphNames& UnnamedGlyphNames() {
+  static auto* names = new TUnnamedGlyphNames;
+  return *names;
 }
 
 // The width rounded up, within +-1e9; 0 for a width that is no number.
@@ -318,7 +365,9 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACha
                                                         const std::vector<int32_t>& Charcodes, int32_t GlyphIndex,
                                                         bool HasContours, double Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
-  if (ACharname.empty()) {
+  if (ACharname.empty() && GlyphIndex >= 0 && GlyphIndex < TUnnamedGlyphNames::kCount) {
+    entry->SetCharname(UnnamedGlyphNames().Name(GlyphIndex), true);
+  } else if (ACharname.empty()) {
     std::array<char16_t, 16> name;
     entry->SetCharname(FCharsetTexts.Add(UnnamedGlyphName(GlyphIndex, name)), true);
   } else {

@@ -410,7 +410,6 @@ class TPdfEncoding {
   using TCodeTable = std::array<int32_t, 256>;
 
   // Unicode assignment.
-  bool IsValidChar(int32_t AValue) const;
   // Whether the font manager asks for the narrower ranges of valid characters.
   bool ChecksWordRanges() const;
   void GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const;

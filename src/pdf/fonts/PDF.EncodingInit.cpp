@@ -160,8 +160,6 @@ void FillCodeTable(TCharsetHashTable& ATable, const std::vector<TPdfCharsetEntry
 
 }  // namespace
 
-bool TPdfEncoding::IsValidChar(int32_t AValue) const { return IsValidCharIn(AValue, ChecksWordRanges()); }
-
 void TPdfEncoding::InitEncoding(bool IsSubSet) {
   if (FInitialized) return;
   FInitialized = true;
@@ -341,6 +339,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
   SplitSharedGlyphs(false, [&](int32_t code) { return IsCode(code) ? U[static_cast<size_t>(code)] : -1; });
   TCharsetHashTable H;
   TBestSpace best_space;
+  const bool wordRanges = ChecksWordRanges();
   for (const auto& owned : FCharset) {
     TPdfCharsetEntry* entry = owned;
     int32_t u;
@@ -368,7 +367,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
                                   (codes.contains(32) ? 2 : 0) + (entry->GetCharname() == kSpaceName));
       continue;
     }
-    if (!IsValidChar(candidate)) candidate = -1;
+    if (!IsValidCharIn(candidate, wordRanges)) candidate = -1;
     if (candidate != -1) EnterDisplayCode(H, entry, candidate, true);
   }
   best_space.Assign();
@@ -456,6 +455,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
   for (const TNameCharCodeData& record : records) codes_by_name[record.Charname].push_back(record.Charcode);
 
   TCharsetHashTable H;
+  const bool wordRanges = ChecksWordRanges();
   for (const auto& owned : FCharset) {
     TPdfCharsetEntry* entry = owned;
     std::optional<int32_t> candidate;
@@ -477,7 +477,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     if (display == 32 && !entry->GetIsSpaceChar()) display = -1;
     if (entry->GetCharname() == kSpaceName) entry->SetIsSpaceChar(true);
     if (entry->GetIsSpaceChar()) display = 32;
-    if (!IsValidChar(display)) display = -1;
+    if (!IsValidCharIn(display, wordRanges)) display = -1;
     if (display != -1) EnterDisplayCode(H, entry, display, false);
   }
 }
@@ -547,6 +547,7 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
   };
   if (FPdfToUniCodeMap && !FOcrMode) SplitSharedGlyphs(true, unicode_of);
   TCharsetHashTable H;
+  const bool wordRanges = ChecksWordRanges();
   TBestSpace best_space;
   for (const auto& owned : FCharset) {
     TPdfCharsetEntry* entry = owned;
@@ -567,7 +568,7 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
                                   (entry->GetCharname() == kSpaceName));
       continue;
     }
-    if (!IsValidChar(u)) u = -1;
+    if (!IsValidCharIn(u, wordRanges)) u = -1;
     if (u != -1) EnterDisplayCode(H, entry, u, false);
   }
   best_space.Assign();
@@ -680,10 +681,17 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
   };
   const bool wordRanges = ChecksWordRanges();
   const auto isFree = [&](int32_t code) {
-    return IsValidFreeCharIn(code, wordRanges) && !held[static_cast<size_t>(code)];
+    return code >= 0 && code <= 0xFFFF && !held[static_cast<size_t>(code)] && IsValidFreeCharIn(code, wordRanges);
   };
-  for (const auto& entry : FCharset)
-    if (entry->GetMappedCharcode() != -1) hold(entry->GetMappedCharcode());
+  // The passes below only give codes, so they need to see only the entries that start without one,
+  // in charset order: most glyphs of a large font have their code already.
+  std::vector<uint32_t> open;
+  for (size_t i = 0; i < FCharset.size(); ++i) {
+    if (FCharset[i]->GetMappedCharcode() != -1)
+      hold(FCharset[i]->GetMappedCharcode());
+    else
+      open.push_back(static_cast<uint32_t>(i));
+  }
   const auto take = [&](TPdfCharsetEntry* entry, int32_t code) {
     if (!isFree(code)) return false;
     entry->SetMappedCharcode(code);
@@ -693,7 +701,8 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
   const auto without_code = [](const TPdfCharsetEntry* entry) { return entry->GetMappedCharcode() == -1; };
 
   if (!held[32]) {
-    for (const auto& entry : FCharset) {
+    for (uint32_t i : open) {
+      TPdfCharsetEntry* entry = FCharset[i];
       if (!entry->GetHasContours() && without_code(entry) && entry->GetFontWidth() > 0) {
         entry->SetMappedCharcode(32);
         hold(32);
@@ -701,7 +710,8 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
       }
     }
   }
-  for (const auto& entry : FCharset) {
+  for (uint32_t i : open) {
+    TPdfCharsetEntry* entry = FCharset[i];
     if (!without_code(entry)) continue;
     int32_t u = NameUnicode(*entry);
     if (u == 32 && !entry->GetIsSpaceChar()) u = -1;
@@ -710,13 +720,13 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     take(entry, u);
   }
   if (FEncodingType == TEncodingType::etSimpleFontEncoding) {
-    for (const auto& entry : FCharset)
-      if (without_code(entry) && entry->GetCharcode() != -1) take(entry, entry->GetCharcode());
-    for (size_t i = 0; i < FCharset.size(); ++i)
+    for (uint32_t i : open)
+      if (without_code(FCharset[i]) && FCharset[i]->GetCharcode() != -1) take(FCharset[i], FCharset[i]->GetCharcode());
+    for (uint32_t i : open)
       if (without_code(FCharset[i]) && 33 + i <= 0xFFFF) take(FCharset[i], static_cast<int32_t>(33 + i));
   }
   int32_t counter = FIsSymbolFontEncoding ? 256 : 33;
-  for (size_t i = 0; i < FCharset.size(); ++i) {
+  for (uint32_t i : open) {
     TPdfCharsetEntry* entry = FCharset[i];
     if (entry->GetMappedCharcode() != -1 || (!entry->GetHasContours() && i >= 256)) continue;
     while (counter <= 0xFFFF && !isFree(counter)) ++counter;

@@ -57,6 +57,21 @@ std::string Deflate(const std::string& data) {
   return out;
 }
 
+// A zlib stream whose header declares a window of 2^windowBits bytes.
+std::string DeflateWithWindow(const std::string& data, int windowBits) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 // A plain LZW encoder writing codes most significant bit first; early is 1 or 0.
 std::string LzwEncode(const std::string& data, int early) {
   std::map<std::string, int> table;
@@ -259,6 +274,8 @@ TEST(Filters, FlateGivesTheSameBytesFromAnyKindOfStream) {
   const std::string large = Sample(300000);
   std::string badHeader = Deflate(large);
   badHeader[0] = '\x7a';
+  std::string badChecksum = Deflate(large);
+  badChecksum.back() ^= 1;
   const struct {
     const char* Name;
     std::string Packed;
@@ -267,6 +284,9 @@ TEST(Filters, FlateGivesTheSameBytesFromAnyKindOfStream) {
       {"several input blocks", Deflate(large), true, true},
       {"broken header before several blocks", badHeader, false, true},
       {"cut short", Deflate(large).substr(0, 20000), false, false},
+      {"wrong checksum after all the data", badChecksum, false, true},
+      {"bytes after the end", Deflate(large) + "\r\nendstream\r\n", true, true},
+      {"the smallest window", DeflateWithWindow(large, 9), true, true},
   };
   for (const auto& c : cases) {
     TMemoryStream memorySource(c.Packed), memoryOut;
