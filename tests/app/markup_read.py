@@ -20,8 +20,8 @@
   words FILE...     the text nodes of HTML pages, a word broken by a hyphen at a line's end joined, as pdftotext
                     joins it
   svgwords FILE...  the text elements of drawings, a line per baseline: the elements of one baseline (and
-                    transform) in the order of their x, joined where one ends (x and textLength) less than a
-                    fifth of the font size before the next begins, else parted by a blank; a word broken by a
+                    transform) in the order of their x, joined where one ends (x and textLength) within a
+                    fifth of the font size of where the next begins, else parted by a blank; a word broken by a
                     hyphen at a line's end joined
 """
 import re
@@ -240,7 +240,8 @@ def drawing_lines(path):
     for key in sorted(lines, key=lambda k: (k[0], k[1])):
         line, end = '', None
         for x, length, size, text in sorted(lines[key], key=lambda item: item[0]):
-            if line and (end is None or x - end > size / 5):
+            # an element set back over the one before is a word of its own, not a piece of it
+            if line and (end is None or abs(x - end) > size / 5):
                 line += ' '
             line += text
             end = x + length if length > 0 else None
