@@ -77,8 +77,7 @@ TEST_F(DesktopServicesTest, FolderDialogKeepsTheFolderOnCancelAndGivesTheChosenO
   test::WhenShown<QFileDialog>([this, &title](QFileDialog& ADialog) {
     title = ADialog.windowTitle();
     EXPECT_EQ(ADialog.fileMode(), QFileDialog::Directory);
-    ADialog.selectFile(QString::fromStdString((dir_ / "chosen").string()));
-    static_cast<QDialog&>(ADialog).accept();
+    test::AcceptFolder(ADialog, dir_ / "chosen");
   });
   EXPECT_TRUE(SystemPlatform().FolderDialog(u"Ausgabeverzeichnis wählen", folder));
   EXPECT_EQ(folder, test::Native(dir_ / "chosen"));

@@ -44,16 +44,19 @@ class TExportQuestionDismisser {
   QTimer FTimer;
 };
 
+// The whole path is typed: a name would be resolved against the folder the dialog shows, and one
+// that resolves to nothing makes the dialog ask in a message box that no test answers; a selected
+// name counts only once the dialog's folder list, read in the background, holds it.
+inline void AcceptFolder(QFileDialog& ADialog, const std::filesystem::path& AFolder) {
+  const QString folder = QString::fromStdString(AFolder.string());
+  ADialog.setDirectory(folder);
+  if (auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(folder);
+  else ADialog.selectFile(folder);
+  static_cast<QDialog&>(ADialog).accept();
+}
+
 inline void ChooseFolder(const std::filesystem::path& AFolder) {
-  WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) {
-    // The whole path is typed: a name would be resolved against the folder the dialog shows, and one
-    // that resolves to nothing makes the dialog ask in a message box that no test answers.
-    const QString folder = QString::fromStdString(AFolder.string());
-    ADialog.setDirectory(folder);
-    if (auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(folder);
-    else ADialog.selectFile(folder);
-    static_cast<QDialog&>(ADialog).accept();
-  });
+  WhenShown<QFileDialog>([AFolder](QFileDialog& ADialog) { AcceptFolder(ADialog, AFolder); });
 }
 
 // Runs the event loop until ADone holds, ALimit at most. The loop sleeps between events, as the
