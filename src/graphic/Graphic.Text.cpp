@@ -317,6 +317,7 @@ TPdfText::TPdfText(TPdfText& ASource)
       FBulletType(ASource.FBulletType),
       FIsLineStart(ASource.FIsLineStart),
       FFollowsSpace(ASource.FFollowsSpace),
+      FRepositioned(ASource.FRepositioned),
       FAttributeEnds(ASource.FAttributeEnds),
       FText(ASource.FText),
       FFontInfo(ASource.FFontInfo),
@@ -354,6 +355,7 @@ void TPdfText::Assign(TPdfText& ASource) {
   FBulletType = ASource.FBulletType;
   FIsLineStart = ASource.FIsLineStart;
   FFollowsSpace = ASource.FFollowsSpace;
+  FRepositioned = ASource.FRepositioned;
   FTransformParams.Assign(ASource.FTransformParams);
   FBaseLineOffset = ASource.FBaseLineOffset;
   FSoftmaskResourceID = ASource.FSoftmaskResourceID;
@@ -777,8 +779,18 @@ bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B) {
          A->FMarkedContent == B->FMarkedContent && A->FTextRender == B->FTextRender;
 }
 
+// A position set back exactly onto A's end takes the space back; one set back over A does not.
 bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap) {
-  return B.FFollowsSpace && B.GetZOrder() > A.GetMaxZOrder() && AGap > 0.02 * A.FFontSize;
+  const double touch = 0.02 * A.FFontSize;
+  return B.FFollowsSpace && B.GetZOrder() > A.GetMaxZOrder() && (AGap > touch || (B.FRepositioned && AGap < -touch));
+}
+
+// Kerned and accented glyphs set one by one reach back less than half an em; scripts stacked over
+// each other stand on baselines of their own.
+bool RepositionedOver(TPdfText& A, TPdfText& B, double AGap) {
+  if (!B.FRepositioned || B.GetZOrder() <= A.GetMaxZOrder() || AGap >= -0.5 * A.FFontSize) return false;
+  const TPdfTextRotationInfo *a = A.FRotationInfo.get(), *b = B.FRotationInfo.get();
+  return a && b ? a->FOffset == b->FOffset : std::fabs(A.FBaseLine.Y - B.FBaseLine.Y) <= 0.01;
 }
 
 TBulletType ListFormatFromChar(char16_t C) {

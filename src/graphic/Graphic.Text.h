@@ -270,6 +270,7 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   TBulletType FBulletType = TBulletType::btNone;
   bool FIsLineStart = false;
   bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
+  bool FRepositioned = false;  // the first glyph drawn from a text position set anew
   bool FBorrowerCopy = false;  // owned by a text list that borrows the other items it holds
   TPdfTextAttributeEnds FAttributeEnds;
   // The owning members first, next to the base: destroying an item touches few of its lines.
@@ -365,8 +366,10 @@ bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B);
 // Also the same link annotation, marked content and render mode.
 bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B);
 // B, drawn after A and AGap after it, follows a space glyph: the two are separate words however
-// narrow the gap is.
+// narrow the gap is, and also where B is set at a position of its own that overlaps A.
 bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap);
+// B, drawn after A from a position set anew, starts back over the last glyphs of A: a word of its own.
+bool RepositionedOver(TPdfText& A, TPdfText& B, double AGap);
 TBulletType ListFormatFromChar(char16_t C);
 // The character a list bullet is written as where its font gives none a reader draws.
 inline constexpr char16_t kBulletCharacter = u'\u2022';

@@ -405,6 +405,7 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     MergeOffsetItems(t, n, t, pieceRuns, targetRuns, n);
     n->FBounds.Left = t->FBounds.Left;
     n->FFollowsSpace = t->FFollowsSpace;
+    n->FRepositioned = t->FRepositioned;
     n->SetRunPropertiesList(targetRuns);
     boxChanged(nIndex, n);
     deleteItem(i);

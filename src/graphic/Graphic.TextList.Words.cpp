@@ -41,6 +41,21 @@ constexpr int32_t kRunsAtOnce = 16;
 
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
+// Mirrored glyphs are shown leftwards along their line and read in that order.
+bool IsMirrored(const TPdfText* item) { return item->FTransformParams.GetFlipX(); }
+
+// A mirrored item grows leftwards: it starts where the item joined onto it starts.
+void StartMirroredAt(TPdfText& AItem, const TPdfText& AJoined, bool rotated) {
+  AItem.FBounds.Left = AJoined.FBounds.Left;
+  AItem.FBaseLine.X = AJoined.FBaseLine.X;
+  if (rotated) {
+    AItem.FBounds.Top = AJoined.FBounds.Top;
+    AItem.FBaseLine.Y = AJoined.FBaseLine.Y;
+  }
+  if (AItem.FRotationInfo && AJoined.FRotationInfo)
+    AItem.FRotationInfo->FUnrotatedLeft = AJoined.FRotationInfo->FUnrotatedLeft;
+}
+
 const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
   static const TPdfTextAttributes none;
   return item.FAttributes ? *item.FAttributes : none;
@@ -165,6 +180,13 @@ class TJoinedRuns {
 
 }  // namespace
 
+// A mirrored line reads from its right edge leftwards: that edge, which joining keeps, counts as
+// its start, as the left edge does on an unmirrored line.
+double TPdfTextList::ReadingPosition(const TPdfText* item, bool rotated, bool mirrored) {
+  const double left = PositionOf(item, rotated);
+  return mirrored ? -(left + item->FRealWidth) : left;
+}
+
 template <TTextMerge Merge>
 [[gnu::always_inline]] inline void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
   double d = Diff;
@@ -183,6 +205,7 @@ template <TTextMerge Merge>
   } else {
     c->FText += x->FText;
   }
+  if (IsMirrored(c)) StartMirroredAt(*c, *x, IsRotatedKind(Merge));
   c->FBounds.Width += d + x->FBounds.Width;
   c->FRealWidth += Diff + x->FRealWidth;
   const int32_t zMin = std::min(c->GetZOrder(), x->GetZOrder());
@@ -193,6 +216,7 @@ template <TTextMerge Merge>
 
 template <TTextMerge Merge>
 [[gnu::always_inline]] inline bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
+  if (FMirroredOnly && !IsMirrored(Cur)) return false;
   if (FConcatEqualFont && !Cur->FFontInfo.IsEqual(&Next->FFontInfo)) return false;
   if constexpr (!IsRotatedKind(Merge)) {
     if (FUseCharSpacing && std::fabs(Cur->FCharSpacing - Next->FCharSpacing) > 0.01) return false;
@@ -208,7 +232,7 @@ template <TTextMerge Merge>
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
     if ((!answer && !Cur->FIsLineStart) || !CanMergeTextsToText(Cur, Next)) return false;
-    if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
+    if (answer && (SpaceGlyphBetween(*Cur, *Next, Diff) || RepositionedOver(*Cur, *Next, Diff))) answer = false;
     if (Cur->FIsLineStart) {
       TBulletType b = Cur->ComputeBulletType();
       const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];
@@ -233,7 +257,7 @@ template <TTextMerge Merge>
 void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
   if (GetCount() < 2 || FProgress->GetAborted()) return;
   int32_t k = SortRotated_Unrotated();
-  if (!RotatedOnly && k != -1 && !(MergeType == TTextMerge::tmWordToWords && FUseCharSpacing)) {
+  if (!RotatedOnly && k != -1 && !(MergeType == TTextMerge::tmWordToWords && FUseCharSpacing && !FMirroredOnly)) {
     SortListSection(0, k, 0, 0);
     FConcatMerge = MergeType;
     const int32_t before = GetCount();
@@ -252,6 +276,17 @@ void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
     SortListSection(0, k, 0.01, 1);
     ConcatItemBaselineOffset(0, k);
   }
+  if (MergeType == TTextMerge::tmCharsToWord) ConcatMirroredWords(RotatedOnly);
+}
+
+// Mirrored words read leftwards, against the order the texts of a line are laid out and read in: the
+// words of a mirrored line become one text at once, read in the order they are shown in.
+void TPdfTextList::ConcatMirroredWords(bool RotatedOnly) {
+  const auto mirrored = [](TCustomGraphic* item) { return IsMirrored(static_cast<TPdfText*>(item)); };
+  if (std::none_of(FList.begin(), FList.end(), mirrored)) return;
+  FMirroredOnly = true;
+  ConcatTexts(TTextMerge::tmWordToWords, RotatedOnly);
+  FMirroredOnly = false;
 }
 
 void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
@@ -282,13 +317,14 @@ void TPdfTextList::ConcatItemsZOrderOf(int32_t First, int32_t Last) {
     int32_t merged = 0, back = 0, k = i + 1;
     bool joinedCopies = false;
     double leftmost = 2147483647.0;
-    const double position = PositionOf(c, rotated);  // joining keeps the left edge
+    const bool mirrored = IsMirrored(c);
+    const double position = ReadingPosition(c, rotated, mirrored);
     while (k <= e) {
       TPdfText* x = text(k);
       const bool otherLine = rotated ? WordLineIdOf(x) != WordLineIdOf(c)
                                      : std::fabs(x->FBaseLine.Y - c->FBaseLine.Y) > 0.01;
       if (otherLine) break;
-      const double dx = PositionOf(x, rotated) - position;
+      const double dx = ReadingPosition(x, rotated, mirrored) - position;
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
         const bool drawnNext = x->GetZOrder() == int64_t{c->GetMaxZOrder()} + 1;
@@ -357,10 +393,11 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
     TPdfText* c = text(p);
     int32_t k = p - 1, joined = 0;
     bool joinedCopies = false;
-    const double position = PositionOf(c, rotated);
+    const bool mirrored = IsMirrored(c);
+    const double position = ReadingPosition(c, rotated, mirrored);
     while (k >= First) {
       TPdfText* x = text(k);
-      const double diff = PositionOf(x, rotated) - position - c->FRealWidth;
+      const double diff = ReadingPosition(x, rotated, mirrored) - position - c->FRealWidth;
       if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1) break;
       if (joined == 0) c = OwnText(AItems, p);  // CanMergeItems may write it
       if (!CanMergeItems<Merge>(c, x, diff)) break;

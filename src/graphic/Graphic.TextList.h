@@ -133,6 +133,8 @@ class TPdfTextList : public TCustomGraphicList {
   void MergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
   // Left edge along the baseline: the bounds in the unrotated section, the rotation info in the rotated one.
   static double PositionOf(const TPdfText* item, bool rotated);
+  static double ReadingPosition(const TPdfText* item, bool rotated, bool mirrored);
+  void ConcatMirroredWords(bool RotatedOnly);
   // A percentage of index against count; false once an abort was requested.
   bool ReportProgress(int32_t Index, int32_t Count);
   // The same, reported only when the percentage changed since lastPercent; the abort is asked then
@@ -193,6 +195,7 @@ class TPdfTextList : public TCustomGraphicList {
   int32_t FMainTextRotation = 0;
   std::shared_ptr<IPdfProgress> FProgress;
   TTextMerge FConcatMerge = TTextMerge::tmCharsToWord;
+  bool FMirroredOnly = false;  // only mirrored texts are joined
   TMergeItemsEvent FOnMergeBaselineOffsetItems;
   bool FBorrowing = false;  // some items belong to the list this one was cloned from
   TPdfFontInfoCache FFontInfoCache;  // for AddText

@@ -183,7 +183,8 @@ double TPdfTextLineRegion::TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool
 
 bool TPdfTextLineRegion::IsWordGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated) {
   const double gap = TextGap(APrevious, ACurrent, ARotated);
-  return gap > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize || SpaceGlyphBetween(APrevious, ACurrent, gap);
+  return gap > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize || SpaceGlyphBetween(APrevious, ACurrent, gap) ||
+         RepositionedOver(APrevious, ACurrent, gap);
 }
 
 UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {

@@ -106,12 +106,14 @@ std::string DrawingWords(const std::vector<fs::path>& ADrawings) {
 }
 
 // The words of the shard's HTML 4.01 pages and drawings against pdftotext's, as multisets, for the files on
-// which pdftotext finds words and that allow copying, or where they differ against mutool's; invisible text
-// was exported too, as pdftotext reads it for the pages. The pages show annotations and form fields as
-// pictures but for the free text, the drawings all of them, so the references leave out the rest.
+// which pdftotext finds words and that allow copying, or where they differ against mutool's or pdftotext's
+// with copies drawn over themselves counted once; invisible text was exported too, as pdftotext reads it
+// for the pages. The pages show annotations and form fields as pictures but for the free text, the
+// drawings all of them, so the references leave out the rest.
 // The last shard to finish holds the sums of all shards to their floors.
 void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs::path& AOut) {
-  int64_t files = 0, htmlAgree = 0, svgAgree = 0, htmlByMutool = 0, svgByMutool = 0;
+  int64_t files = 0;
+  TAgreeing html, svg;
   std::string others;
   for (const fs::path& file : AFiles) {
     TCheckedReference pageReference(file, AOut, true, TAnnotationText::FreeTextOnly);
@@ -123,37 +125,41 @@ void ExpectWordsAgree(int AShard, const std::vector<fs::path>& AFiles, const fs:
     std::vector<std::string> read = {"words"};
     for (const fs::path& page : pages) read.push_back(page.string());
     const auto words = [](const std::string& AText) { return ComparedTextWords(AText); };
-    const std::vector<std::string> html = words(pages.empty() ? std::string() : MarkupReader(read));
-    const std::vector<std::string> svg = words(DrawingWords(FilesOf(AOut / "svg", file, ".svg")));
-    const bool htmlAgrees = pageReference.Agrees(html, 0.95, htmlByMutool);
-    const bool svgAgrees = drawingReference.Agrees(svg, 0.95, svgByMutool);
-    htmlAgree += htmlAgrees;
-    svgAgree += svgAgrees;
+    const std::vector<std::string> htmlWords = words(pages.empty() ? std::string() : MarkupReader(read));
+    const std::vector<std::string> svgWords = words(DrawingWords(FilesOf(AOut / "svg", file, ".svg")));
+    const bool htmlAgrees = html.Count(pageReference.Agreement(htmlWords, 0.95));
+    const bool svgAgrees = svg.Count(drawingReference.Agreement(svgWords, 0.95));
     if (!htmlAgrees || !svgAgrees)
-      others += "  " + file.filename().string() + ": F1 html " + std::to_string(WordF1(html, words(text.Output))) +
-                ", svg " + std::to_string(WordF1(svg, words(drawingReference.First().Output))) + "\n";
+      others += "  " + file.filename().string() + ": F1 html " + std::to_string(WordF1(htmlWords, words(text.Output))) +
+                ", svg " + std::to_string(WordF1(svgWords, words(drawingReference.First().Output))) + "\n";
   }
-  std::printf("shard %d: words: html %lld (%lld by mutool), svg %lld (%lld by mutool) of %lld files agree\n%s", AShard,
-              (long long)htmlAgree, (long long)htmlByMutool, (long long)svgAgree, (long long)svgByMutool,
-              (long long)files, others.c_str());
+  std::printf("shard %d: words: html %lld (%lld by mutool, %lld by one copy, %lld by the rendering), svg %lld (%lld by "
+              "mutool, %lld by one copy, %lld by the rendering) of %lld files agree\n%s",
+              AShard, (long long)html.All, (long long)html.BySecond, (long long)html.ByOneCopy,
+              (long long)html.ByRendering, (long long)svg.All, (long long)svg.BySecond, (long long)svg.ByOneCopy,
+              (long long)svg.ByRendering, (long long)files, others.c_str());
   const auto total = SummedShardFigures("html-corpus-words", AShard, HtmlCorpusShards,
-                                        {htmlAgree, svgAgree, files, htmlByMutool, svgByMutool});
+                                        {html.All, svg.All, files, html.BySecond, svg.BySecond, html.ByOneCopy,
+                                         svg.ByOneCopy, html.ByRendering, svg.ByRendering});
   if (!total) return;
   const int64_t all = (*total)[2];
-  std::printf("html: words: %lld of %lld files agree (%lld where pdftotext differs, by mutool)\n"
-              "svg: words: %lld of %lld files agree (%lld where pdftotext differs, by mutool)\n",
-              (long long)(*total)[0], (long long)all, (long long)(*total)[3], (long long)(*total)[1], (long long)all,
-              (long long)(*total)[4]);
-  // The aim is 95 %; the walk's share reaches 18 of 18 files in both formats, the whole corpus 63 of 70, one
-  // of them decided by mutool. Of the others both readers take text the page does not show: a ToUnicode
-  // map that gives a glyph a whole Arabic word besides its letter (pdftotext prints the word in glyph
-  // order, mutool garbles it), a label drawn four times over itself as fake bold (pdftotext keeps two
-  // copies, mutool all four), text that a table's cells clip away; the program reads the pages of a file
-  // mirrored left to right backwards, as pdftotext does, but the one mirrored across its diagonal
-  // forwards, as mutool does; and on a page of touching and overlapping words it joins or parts them
-  // otherwise than both.
-  EXPECT_GE((*total)[0] * 100, all * WalkFloor(90, 100));
-  EXPECT_GE((*total)[1] * 100, all * WalkFloor(90, 100));
+  std::printf("html: words: %lld of %lld files agree (%lld where pdftotext differs, by mutool; where both differ, %lld "
+              "with copies drawn over themselves counted once, %lld by the rendered page)\n"
+              "svg: words: %lld of %lld files agree (%lld by mutool, %lld by one copy, %lld by the rendered page)\n",
+              (long long)(*total)[0], (long long)all, (long long)(*total)[3], (long long)(*total)[5],
+              (long long)(*total)[7], (long long)(*total)[1], (long long)all, (long long)(*total)[4],
+              (long long)(*total)[6], (long long)(*total)[8]);
+  // The aim is 95 %; the walk's share reaches 18 of 18 files in both formats, the whole corpus 65 of 70, one
+  // of them decided by mutool, one by pdftotext's boxes (a label drawn four times over itself as fake bold)
+  // and one by the rendered page (text that a table's cells clip away). Of the others a ToUnicode map gives
+  // a glyph a whole Arabic word besides its letter, which the export writes as the map spells it while
+  // pdftotext prints the word in glyph order and runs it into the word before, and mutool writes U+FFFD for
+  // the glyphs the map leaves empty and joins them to the words: neither reader can decide (three files). The
+  // program reads the pages of a file mirrored left to right backwards, as pdftotext does, but the one
+  // mirrored across its diagonal forwards, as mutool does; and on a page of touching and overlapping words it
+  // joins or parts them otherwise than both.
+  EXPECT_GE((*total)[0] * 100, all * WalkFloor(92, 100));
+  EXPECT_GE((*total)[1] * 100, all * WalkFloor(92, 100));
 }
 
 class HtmlCorpusShard : public ::testing::TestWithParam<int> {};

@@ -13,6 +13,7 @@
 #include "PageComparison.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "export/excel/TaggedTablePdfs.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
 
@@ -349,15 +350,6 @@ int32_t TextsAcross(const fs::path& AFile, double ALeft, double ARight) {
   const TProgramResult result = RunProgram(
       {"/usr/bin/python3", "-c", script, AFile.string(), std::to_string(ALeft), std::to_string(ARight)}, true);
   return result.ExitCode == 0 ? std::atoi(result.Output.c_str()) : -1;
-}
-
-// Helvetica's widths of the lowercase letters and the blank, in thousandths of its size.
-double HelveticaWidth(const std::string& AText, double ASize) {
-  static const int letters[] = {556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833,
-                                556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500};
-  double width = 0;
-  for (char c : AText) width += c == ' ' ? 278 : letters[c - 'a'];
-  return width * ASize / 1000;
 }
 
 // Two columns of 9 point text justified to 150 points 12 points (1.3 ems) apart, drawn row by row on page 1 and

@@ -155,8 +155,8 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
       sources.push_back(i);
     }
   const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
-  size_t open = 0, counted = 0, agree = 0, compared = 0;
-  int64_t byMutool = 0;
+  size_t open = 0, counted = 0, compared = 0;
+  TAgreeing agreeing;
   std::string others;
   for (size_t k = 0; k < pdfs.size(); ++k) {
     const fs::path& source = files[sources[k]];
@@ -172,19 +172,18 @@ TEST(PptCorpus, LibreOfficeKeepsThePagesAndTheWords) {
     if (expected.empty()) continue;
     ++compared;
     const std::vector<std::string> words = ComparedTextWords(SlideText(written[sources[k]]));
-    if (reference.Agrees(words, 0.95, byMutool))
-      ++agree;
-    else
+    if (!agreeing.Count(reference.Agreement(words, 0.95)))
       others += "  " + source.filename().string() + ": F1 " + std::to_string(WordF1(words, expected)) + "\n";
   }
-  std::printf("ppt: %zu of %zu files keep their page count\nwords: %zu of %zu files agree (%lld where pdftotext "
-              "differs, by mutool)\n%s",
-              open, counted, agree, compared, (long long)byMutool, others.c_str());
+  std::printf("ppt: %zu of %zu files keep their page count\nwords: %lld of %zu files agree (%lld where pdftotext "
+              "differs, by mutool; where both differ, %lld with copies drawn over themselves counted once, %lld by the "
+              "rendered page)\n%s",
+              open, counted, (long long)agreeing.All, compared, (long long)agreeing.BySecond,
+              (long long)agreeing.ByOneCopy, (long long)agreeing.ByRendering, others.c_str());
   EXPECT_GE(open * 100, counted * 95);
-  // 63 of 69 agree on the walk's pages, 61 of 69 on every page, below the aim of 95 %: the others differ
-  // as the HTML walk's do, and on every page the raised and lowered letters of TeX's logo and formulas stand
-  // in lines of their own, in every format, which leaves the slides' words a hair short of mutool's.
-  EXPECT_GE(agree * 100, compared * WalkFloor(88, 91));
+  // 65 of 69 agree on the walk's pages, 64 of 69 on every page, below the aim of 95 %: the others differ
+  // as the HTML walk's do.
+  EXPECT_GE(agreeing.All * 100, static_cast<int64_t>(compared) * WalkFloor(92, 94));
   std::printf("%s\n", left_out.Line().c_str());
 }
 

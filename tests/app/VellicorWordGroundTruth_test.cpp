@@ -542,9 +542,7 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
       if (d == 2) lists = figures;
       paragraphsAgree += figures.Paragraphs >= 0.90;
       std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
-      if (d <= 4) {
-        EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
-      }
+      EXPECT_GE(figures.Paragraphs, 0.90) << "document " << d + 1;
       runsAgree += figures.RunsAgree;
       runs += figures.Runs;
       const TProgramResult sections = RunProgram(
@@ -653,8 +651,9 @@ TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsPicturesTable
   EXPECT_EQ(wideTables, 0);
   // The figures the analysis allows today, kept from falling back. The three tables, the unruled one
   // too, keep their cells and spans; the heading between two and three columns stands in a section of
-  // its own; each note, its number a tab's gap before its text, is a paragraph.
-  EXPECT_GE(paragraphsAgree, 5u);
+  // its own; each note, its number a tab's gap before its text, is a paragraph; a paragraph that runs on
+  // into the next column or widens below the sidebar is one.
+  EXPECT_EQ(paragraphsAgree, docs.size());
   EXPECT_GE(tables.CellsAgree * 100, tables.Cells * 95);
   EXPECT_EQ(tables.TablesPaired, 3);
   EXPECT_GE(lists.ItemsAgree * 10, lists.Items * 9);

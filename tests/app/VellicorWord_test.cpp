@@ -18,6 +18,7 @@
 #include "ProgramFixture.h"
 #include "TextGroundTruthDocuments.h"
 #include "TestSupport.h"
+#include "export/excel/TaggedTablePdfs.h"
 #include "export/pipeline/TextPdfs.h"
 #include "render/RenderPage.h"
 #include "word/RtfScan.h"
@@ -950,6 +951,111 @@ TEST_F(VellicorWord, AParagraphThatRunsOnIntoTheNextColumnIsOne) {
     EXPECT_NEAR(top, WordPlace(file, "straightforwardly").second, 8);
     EXPECT_NEAR(WordTop(shown, "piers.") - top, WordTop(file, "piers.") - WordTop(file, "straightforwardly"), 2)
         << "the lines keep their pitch";
+  }
+}
+
+// Words of running text without sentences, in lower case, filled into lines of 11-point Helvetica as
+// wide as AWidth, that are shown from AX, AY down 14 points apart; Lines keeps the text of each.
+class TRaggedLines {
+ public:
+  std::string Content;
+  std::vector<std::string> Lines;
+  void Show(double AX, double& AY, double AWidth) {
+    static const char* const words[] = {"harbour", "crews", "schedule", "engineers", "survey", "walls", "basin",
+                                        "record", "quayside", "tide", "breakwater", "piers", "stone"};
+    std::string line;
+    for (;;) {
+      const std::string word = words[FNext % 13] + std::to_string(FNext);
+      if (!line.empty() && HelveticaWidth(line + " " + word, 11) > AWidth) break;
+      line += (line.empty() ? "" : " ") + word;
+      ++FNext;
+    }
+    Content += "BT /F1 11 Tf " + std::to_string(AX) + " " + std::to_string(AY) + " Td (" + line + ") Tj ET\n";
+    Lines.push_back(line);
+    AY -= 14;
+  }
+
+ private:
+  int FNext = 0;
+};
+
+// Two columns of ragged paragraphs of AParagraphLines lines each, 8 points apart; the left column holds
+// ALeftLines of them and the right one the rest. Each paragraph ends on a full line, as at a column's
+// foot its last line looks as one that goes on.
+std::string RaggedColumnsPdf(const std::vector<int>& AParagraphLines, int ALeftLines, TRaggedLines& AText) {
+  double y = 760;
+  int shown = 0;
+  for (size_t p = 0; p < AParagraphLines.size(); ++p) {
+    if (p > 0 && shown != ALeftLines) y -= 8;
+    for (int l = 0; l < AParagraphLines[p]; ++l, ++shown) {
+      if (shown == ALeftLines) y = 760;
+      AText.Show(shown < ALeftLines ? 72 : 320, y, 200);
+    }
+  }
+  return HelveticaPdf({AText.Content});
+}
+
+// A paragraph that runs on from a column's foot into the next one is one paragraph there also where the
+// text ends no sentences, and a paragraph that ends at the foot stays apart from the next one: where the
+// two pieces together are longer than the paragraphs held whole, they are two. So in paragraphs as in
+// running text.
+TEST_F(VellicorWord, RaggedTextWithoutSentencesRunsOnIntoTheNextColumnOnlyAsAParagraphOfItsLength) {
+  struct TCase {
+    int LeftLines;
+    bool RunsOn;  // the left column's foot is within a paragraph
+  };
+  for (const TCase& c : {TCase{15, true}, TCase{12, false}})
+    for (const std::string mode : {"paragraph", "flow"}) {
+      SCOPED_TRACE(mode + ", lines in the left column: " + std::to_string(c.LeftLines));
+      TRaggedLines text;
+      const std::string name = "ragged" + std::to_string(c.LeftLines) + mode;
+      const fs::path file = Write(name + ".pdf", RaggedColumnsPdf({6, 6, 6, 6}, c.LeftLines, text));
+      ASSERT_EQ(Run({"--format", "docx", "--mode", mode, file.string()}).ExitCode, 0);
+      const std::vector<std::string> body = Texts(ReadDocx(Out / (name + ".docx")), "body");
+      EXPECT_EQ(body.size(), 4u);
+      const std::string& foot = text.Lines[static_cast<size_t>(c.LeftLines) - 1];
+      const std::string& head = text.Lines[static_cast<size_t>(c.LeftLines)];
+      const bool joined = std::any_of(body.begin(), body.end(), [&](const std::string& AText) {
+        return AText.find(foot + " " + head) != std::string::npos;
+      });
+      EXPECT_EQ(joined, c.RunsOn) << foot << " / " << head;
+    }
+}
+
+// A sidebar of short lines at the page's right, the lines of the body text beside it wrapped narrower:
+// the second paragraph goes on below the sidebar at the page's width, at the pitch of its lines.
+std::string NarrowingParagraphPdf(TRaggedLines& AText) {
+  double y = 760, side = 760;
+  std::string sidebar;
+  for (int i = 0; i < 9; ++i, side -= 14)
+    sidebar += "BT /F1 11 Tf 400 " + std::to_string(side) + " Td (figure " + std::to_string(1200 + 7 * i) + ") Tj ET\n";
+  for (int l = 0; l < 4; ++l) AText.Show(72, y, 300);
+  y -= 8;
+  for (int l = 0; l < 9; ++l) AText.Show(72, y, y > side ? 300 : 450);
+  return HelveticaPdf({AText.Content + sidebar});
+}
+
+// The paragraph whose lines narrow beside the sidebar and widen below it stays one, its narrow lines
+// ending where they do: LibreOffice shows each word on its line.
+TEST_F(VellicorWord, AParagraphThatWidensBelowASidebarIsOne) {
+  TRaggedLines text;
+  const fs::path file = Write("narrowing.pdf", NarrowingParagraphPdf(text));
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const std::vector<std::string> body = Texts(ReadDocx(Out / "narrowing.docx"), "body");
+  const std::string first = text.Lines[4].substr(0, text.Lines[4].find(' '));
+  const std::string last = text.Lines.back().substr(text.Lines.back().rfind(' ') + 1);
+  const auto paragraph = std::find_if(body.begin(), body.end(), [&](const std::string& AText) {
+    return AText.find(first) != std::string::npos;
+  });
+  ASSERT_NE(paragraph, body.end());
+  EXPECT_NE(paragraph->find(last), std::string::npos) << *paragraph;
+  EXPECT_EQ(paragraph->find(text.Lines[3]), std::string::npos) << "the paragraph above stays apart";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = ShownDocx("narrowing");
+  EXPECT_EQ(PdfPageCount(shown), 1);
+  for (const std::string& line : text.Lines) {
+    const std::string word = line.substr(line.rfind(' ') + 1);
+    EXPECT_NEAR(WordTop(shown, word), WordTop(file, word), 4) << word;
   }
 }
 

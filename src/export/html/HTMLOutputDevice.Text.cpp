@@ -6,6 +6,7 @@
 #include "HTMLOutputDevice.h"
 #include "HTMLTextUtils.h"
 #include "analysis/Graphic.Page.h"
+#include "export/pipeline/Output.TurnedTexts.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/Graphic.Text.h"
@@ -107,15 +108,24 @@ std::string BaselineStrut(double ADepth) {
 }  // namespace
 
 void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
+  std::vector<TPdfText*> texts;
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     TCustomGraphic* item = ABlock.GetList(i);
     if (!item) continue;
     if (item->FGraphicType == TGraphicType::gtText) {
-      WriteTextFixed(static_cast<TPdfText&>(*item));
-    } else if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item)) {
-      WriteTextLineFixed(*line);
+      auto* text = static_cast<TPdfText*>(item);
+      if (!texts.empty() && !GoesOnAlongBaseline(*texts.back(), *text, FPage->GetRotation())) {
+        WriteTextsFixed(texts);
+        texts.clear();
+      }
+      texts.push_back(text);
+      continue;
     }
+    if (!texts.empty()) WriteTextsFixed(texts);
+    texts.clear();
+    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item)) WriteTextLineFixed(*line);
   }
+  if (!texts.empty()) WriteTextsFixed(texts);
 }
 
 void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {
@@ -149,20 +159,24 @@ void THTMLOutputDevice::WriteTextLineDiv(TPdfTextLineRegion& ALine) {
   FPageContent += "</div>\r\n";
 }
 
-void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
+void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) { WriteTextsFixed({&AText}); }
+
+void THTMLOutputDevice::WriteTextsFixed(const std::vector<TPdfText*>& ATexts) {
+  TPdfText& first = *ATexts.front();
   // Vertical writing keeps its glyphs upright in a column where the box stands.
-  const bool upright = AText.FFontInfo.FUpright;
+  const bool upright = first.FFontInfo.FUpright;
   std::string extra = upright ? std::string("writing-mode:vertical-rl;text-orientation:upright;")
-                              : RotationStyle(FPage->GetRotation() + AText.FFontInfo.FAngle);
-  extra += OpacityStyle(AText.FFontInfo.FFillOpacity);
-  const UnicodeString target = AText.FLinkAnnotation ? LinkOfAnnotation(AText.FLinkAnnotation) : UnicodeString();
+                              : RotationStyle(FPage->GetRotation() + first.FFontInfo.FAngle);
+  extra += OpacityStyle(first.FFontInfo.FFillOpacity);
+  const UnicodeString target = first.FLinkAnnotation ? LinkOfAnnotation(first.FLinkAnnotation) : UnicodeString();
   const std::string href = target.empty() ? std::string() : "<a href=\"" + Encode(target) + "\">";
   // An XHTML 1.1 book allows no div inside a link, so there the link goes inside the div.
   const bool linkInside = IsEBook();
   if (!href.empty() && !linkInside) FPageContent += href;
-  const TPdfRect column = AText.GetDimRect();
-  const TBounds b = upright ? TBounds{column.Left, column.Top, column.Right - column.Left, column.Bottom - column.Top}
-                            : AText.FBounds;
+  const TPdfRect column = first.GetDimRect();
+  TBounds b = upright ? TBounds{column.Left, column.Top, column.Right - column.Left, column.Bottom - column.Top}
+                      : first.FBounds;
+  for (size_t k = 1; k < ATexts.size(); ++k) b.Width += ATexts[k]->FBounds.Width;
   FPageContent += "<div style=\"position:absolute;top:" + DoubleToHTML(static_cast<float>(b.Top * FScale)) +
                   ";left:" + DoubleToHTML(static_cast<float>(b.Left * FScale)) +
                   ";width:" + DoubleToHTML(static_cast<float>(b.Width * FScale)) +
@@ -170,11 +184,13 @@ void THTMLOutputDevice::WriteTextFixed(TPdfText& AText) {
                   (upright ? std::string("white-space:nowrap;") : kTextBoxStyle) + extra + "\">\r\n";
   // The box's top left corner stands above the baseline's start, across the baseline whichever way it turns.
   if (!upright)
-    FPageContent += BaselineStrut(std::hypot(AText.FBaseLine.X - b.Left, AText.FBaseLine.Y - b.Top) * FScale);
+    FPageContent += BaselineStrut(std::hypot(first.FBaseLine.X - b.Left, first.FBaseLine.Y - b.Top) * FScale);
   if (!href.empty() && linkInside) FPageContent += href;
-  TPdfTextRunPropertiesList runs;
-  AText.FillRunPropertiesList(&runs);
-  WriteTextrunsFixed(runs, AText.FText);
+  for (TPdfText* text : ATexts) {
+    TPdfTextRunPropertiesList runs;
+    text->FillRunPropertiesList(&runs);
+    WriteTextrunsFixed(runs, text->FText);
+  }
   if (!href.empty() && linkInside) FPageContent += "</a>";
   FPageContent += "</div>\r\n";
   if (!href.empty() && !linkInside) FPageContent += "</a>\r\n";

@@ -93,6 +93,8 @@ class THTMLOutputDevice : public TCustomOutputDevice {
   void WriteTextLineFixed(TPdfTextLineRegion& ALine);
   void WriteTextLineDiv(TPdfTextLineRegion& ALine);
   void WriteTextFixed(TPdfText& AText);
+  // Texts that go on each other's baseline in one box.
+  void WriteTextsFixed(const std::vector<TPdfText*>& ATexts);
   // AGluedRuns: the gap runs that separate no words, written as a shift instead of a blank.
   void WriteTextrunsFixed(const TPdfTextRunPropertiesList& ARuns, const UnicodeString& AText,
                           const std::vector<int32_t>& AGluedRuns = {});

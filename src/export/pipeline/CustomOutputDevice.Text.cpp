@@ -263,6 +263,8 @@ void TCustomOutputDevice::UpdateCTM(TPSGraphicState& AGraphicState, double, doub
 
 void TCustomOutputDevice::UpdateTextMat(TPSGraphicState& AGraphicState) { UpdateTextTransformParams(AGraphicState); }
 
+void TCustomOutputDevice::UpdateTextPos(TPSGraphicState& /*AGraphicState*/) { FTextPositionSet = true; }
+
 void TCustomOutputDevice::UpdateHorizScaling(TPSGraphicState& AGraphicState) {
   UpdateTextTransformParams(AGraphicState);
 }
@@ -347,13 +349,16 @@ inline const TCustomOutputDevice::TStringCheck& TCustomOutputDevice::StringRoute
 }
 
 // The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own,
-// also where paths or images were drawn between them. Asked only while a space glyph is pending.
-inline bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, const TGlyphFrame& AFrame) const {
+// also where paths or images were drawn between them; one set at a position of its own may stand up
+// to half an em before it. Asked only while a space glyph is pending.
+inline bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, const TGlyphFrame& AFrame,
+                                                   bool ARepositioned) const {
   if (std::fabs(FLastSpaceGlyph.Angle - AFrame.Alpha) > 1.0) return false;
   const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
   const double along = dx * AFrame.Cos - dy * AFrame.Sin;
   const double across = dx * AFrame.Sin + dy * AFrame.Cos;
-  return along >= -0.01 * AFrame.FontSize && std::fabs(across) <= 0.3 * AFrame.FontSize;
+  const double back = ARepositioned ? 0.5 : 0.01;
+  return along >= -back * AFrame.FontSize && std::fabs(across) <= 0.3 * AFrame.FontSize;
 }
 
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode,
@@ -402,7 +407,8 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
   double baseX = origin.X, baseY = origin.Y;
   const double fontSize = frame.FontSize;
   const double realWidth = frame.WidthScale * AGlyph.CharWidth * 0.001 * ARun.HorizScaling;
-  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame);
+  const bool repositioned = FTextPositionSet;
+  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame, repositioned);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
     // unmirrored one drawn one width earlier would.
@@ -412,6 +418,7 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
   const TBounds box{baseX - frame.AboveSin, baseY - frame.AboveCos, std::fabs(realWidth), fontSize};
   if (ClipRangeDropsGlyph(ARun.ClipRange, box)) return;
   FLastSpaceGlyph.Pending = false;
+  FTextPositionSet = false;
   if (!FStringCheck.TextStateMade) {
     UpdateTextState(AGraphicState);
     FStringCheck.TextStateMade = FStringCheck.Valid && FTextFontNamed;
@@ -422,6 +429,7 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
     TPdfText* item = ARun.Chars->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
                                          StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
     item->FFollowsSpace = followsSpace;
+    item->FRepositioned = repositioned;
     if (ARun.ClipPathPerItem) SetClipPathForGraphicItem(*item);
     if (ARun.Unskew) {
       if (ARun.Italic) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);

@@ -140,6 +140,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void EndText(TPSGraphicState& AGraphicState) override;
   void UpdateFont(TPSGraphicState& AGraphicState) override;
   void UpdateTextMat(TPSGraphicState& AGraphicState) override;
+  void UpdateTextPos(TPSGraphicState& AGraphicState) override;
   void UpdateHorizScaling(TPSGraphicState& AGraphicState) override;
   void BeginString(TPSGraphicState& /*AGraphicState*/) override { FStringCheck = {.InString = true}; }
   void EndString(TPSGraphicState& /*AGraphicState*/) override { FStringCheck = {}; }
@@ -303,6 +304,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     bool Pending = false;  // no glyph was drawn since
   };
   TSpaceGlyph FLastSpaceGlyph;
+  bool FTextPositionSet = false;  // set anew, and no glyph drawn since
   TPostscriptColorCache FStateColors;
   // What FTextTransformParams was last made of: the renderer updates the text state for every piece
   // of text.
@@ -387,7 +389,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill, const TPostscriptColor* AStroke);
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
-  bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, const TGlyphFrame& AFrame) const;
+  bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, const TGlyphFrame& AFrame, bool ARepositioned) const;
   void ResetObjectClipState();
   TPdfObjectClipPath* GetObjectClipPath();
   void SetClipPath(TPSGraphicState& AGraphicState, TGraphicClipMode AClipMode);

@@ -1,12 +1,15 @@
 #include "PPT.OutputDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "PPT.Adapter.Native.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/ListRegion.h"
+#include "export/pipeline/Output.TurnedTexts.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/TextRegions.h"
@@ -35,14 +38,65 @@ TTabType TabTypeOf(TGraphicHorzAlign AAlign) {
   }
 }
 
-// A gap between two texts of a line takes a tab, unless it lies within a word, as between the pieces of a
-// kerned word, which stand closer than a tenth of an em: a tab there would part the word. A thin space, as
-// before a French colon, is a gap between words.
-bool GapBefore(TPdfTextLineRegion& ALine, int32_t AIndex) {
-  TPdfText& previous = *ALine.GetList(AIndex - 1);
-  TPdfText& text = *ALine.GetList(AIndex);
+// A gap between two texts of a line takes a tab where it parts words, and a tab would part a kerned word or
+// a letter from the italic correction TeX sets after it. A thin space, as before a French colon, parts
+// words although narrower than a word gap: before a punctuation mark, a gap wider than a tenth of an em.
+bool GapBefore(TPdfText& previous, TPdfText& text) {
   const double gap = text.FBounds.Left - previous.GetDimRect().Right;
-  return gap > 0.1 && (gap > 0.1 * previous.FFontSize || TPdfTextLineRegion::IsWordGap(previous, text, false));
+  if (gap <= 0.1) return false;
+  const UnicodeString shown = text.GetAsUnicodeText();
+  constexpr std::u16string_view kAfterThinSpace = u":;!?%\u00BB\u203A";
+  const bool punctuation = !shown.empty() && kAfterThinSpace.find(shown[0]) != std::u16string_view::npos;
+  return (punctuation && gap > 0.1 * previous.FFontSize) || TPdfTextLineRegion::IsWordGap(previous, text, false);
+}
+
+// Where a line of its own stands raised or lowered within a wider line of text, as the letters of TeX's
+// logo do, its texts are written in that line, the widest such: the line is no taller than its letters
+// (a formula's tall signs and stacked fractions are not), and the other's middle lies in its middle half.
+// -1 for a line that stands on its own.
+std::vector<int32_t> HostLines(const std::vector<TPdfTextLineRegion*>& ALines) {
+  std::vector<TPdfRect> rects;
+  std::vector<double> sizes;
+  for (TPdfTextLineRegion* line : ALines) {
+    rects.push_back(line->GetDimRect());
+    double size = 0;
+    for (int32_t k = 0; k < line->GetCount(); ++k) size = std::max(size, line->GetList(k)->FFontSize);
+    sizes.push_back(size);
+  }
+  std::vector<int32_t> hosts(ALines.size(), -1);
+  for (size_t i = 0; i < ALines.size(); ++i) {
+    if (ALines[i]->GetCount() == 0) continue;
+    const TPdfRect& inner = rects[i];
+    const double middle = (inner.Top + inner.Bottom) / 2;
+    double widest = inner.Right - inner.Left;
+    for (size_t j = 0; j < ALines.size(); ++j) {
+      const TPdfRect& outer = rects[j];
+      const double height = outer.Bottom - outer.Top, em = sizes[j];
+      if (ALines[j]->GetCount() > 0 && outer.Right - outer.Left > widest &&
+          height >= inner.Bottom - inner.Top - 0.01 && height <= 1.5 * em && sizes[i] <= em &&
+          middle > outer.Top + height / 4 && middle < outer.Bottom - height / 4 && inner.Left >= outer.Left &&
+          inner.Right <= outer.Right + em) {
+        hosts[i] = static_cast<int32_t>(j);
+        widest = outer.Right - outer.Left;
+      }
+    }
+  }
+  // A host that stands within a wider line passes its guests on.
+  for (int32_t& host : hosts)
+    while (host >= 0 && hosts[static_cast<size_t>(host)] >= 0) host = hosts[static_cast<size_t>(host)];
+  return hosts;
+}
+
+// The unrotated text lines of the region's text blocks and of those of the regions it holds.
+void CollectTextLines(TCustomGraphicRegion& ARegion, std::vector<TPdfTextLineRegion*>& ALines) {
+  if (ARegion.FRegionType == TRegionType::rtList || ARegion.FRegionType == TRegionType::rtBackground) return;
+  for (int32_t i = 0; i < ARegion.GetCount(); ++i) {
+    TCustomGraphic* item = ARegion.GetList(i);
+    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item); line && ARegion.FRegionType == TRegionType::rtTextBlock)
+      ALines.push_back(line);
+    else if (item->FGraphicType == TGraphicType::gtRegion && !TCustomOutputDevice::IsSoftmaskRegion(item))
+      CollectTextLines(static_cast<TCustomGraphicRegion&>(*item), ALines);
+  }
 }
 
 // "x.wav", then "x (2).wav", "x (3).wav" and so on.
@@ -191,23 +245,59 @@ void TPptOutputDevice::WriteTextBlock(TPdfTextBlockRegion* ABlock) {
     WriteRotatedTextBlock(*ABlock);
 }
 
+void TPptOutputDevice::DoWriteRegionListBefore() {
+  std::vector<TCustomGraphicRegion*> regions;
+  TCustomGraphicRegionList& list = *FPage->GetGraphicObjects()->FRegionList;
+  for (int32_t i = 0; i < list.GetCount(); ++i) regions.push_back(list.GetList(i));
+  NoteLineHosts(regions);
+}
+
+void TPptOutputDevice::NoteLineHosts(const std::vector<TCustomGraphicRegion*>& ARegions) {
+  FLineGuests.clear();
+  FGuestLines.clear();
+  std::vector<TPdfTextLineRegion*> lines;
+  for (TCustomGraphicRegion* region : ARegions)
+    if (!IsSoftmaskRegion(region)) CollectTextLines(*region, lines);
+  const std::vector<int32_t> hosts = HostLines(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (hosts[i] < 0) continue;
+    FLineGuests[lines[static_cast<size_t>(hosts[i])]].push_back(lines[i]);
+    FGuestLines.insert(lines[i]);
+  }
+}
+
+std::vector<TPdfText*> TPptOutputDevice::TextsOfLine(TPdfTextLineRegion& ALine, TPdfRect& ARect) const {
+  std::vector<TPdfText*> texts;
+  for (int32_t k = 0; k < ALine.GetCount(); ++k) texts.push_back(ALine.GetList(k));
+  const auto guests = FLineGuests.find(&ALine);
+  if (guests == FLineGuests.end()) return texts;
+  for (TPdfTextLineRegion* guest : guests->second) {
+    for (int32_t k = 0; k < guest->GetCount(); ++k) texts.push_back(guest->GetList(k));
+    ARect.Left = std::min(ARect.Left, guest->GetDimRect().Left);
+    ARect.Right = std::max(ARect.Right, guest->GetDimRect().Right);
+  }
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const TPdfText* a, const TPdfText* b) { return a->FBounds.Left < b->FBounds.Left; });
+  return texts;
+}
+
 void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
   const TPdfRect block = ABlock.GetDimRect();
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     auto* line = dynamic_cast<TPdfTextLineRegion*>(ABlock.GetList(i));
-    if (!line) continue;
-    const double baseline = line->GetCount() > 0 ? line->GetList(0)->FBaseLine.Y : 0;
+    if (!line || FGuestLines.count(line) > 0) continue;
     TPdfRect rect = line->GetDimRect();
-    if (baseline != 0) {
+    const std::vector<TPdfText*> texts = TextsOfLine(*line, rect);
+    if (const double baseline = texts.empty() ? 0 : line->GetList(0)->FBaseLine.Y; baseline != 0) {
       const double up = rect.Bottom - baseline;
       rect.Top -= up;
       rect.Bottom -= up;
     }
     TTabArray tabs;
-    for (int32_t k = 1; k < line->GetCount(); ++k) {
-      TPdfText& text = *line->GetList(k);
+    for (size_t k = 1; k < texts.size(); ++k) {
+      TPdfText& text = *texts[k];
       // A text without anchor position (-1) is anchored at its left edge.
-      if (GapBefore(*line, k))
+      if (GapBefore(*texts[k - 1], text))
         TPdfTextLineRegion::AddTab(tabs, text.FAnchorPosition >= 0 ? text.FAnchorPosition : text.FBounds.Left,
                                    TabTypeOf(text.GetHorzAlign()));
     }
@@ -217,14 +307,14 @@ void TPptOutputDevice::WriteUnrotatedTextBlock(TPdfTextBlockRegion& ABlock) {
       const auto distance = static_cast<float>(tab.Position - rect.Left);
       if (distance > 0) FPowerPoint->InsertTabstop(tab.TabType, distance);
     }
-    WriteLineTexts(*line, block.Top, block.Bottom);
+    WriteLineTexts(texts, block.Top, block.Bottom);
   }
 }
 
-void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, double ABlockTop, double ABlockBottom) {
+void TPptOutputDevice::WriteLineTexts(const std::vector<TPdfText*>& ATexts, double ABlockTop, double ABlockBottom) {
   TSubSuperScriptType state = FCurrentSubSuperScript;
-  for (int32_t k = 0; k < ALine.GetCount(); ++k) {
-    TPdfText& text = *ALine.GetList(k);
+  for (size_t k = 0; k < ATexts.size(); ++k) {
+    TPdfText& text = *ATexts[k];
     // Fake bold is a bold run of the text box.
     if (text.FTextRender != 0 && !IsFakeBold(text.FTextRender, text.FFontInfo.FOutlineWidth)) {
       FPowerPoint->InsertWordArt(text);
@@ -241,42 +331,55 @@ void TPptOutputDevice::WriteLineTexts(TPdfTextLineRegion& ALine, double ABlockTo
       state = state == TSubSuperScriptType::ssSub || state == TSubSuperScriptType::ssSuper ? TSubSuperScriptType::ssNormal
                                                                                            : TSubSuperScriptType::ssNone;
     FCurrentSubSuperScript = state;
-    FPowerPoint->InsertTextboxText(text, k > 0 && GapBefore(ALine, k), 0, state);
+    FPowerPoint->InsertTextboxText(text, k > 0 && GapBefore(*ATexts[k - 1], text), 0, state);
   }
 }
 
 void TPptOutputDevice::WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock) {
+  std::vector<TPdfText*> texts;
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     auto* text = dynamic_cast<TPdfText*>(ABlock.GetList(i));
     if (!text) continue;
-    if (text->FFontInfo.FUpright) {
-      // A column of vertical writing flows down its box with upright glyphs.
-      FPowerPoint->InsertTextbox(text->GetDimRect());
-      FPowerPoint->InsertTextboxText(*text, false, 0, TSubSuperScriptType::ssNone);
-      continue;
+    if (!texts.empty() && !GoesOnAlongBaseline(*texts.back(), *text, FPage->GetRotation())) {
+      WriteTurnedTexts(texts);
+      texts.clear();
     }
-    const double angle = FPage->GetRotation() + text->FFontInfo.FAngle;
-    int32_t n = static_cast<int32_t>(std::trunc(angle + 0.5));
-    while (n < 0) n += 360;
-    while (n >= 360) n -= 360;
-    double l = text->FBounds.Left, t = text->FBounds.Top, w = text->FRealWidth, h = text->FBounds.Height;
-    const float r = static_cast<float>(n * M_PI / 180);
-    l = l + (std::cos(r) * w / 2 + std::sin(r) * h / 2) - w / 2;
-    t = t + (-std::sin(r) * w / 2 + std::cos(r) * h / 2) - h / 2;
-    const int32_t quadrant = ((n + 44) % 360) / 90 * 90;
-    if (quadrant == 90 || quadrant == 270) {
-      const double cx = l + w / 2, cy = t + h / 2;
-      l = cx - h / 2;
-      t = cy - w / 2;
-      std::swap(w, h);
-    }
-    FPowerPoint->InsertTextbox({l, t, l + w, t + h});
-    double a = angle;
-    while (a < 0) a += 360;
-    while (a >= 360) a -= 360;
+    texts.push_back(text);
+  }
+  if (!texts.empty()) WriteTurnedTexts(texts);
+}
+
+void TPptOutputDevice::WriteTurnedTexts(const std::vector<TPdfText*>& ATexts) {
+  TPdfText& first = *ATexts.front();
+  if (first.FFontInfo.FUpright) {
+    // A column of vertical writing flows down its box with upright glyphs.
+    FPowerPoint->InsertTextbox(first.GetDimRect());
+    FPowerPoint->InsertTextboxText(first, false, 0, TSubSuperScriptType::ssNone);
+    return;
+  }
+  const double angle = FPage->GetRotation() + first.FFontInfo.FAngle;
+  int32_t n = static_cast<int32_t>(std::trunc(angle + 0.5));
+  while (n < 0) n += 360;
+  while (n >= 360) n -= 360;
+  double l = first.FBounds.Left, t = first.FBounds.Top, w = 0, h = first.FBounds.Height;
+  for (const TPdfText* text : ATexts) w += text->FRealWidth;
+  const float r = static_cast<float>(n * M_PI / 180);
+  l = l + (std::cos(r) * w / 2 + std::sin(r) * h / 2) - w / 2;
+  t = t + (-std::sin(r) * w / 2 + std::cos(r) * h / 2) - h / 2;
+  const int32_t quadrant = ((n + 44) % 360) / 90 * 90;
+  if (quadrant == 90 || quadrant == 270) {
+    const double cx = l + w / 2, cy = t + h / 2;
+    l = cx - h / 2;
+    t = cy - w / 2;
+    std::swap(w, h);
+  }
+  FPowerPoint->InsertTextbox({l, t, l + w, t + h});
+  double a = angle;
+  while (a < 0) a += 360;
+  while (a >= 360) a -= 360;
+  for (TPdfText* text : ATexts)
     FPowerPoint->InsertTextboxText(*text, false, static_cast<float>(360 - std::trunc(a + 0.000001)),
                                    TSubSuperScriptType::ssNone);
-  }
 }
 
 void TPptOutputDevice::DoWriteAnnotation(TCustomGraphic& AAnnotation) {

@@ -1,5 +1,6 @@
 // Base lines grouped into paragraphs where Word would lay them out the same way, and each
 // paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -121,6 +122,16 @@ bool EndsSentence(const UnicodeString& AText) {
   return end != UnicodeString::npos && UnicodeString(u".!?:").find(AText[end]) != UnicodeString::npos;
 }
 
+namespace {
+
+// The line's last item is a text that closes a sentence.
+bool LineEndsSentence(const TWordTextLine& ALine) {
+  auto* text = dynamic_cast<TWordTextItem*>(ALine.Last());
+  return text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
+}
+
+}  // namespace
+
 double TWordParagraphProcessingData::ComputeBlockRight(size_t AIndex) const {
   if (AIndex >= FBaseLines.size()) return 0;
   const double right = FBaseLines[AIndex]->FBounds.Right;
@@ -187,11 +198,18 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     if (!added) edges->second = {std::min(edges->second.first, r.Left), std::max(edges->second.second, r.Right)};
   }
   const TPdfRect bounds = FBounds;
-  std::unique_ptr<TWordParagraph> open;
+  const TReadingColumns readingColumns = ReadingColumnsOf(FTextFlowBlocks);
+  TFlowColumns columns;
+  TWordParagraph* open = nullptr;
   const void* key = nullptr;
   double previousGap = kUnknownGap, blockRight = 0;
+  int32_t column = 0;
   for (size_t l = 0; l < FBaseLines.size() && l < blocks.size(); ++l) {
     TWordTextLine& line = *FBaseLines[l];
+    if (l < FTextFlowBlocks.size() && FTextFlowBlocks[l]) column = readingColumns.at(FTextFlowBlocks[l]);
+    auto [at, fresh] = columns.try_emplace(column);
+    TFlowColumn& flow = at->second;
+    flow.Bounds = fresh ? line.FBounds : UnionPdfRect(flow.Bounds, line.FBounds);
     const bool sameBlock = open && blocks[l] == blocks[l - 1];
     const double gap = l > 0 && blocks[l] == blocks[l - 1] ? line.FBounds.Top - FBaseLines[l - 1]->FBounds.Bottom
                                                             : kUnknownGap;
@@ -203,8 +221,8 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     if (!sameBlock || StartsWithListLabel(line) || IsTabular(line) || IsTabular(*FBaseLines[l - 1]) ||
         NextWordFitsAfter(*FBaseLines[l - 1], line, FBounds.Right) ||
         CanAddTextLine(*open, line, false, blockRight, previousGap) != kJoin) {
-      open = std::make_unique<TWordParagraph>();
-      key = &line;
+      open = &flow.Paragraphs.AddParagraph();
+      flow.Keys.push_back(key = &line);
     }
     open->FAlignment = line.FAlignment;
     open->AddBaseline().Assign(line);
@@ -212,7 +230,34 @@ void TWordParagraphProcessingData::GroupTextFlowParagraphs() {
     previousGap = gap;
   }
   FBounds = bounds;
+  JoinTextFlowAcrossColumns(columns);
   FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
+}
+
+void TWordParagraphProcessingData::JoinTextFlowAcrossColumns(TFlowColumns& AColumns) {
+  std::vector<TFlowColumn*> columns;
+  std::vector<const TWordParagraphList*> lists;
+  for (auto& [number, column] : AColumns) {
+    columns.push_back(&column);
+    lists.push_back(&column.Paragraphs);
+  }
+  const bool punctuated = EndsItsSentences(lists);
+  const int32_t longestWhole = LongestWholeParagraph(lists);
+  for (size_t i = 0; i + 1 < columns.size(); ++i) {
+    TFlowColumn &left = *columns[i], &right = *columns[i + 1];
+    // Only a column that stands beside the one before it goes on from it, and where both pieces are
+    // lines of running text: the flow's columns are any blocks, labels and cells too.
+    if (left.Paragraphs.GetCount() == 0 || right.Paragraphs.GetCount() == 0 || right.Bounds.Top >= left.Bounds.Bottom ||
+        right.Bounds.Left < left.Bounds.Right - kMarginKerning)
+      continue;
+    TWordParagraph &last = left.Paragraphs.GetParagraph(left.Paragraphs.GetCount() - 1),
+                   &first = right.Paragraphs.GetParagraph(0);
+    if (last.GetCount() < 2 || first.GetCount() < 2 ||
+        !RunsOn(last, left.Bounds, first, right.Bounds, punctuated, longestWhole))
+      continue;
+    std::replace(FTextFlowParagraphs.begin(), FTextFlowParagraphs.end(), right.Keys.front(), left.Keys.back());
+    right.Keys.front() = left.Keys.back();
+  }
 }
 
 // A line whose texts stand apart by a tab's gap, as the row of a table, is no line of running text.
@@ -286,10 +331,20 @@ int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& 
       return kNewParagraph;
   }
   double maxIndent = 0, minIndent = 0;
-  if (ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent) &&
-      CheckNewLine(AParagraph, ALine, FBounds.Right - maxIndent, FBounds.Right - minIndent))
-    return kJoin;
+  const bool wraps = ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent);
+  if (wraps && CheckNewLine(AParagraph, ALine, FBounds.Right - maxIndent, FBounds.Right - minIndent)) return kJoin;
+  // Lines that wrapped narrower beside a sidebar widen once it ends: the paragraph goes on, its narrow
+  // lines ending where they do.
+  if (wraps && AParagraph.GetCount() >= 2 && StepsOut(AParagraph.GetTextline(AParagraph.GetCount() - 1), ALine,
+                                                       FBounds.Right - minIndent))
+    return kJoinWithBreak;
   return AList ? kJoinWithBreak : kNewParagraph;
+}
+
+bool TWordParagraphProcessingData::StepsOut(TWordTextLine& ALast, TWordTextLine& ALine, double ACut) {
+  double width = 0;
+  return ComputeLineWidth(ALine, false, width) && ALine.FBounds.Left + width > ACut &&
+         !LineEndsSentence(ALast) && !NextWordFitsAfter(ALast, ALine, ACut);
 }
 
 bool TWordParagraphProcessingData::CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd,
@@ -469,7 +524,7 @@ void TWordParagraphProcessingData::JoinLines(TWordTextLine& ALine, TWordTextLine
 }
 
 bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst,
-                                          const TPdfRect& AFirstColumn, bool APunctuated) {
+                                          const TPdfRect& AFirstColumn, bool APunctuated, int32_t ALongestWhole) {
   constexpr double kFullLine = 2;
   if (ALast.GetCount() == 0 || AFirst.GetCount() == 0) return false;
   TWordTextLine &end = ALast.GetTextline(ALast.GetCount() - 1), &head = AFirst.GetTextline(0);
@@ -477,16 +532,19 @@ bool TWordParagraphProcessingData::RunsOn(TWordParagraph& ALast, const TPdfRect&
       std::fabs((head.FBounds.Left - AFirstColumn.Left) - (end.FBounds.Left - ALastColumn.Left)) > kMarginKerning)
     return false;
   const double right = ALastColumn.Right;
-  auto* lastText = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
+  auto* lastText = dynamic_cast<TWordTextItem*>(end.Last());
   auto* headText = dynamic_cast<TWordTextItem*>(head.GetTextLineList(0));
-  if (!lastText || !lastText->FPdfText || !headText || !headText->FPdfText ||
-      EndsSentence(lastText->FPdfText->GetAsUnicodeText()) || NextWordFitsAfter(end, head, right))
+  if (!lastText || !lastText->FPdfText || !headText || !headText->FPdfText || LineEndsSentence(end) ||
+      NextWordFitsAfter(end, head, right))
     return false;
   // A justified line that fills the column is no paragraph's last one. Ragged text says it where its
-  // paragraphs end their sentences and the next line goes on in lower case.
+  // paragraphs end their sentences and the next line goes on in lower case. Where they end none, the
+  // column's foot looks the same whether a paragraph ends there or not: only the paragraphs' length
+  // tells, and two pieces that together are no longer than the paragraphs held whole are one.
   const bool justified = (ALast.FAlignment == TGraphicHorzAlign::ghaBlock || ALast.GetCount() == 1) &&
                          std::fabs(end.FBounds.Right - right) <= kFullLine;
-  return justified || (APunctuated && StartsInLowerCase(headText->FPdfText->GetAsUnicodeText()));
+  const bool ofOneLength = APunctuated || ALast.GetCount() + AFirst.GetCount() <= ALongestWhole;
+  return justified || (ofOneLength && StartsInLowerCase(headText->FPdfText->GetAsUnicodeText()));
 }
 
 bool TWordParagraphProcessingData::IsRunningText(const TWordParagraph& AParagraph) {
@@ -503,12 +561,20 @@ bool TWordParagraphProcessingData::EndsItsSentences(const std::vector<const TWor
   for (const TWordParagraphList* list : ALists)
     for (const auto& paragraph : list->FParagraphList) {
       if (paragraph->GetCount() < 2) continue;
-      const TWordTextLine& end = paragraph->GetTextline(paragraph->GetCount() - 1);
-      auto* text = end.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(end.Last()) : nullptr;
       ++paragraphs;
-      ended += text && text->FPdfText && EndsSentence(text->FPdfText->GetAsUnicodeText());
+      ended += LineEndsSentence(paragraph->GetTextline(paragraph->GetCount() - 1));
     }
   return ended > 0 && 2 * ended >= paragraphs;
+}
+
+int32_t TWordParagraphProcessingData::LongestWholeParagraph(const std::vector<const TWordParagraphList*>& AColumns) {
+  int32_t longest = 0;
+  for (size_t c = 0; c < AColumns.size(); ++c) {
+    const auto& paragraphs = AColumns[c]->FParagraphList;
+    for (size_t p = c > 0 ? 1 : 0; p + (c + 1 < AColumns.size() ? 1 : 0) < paragraphs.size(); ++p)
+      longest = std::max(longest, paragraphs[p]->GetCount());
+  }
+  return longest;
 }
 
 void TWordParagraphProcessingData::JoinRunningParagraph(TWordParagraph& ALast, TWordParagraph& AFirst) {

@@ -317,12 +317,13 @@ void TWordParagraphProcessingData::JoinParagraphsAcrossColumns(TWordColumnSectio
   std::vector<const TWordParagraphList*> columns;
   for (int32_t i = 0; i < ASection.GetCount(); ++i) columns.push_back(ASection.GetColumn(i).Content.get());
   const bool punctuated = EndsItsSentences(columns);
+  const int32_t longestWhole = LongestWholeParagraph(columns);
   for (int32_t i = 0; i + 1 < ASection.GetCount() && static_cast<size_t>(i) + 1 < AColumnTexts.size(); ++i) {
     TWordParagraphList &content = *ASection.GetColumn(i).Content, &next = *ASection.GetColumn(i + 1).Content;
     if (content.GetCount() == 0 || next.GetCount() == 0) continue;
     TWordParagraph &last = content.GetParagraph(content.GetCount() - 1), &first = next.GetParagraph(0);
     const auto column = static_cast<size_t>(i);
-    if (!RunsOn(last, AColumnTexts[column], first, AColumnTexts[column + 1], punctuated)) continue;
+    if (!RunsOn(last, AColumnTexts[column], first, AColumnTexts[column + 1], punctuated, longestWhole)) continue;
     JoinRunningParagraph(last, first);
     next.FParagraphList.erase(next.FParagraphList.begin());
     ASection.GetColumn(i).FlowsOn = true;

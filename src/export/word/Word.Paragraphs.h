@@ -5,6 +5,7 @@
 // line heights and spacing. What cannot flow stays in typed lists for the device to position.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -149,11 +150,15 @@ class TWordParagraphProcessingData {
   void JoinLines(TWordTextLine& ALine, TWordTextLine& ANext);
   // The paragraph that ends a column goes on in the one that opens the next: its last line is full and
   // ends within a sentence, and the next opens at its indent in its size. The columns' rectangles are
-  // those of their text; APunctuated: the text's paragraphs end their sentences.
+  // those of their text; APunctuated: the text's paragraphs end their sentences; ALongestWhole: the
+  // lines of the longest paragraph the columns hold whole.
   bool RunsOn(TWordParagraph& ALast, const TPdfRect& ALastColumn, TWordParagraph& AFirst, const TPdfRect& AFirstColumn,
-              bool APunctuated);
+              bool APunctuated, int32_t ALongestWhole);
   // Most paragraphs of more than one line end a sentence.
   static bool EndsItsSentences(const std::vector<const TWordParagraphList*>& ALists);
+  // The lines of the longest paragraph that neither ends a column before the last nor opens one after
+  // the first.
+  static int32_t LongestWholeParagraph(const std::vector<const TWordParagraphList*>& AColumns);
   // Lines of text, left-aligned or justified, that hold no table, list or column section.
   static bool IsRunningText(const TWordParagraph& AParagraph);
 
@@ -239,6 +244,9 @@ class TWordParagraphProcessingData {
   int32_t CanAddBlockAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double ABlockRight,
                                      double APreviousGap);
   bool CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd, double ACut);
+  // ALine reaches past ACut, where the paragraph's lines wrapped, and ALast ends within a sentence that
+  // the first word of ALine would not have fitted after there.
+  bool StepsOut(TWordTextLine& ALast, TWordTextLine& ALine, double ACut);
   double ComputeBlockRight(size_t AIndex) const;
   void ComputeParagraphProperties(TWordParagraph& AParagraph);
   void ComputeLeftAlignedIndent(TWordParagraph& AParagraph);
@@ -255,6 +263,16 @@ class TWordParagraphProcessingData {
   void AddTextFlowTexts(const std::vector<TPdfText*>& ATexts, TCustomGraphic* AParagraph);
   // Lines of one text block that the paragraph rules join take the key of the paragraph's first line.
   void GroupTextFlowParagraphs();
+  // The paragraphs of a reading column of the text flow, the keys of their lines and the column's bounds.
+  struct TFlowColumn {
+    TWordParagraphList Paragraphs;
+    std::vector<const void*> Keys;
+    TPdfRect Bounds;
+  };
+  using TFlowColumns = std::map<int32_t, TFlowColumn>;
+  // The lines of a paragraph that opens a reading column take the key of the one that ends the column
+  // beside it before, where it runs on there.
+  void JoinTextFlowAcrossColumns(TFlowColumns& AColumns);
   // The running lines in the order of the reading columns of their blocks.
   void SortTextFlowByReadingColumns();
   bool IsTabular(const TWordTextLine& ALine) const;

@@ -121,6 +121,29 @@ TEST(HTMLDevice, TextRotationAndOpacity) {
   EXPECT_NE(body.find("top:20px;left:10px;width:50px;height:12px;"), std::string::npos);
 }
 
+// A turned word set in two fonts is two texts, the second starting where the first ends along their
+// baseline: one box holds both, so that the word reads whole; a text further along has a box of its own.
+TEST(HTMLDevice, TurnedTextsThatGoOnShareABox) {
+  HtmlDeviceFixture html("turned");
+  TPdfTextBlockRegion block;
+  block.FFreeObjects = true;
+  const auto turned = [&](const std::u16string& AText, double ATop, double AWidth) {
+    TPdfText* text = HtmlText(AText, 90);
+    text->FBounds = {10, ATop, AWidth, 12};
+    text->FBaseLine = {20, ATop};
+    block.Add(text);
+  };
+  turned(u"h", 200, 7);
+  turned(u"abibi", 193.5, 30);
+  turned(u"apart", 100, 20);
+  const std::string page = html.Page(1, {&block});
+  const size_t h = page.find(">h<"), abibi = page.find(">abibi<"), apart = page.find(">apart<");
+  ASSERT_NE(abibi, std::string::npos) << page;
+  EXPECT_EQ(page.find("<div", h), page.find("<div", abibi)) << page;
+  EXPECT_LT(page.find("<div", abibi), apart) << page;
+  EXPECT_NE(page.find("width:37px"), std::string::npos) << page;
+}
+
 std::unique_ptr<TPdfTextRunProperties> MakeRun(int32_t AFirst, int32_t ALast, bool AWordSpacing, float AScaling = 1,
                                            int32_t ARenderMode = 0) {
   auto run = std::make_unique<TPdfTextRunProperties>();

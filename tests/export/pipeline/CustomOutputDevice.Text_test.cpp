@@ -58,19 +58,21 @@ TEST_F(DeviceText, EveryStringTakesTheRenderModeOfItsOwn) {
 }
 
 // A glyph after a space glyph starts a word when it stands on the space's line, along the turned
-// baseline, and not before the space.
+// baseline, and not before the space; set at a position of its own, up to half an em before it.
 TEST_F(DeviceText, AGlyphFollowsASpaceOnItsLineAndNotBeforeIt) {
   struct TCase {
     const char* Name;
     double B, C;  // the text matrix is (A B C A) with A = 1 - |B|
     double X, Y;  // the glyph after the space at (50, 50)
     bool Follows;
+    bool SetAnew = false;  // the text position is set before the glyph
   };
   const TCase cases[] = {
       {"upright, after", 0, 0, 56, 50, true},       {"upright, just before", 0, 0, 49.95, 50, true},
       {"upright, before", 0, 0, 49, 50, false},     {"upright, a line up", 0, 0, 56, 54, false},
       {"turned, after", 1, -1, 50, 56, true},       {"turned, before", 1, -1, 50, 44, false},
-      {"turned, beside", 1, -1, 56, 50, false},
+      {"turned, beside", 1, -1, 56, 50, false},     {"set anew, before", 0, 0, 49, 50, true, true},
+      {"set anew, an em before", 0, 0, 40, 50, false, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -81,6 +83,7 @@ TEST_F(DeviceText, AGlyphFollowsASpaceOnItsLineAndNotBeforeIt) {
     Device.BeginString(*State);
     Draw(40, 50, 'A');
     Draw(50, 50, ' ');
+    if (c.SetAnew) Device.UpdateTextPos(*State);
     Draw(c.X, c.Y, 'B');
     Device.EndString(*State);
     ASSERT_EQ(Chars().GetCount(), 2);

@@ -214,12 +214,12 @@ sys.stdout.buffer.write(fb.font.getTableData('CFF '))
 }
 
 // A mirrored glyph covers the room before its origin, so the glyphs of a mirrored word touch and
-// stay one word, read as they stand on the page.
+// stay one word, read in the order they are shown in.
 TEST_F(ExportContent, MirroredTextStaysWholeWords) {
   for (const char* matrix : {"-1 0 0 1 200 100", "0 -1 -1 0 100 150"}) {
     SCOPED_TRACE(matrix);
     EXPECT_EQ(DumpOfHelveticaPage(std::string("BT /F1 12 Tf ") + matrix + " Tm (Mirror written) Tj ET"),
-              "nettirw rorriM\n\f");
+              "Mirror written\n\f");
   }
 }
 

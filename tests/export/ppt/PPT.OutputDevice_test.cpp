@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "PPT.OutputDevice.h"
 #include "TestSupport.h"
@@ -83,21 +84,29 @@ TEST(PptDevice, PageScale) {
   EXPECT_EQ(device.GetOutputFileExtension(), u".ppt");
 }
 
-// A gap of more than a tenth of an em (at 10 points, 1), as a thin space is, takes a tab; a narrower one lies
-// within a word, as between the pieces of a kerned word, which a tab would part.
+// A word gap (at 10 points, more than 1.3) takes a tab; before a punctuation mark a thin space, more than a
+// tenth of an em, does too. A narrower gap lies within a word, as between the pieces of a kerned word or
+// after an italic letter's italic correction, which a tab would part.
 TEST(PptDevice, TabsBetweenTextsOfALine) {
-  for (const double gap : {0.1, 0.9, 1.1}) {
+  struct TCase {
+    const char16_t* Second;
+    double Gap;
+    bool Tab;
+  };
+  for (const TCase& c : {TCase{u"b", 0.1, false}, TCase{u"b", 1.1, false}, TCase{u"b", 1.4, true},
+                         TCase{u":", 0.9, false}, TCase{u":", 1.1, true}}) {
     TDevice d;
     auto block = std::make_unique<TPdfTextBlockRegion>();
     auto* line = new TPdfTextLineRegion();
     line->Add(d.Text(u"a", 100, 10));
-    line->Add(d.Text(u"b", 110 + gap, 10));
+    line->Add(d.Text(c.Second, 110 + c.Gap, 10));
     block->Add(line);
     d.device.DoWriteRegion(*block);
+    const std::string second = StringToUTF8(c.Second), tab = std::to_string(10 + c.Gap);
     const std::vector<std::string> expected =
-        gap > 1 ? std::vector<std::string>{"box", "tab 11.100000", "text a", "text b after tab"}
-                  : std::vector<std::string>{"box", "text a", "text b"};
-    EXPECT_EQ(d.adapter->Calls, expected) << gap;
+        c.Tab ? std::vector<std::string>{"box", "tab " + tab, "text a", "text " + second + " after tab"}
+              : std::vector<std::string>{"box", "text a", "text " + second};
+    EXPECT_EQ(d.adapter->Calls, expected) << second << " " << c.Gap;
   }
 }
 
@@ -121,6 +130,33 @@ TEST(PptDevice, OnlyEffectTextBecomesWordArt) {
     d.device.DoWriteRegion(*block);
     EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box", c.Call})) << c.Mode << " " << c.OutlineWidth;
   }
+}
+
+// TeX's logo sets its A raised and smaller and its E lowered, which the analysis may take for lines and
+// blocks of their own: within the height and width of a wider line they are written in it, in their order
+// across; the next line keeps its own box.
+TEST(PptDevice, RaisedAndLoweredLettersStayInTheirLine) {
+  TDevice d;
+  std::vector<std::unique_ptr<TPdfTextBlockRegion>> blocks;
+  const auto lineOf = [&](std::vector<TPdfText*> ATexts, double ATop, double AHeight, bool ANewBlock) {
+    if (ANewBlock) blocks.push_back(std::make_unique<TPdfTextBlockRegion>());
+    auto* line = new TPdfTextLineRegion();
+    for (TPdfText* text : ATexts) {
+      text->FBounds.Top = ATop;
+      text->FBounds.Height = AHeight;
+      text->FBaseLine.Y = ATop + 0.8 * AHeight;
+      line->Add(text);
+    }
+    blocks.back()->Add(line);
+  };
+  lineOf({d.Text(u"L", 100, 6), d.Text(u"T", 108, 6), d.Text(u"X", 118, 7), d.Text(u"logo", 128, 20)}, 100, 10, true);
+  lineOf({d.Text(u"A", 103.5, 4.5)}, 100.5, 7, true);
+  lineOf({d.Text(u"E", 113, 5)}, 102.2, 10, true);
+  lineOf({d.Text(u"next", 100, 20)}, 112, 10, false);
+  d.device.NoteLineHosts({blocks[0].get(), blocks[1].get(), blocks[2].get()});
+  for (const auto& block : blocks) d.device.DoWriteRegion(*block);
+  EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box", "tab 28.000000", "text L", "text A", "text T", "text E",
+                                                        "text X", "text logo after tab", "box", "text next"}));
 }
 
 TEST(PptDevice, ALineWithoutTextsKeepsItsBox) {
@@ -158,6 +194,25 @@ TEST(PptDevice, RotatedTexts) {
       EXPECT_EQ(d.adapter->Rotations, std::vector<float>({360}));
     }
   }
+}
+
+// A turned word set in two fonts is two texts, the second starting where the first ends along their
+// baseline: one text box holds both; a text further along has a box of its own.
+TEST(PptDevice, TurnedTextsThatGoOnShareABox) {
+  TDevice d;
+  auto block = std::make_unique<TPdfTextBlockRegion>();
+  block->FFreeObjects = false;
+  const std::tuple<const char16_t*, double, double> texts[] = {{u"h", 200, 7}, {u"abibi", 193.5, 30}, {u"apart", 100, 20}};
+  for (const auto& [text, top, width] : texts) {
+    TPdfText* turned = d.Text(text, 10, width);
+    turned->FFontInfo.FAngle = 90;
+    turned->FBounds.Top = top;
+    block->Add(turned);
+  }
+  d.device.DoWriteRegion(*block);
+  EXPECT_EQ(d.adapter->Calls, std::vector<std::string>({"box", "text h", "text abibi", "box", "text apart"}));
+  ASSERT_EQ(d.adapter->Boxes.size(), 2u);
+  EXPECT_NEAR(d.adapter->Boxes[0].Bottom - d.adapter->Boxes[0].Top, 37, 1e-4);
 }
 
 TEST(PptDevice, DrawingsAsImage) {

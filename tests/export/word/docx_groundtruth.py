@@ -54,15 +54,16 @@ def edit_distance(a, b):
 
 
 def runs_of(element, flags, out):
-    """(text, bold, italic, size) of every run below the element, outside nested text boxes."""
+    """(text, bold, italic, size) of every run below the element, outside nested text boxes; tabs and
+    line breaks part words as spaces do."""
     for child in element:
         if child.tag == qn("w:txbxContent"):
             continue
         if child.tag == qn("w:r"):
             run = docx.text.run.Run(child, None)
             size = run.font.size.pt if run.font.size is not None else None
-            text = "".join(" " if t.tag == qn("w:tab") else t.text or "" for t in child
-                           if t.tag in (qn("w:t"), qn("w:tab")))
+            text = "".join(t.text or "" if t.tag == qn("w:t") else " " for t in child
+                           if t.tag in (qn("w:t"), qn("w:tab"), qn("w:br"), qn("w:cr")))
             out.append((text, bool(run.bold), bool(run.italic), size))
         else:
             runs_of(child, flags, out)
@@ -74,7 +75,8 @@ def plain(text):
 
 
 def text_of(element):
-    return plain("".join(t.text or "" for t in element.iter(qn("w:t"))))
+    return plain("".join(t.text or "" if t.tag == qn("w:t") else " "
+                         for t in element.iter(qn("w:t"), qn("w:br"), qn("w:cr"))))
 
 
 def grid_of(table):

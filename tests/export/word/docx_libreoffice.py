@@ -29,13 +29,16 @@ def key(text):
 
 
 def paragraph_text(element):
-    """The text with tabs and breaks as blanks, as LibreOffice's text shows it, text boxes left out."""
+    """The text with tabs as blanks and line breaks as new lines, as LibreOffice's text shows it, text
+    boxes left out."""
     text = []
     for child in element:
         if child.tag == qn("w:t"):
             text.append(child.text or "")
-        elif child.tag in (qn("w:tab"), qn("w:br")):
+        elif child.tag == qn("w:tab"):
             text.append(" ")
+        elif child.tag == qn("w:br"):
+            text.append("\n")
         elif child.tag != qn("w:txbxContent"):
             text.append(paragraph_text(child))
     return "".join(text)
@@ -56,7 +59,7 @@ def docx_lines(body, floating_tables):
         in_table = qn("w:tc") in ancestors
         if not in_table and paragraph.find(qn("w:pPr") + "/" + qn("w:framePr")) is not None:
             continue
-        lines.append(key(paragraph_text(paragraph)))
+        lines.extend(key(line) for line in paragraph_text(paragraph).split("\n"))
     return [line for line in lines if line]
 
 
