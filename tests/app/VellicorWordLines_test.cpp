@@ -5,64 +5,51 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
+#include "graphic/StextCharReader.h"
 
 namespace vl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TPrintedWord {
-  std::string Text;
-  int Page = 0;
-  double Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
-std::vector<TPrintedWord> PrintedWords(const fs::path& APdf) {
-  const TProgramResult boxes = RunProgram({"pdftotext", "-bbox", APdf.string(), "-"});
-  static const std::regex item(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<TPrintedWord> words;
-  int page = 0;
-  for (auto it = std::sregex_iterator(boxes.Output.begin(), boxes.Output.end(), item); it != std::sregex_iterator(); ++it)
-    if (!(*it)[1].matched)
-      ++page;
-    else
-      words.push_back({(*it)[5], page, std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
-  return words;
+// pdftotext's words of APdf, page by page.
+std::vector<std::vector<TToolWord>> PrintedWords(const fs::path& APdf) {
+  return ReadPdftotextWords(RunProgram({"pdftotext", "-bbox", APdf.string(), "-"}).Output);
 }
 
-// Pairs of words of different lines on one page whose boxes overlap by more than a third of the smaller box both
-// ways; words of one line (centres within a third of the height) never count.
-std::vector<std::string> WordsPrintedOverEachOther(const std::vector<TPrintedWord>& AWords) {
+// Pairs of words of different lines on one page whose boxes overlap by more than a third of the smaller
+// box both ways; words of one line (centres within a third of the height) never count.
+std::vector<std::string> WordsPrintedOverEachOther(const std::vector<std::vector<TToolWord>>& APages) {
   std::vector<std::string> pairs;
-  for (size_t i = 0; i < AWords.size(); ++i)
-    for (size_t j = i + 1; j < AWords.size(); ++j) {
-      const TPrintedWord &a = AWords[i], &b = AWords[j];
-      if (a.Page != b.Page) continue;
-      const double height = std::min(a.Bottom - a.Top, b.Bottom - b.Top);
-      const double width = std::min(a.Right - a.Left, b.Right - b.Left);
-      if (std::abs((a.Top + a.Bottom) - (b.Top + b.Bottom)) / 2 < height / 3) continue;
-      const double across = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
-      const double down = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
-      if (across > width / 3 && down > height / 3) pairs.push_back(a.Text + " / " + b.Text);
-    }
+  for (const std::vector<TToolWord>& words : APages)
+    for (size_t i = 0; i < words.size(); ++i)
+      for (size_t j = i + 1; j < words.size(); ++j) {
+        const TToolWord &a = words[i], &b = words[j];
+        const double height = std::min(a.YMax - a.YMin, b.YMax - b.YMin);
+        const double width = std::min(a.XMax - a.XMin, b.XMax - b.XMin);
+        if (std::abs((a.YMin + a.YMax) - (b.YMin + b.YMax)) / 2 < height / 3) continue;
+        const double across = std::min(a.XMax, b.XMax) - std::max(a.XMin, b.XMin);
+        const double down = std::min(a.YMax, b.YMax) - std::max(a.YMin, b.YMin);
+        if (across > width / 3 && down > height / 3) pairs.push_back(StringToUTF8(a.Text) + " / " + StringToUTF8(b.Text));
+      }
   return pairs;
 }
 
-// The words of APdf that AShown lacks, by count.
+// The words of ASource that AShown lacks, by count.
 std::vector<std::string> LostWords(const fs::path& ASource, const fs::path& AShown) {
-  std::map<std::string, int> shown;
-  for (const TPrintedWord& word : PrintedWords(AShown)) ++shown[word.Text];
+  std::map<UnicodeString, int> shown;
+  for (const std::vector<TToolWord>& page : PrintedWords(AShown))
+    for (const TToolWord& word : page) ++shown[word.Text];
   std::vector<std::string> lost;
-  for (const TPrintedWord& word : PrintedWords(ASource))
-    if (--shown[word.Text] < 0) lost.push_back(word.Text);
+  for (const std::vector<TToolWord>& page : PrintedWords(ASource))
+    for (const TToolWord& word : page)
+      if (--shown[word.Text] < 0) lost.push_back(StringToUTF8(word.Text));
   return lost;
 }
 
