@@ -14,6 +14,7 @@ namespace vl {
 namespace {
 
 constexpr double kSameBaseline = 1e-6;
+constexpr double kGlyphRoom = 0.2;
 
 TGraphicHorzAlign BlockAlignment(TPdfTextBlockRegion* ABlock) {
   return ABlock ? ABlock->GetHorzAlign() : TGraphicHorzAlign::ghaNone;
@@ -253,7 +254,15 @@ void TWordParagraphProcessingData::SetMaxFontSize() {
 bool TWordParagraphProcessingData::LinesCollide(int32_t AIndex, double AFontSize) const {
   const TWordTextLine &line = *FBaseLines[static_cast<size_t>(AIndex)], &next = *FBaseLines[static_cast<size_t>(AIndex) + 1];
   if (line.FReadingColumn != next.FReadingColumn) return false;
-  return next.IsPureText() ? line.FBaseline + AFontSize > next.FBaseline : line.FBounds.Bottom - 0.01 > next.FBounds.Top;
+  if (!next.IsPureText()) return line.FBounds.Bottom - 0.01 > next.FBounds.Top;
+  // Without a size to set (the sizes of crowded lines not checked) a line reaches no further than its baseline.
+  if (AFontSize <= 0 || line.FMaxFontSize <= 0) return line.FBaseline + AFontSize > next.FBaseline;
+  // Lines collide where their text boxes overlap by more than the room glyphs leave within their box
+  // (above the capitals, below the descenders): a taller bullet within the pitch is no collision. A line
+  // to be set smaller reaches less far below its baseline.
+  const double scale = std::min(1.0, AFontSize / line.FMaxFontSize);
+  const double bottom = line.FBaseline + (line.FBounds.Bottom - line.FBaseline) * scale;
+  return bottom - next.FBounds.Top > kGlyphRoom * std::min(AFontSize, next.FMaxFontSize);
 }
 
 int32_t TWordParagraphProcessingData::FindOverlappingLine() const {

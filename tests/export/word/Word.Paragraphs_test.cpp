@@ -2,6 +2,8 @@
 // text boxes and the text flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WordTestSupport.h"
 #include "export/word/Word.Paragraphs.h"
 #include "graphic/GroupRegions.h"
@@ -252,6 +254,36 @@ TEST_F(WordParagraphs, StackedLinesShareATextBoxAndAnOverlappingOneStartsTheNext
       ++count;
     }
     EXPECT_EQ(count, boxes) << second;
+  }
+}
+
+// Two columns in one region, their lines interleaved, the left one 10 pt at the pitch AGap with a line
+// that starts with a 12 pt bullet: the right column's lines leave the flow for boxes, and the left
+// column's stay unless its own lines would print over each other.
+TEST_F(WordParagraphs, ATallerBulletWithinThePitchKeepsItsColumnInTheFlow) {
+  for (const auto& [gap, keptLeft] : std::vector<std::pair<double, bool>>{{11.4, true}, {11.7, true}, {6, false}}) {
+    TWordPageBuilder page;
+    TWordParagraphProcessingData data(nullptr);
+    data.FBounds = Data.FBounds;
+    std::vector<TPdfTextBlockRegion*> left;
+    for (int row = 0; row < 4; ++row) {
+      std::vector<TPdfText*> texts;
+      if (row == 1) texts.push_back(page.Text(u"\u2022", 72, 100 + gap * row, 12));
+      for (int i = 0; i < 6; ++i) texts.push_back(page.Text(u"word", 81 + 30.0 * i, 100 + gap * row));
+      left.push_back(page.Block({page.Line(texts)}));
+      data.CollectTextLineItemInRegion(*left.back());
+      data.CollectTextLineItemInRegion(*page.Block({page.Line({page.Text(u"right", 320, 103 + 11.7 * row)})}));
+    }
+    data.SortTextLineItemsBaseLineLeft();
+    data.CreateRawBaseLines();
+    data.SimpleBaselineMerge(1.5, 0.1);
+    data.CheckFontSize();
+    data.RemoveOverlappingText();
+    const auto boxed = [&](TPdfTextBlockRegion* ABlock) {
+      return std::find(data.FTextBlockList.begin(), data.FTextBlockList.end(), ABlock) != data.FTextBlockList.end();
+    };
+    EXPECT_EQ(std::none_of(left.begin(), left.end(), boxed), keptLeft) << gap;
+    EXPECT_GE(data.FTextBlockList.size(), 3u) << gap;
   }
 }
 
