@@ -868,6 +868,77 @@ TEST_F(VellicorWord, EmbeddedSubsetsAreFacesOfTheirFamilyAndParagraphsStayWhole)
   }
 }
 
+// A subset of a few letters embedded under the family that the reader's stand-in for a font without its
+// program also goes by ("Times New Roman" for Times-Roman): a reader draws every run of that name with
+// the subset, so the other runs name a family of their own and keep their letters.
+const char* const kSharedFamilyScript = R"(
+import io, sys
+from fontTools.ttLib import TTFont
+from fontTools import subset
+font = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')
+subsetter = subset.Subsetter(subset.Options())
+subsetter.populate(text='Seal')
+subsetter.subset(font)
+# Outlines moved up are no installed font's: the document's program is not replaced.
+glyf = font['glyf']
+for name in font.getGlyphOrder():
+    if glyf[name].numberOfContours > 0:
+        glyf[name].coordinates.translate((0, 20))
+        glyf[name].recalcBounds(glyf)
+for record in font['name'].names:
+    if record.nameID == 1: record.string = 'Times New Roman'
+    if record.nameID in (4, 6): record.string = 'TimesNewRomanPSMT' if record.nameID == 6 else 'Times New Roman'
+data = io.BytesIO()
+font.save(data)
+program = data.getvalue()
+cmap, hmtx, em = font.getBestCmap(), font['hmtx'], font['head'].unitsPerEm
+widths = [round(hmtx[cmap[c]][0] * 1000 / em) if c in cmap else 0 for c in range(32, 127)]
+content = (b'BT /F1 14 Tf 72 770 Td (Seal) Tj ET '
+           b'BT /F2 12 Tf 72 740 Td (Notice of the board with every letter kept) Tj ET '
+           b'BT /F1 14 Tf 72 710 Td (Seal) Tj ET')
+objects = [b'<< /Type /Catalog /Pages 2 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+           b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> '
+           b'/Contents 4 0 R >>',
+           b'<< /Length %d >>\nstream\n' % len(content) + content + b'\nendstream',
+           b'<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+TimesNewRomanPSMT /FirstChar 32 /LastChar 126 '
+           b'/Widths [' + b' '.join(b'%d' % w for w in widths) + b'] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>',
+           b'<< /Type /FontDescriptor /FontName /ABCDEF+TimesNewRomanPSMT /Flags 32 /FontBBox [-1021 -463 1793 1232] '
+           b'/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 7 0 R >>',
+           b'<< /Length %d >>\nstream\n' % len(program) + program + b'\nendstream',
+           b'<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>']
+out, offsets = b'%PDF-1.4\n', []
+for i, body in enumerate(objects):
+    offsets.append(len(out))
+    out += b'%d 0 obj\n' % (i + 1) + body + b'\nendobj\n'
+xref = len(out)
+out += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1) + b''.join(b'%010d 00000 n \n' % o for o in offsets)
+out += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+open(sys.argv[1], 'wb').write(out)
+)";
+
+TEST_F(VellicorWord, RunsWithoutTheirProgramNeverNameAFamilyThatCarriesASubset) {
+  const fs::path file = Dir / "shared-family.pdf";
+  if (RunProgram({"/usr/bin/python3", "-c", kSharedFamilyScript, file.string()}).ExitCode != 0 || !fs::exists(file))
+    GTEST_SKIP() << "fontTools or DejaVu Sans absent";
+  ASSERT_EQ(Run({"--format", "docx", file.string()}).ExitCode, 0);
+  const fs::path docx = Out / "shared-family.docx";
+  const std::string table = RunProgram({"unzip", "-p", docx.string(), "word/fontTable.xml"}).Output;
+  const std::string xml = RunProgram({"unzip", "-p", docx.string(), "word/document.xml"}).Output;
+  const std::regex carrying(R"re(<w:font w:name="([^"]*)">(?:(?!</w:font>).)*<w:embed)re");
+  std::set<std::string> carried;
+  for (std::sregex_iterator it(table.begin(), table.end(), carrying), end; it != end; ++it) carried.insert((*it)[1]);
+  ASSERT_FALSE(carried.empty()) << table;
+  const std::regex notice(R"re(w:ascii="([^"]*)"(?:(?!</w:r>).)*>Notice<)re");
+  std::smatch run;
+  ASSERT_TRUE(std::regex_search(xml, run, notice)) << xml;
+  EXPECT_EQ(carried.count(run[1]), 0u) << run[1] << " carries the subset";
+  if (!HaveLibreOffice()) return;
+  const fs::path shown = LibreOfficeConvert(ReadFileBytes(docx), "docx", "pdf");
+  EXPECT_NE(SqueezedText(RunReferenceTool({"pdftotext", shown.string(), "-"}, shown).Output)
+                .find("Noticeoftheboardwitheveryletterkept"),
+            std::string::npos);
+}
+
 // Two pages of justified paragraphs filled to their foot, with a footer, as LibreOffice sets them.
 std::string FullPagesFodt() {
   TWordSource source;

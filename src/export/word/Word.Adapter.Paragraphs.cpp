@@ -412,7 +412,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
                               : AdjustCharSpacing(1, ARemaining, gap - width);
   } else {
     fontName =
-        ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : font.ReaderFamily();
+        ownProgram ? ReaderFontName(R.FFontItem.get(), R.FWinFontname.Get(), R.FFontStyles) : StandInFamily(font);
     // A wider family of the reader's would push the line past its end and wrap it: the letters close up
     // to the page's width. A narrower one is left as it is, its words kept together.
     const double fit = ownProgram || !R.FFontItem || properties.FHorzScaling != 100
@@ -421,7 +421,7 @@ void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, 
     properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing + std::min(fit, 0.0));
   }
   if (fontName == R.FWinFontname.Get())
-    fontName = ownProgram ? ReaderFontName(R.FFontItem.get(), fontName, R.FFontStyles) : font.ReaderFamily();
+    fontName = ownProgram ? ReaderFontName(R.FFontItem.get(), fontName, R.FFontStyles) : StandInFamily(font);
   SetRunFonts(properties, fontName, shown);
   if (AItem.FAdjustSuperSubScript) {
     properties.FFontSize = HalfPoints(AItem.FSuperSubScriptFontsize);

@@ -49,6 +49,7 @@ void TNativeWordAdapter::NewDocument() {
   FCurrentParagraph = FShapeAnchorParagraph = FLastFlowParagraph = nullptr;
   FLastFlowSection = nullptr;
   FCarriedFaces.clear();
+  FStandInFamilies.clear();
   TWordMLDocument& document = *FDocument->FDocument;
   document.FDocumentProperties->FViewStyle = TWMLWordViewStyle::wmlViewStyle_Print;
   document.FDocumentProperties->FZoom = 100;
@@ -181,7 +182,20 @@ bool TCustomWordAdapter::CarriesProgram(IFontItem* AFont) const {
 UnicodeString TNativeWordAdapter::ReaderFontName(IFontItem* AFont, const UnicodeString& AWinFontName,
                                                 TFontStyles AStyles) {
   if (CarriesProgram(AFont)) return CarriedFace(*AFont).Family;
-  return FRunFonts.Describe(AFont, AWinFontName, AStyles).ReaderFamily();
+  return StandInFamily(FRunFonts.Describe(AFont, AWinFontName, AStyles));
+}
+
+UnicodeString TNativeWordAdapter::StandInFamily(const TRunFont& AFont) {
+  UnicodeString family = AFont.ReaderFamily();
+  for (const UnicodeString* other : {&AFont.FallbackAlias, &AFont.Fallback})
+    if (CarriesFamily(family) && !other->empty()) family = *other;
+  FStandInFamilies.insert(family);
+  return family;
+}
+
+bool TNativeWordAdapter::CarriesFamily(const UnicodeString& AName) const {
+  const TOfficeMLFont* font = FindFont(AName);
+  return font && font->FEmbedded;
 }
 
 namespace {
@@ -203,11 +217,13 @@ const TNativeWordAdapter::TCarriedFace& TNativeWordAdapter::CarriedFace(IFontIte
   const UnicodeString family = described.PdfFamily.empty() ? program : described.PdfFamily;
   TCarriedFace carried{family, FaceOf(described)};
   const auto faceFree = [&] {
+    if (FStandInFamilies.count(carried.Family)) return false;
     const TOfficeMLFont* font = FindFont(carried.Family);
     const UnicodeString held = font ? font->GetFace(carried.Face).FProgramName : UnicodeString();
     return held.empty() || held == program;
   };
-  // A second program of a face the family carries already is a family of its own.
+  // A second program of a face the family carries already, or a family runs without their program
+  // name, is a family of its own.
   for (int32_t n = 2; n <= kMostFamiliesOfAName && !faceFree(); ++n) carried.Family = family + u" " + IntToStr(n);
   TOfficeMLFont& font = *AddFont(&AFont, carried.Family);
   font.FEmbedded = true;

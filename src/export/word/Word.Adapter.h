@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "Word.LineModel.h"
@@ -222,9 +223,15 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   };
   const TCarriedFace& CarriedFace(IFontItem& AFont);
   TOfficeMLFont* FindFont(const UnicodeString& AName) const;
+  // The family a run set without its program names: the reader's, or the free family it reads as
+  // where a carried subset goes by the reader's name, since a reader draws every run of that name
+  // with the subset, which lacks the run's letters.
+  UnicodeString StandInFamily(const TRunFont& AFont);
+  bool CarriesFamily(const UnicodeString& AName) const;
 
   std::unique_ptr<TWordDocument> FDocument;
   std::map<IFontItem*, TCarriedFace> FCarriedFaces;
+  std::set<UnicodeString> FStandInFamilies;
   UnicodeString FDefaultFontName = u"Arial";
   int32_t FCurrentPageNumber = 0;
   TWordMLSection* FCurrentSection = nullptr;

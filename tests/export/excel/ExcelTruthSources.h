@@ -142,8 +142,8 @@ inline TSourceTable SourceTable(const TTruthTable& ATable) {
   return rows;
 }
 
-TTruthSource FodsSource(const std::string& AName, const std::string& ATitle, std::vector<TTruthTable> ATables,
-                        bool ARuled) {
+inline TTruthSource FodsSource(const std::string& AName, const std::string& ATitle, std::vector<TTruthTable> ATables,
+                               bool ARuled) {
   std::vector<TSourceTable> tables;
   for (const TTruthTable& table : ATables) tables.push_back(SourceTable(table));
   TTruthSource source;
