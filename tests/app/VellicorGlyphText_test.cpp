@@ -66,6 +66,19 @@ class VellicorGlyphText : public ProgramFixture {
   }
 };
 
+// A subset of a few letters embedded as the family that the stand-in for a font without its program
+// goes by too ("Times New Roman" for Times-Roman): a reader would set every run of that name in the
+// subset, so the runs of the other font name a family of their own and keep their letters.
+TEST_F(VellicorGlyphText, RunsWithoutTheirProgramAreNeverSetInAnEmbeddedSubset) {
+  const fs::path pdf = Dir / "family.pdf";
+  Script({"family", pdf.string()});
+  ASSERT_TRUE(fs::exists(pdf));
+  ASSERT_EQ(RunExport({"--format", "docx"}, {pdf.string()}).ExitCode, 0);
+  const std::string runs = Script({"docx", (Out / "family.docx").string()});
+  EXPECT_NE(runs.find("drawn"), std::string::npos) << "the subset carries its word";
+  EXPECT_EQ(runs.find("missing"), std::string::npos) << runs;
+}
+
 // "(", ")" and ":" of a subset whose /ToUnicode map gives them U+FFFD: the formats that carry the
 // font write the codes its program draws, the others U+FFFD as pdftotext does; none is dropped.
 TEST_F(VellicorGlyphText, GlyphsWithoutCharacterAreNeverDropped) {

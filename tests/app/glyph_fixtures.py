@@ -9,6 +9,8 @@
                                       across the page and once turned upwards
   glyph_fixtures.py short OUT.pdf     the same for the word "hi", whose line holds more Arabic letters than
                                       Latin ones
+  glyph_fixtures.py family OUT.pdf    the face's "Seal" as the file's embedded Times New Roman, and a line in
+                                      Times-Roman, which it does not embed
   glyph_fixtures.py docx FILE.docx    each embedded font's characters of the runs set in it, one line a
                                       run: "drawn" or "missing" for each character the run holds
   glyph_fixtures.py fonts FOLDER TEXT "drawn" when one of the font files in the folder draws every
@@ -83,9 +85,9 @@ def pdf(objects):
     return out.getvalue()
 
 
-def cid_pdf(target, text, targets, matrices=("1 0 0 1 72 700",)):
+def cid_pdf(target, text, targets, matrices=("1 0 0 1 72 700",), name="ABCDEF+Inter-Regular", plain=""):
     """The text in the face at each text matrix, each glyph's /ToUnicode destination its character's unless
-    targets name another."""
+    targets name another; the plain text below it in Times-Roman, which the file does not embed."""
     program, gids, widths = own_face(text)
     pairs = "".join("<%04X> <%s>\n" % (gids[c], targets.get(c, "%04X" % ord(c))) for c in sorted(set(text)))
     to_unicode = ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
@@ -93,10 +95,10 @@ def cid_pdf(target, text, targets, matrices=("1 0 0 1 72 700",)):
                   "endcmap CMapName currentdict /CMap defineresource pop end end" % (len(set(text)), pairs))
     codes = "".join("%04X" % gids[c] for c in text)
     content = " ".join("BT /F1 14 Tf %s Tm <%s> Tj ET" % (matrix, codes) for matrix in matrices)
-    name = "ABCDEF+Inter-Regular"
+    content += " BT /F2 12 Tf 72 650 Td (%s) Tj ET" % plain if plain else ""
     Path(target).write_bytes(pdf([
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R /F2 10 0 R >> >> "
         "/Contents 4 0 R >>",
         ("", content.encode()),
         "<< /Type /Font /Subtype /Type0 /BaseFont /%s /Encoding /Identity-H /DescendantFonts [6 0 R] "
@@ -106,7 +108,8 @@ def cid_pdf(target, text, targets, matrices=("1 0 0 1 72 700",)):
         % (name, " ".join(map(str, widths))),
         "<< /Type /FontDescriptor /FontName /%s /Flags 4 /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 "
         "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 9 0 R >>" % name,
-        ("", to_unicode.encode()), ("/Length1 %d" % len(program), program)]))
+        ("", to_unicode.encode()), ("/Length1 %d" % len(program), program),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"]))
 
 
 def draws(font, character):
@@ -159,6 +162,8 @@ if __name__ == "__main__":
         cid_pdf(sys.argv[2], CLUSTER_TEXT, CLUSTER, ("1 0 0 1 72 700", "0 1 -1 0 300 300"))
     elif command == "short":
         cid_pdf(sys.argv[2], "hi", CLUSTER, ("1 0 0 1 72 700", "0 1 -1 0 300 300"))
+    elif command == "family":
+        cid_pdf(sys.argv[2], "Seal", {}, name="ABCDEF+TimesNewRomanPSMT", plain="Notice of the board")
     elif command == "docx":
         docx_runs(sys.argv[2])
     elif command == "fonts":
