@@ -49,7 +49,7 @@ void TNativeWordAdapter::NewDocument() {
   FCurrentParagraph = FShapeAnchorParagraph = FLastFlowParagraph = nullptr;
   FLastFlowSection = nullptr;
   FCarriedFaces.clear();
-  FStandInFamilies.clear();
+  FStandInFaces.clear();
   TWordMLDocument& document = *FDocument->FDocument;
   document.FDocumentProperties->FViewStyle = TWMLWordViewStyle::wmlViewStyle_Print;
   document.FDocumentProperties->FZoom = 100;
@@ -185,19 +185,6 @@ UnicodeString TNativeWordAdapter::ReaderFontName(IFontItem* AFont, const Unicode
   return StandInFamily(FRunFonts.Describe(AFont, AWinFontName, AStyles));
 }
 
-UnicodeString TNativeWordAdapter::StandInFamily(const TRunFont& AFont) {
-  UnicodeString family = AFont.ReaderFamily();
-  for (const UnicodeString* other : {&AFont.FallbackAlias, &AFont.Fallback})
-    if (CarriesFamily(family) && !other->empty()) family = *other;
-  FStandInFamilies.insert(family);
-  return family;
-}
-
-bool TNativeWordAdapter::CarriesFamily(const UnicodeString& AName) const {
-  const TOfficeMLFont* font = FindFont(AName);
-  return font && font->FEmbedded;
-}
-
 namespace {
 
 TOfficeMLFontFace FaceOf(const TRunFont& AFont) {
@@ -206,6 +193,20 @@ TOfficeMLFontFace FaceOf(const TRunFont& AFont) {
 }
 
 }  // namespace
+
+UnicodeString TNativeWordAdapter::StandInFamily(const TRunFont& AFont) {
+  const TOfficeMLFontFace face = FaceOf(AFont);
+  UnicodeString family = AFont.ReaderFamily();
+  for (const UnicodeString* other : {&AFont.FallbackAlias, &AFont.Fallback})
+    if (CarriesFace(family, face) && !other->empty()) family = *other;
+  FStandInFaces.emplace(family, face);
+  return family;
+}
+
+bool TNativeWordAdapter::CarriesFace(const UnicodeString& AFamily, TOfficeMLFontFace AFace) const {
+  const TOfficeMLFont* font = FindFont(AFamily);
+  return font && font->FEmbedded && !font->GetFace(AFace).FProgramName.empty();
+}
 
 const TNativeWordAdapter::TCarriedFace& TNativeWordAdapter::CarriedFace(IFontItem& AFont) {
   constexpr int32_t kMostFamiliesOfAName = 99;
@@ -217,13 +218,13 @@ const TNativeWordAdapter::TCarriedFace& TNativeWordAdapter::CarriedFace(IFontIte
   const UnicodeString family = described.PdfFamily.empty() ? program : described.PdfFamily;
   TCarriedFace carried{family, FaceOf(described)};
   const auto faceFree = [&] {
-    if (FStandInFamilies.count(carried.Family)) return false;
+    if (FStandInFaces.count({carried.Family, carried.Face})) return false;
     const TOfficeMLFont* font = FindFont(carried.Family);
     const UnicodeString held = font ? font->GetFace(carried.Face).FProgramName : UnicodeString();
     return held.empty() || held == program;
   };
-  // A second program of a face the family carries already, or a family runs without their program
-  // name, is a family of its own.
+  // A second program of a face the family carries already, or of a face that runs without their
+  // program name, is a family of its own.
   for (int32_t n = 2; n <= kMostFamiliesOfAName && !faceFree(); ++n) carried.Family = family + u" " + IntToStr(n);
   TOfficeMLFont& font = *AddFont(&AFont, carried.Family);
   font.FEmbedded = true;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <memory>
 
 #include "Word.LineModel.h"
@@ -224,14 +225,14 @@ class TNativeWordAdapter : public TCustomWordAdapter {
   const TCarriedFace& CarriedFace(IFontItem& AFont);
   TOfficeMLFont* FindFont(const UnicodeString& AName) const;
   // The family a run set without its program names: the reader's, or the free family it reads as
-  // where a carried subset goes by the reader's name, since a reader draws every run of that name
-  // with the subset, which lacks the run's letters.
+  // where a carried subset is that family's face of the run, since a reader draws every run of that
+  // name and face with the subset, which lacks the run's letters.
   UnicodeString StandInFamily(const TRunFont& AFont);
-  bool CarriesFamily(const UnicodeString& AName) const;
+  bool CarriesFace(const UnicodeString& AFamily, TOfficeMLFontFace AFace) const;
 
   std::unique_ptr<TWordDocument> FDocument;
   std::map<IFontItem*, TCarriedFace> FCarriedFaces;
-  std::set<UnicodeString> FStandInFamilies;
+  std::set<std::pair<UnicodeString, TOfficeMLFontFace>> FStandInFaces;
   UnicodeString FDefaultFontName = u"Arial";
   int32_t FCurrentPageNumber = 0;
   TWordMLSection* FCurrentSection = nullptr;
