@@ -109,23 +109,18 @@ std::string BaselineStrut(double ADepth) {
 
 void THTMLOutputDevice::WriteTextBlockFixed(TCustomGraphicRegion& ABlock) {
   std::vector<TPdfText*> texts;
+  const auto write = [this](const std::vector<TPdfText*>& ARun) { WriteTextsFixed(ARun); };
   for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
     TCustomGraphic* item = ABlock.GetList(i);
     if (!item) continue;
     if (item->FGraphicType == TGraphicType::gtText) {
-      auto* text = static_cast<TPdfText*>(item);
-      if (!texts.empty() && !GoesOnAlongBaseline(*texts.back(), *text, FPage->GetRotation())) {
-        WriteTextsFixed(texts);
-        texts.clear();
-      }
-      texts.push_back(text);
+      AddToTurnedRun(texts, static_cast<TPdfText&>(*item), FPage->GetRotation(), write);
       continue;
     }
-    if (!texts.empty()) WriteTextsFixed(texts);
-    texts.clear();
+    WriteTurnedRun(texts, write);
     if (auto* line = dynamic_cast<TPdfTextLineRegion*>(item)) WriteTextLineFixed(*line);
   }
-  if (!texts.empty()) WriteTextsFixed(texts);
+  WriteTurnedRun(texts, write);
 }
 
 void THTMLOutputDevice::WriteTextLineFixed(TPdfTextLineRegion& ALine) {

@@ -337,16 +337,10 @@ void TPptOutputDevice::WriteLineTexts(const std::vector<TPdfText*>& ATexts, doub
 
 void TPptOutputDevice::WriteRotatedTextBlock(TPdfTextBlockRegion& ABlock) {
   std::vector<TPdfText*> texts;
-  for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
-    auto* text = dynamic_cast<TPdfText*>(ABlock.GetList(i));
-    if (!text) continue;
-    if (!texts.empty() && !GoesOnAlongBaseline(*texts.back(), *text, FPage->GetRotation())) {
-      WriteTurnedTexts(texts);
-      texts.clear();
-    }
-    texts.push_back(text);
-  }
-  if (!texts.empty()) WriteTurnedTexts(texts);
+  const auto write = [this](const std::vector<TPdfText*>& ARun) { WriteTurnedTexts(ARun); };
+  for (int32_t i = 0; i < ABlock.GetCount(); ++i)
+    if (auto* text = dynamic_cast<TPdfText*>(ABlock.GetList(i))) AddToTurnedRun(texts, *text, FPage->GetRotation(), write);
+  WriteTurnedRun(texts, write);
 }
 
 void TPptOutputDevice::WriteTurnedTexts(const std::vector<TPdfText*>& ATexts) {
